@@ -1,0 +1,43 @@
+#include "core/constants/constants.h"
+
+#include <QHostAddress>
+
+QString ApiConstants::apiBaseUrl() {
+    const QByteArray fromEnv = qgetenv("DAVAVI_API_BASE_URL");
+    QString url = fromEnv.isEmpty() ? QStringLiteral(DAVAVI_API_BASE_URL_DEFAULT) : QString::fromUtf8(fromEnv);
+    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+    return url;
+}
+
+QString ApiConstants::storageBaseUrl() {
+    QString base = apiBaseUrl();
+    if (base.endsWith(QLatin1String("/api"))) base.chop(4);
+    return base + QStringLiteral("/storage/");
+}
+
+bool ApiConstants::isAllowedBaseUrl(const QUrl& url) {
+    if (!url.isValid()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    const QString host = url.host();
+    if (host == QLatin1String("localhost")) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString ApiConstants::orderStatus(qint64 id) { return QStringLiteral("/orders/%1/status").arg(id); }
+QString ApiConstants::orderItems(qint64 id) { return QStringLiteral("/orders/%1/items").arg(id); }
+QString ApiConstants::orderItem(qint64 orderId, qint64 itemId) {
+    return QStringLiteral("/orders/%1/items/%2").arg(orderId).arg(itemId);
+}
+QString ApiConstants::cashClose(qint64 id) { return QStringLiteral("/cash/close/%1").arg(id); }
+
+static QString segment(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+QString ApiConstants::menu(const QString& qrCode) { return QStringLiteral("/menu/") + segment(qrCode); }
+QString ApiConstants::menuOrder(const QString& qrCode) {
+    return QStringLiteral("/menu/") + segment(qrCode) + QStringLiteral("/order");
+}
+QString ApiConstants::deleteTranslation(const QString& code) { return QStringLiteral("/translations/") + code; }
+
+QString ApiConstants::imageUrl(const QString& stored) { return storageBaseUrl() + stored; }

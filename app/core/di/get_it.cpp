@@ -1,0 +1,4 @@
+#include "core/di/injection.h"
+
+static GetIt g_locator;
+GetIt& getIt = g_locator;

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "core/json/json.h"
+#include "core/storage/secure_storage.h"
+
+class QNetworkAccessManager;
+
+// One answer of the backend: its status and its body, decoded from JSON when the answer
+// says it is JSON (a non-JSON body is handed over as a JSON text).
+struct ApiResponse {
+    int statusCode = 0;
+    Json data;
+};
+
+// Why a call failed. Screens show description() behind their localized error word.
+class ApiException : public std::exception {
+public:
+    enum class Type { BadResponse, ConnectionError, ConnectionTimeout, ReceiveTimeout, Cancel, Unknown };
+
+    ApiException(Type type, QString message, std::optional<ApiResponse> response = std::nullopt);
+
+    Type type() const { return m_type; }
+    // Present for a bad answer (a status outside 200 to 299).
+    const std::optional<ApiResponse>& response() const { return m_response; }
+    QString description() const;
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    Type m_type;
+    QString m_message;
+    std::optional<ApiResponse> m_response;
+    QByteArray m_what;
+};
+
+// A multipart form for uploads: text fields in the order added, then files.
+class FormData {
+public:
+    struct Field {
+        QString name;
+        QString value;
+    };
+    struct File {
+        QString name;      // form field name
+        QString path;      // file on disk
+        QString fileName;  // name sent to the backend
+    };
+    void addField(const QString& name, const QString& value) { m_fields.append({name, value}); }
+    void addFile(const QString& name, const QString& path, const QString& fileName = {});
+    const QList<Field>& fields() const { return m_fields; }
+    const QList<File>& files() const { return m_files; }
+
+private:
+    QList<Field> m_fields;
+    QList<File> m_files;
+};
+
+// The one REST client. Every request reads the stored sign-in token afresh and sends it as
+// a bearer token to the backend's own origin; a 401 answer forgets the stored token.
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    ApiClient();
+    ~ApiClient() override;
+
+    QCoro::Task<ApiResponse> get(QString path);
+    QCoro::Task<ApiResponse> post(QString path);
+    QCoro::Task<ApiResponse> post(QString path, Json data);
+    QCoro::Task<ApiResponse> post(QString path, FormData data);
+    QCoro::Task<ApiResponse> put(QString path, Json data);
+    QCoro::Task<ApiResponse> delete_(QString path);
+
+    QCoro::Task<void> setToken(QString token);
+    QCoro::Task<void> clearToken();
+
+    // The full address a path is sent to.
+    static QUrl resolve(const QString& path);
+
+    // Tests use shorter time-outs than the 30 seconds of a real client.
+    static void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+    static constexpr int maxRedirects = 5;
+
+private:
+    struct Body;
+    QCoro::Task<ApiResponse> send(QByteArray method, QString path, std::shared_ptr<Body> body);
+
+    QNetworkAccessManager* m_http;
+    SecureStorage m_storage;
+};

@@ -1,0 +1,27 @@
+# add_app_test(name SOURCES a.cpp ... LIBS lib ... [XVFB] [TIMEOUT s])
+#
+# Every test runs with a fresh HOME and a private 0700 XDG_RUNTIME_DIR under the build
+# tree, English-neutral C.UTF-8 locale and the offscreen platform, so nothing leaks
+# between tests or into the developer's own settings.
+function(add_app_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env
+      HOME=${home}
+      XDG_CONFIG_HOME=${home}/.config
+      XDG_DATA_HOME=${home}/.local/share
+      XDG_CACHE_HOME=${home}/.cache
+      XDG_RUNTIME_DIR=${home}/runtime
+      QT_QPA_PLATFORM=offscreen
+      LANG=C.UTF-8 LC_ALL=C.UTF-8
+      ${T_ENV}
+      ${PROJECT_SOURCE_DIR}/tests/support/run-test.sh ${home} $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()
