@@ -1,0 +1,129 @@
+#include "main.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+#include <engine/app_view.h>
+
+#include "core/di/injection.h"
+#include "core/services/firebase_service.h"
+#include "core/theme/app_theme.h"
+#include "router.h"
+#include "ui/icons.h"
+#include "ui/localization_scope.h"
+#include "ui/snack_bar.h"
+
+std::function<void(const QString&, const QString&)> foregroundNotificationHandler;
+
+void showForegroundNotificationBanner(const QString& title, const QString& body) {
+    auto localeService = getIt.get<LocaleService>();
+    ScaffoldMessenger* messenger = ScaffoldMessenger::rootMessenger();
+    if (!messenger) return;
+    SnackBar bar;
+    bar.floating = true;
+    bar.background = QColor::fromRgba(0xFF388E3C);
+    bar.margin = QMargins(16, 16, 16, 16);
+    bar.radius = 12;
+    bar.durationMs = 5000;
+    bar.actionLabel = localeService->isTurkish() ? QStringLiteral("Göster") : QStringLiteral("Show");
+    bar.actionColor = Qt::white;
+    bar.content = [title, body]() -> QWidget* {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("notificationBanner"));
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(icons::label(QStringLiteral("notifications_active"), 20, Qt::white, box));
+        auto* titleLabel = new QLabel(title, box);
+        titleLabel->setObjectName(QStringLiteral("bannerTitle"));
+        titleLabel->setFont(AppTheme::font(14, 700));
+        titleLabel->setStyleSheet(QStringLiteral("color: white;"));
+        row->addWidget(titleLabel, 1);
+        column->addLayout(row);
+        if (!body.isEmpty()) {
+            column->addSpacing(4);
+            auto* bodyLabel = new QLabel(body, box);
+            bodyLabel->setObjectName(QStringLiteral("bannerBody"));
+            bodyLabel->setWordWrap(true);
+            bodyLabel->setFont(AppTheme::font(13));
+            bodyLabel->setStyleSheet(QStringLiteral("color: white;"));
+            column->addWidget(bodyLabel);
+        }
+        return box;
+    };
+    messenger->showSnackBar(bar);
+}
+
+DAVaviApp::DAVaviApp(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("DAVaviApp"));
+    setWindowTitle(QStringLiteral("RO Zedo"));
+    Q_ASSERT(!_localeService);
+    _localeService = getIt.get<LocaleService>();
+    m_localeListener = _localeService->addListener([this] { _onLocaleChanged(); });
+    rebuildLocale();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(AppRouter::router()->navigator());
+
+    ScaffoldMessenger::setRootHost(this);
+    applyTheme(SystemThemeSource::instance().isDark());
+    connect(&SystemThemeSource::instance(), &SystemThemeSource::changed, this, &DAVaviApp::applyTheme);
+}
+
+DAVaviApp::~DAVaviApp() {
+    _localeService->removeListener(m_localeListener);
+    if (ScaffoldMessenger::rootMessenger() && ScaffoldMessenger::rootMessenger()->parent() == this)
+        ScaffoldMessenger::setRootHost(nullptr);
+    // The page stack belongs to the router, which outlives the root view.
+    if (auto* navigator = AppRouter::router()->navigator(); navigator->parent() == this) navigator->setParent(nullptr);
+}
+
+void DAVaviApp::_onLocaleChanged() { rebuildLocale(); }
+
+void DAVaviApp::rebuildLocale() {
+    const QString language = _localeService->locale().languageCode;
+    if (language == m_appliedLanguage) return;
+    m_appliedLanguage = language;
+    LocalizationScope::setLocale(language);
+}
+
+void DAVaviApp::applyTheme(bool dark) {
+    m_dark = dark;
+    const ThemeData& theme = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+    if (qApp) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(theme.palette);
+        QApplication::setFont(AppTheme::font(14));
+        qApp->setStyleSheet(theme.styleSheet);
+    }
+}
+
+QCoro::Task<void> appMain() {
+    co_await setupDependencies();
+    co_await FirebaseService::_instance().initialize();
+    foregroundNotificationHandler = showForegroundNotificationBanner;
+
+    auto* app = new DAVaviApp;
+    if (QWidget* view = engine::currentView()) {
+        auto* layout = view->layout() ? view->layout() : new QVBoxLayout(view);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(app);
+        app->show();
+    } else {
+        app->resize(1280, 720);
+        app->show();
+    }
+}
+
+extern "C" int app_main(int argc, char** argv) {
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);  // the application does not read the host's arguments
+    appMain();
+    return 0;
+}

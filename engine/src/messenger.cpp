@@ -32,4 +32,6 @@ QCoro::Task<QVariant> Messenger::invokeMethod(QString channel, QString method, Q
     co_return co_await handler(std::move(method), std::move(arguments));
 }
 
+PluginRegistrar* registrarFromRef(EnginePluginRegistrarRef ref) { return ref; }
+
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/export.h"
+#include "engine/plugin_api.h"
 
 namespace engine {
 
@@ -57,4 +58,12 @@ private:
     QString m_name;
 };
 
+// The registrar behind a plain handle given to a plug-in's registration function.
+ENGINE_EXPORT PluginRegistrar* registrarFromRef(EnginePluginRegistrarRef ref);
+
 }  // namespace engine
+
+// The plain handle is the registrar itself.
+struct EnginePluginRegistrar : engine::PluginRegistrar {
+    using engine::PluginRegistrar::PluginRegistrar;
+};

@@ -1,0 +1,46 @@
+#include "core/repositories/repositories.h"
+
+#include "core/constants/constants.h"
+#include "core/network/api_client.h"
+
+QCoro::Task<Json> AuthRepository::register_(QString name, QString phone, QString password,
+                                            QString passwordConfirmation, QString restaurantName) {
+    Json body = Json::object();
+    body["name"] = name.toStdString();
+    body["phone"] = phone.toStdString();
+    body["password"] = password.toStdString();
+    body["password_confirmation"] = passwordConfirmation.toStdString();
+    body["restaurant_name"] = restaurantName.toStdString();
+    const ApiResponse response = co_await m_api->post(QStringLiteral("/register"), body);
+    if (!response.data.is_object()) throw JsonTypeError("type error: the sign-up answer is not an object");
+    co_return response.data;
+}
+
+QCoro::Task<std::optional<UserModel>> AuthRepository::getMe() {
+    try {
+        const ApiResponse response = co_await m_api->get(QStringLiteral("/me"));
+        const Json* user = json::member(response.data, "user");
+        if (!user || !user->is_object()) co_return std::nullopt;
+        co_return UserModel::fromJson(*user);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> AuthRepository::logout() { co_await m_api->post(QStringLiteral("/logout")); }
+
+QCoro::Task<Json> MenuRepository::getMenu(QString qrCode) {
+    const ApiResponse response = co_await m_api->get(ApiConstants::menu(qrCode));
+    if (!response.data.is_object()) throw JsonTypeError("type error: the menu answer is not an object");
+    co_return response.data;
+}
+
+QCoro::Task<Json> MenuRepository::createOrder(QString qrCode, Json items) {
+    Json body = Json::object();
+    body["items"] = std::move(items);
+    body["notes"] = nullptr;
+    const ApiResponse response = co_await m_api->post(ApiConstants::menuOrder(qrCode), body);
+    const Json* order = json::member(response.data, "order");
+    if (!order || !order->is_object()) throw JsonTypeError("type error: the answer has no \"order\" object");
+    co_return *order;
+}

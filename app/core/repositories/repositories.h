@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "core/json/json.h"
+#include "shared/models/user_model.h"
+
+class ApiClient;
+
+class AuthRepository {
+public:
+    explicit AuthRepository(std::shared_ptr<ApiClient> api) : m_api(std::move(api)) {}
+
+    // POST /register; the whole answer body. Failures reach the caller.
+    QCoro::Task<Json> register_(QString name, QString phone, QString password, QString passwordConfirmation,
+                                QString restaurantName);
+    // GET /me; nullopt when anything fails.
+    QCoro::Task<std::optional<UserModel>> getMe();
+    QCoro::Task<void> logout();
+
+private:
+    std::shared_ptr<ApiClient> m_api;
+};
+
+class MenuRepository {
+public:
+    explicit MenuRepository(std::shared_ptr<ApiClient> api) : m_api(std::move(api)) {}
+
+    QCoro::Task<Json> getMenu(QString qrCode);
+    // Posts {"items", "notes": null}; the answer's "order" object.
+    QCoro::Task<Json> createOrder(QString qrCode, Json items);
+
+private:
+    std::shared_ptr<ApiClient> m_api;
+};
+
+// Registered in the service locator; they offer no operations of their own.
+class RestaurantRepository {};
+class CategoryRepository {};
+class ProductRepository {};
+class TableRepository {};
+class OrderRepository {};
+class TemplateRepository {};
+class UserRepository {};
+class AuthService {};

@@ -1,0 +1,87 @@
+#include "core/services/domain_subscription_service.h"
+
+#include <QDateTime>
+
+#include "core/network/api_client.h"
+#include "core/services/debug_log.h"
+#include "shared/models/user_model.h"
+
+namespace {
+
+std::optional<DomainStatus> readEnvelope(const Json& body) {
+    if (!body.is_object()) throw JsonTypeError("type error: the answer is not an object");
+    auto success = body.find("success");
+    if (success == body.end() || !success->is_boolean() || !success->get<bool>()) return std::nullopt;
+    auto data = body.find("data");
+    if (data == body.end() || data->is_null()) return std::nullopt;
+    if (!data->is_object()) throw JsonTypeError("type error: \"data\" is not an object");
+    return DomainStatus::fromJson(*data);
+}
+
+QString describe(const std::exception& e) {
+    if (auto* api = dynamic_cast<const ApiException*>(&e)) return api->description();
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+DomainStatus DomainStatus::fromJson(const Json& object) {
+    auto field = [&](const char* key) -> const Json* {
+        auto it = object.find(key);
+        return it == object.end() ? nullptr : &*it;
+    };
+    const Json* id = field("id");
+    if (!id || !id->is_number_integer()) throw JsonTypeError("type error: \"id\" is not an integer");
+    const Json* domain = field("domain");
+    if (!domain || !domain->is_string()) throw JsonTypeError("type error: \"domain\" is not a text");
+    const Json* status = field("status");
+    if (!status || !status->is_string()) throw JsonTypeError("type error: \"status\" is not a text");
+    if (const Json* approved = field("approved_at"); approved && !approved->is_null()) {
+        if (!approved->is_string() ||
+            !QDateTime::fromString(json::toQString(approved->get<std::string>()), Qt::ISODateWithMs).isValid())
+            throw JsonTypeError("format error: \"approved_at\" is not a date-time");
+    }
+    bool active = false;
+    if (const Json* isActive = field("is_active"); isActive && !isActive->is_null()) {
+        if (!isActive->is_boolean()) throw JsonTypeError("type error: \"is_active\" is not a boolean");
+        active = isActive->get<bool>();
+    }
+    if (const Json* notes = field("admin_notes"); notes && !notes->is_null() && !notes->is_string())
+        throw JsonTypeError("type error: \"admin_notes\" is not a text");
+    return DomainStatus{json::toQString(domain->get<std::string>()), json::toQString(status->get<std::string>()),
+                        active};
+}
+
+QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::getStatus() {
+    try {
+        const ApiResponse response = co_await m_api->get(QStringLiteral("/domain/status"));
+        co_return readEnvelope(response.data);
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("Status error: ") + describe(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::requestDomain(QString domain) {
+    try {
+        Json body = Json::object();
+        body["domain"] = domain.toStdString();
+        const ApiResponse response = co_await m_api->post(QStringLiteral("/domain/request"), body);
+        co_return readEnvelope(response.data);
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("Request error: ") + describe(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::updateDomain(QString domain) {
+    try {
+        Json body = Json::object();
+        body["domain"] = domain.toStdString();
+        const ApiResponse response = co_await m_api->put(QStringLiteral("/domain/update"), body);
+        co_return readEnvelope(response.data);
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("Update domain error: ") + describe(e));
+        throw;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "core/json/json.h"
+
+class ApiClient;
+
+// The restaurant's custom web domain record.
+struct DomainStatus {
+    QString domain;
+    QString status;
+    bool isActive = false;
+
+    // Throws JsonTypeError when the object breaks the reading rules.
+    static DomainStatus fromJson(const Json& object);
+    bool operator==(const DomainStatus&) const = default;
+};
+
+class DomainSubscriptionService {
+public:
+    explicit DomainSubscriptionService(std::shared_ptr<ApiClient> api) : m_api(std::move(api)) {}
+
+    QCoro::Task<std::optional<DomainStatus>> getStatus();
+    QCoro::Task<std::optional<DomainStatus>> requestDomain(QString domain);
+    // Unlike the two above, a failed call reaches the caller.
+    QCoro::Task<std::optional<DomainStatus>> updateDomain(QString domain);
+
+private:
+    std::shared_ptr<ApiClient> m_api;
+};

@@ -1,0 +1,71 @@
+#include "core/services/firebase_service.h"
+
+#include <engine/messenger.h>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/services/debug_log.h"
+#include "firebase_options.h"
+
+namespace {
+const QString kChannel = QStringLiteral("davavi/push_core");
+
+QString describe(const std::exception& e) {
+    if (auto* api = dynamic_cast<const ApiException*>(&e)) return api->description();
+    return QString::fromUtf8(e.what());
+}
+
+// Starts the push service's app on the core plug-in. Fails at once without options.
+QCoro::Task<void> initializeApp() {
+    QVariantMap options = DefaultFirebaseOptions::currentPlatform();
+    co_await engine::Messenger::instance().invokeMethod(kChannel, QStringLiteral("initializeApp"), options);
+}
+}  // namespace
+
+FirebaseService& FirebaseService::_instance() {
+    static FirebaseService instance;
+    return instance;
+}
+
+QCoro::Task<void> FirebaseService::initialize() {
+    if (m_initialized) co_return;
+    try {
+        co_await initializeApp();
+        m_initialized = true;
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("❌ Firebase initialization error: ") + describe(e));
+    }
+}
+
+QCoro::Task<void> FirebaseService::saveFcmTokenAfterLogin() {
+    if (!m_fcmToken) co_await _updateFcmToken();
+    if (!m_fcmToken) co_return;
+    co_await _sendTokenToServer(*m_fcmToken);
+}
+
+QCoro::Task<void> FirebaseService::_updateFcmToken() {
+    try {
+        if (!m_initialized) throw std::runtime_error("[core/no-app] No Firebase App '[DEFAULT]' has been created");
+        const QVariant token =
+            co_await engine::Messenger::instance().invokeMethod(kChannel, QStringLiteral("getToken"));
+        if (token.isValid()) m_fcmToken = token.toString();
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("⚠️ FCM token not available: ") + describe(e));
+    }
+}
+
+QCoro::Task<void> FirebaseService::_sendTokenToServer(QString token) {
+    try {
+        Json body = Json::object();
+        body["fcm_token"] = token.toStdString();
+        co_await getIt.get<ApiClient>()->post(QStringLiteral("/fcm-token"), body);
+        debugPrint(QStringLiteral("✅ FCM token sent to server"));
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("❌ Failed to send FCM token: ") + describe(e));
+    }
+}
+
+QCoro::Task<void> _firebaseMessagingBackgroundHandler(QVariantMap message) {
+    Q_UNUSED(message);
+    co_await initializeApp();
+}

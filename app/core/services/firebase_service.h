@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// Push messaging: started at application start, its device token sent after a staff sign-in.
+// On the desktop the start fails and every step only logs.
+class FirebaseService {
+public:
+    static FirebaseService& _instance();
+
+    QCoro::Task<void> initialize();
+    QCoro::Task<void> saveFcmTokenAfterLogin();
+    const std::optional<QString>& fcmToken() const { return m_fcmToken; }
+
+    QCoro::Task<void> _updateFcmToken();
+    QCoro::Task<void> _sendTokenToServer(QString token);
+
+private:
+    FirebaseService() = default;
+    bool m_initialized = false;
+    std::optional<QString> m_fcmToken;
+};
+
+// Handler for push messages arriving while the application is in the background.
+QCoro::Task<void> _firebaseMessagingBackgroundHandler(QVariantMap message);

@@ -1,0 +1,208 @@
+#include "core/theme/app_theme.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+QString rgb(QRgb c) { return QColor::fromRgba(c).name(QColor::HexRgb); }
+
+QString styleSheetFor(const ThemeData& t, bool material) {
+    // Selectors name what the ui kit builds: pages, top bars, cards, raised buttons, fields.
+    QString s;
+    s += QStringLiteral("QWidget#page, QStackedWidget#navigator { background: %1; }\n").arg(t.background.name());
+    s += QStringLiteral("QFrame#appBar { background: %1; border: none; }\n"
+                        "QFrame#appBar QLabel#appBarTitle { color: %2; font-size: 18px; font-weight: 600; }\n"
+                        "QFrame#appBar QToolButton { color: %2; border: none; }\n")
+             .arg(t.appBarBackground.name(), t.appBarForeground.name());
+    s += QStringLiteral("QFrame[card=\"true\"] { background: %1; border: none; border-radius: 12px; }\n")
+             .arg(t.cardColor.name());
+    if (material) {
+        s += QStringLiteral(
+                 "QPushButton[raised=\"true\"] { background: %1; color: white; border: none; border-radius: 8px;"
+                 " padding: 14px 24px; font-size: 16px; font-weight: 600; }\n"
+                 "QPushButton[raised=\"true\"]:disabled { background: %2; color: %3; }\n")
+                 .arg(t.primary.name(), QColor(0xE0, 0xE0, 0xE0).name(), QColor(0x9E, 0x9E, 0x9E).name());
+        s += QStringLiteral(
+                 "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
+                 " background: #FAFAFA; border: 1px solid #EEEEEE; border-radius: 8px; padding: 14px 16px; color: %1; }\n"
+                 "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
+                 " QComboBox:focus { border: 2px solid %2; padding: 13px 15px; }\n"
+                 "QLineEdit[error=\"true\"] { border: 1px solid %3; padding: 14px 16px; }\n")
+                 .arg(t.textPrimary.name(), t.primary.name(), t.error.name());
+    } else {
+        s += QStringLiteral(
+                 "QPushButton[raised=\"true\"] { background: %1; color: %2; border: none; border-radius: 20px;"
+                 " padding: 10px 24px; font-weight: 500; }\n"
+                 "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
+                 " background: #2A3548; border: none; border-bottom: 1px solid #94A3B8; padding: 14px 16px; color: white; }\n"
+                 "QLineEdit:focus { border-bottom: 2px solid %1; }\n"
+                 "QLineEdit[error=\"true\"] { border-bottom: 1px solid %3; }\n")
+                 .arg(t.primary.name(), QColor(Qt::black).name(), t.error.name());
+    }
+    return s;
+}
+
+ThemeData buildLight() {
+    ThemeData t;
+    t.dark = false;
+    t.primary = QColor::fromRgba(0xFF6366F1);
+    t.secondary = QColor::fromRgba(0xFF8B5CF6);
+    t.tertiary = QColor::fromRgba(0xFFF59E0B);
+    t.error = QColor::fromRgba(0xFFEF4444);
+    t.onPrimary = Qt::white;
+    t.surface = Qt::white;
+    t.onSurface = Qt::black;
+    t.background = QColor::fromRgba(0xFFF8FAFC);
+    t.cardColor = Qt::white;
+    t.appBarBackground = Qt::white;
+    t.appBarForeground = QColor::fromRgba(0xFF1E293B);
+    t.textPrimary = QColor::fromRgba(0xFF1E293B);
+    t.textSecondary = QColor::fromRgba(0xFF64748B);
+    QPalette p;
+    p.setColor(QPalette::Window, t.background);
+    p.setColor(QPalette::WindowText, t.textPrimary);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, QColor(0xFA, 0xFA, 0xFA));
+    p.setColor(QPalette::Text, t.textPrimary);
+    p.setColor(QPalette::Button, Qt::white);
+    p.setColor(QPalette::ButtonText, t.primary);
+    p.setColor(QPalette::Highlight, t.primary);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0x9E, 0x9E, 0x9E));
+    p.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Link, t.primary);
+    t.palette = p;
+    t.styleSheet = styleSheetFor(t, true);
+    return t;
+}
+
+ThemeData buildDark() {
+    ThemeData t;
+    t.dark = true;
+    t.primary = QColor::fromRgba(0xFF6366F1);
+    t.secondary = QColor::fromRgba(0xFF8B5CF6);
+    t.tertiary = QColor::fromRgba(0xFFF59E0B);
+    t.error = QColor::fromRgba(0xFFEF4444);
+    t.onPrimary = Qt::black;
+    t.surface = QColor::fromRgba(0xFF1E293B);
+    t.onSurface = Qt::white;
+    t.background = QColor::fromRgba(0xFF0F172A);
+    t.cardColor = QColor::fromRgba(0xFF334155);
+    t.appBarBackground = QColor::fromRgba(0xFF1E293B);
+    t.appBarForeground = QColor::fromRgba(0xFFF1F5F9);
+    t.textPrimary = Qt::white;
+    t.textSecondary = QColor(0xCB, 0xD5, 0xE1);
+    QPalette p;
+    p.setColor(QPalette::Window, t.background);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, t.surface);
+    p.setColor(QPalette::AlternateBase, QColor::fromRgba(0xFF334155));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, t.surface);
+    p.setColor(QPalette::ButtonText, QColor(0xC0, 0xC1, 0xFF));
+    p.setColor(QPalette::Highlight, t.primary);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0x94, 0xA3, 0xB8));
+    p.setColor(QPalette::ToolTipBase, QColor(0xE2, 0xE8, 0xF0));
+    p.setColor(QPalette::ToolTipText, Qt::black);
+    p.setColor(QPalette::Link, QColor(0xC0, 0xC1, 0xFF));
+    t.palette = p;
+    t.styleSheet = styleSheetFor(t, false);
+    return t;
+}
+
+}  // namespace
+
+const ThemeData& AppTheme::lightTheme() {
+    static const ThemeData theme = buildLight();
+    return theme;
+}
+
+const ThemeData& AppTheme::darkTheme() {
+    static const ThemeData theme = buildDark();
+    return theme;
+}
+
+QString AppTheme::fontFamily() {
+    static const QString family = [] {
+        QString name;
+        for (const char* file : {":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf", ":/fonts/Inter-SemiBold.otf",
+                                 ":/fonts/Inter-Bold.otf"}) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            if (id >= 0 && name.isEmpty()) name = QFontDatabase::applicationFontFamilies(id).value(0);
+        }
+        // Without the shipped files (a logic test without the app's resources) the system's
+        // Inter, then its fallbacks, stand in.
+        return name.isEmpty() ? QStringLiteral("Inter") : name;
+    }();
+    return family;
+}
+
+QFont AppTheme::font(int pixelSize, int weight) {
+    QFont f(fontFamily());
+    // Scripts Inter lacks (Arabic, Devanagari, CJK, ...) fall back to Noto.
+    f.setFamilies({fontFamily(), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"),
+                   QStringLiteral("Noto Sans Hebrew"), QStringLiteral("Noto Sans CJK SC")});
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QFont AppTheme::textStyle(TextStyleRole role) {
+    switch (role) {
+    case TextStyleRole::displayLarge: return font(32, 700);
+    case TextStyleRole::displayMedium: return font(28, 700);
+    case TextStyleRole::headlineLarge: return font(24, 600);
+    case TextStyleRole::headlineMedium: return font(20, 600);
+    case TextStyleRole::titleLarge: return font(18, 600);
+    case TextStyleRole::titleMedium: return font(16, 500);
+    case TextStyleRole::bodyLarge: return font(16, 400);
+    case TextStyleRole::bodyMedium: return font(14, 400);
+    case TextStyleRole::labelLarge: return font(14, 600);
+    }
+    return font(14);
+}
+
+QColor AppTheme::textStyleColor(TextStyleRole role, const ThemeData& theme) {
+    if (theme.dark) return role == TextStyleRole::bodyMedium ? theme.textSecondary : theme.textPrimary;
+    return role == TextStyleRole::bodyMedium ? QColor::fromRgba(0xFF64748B) : QColor::fromRgba(0xFF1E293B);
+}
+
+SystemThemeSource& SystemThemeSource::instance() {
+    static SystemThemeSource source;
+    return source;
+}
+
+SystemThemeSource::SystemThemeSource() : m_dark(readDesktopSetting()) {}
+
+void SystemThemeSource::setDark(bool dark) {
+    if (dark == m_dark) return;
+    m_dark = dark;
+    Q_EMIT changed(dark);
+}
+
+bool SystemThemeSource::readDesktopSetting() {
+    const QByteArray forced = qgetenv("DAVAVI_COLOR_SCHEME");
+    if (forced == "dark") return true;
+    if (forced == "light") return false;
+#if defined(Q_OS_WIN)
+    // Windows keeps the apps' light/dark choice in the user's Personalize key.
+    QSettings personalize(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+                          QSettings::NativeFormat);
+    return personalize.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0;
+#else
+    const QByteArray gtkTheme = qgetenv("GTK_THEME");
+    if (gtkTheme.endsWith(":dark")) return true;
+    QProcess gsettings;
+    gsettings.start(QStringLiteral("gsettings"),
+                    {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")});
+    if (gsettings.waitForFinished(1000) && gsettings.exitCode() == 0)
+        return gsettings.readAllStandardOutput().contains("prefer-dark");
+    return false;
+#endif
+}

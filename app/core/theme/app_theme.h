@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPalette>
+#include <QString>
+
+// The application's two looks. Both share the indigo, violet and amber palette and the
+// Inter typeface; a look is a palette plus a style sheet for the widgets.
+struct ThemeData {
+    bool dark = false;
+    QColor primary;
+    QColor secondary;
+    QColor tertiary;
+    QColor error;
+    QColor onPrimary;
+    QColor surface;
+    QColor onSurface;
+    QColor background;      // page background
+    QColor cardColor;
+    QColor appBarBackground;
+    QColor appBarForeground;
+    QColor textPrimary;     // body large, titles
+    QColor textSecondary;   // body medium
+    QPalette palette;
+    QString styleSheet;
+};
+
+enum class TextStyleRole {
+    displayLarge,
+    displayMedium,
+    headlineLarge,
+    headlineMedium,
+    titleLarge,
+    titleMedium,
+    bodyLarge,
+    bodyMedium,
+    labelLarge
+};
+
+class AppTheme {
+public:
+    static const ThemeData& lightTheme();
+    static const ThemeData& darkTheme();
+
+    // Colours with a meaning that several screens share.
+    static constexpr QRgb successGreen = 0xFF10B981;
+    static constexpr QRgb accentIndigo = 0xFF6366F1;
+
+    // The Inter family name once the shipped fonts are loaded (loads them on first use).
+    static QString fontFamily();
+    static QFont font(int pixelSize, int weight = 400);
+    static QFont textStyle(TextStyleRole role);
+    static QColor textStyleColor(TextStyleRole role, const ThemeData& theme);
+};
+
+// The operating system's light or dark setting. The root view follows it; tests set it.
+class SystemThemeSource : public QObject {
+    Q_OBJECT
+public:
+    static SystemThemeSource& instance();
+
+    bool isDark() const { return m_dark; }
+    // Tests and the desktop watcher report the setting here.
+    void setDark(bool dark);
+    // Reads the desktop's setting now (GNOME color-scheme, GTK theme, or the palette).
+    static bool readDesktopSetting();
+
+Q_SIGNALS:
+    void changed(bool dark);
+
+private:
+    SystemThemeSource();
+    bool m_dark = false;
+};

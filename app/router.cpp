@@ -1,0 +1,168 @@
+#include "router.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/icons.h"
+#include "ui/widgets.h"
+
+GoRouter::GoRouter(QList<GoRoute> routes, QString initialLocation,
+                   std::function<QWidget*(const RouteState&)> errorBuilder)
+    : m_routes(std::move(routes)), m_initialLocation(std::move(initialLocation)), m_errorBuilder(std::move(errorBuilder)) {}
+
+GoRouter::~GoRouter() { delete m_navigator; }
+
+QStackedWidget* GoRouter::navigator() {
+    if (!m_navigator) {
+        m_navigator = new QStackedWidget;
+        m_navigator->setObjectName(QStringLiteral("navigator"));
+        go(m_initialLocation);
+    }
+    return m_navigator;
+}
+
+static QString pathOf(const QString& location) {
+    QString path = location;
+    const int cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (cut >= 0) path.truncate(cut);
+    return path.isEmpty() ? QStringLiteral("/") : path;
+}
+
+const GoRoute* GoRouter::match(const QString& path, QMap<QString, QString>* parameters) const {
+    const QStringList segments = path.split(QLatin1Char('/'));
+    for (const GoRoute& route : m_routes) {
+        const QStringList pattern = route.path.split(QLatin1Char('/'));
+        if (pattern.size() != segments.size()) continue;
+        QMap<QString, QString> found;
+        bool ok = true;
+        for (int i = 0; i < pattern.size() && ok; ++i) {
+            if (pattern[i].startsWith(QLatin1Char(':'))) {
+                if (segments[i].isEmpty()) ok = false;  // an empty segment does not match
+                else found.insert(pattern[i].mid(1), QUrl::fromPercentEncoding(segments[i].toUtf8()));
+            } else {
+                ok = pattern[i] == segments[i];
+            }
+        }
+        if (!ok) continue;
+        if (parameters) *parameters = found;
+        return &route;
+    }
+    return nullptr;
+}
+
+void GoRouter::go(const QString& requested, const QVariant& extra) {
+    navigator();
+    QString location = requested;
+    RouteState state;
+    const GoRoute* route = nullptr;
+    // Follow redirects, with a bound so a loop in the table cannot hang the application.
+    for (int i = 0; i < 10; ++i) {
+        state = RouteState{location, pathOf(location), {}, extra};
+        route = match(state.path, &state.pathParameters);
+        if (!route || !route->redirect) break;
+        const QString target = route->redirect(state);
+        if (target.isEmpty() || target == location) break;
+        location = target;
+    }
+    QWidget* page = nullptr;
+    if (route && route->builder)
+        page = route->builder(state);
+    else
+        page = m_errorBuilder(state);
+
+    // Going replaces the whole stack: the previous screens are discarded.
+    while (m_navigator->count() > 0) {
+        QWidget* old = m_navigator->widget(0);
+        m_navigator->removeWidget(old);
+        old->deleteLater();
+    }
+    m_navigator->addWidget(page);
+    m_navigator->setCurrentWidget(page);
+    page->setFocus();
+    m_location = location;
+    Q_EMIT locationChanged(m_location);
+}
+
+void GoRouter::push(QWidget* page) {
+    navigator();
+    m_navigator->addWidget(page);
+    m_navigator->setCurrentWidget(page);
+}
+
+bool GoRouter::canPop() const { return m_navigator && m_navigator->count() > 1; }
+
+void GoRouter::pop() {
+    if (!canPop()) return;
+    QWidget* top = m_navigator->widget(m_navigator->count() - 1);
+    m_navigator->removeWidget(top);
+    top->deleteLater();
+    m_navigator->setCurrentIndex(m_navigator->count() - 1);
+}
+
+QWidget* GoRouter::currentPage() const { return m_navigator ? m_navigator->currentWidget() : nullptr; }
+
+ErrorPage::ErrorPage(QString path, QWidget* parent) : QWidget(parent), m_path(std::move(path)) {
+    setObjectName(QStringLiteral("errorPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
+    column->addStretch(1);
+    column->addWidget(icons::label(QStringLiteral("error_outline"), 64, QColor(0xF4, 0x43, 0x36), this), 0,
+                      Qt::AlignHCenter);
+    column->addSpacing(16);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("pageNotFoundLabel"));
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setWordWrap(true);
+    m_text->setFont(AppTheme::font(14));
+    column->addWidget(m_text);
+    column->addSpacing(16);
+    m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("goToHomeButton"));
+    m_button->setProperty("raised", true);
+    column->addWidget(m_button, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_button, &QPushButton::clicked, this, [] { AppRouter::router()->go(QStringLiteral("/")); });
+    retranslate();
+}
+
+void ErrorPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void ErrorPage::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_text->setText(l10n->pageNotFound(m_path));
+    m_button->setText(l10n->goToHome());
+}
+
+namespace {
+GoRouter* g_router = nullptr;
+
+QList<GoRoute> appRoutes() {
+    QList<GoRoute> routes;
+    routes.append({QStringLiteral("/login"), QStringLiteral("login"), nullptr,
+                   [](const RouteState&) { return QStringLiteral("/phone-login"); }});
+    // Screens join the table as they are built; until then their paths show the error page.
+    return routes;
+}
+}  // namespace
+
+GoRouter* AppRouter::router() {
+    if (!g_router)
+        g_router = new GoRouter(appRoutes(), QStringLiteral("/phone-login"),
+                                [](const RouteState& state) { return new ErrorPage(state.path); });
+    return g_router;
+}
+
+void AppRouter::resetForTests() {
+    delete g_router;
+    g_router = nullptr;
+}

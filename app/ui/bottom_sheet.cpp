@@ -1,0 +1,120 @@
+#include "ui/bottom_sheet.h"
+
+#include <QCoroSignal>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QVBoxLayout>
+
+BottomSheet* BottomSheet::show(QWidget* context, QWidget* content, BottomSheetOptions options) {
+    return new BottomSheet(context->window(), content, options);
+}
+
+BottomSheet* BottomSheet::of(QWidget* inside) {
+    for (QWidget* w = inside; w; w = w->parentWidget()) {
+        if (auto* sheet = qobject_cast<BottomSheet*>(w)) return sheet;
+    }
+    return nullptr;
+}
+
+BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions options)
+    : Overlay(host, QColor(0, 0, 0, 138)), m_content(content), m_options(options), m_size(options.initialSize) {
+    setObjectName(QStringLiteral("bottomSheet"));
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("bottomSheetPanel"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setAutoFillBackground(true);
+    const QColor surface = palette().color(QPalette::Base);
+    m_panel->setStyleSheet(QStringLiteral("QFrame#bottomSheetPanel { background: %1; %2 }")
+                               .arg(surface.name(), options.roundedTop
+                                                        ? QStringLiteral("border-top-left-radius: 20px; border-top-right-radius: 20px;")
+                                                        : QString()));
+    auto* layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (options.draggable) {
+        m_handle = new QFrame(m_panel);
+        m_handle->setObjectName(QStringLiteral("bottomSheetHandle"));
+        m_handle->setFixedHeight(24);
+        m_handle->setCursor(Qt::SizeVerCursor);
+        auto* bar = new QFrame(m_handle);
+        bar->setFixedSize(40, 4);
+        bar->setStyleSheet(QStringLiteral("background: #CBD5E1; border-radius: 2px;"));
+        auto* hl = new QHBoxLayout(m_handle);
+        hl->addWidget(bar, 0, Qt::AlignCenter);
+        m_handle->installEventFilter(this);
+        layout->addWidget(m_handle);
+    }
+    content->setParent(m_panel);
+    layout->addWidget(content, 1);
+    connect(this, &Overlay::scrimClicked, this, [this] {
+        if (m_options.dismissible) close();
+    });
+    layoutPanel();
+    m_panel->show();
+    content->show();
+}
+
+void BottomSheet::resizeEvent(QResizeEvent* event) {
+    Overlay::resizeEvent(event);
+    layoutPanel();
+}
+
+void BottomSheet::setSize(double fraction) {
+    m_size = qBound(0.1, fraction, 1.0);
+    layoutPanel();
+}
+
+void BottomSheet::layoutPanel() {
+    const int h = height();
+    int panelHeight = int(h * m_size);
+    if (m_options.fitContent && m_content) {
+        const int wanted = m_panel->layout()->sizeHint().height();
+        panelHeight = qMin(wanted, int(h * m_options.maxSize));
+    }
+    m_panel->setGeometry(0, h - panelHeight, width(), panelHeight);
+}
+
+bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_handle) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_dragStartY = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y();
+            m_dragStartSize = m_size;
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && m_dragStartY >= 0) {
+            const int dy = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y() - m_dragStartY;
+            setSize(m_dragStartSize - double(dy) / qMax(1, height()));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && m_dragStartY >= 0) {
+            m_dragStartY = -1;
+            if (!m_options.snapSizes.isEmpty()) {
+                double best = m_options.snapSizes.first();
+                for (double s : m_options.snapSizes)
+                    if (qAbs(s - m_size) < qAbs(best - m_size)) best = s;
+                // Dragged well below the smallest size: the sheet goes away.
+                if (m_size < m_options.snapSizes.first() / 2 && m_options.dismissible)
+                    close();
+                else
+                    setSize(best);
+            }
+            return true;
+        }
+    }
+    return Overlay::eventFilter(watched, event);
+}
+
+void BottomSheet::close(QVariant result) {
+    if (m_closed) return;
+    m_closed = true;
+    m_result = result;
+    hide();
+    Q_EMIT closed(result);
+    deleteLater();
+}
+
+QCoro::Task<QVariant> BottomSheet::result() {
+    if (m_closed) co_return m_result;
+    const QVariant value = co_await qCoro(this, &BottomSheet::closed);
+    co_return value;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+
+#include "ui/overlay.h"
+
+struct BottomSheetOptions {
+    // Height as a fraction of the window; a draggable sheet snaps to one of snapSizes.
+    double initialSize = 0.5;
+    bool draggable = false;
+    QList<double> snapSizes;
+    // Content sized to its own height hint (up to maxSize) instead of a fraction.
+    bool fitContent = false;
+    double maxSize = 0.9;
+    bool dismissible = true;  // a tap on the scrim closes the sheet
+    bool roundedTop = true;
+};
+
+// A modal sheet rising from the bottom of the window over a dimmed page. The sheet owns its
+// content and deletes itself when closed.
+class BottomSheet : public Overlay {
+    Q_OBJECT
+public:
+    static BottomSheet* show(QWidget* context, QWidget* content, BottomSheetOptions options = {});
+    // The sheet that holds a widget, or null.
+    static BottomSheet* of(QWidget* inside);
+
+    QWidget* content() const { return m_content; }
+    double size() const { return m_size; }
+    void setSize(double fraction);
+
+    void close(QVariant result = {});
+    bool isClosed() const { return m_closed; }
+    // Completes with the result given to close() (invalid when dismissed).
+    QCoro::Task<QVariant> result();
+
+Q_SIGNALS:
+    void closed(QVariant result);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions options);
+    void layoutPanel();
+
+    QFrame* m_panel;
+    QFrame* m_handle = nullptr;
+    QPointer<QWidget> m_content;
+    BottomSheetOptions m_options;
+    double m_size;
+    bool m_closed = false;
+    QVariant m_result;
+    int m_dragStartY = -1;
+    double m_dragStartSize = 0;
+};

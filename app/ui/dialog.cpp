@@ -1,0 +1,124 @@
+#include "ui/dialog.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+
+AppDialog::AppDialog(QWidget* context, const QString& title) : Overlay(context->window(), QColor(0, 0, 0, 138)) {
+    setObjectName(QStringLiteral("dialog"));
+    m_card = new QFrame(this);
+    m_card->setObjectName(QStringLiteral("dialogCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: %1; border-radius: 28px; }")
+                              .arg(palette().color(QPalette::Base).name()));
+    auto* layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(16);
+    if (!title.isEmpty()) {
+        auto* titleLabel = new QLabel(title, m_card);
+        titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+        titleLabel->setWordWrap(true);
+        titleLabel->setFont(AppTheme::font(22, 400));
+        layout->addWidget(titleLabel);
+    }
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(12);
+    layout->addLayout(m_body, 1);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch(1);
+    m_buttons->setSpacing(8);
+    layout->addLayout(m_buttons);
+    connect(this, &Overlay::scrimClicked, this, [this] {
+        if (m_dismissible) close();
+    });
+    m_card->show();
+    place();
+}
+
+void AppDialog::setContent(QWidget* content) {
+    content->setParent(m_card);
+    m_body->addWidget(content);
+    place();
+}
+
+void AppDialog::setMessage(const QString& message) {
+    auto* label = new QLabel(message, m_card);
+    label->setObjectName(QStringLiteral("dialogMessage"));
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(14));
+    m_body->addWidget(label);
+    place();
+}
+
+QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QString& objectName, bool primary,
+                                  QColor color) {
+    auto* button = new QPushButton(text, m_card);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    if (primary) {
+        const QColor bg = color.isValid() ? color : QColor::fromRgba(AppTheme::accentIndigo);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                             " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
+                                             "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
+                                  .arg(bg.name()));
+    } else {
+        const QColor fg = color.isValid() ? color : QColor::fromRgba(AppTheme::accentIndigo);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                             " padding: 10px 12px; font-weight: 600; }")
+                                  .arg(fg.name()));
+    }
+    connect(button, &QPushButton::clicked, this, [this, result] { close(result); });
+    m_buttons->addWidget(button);
+    place();
+    return button;
+}
+
+void AppDialog::resizeEvent(QResizeEvent* event) {
+    Overlay::resizeEvent(event);
+    place();
+}
+
+void AppDialog::place() {
+    const int w = qMin(width() - 48, 560);
+    const int h = qMin(m_card->layout()->heightForWidth(w) > 0 ? m_card->layout()->heightForWidth(w)
+                                                                : m_card->sizeHint().height(),
+                       height() - 48);
+    m_card->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+void AppDialog::close(QVariant result) {
+    if (m_closed) return;
+    m_closed = true;
+    m_result = result;
+    hide();
+    Q_EMIT closed(result);
+    deleteLater();
+}
+
+QCoro::Task<QVariant> AppDialog::exec() {
+    if (m_closed) co_return m_result;
+    const QVariant value = co_await qCoro(this, &AppDialog::closed);
+    co_return value;
+}
+
+AppDialog* AppDialog::current(QWidget* context) {
+    const auto dialogs = context->window()->findChildren<AppDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        if (!(*it)->isClosed()) return *it;
+    return nullptr;
+}
+
+QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString message, QString confirmText,
+                                    QString cancelText, bool destructive) {
+    auto* dialog = new AppDialog(context, title);
+    dialog->setMessage(message);
+    dialog->addButton(cancelText, false, QStringLiteral("cancelButton"));
+    dialog->addButton(confirmText, true, QStringLiteral("confirmButton"), destructive,
+                      destructive ? QColor(0xF4, 0x43, 0x36) : QColor());
+    const QVariant answer = co_await dialog->exec();
+    co_return answer.toBool();
+}

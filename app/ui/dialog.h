@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+#include "ui/overlay.h"
+
+class QVBoxLayout;
+class QHBoxLayout;
+class QPushButton;
+
+// A modal dialog drawn inside the window (so tests and screens never block in a nested
+// event loop): a card with a title, content and a row of buttons.
+class AppDialog : public Overlay {
+    Q_OBJECT
+public:
+    explicit AppDialog(QWidget* context, const QString& title = {});
+
+    // The body goes under the title.
+    void setContent(QWidget* content);
+    void setMessage(const QString& message);
+    // A button closes the dialog with its result unless onClick returns false.
+    QPushButton* addButton(const QString& text, QVariant result, const QString& objectName, bool primary = false,
+                           QColor color = {});
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    QFrame* card() const { return m_card; }
+    QVBoxLayout* bodyLayout() const { return m_body; }
+
+    void close(QVariant result = {});
+    bool isClosed() const { return m_closed; }
+    QCoro::Task<QVariant> exec();
+
+    // The dialog open in the window of `context`, if any (tests).
+    static AppDialog* current(QWidget* context);
+
+Q_SIGNALS:
+    void closed(QVariant result);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    QFrame* m_card;
+    QVBoxLayout* m_body;
+    QHBoxLayout* m_buttons;
+    bool m_dismissible = true;
+    bool m_closed = false;
+    QVariant m_result;
+};
+
+// A yes/no question. Destructive confirmations colour the confirm button red.
+QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString message, QString confirmText,
+                                    QString cancelText, bool destructive = false);

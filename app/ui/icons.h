@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+
+// Material icons, drawn from the icon font the application ships. Names are the icon
+// font's ligature names ("error_outline", "notifications_active", ...).
+namespace icons {
+
+QString fontFamily();
+QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+QIcon icon(const QString& name, const QColor& color, int size = 24);
+// A label showing the icon; its object name is the icon's name followed by "Icon".
+QLabel* label(const QString& name, int size, const QColor& color, QWidget* parent = nullptr);
+
+}  // namespace icons

@@ -1,0 +1,33 @@
+#include "ui/overlay.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+Overlay::Overlay(QWidget* host, QColor scrim) : QWidget(host), m_host(host), m_scrim(scrim) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(host->rect());
+    host->installEventFilter(this);
+    raise();
+    show();
+}
+
+bool Overlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+        setGeometry(m_host->rect());
+        raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Overlay::paintEvent(QPaintEvent*) {
+    if (m_scrim.alpha() == 0) return;
+    QPainter p(this);
+    p.fillRect(rect(), m_scrim);
+}
+
+void Overlay::mousePressEvent(QMouseEvent* event) {
+    // Only presses on the scrim itself; children take their own.
+    if (childAt(event->position().toPoint()) == nullptr) Q_EMIT scrimClicked();
+    event->accept();
+}

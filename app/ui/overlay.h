@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+// A layer drawn above everything else in a window: the base of sheets, dialogs and the
+// snack-bar host. It follows the window's size and keeps itself on top.
+class Overlay : public QWidget {
+    Q_OBJECT
+public:
+    // host: the widget to cover (usually widget->window()).
+    Overlay(QWidget* host, QColor scrim);
+
+    QWidget* host() const { return m_host; }
+
+Q_SIGNALS:
+    void scrimClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QPointer<QWidget> m_host;
+    QColor m_scrim;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QList>
+#include <QMargins>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+// What one snack bar shows. The default is the toolkit's dark bar with white text for four
+// seconds, at the bottom.
+struct SnackBar {
+    QString text;
+    QColor background = QColor(0x32, 0x32, 0x32);
+    QColor foreground = Qt::white;
+    int durationMs = 4000;
+    QString icon;            // icon font name shown before the text, empty for none
+    QString actionLabel;     // empty for none
+    QColor actionColor = QColor(0xC0, 0xC1, 0xFF);
+    std::function<void()> onAction;
+    bool floating = false;
+    QMargins margin{16, 16, 16, 16};  // floating bars only
+    int radius = 4;
+    // Custom content in place of the text (the notification banner); the bar takes it.
+    std::function<QWidget*()> content;
+    QString subtitle;  // a second, smaller line under the text
+};
+
+// The application-wide snack-bar host: one bar at a time, a new one replacing the shown one.
+class ScaffoldMessenger : public QObject {
+    Q_OBJECT
+public:
+    // The host of the window that shows `context` (the root view's when it runs).
+    static ScaffoldMessenger* of(QWidget* context);
+    // The host of the root view, or null before the root view is shown.
+    static ScaffoldMessenger* rootMessenger();
+    static void setRootHost(QWidget* host);
+
+    explicit ScaffoldMessenger(QWidget* host);
+
+    void showSnackBar(const SnackBar& bar);
+    void hideCurrentSnackBar();
+    QFrame* currentBar() const { return m_current; }
+
+    // Every bar shown since the last clear, for tests.
+    static QList<SnackBar>& shownForTests();
+
+private:
+    void place();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPointer<QWidget> m_host;
+    QPointer<QFrame> m_current;
+    SnackBar m_currentSpec;
+    QTimer m_timer;
+};
+
+// Shorthands for the conventions: failures as "<error>: <text>" in red, green successes.
+void showSnackBar(QWidget* context, const SnackBar& bar);
+void showErrorSnackBar(QWidget* context, const QString& text);
+void showSuccessSnackBar(QWidget* context, const QString& text);

@@ -1,0 +1,124 @@
+#include "ui/widgets.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimerEvent>
+
+#include "core/theme/app_theme.h"
+#include "ui/icons.h"
+
+Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
+    setProperty("card", true);
+    setAttribute(Qt::WA_StyledBackground);
+    if (elevation > 0) {
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(4.0 * elevation);
+        shadow->setOffset(0, elevation / 2.0 + 0.5);
+        shadow->setColor(QColor(0, 0, 0, 40));
+        setGraphicsEffect(shadow);
+    }
+}
+
+ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("errorBox"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QFrame#errorBox { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 8px; }"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(8);
+    row->addWidget(icons::label(QStringLiteral("error_outline"), 20, QColor(0xDC, 0x26, 0x26), this), 0, Qt::AlignTop);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("errorText"));
+    m_text->setWordWrap(true);
+    m_text->setFont(AppTheme::font(14));
+    m_text->setStyleSheet(QStringLiteral("color: #B91C1C; background: transparent; border: none;"));
+    row->addWidget(m_text, 1);
+    hide();
+}
+
+void ErrorBox::setMessage(const QString& message) {
+    m_text->setText(message);
+    setVisible(!message.isEmpty());
+}
+
+QString ErrorBox::message() const { return m_text->text(); }
+
+AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("appBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(56);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(8, 0, 8, 0);
+    m_row->setSpacing(4);
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("appBarTitle"));
+    m_title->setFont(AppTheme::font(18, 600));
+    m_row->addSpacing(8);
+    m_row->addWidget(m_title, 1);
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(0);
+    m_row->addLayout(m_actions);
+}
+
+void AppBar::setTitle(const QString& title) { m_title->setText(title); }
+
+QToolButton* AppBar::addBackButton() {
+    auto* back = new QToolButton(this);
+    back->setObjectName(QStringLiteral("backButton"));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    back->setIcon(icons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"),
+                              palette().color(QPalette::WindowText)));
+    back->setIconSize(QSize(24, 24));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, &AppBar::backClicked);
+    m_row->insertWidget(0, back);
+    return back;
+}
+
+QToolButton* AppBar::addAction(const QString& icon, const QString& toolTip, const QString& objectName) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(objectName);
+    button->setIcon(icons::icon(icon, palette().color(QPalette::WindowText)));
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(toolTip);
+    button->setAutoRaise(true);
+    button->setFixedSize(40, 40);
+    m_actions->addWidget(button);
+    return button;
+}
+
+ProgressCircle::ProgressCircle(QWidget* parent, int diameter, QColor color) : QWidget(parent), m_color(color) {
+    setObjectName(QStringLiteral("progressCircle"));
+    setFixedSize(diameter, diameter);
+}
+
+void ProgressCircle::showEvent(QShowEvent*) {
+    if (!m_timer) m_timer = startTimer(16);
+}
+
+void ProgressCircle::hideEvent(QHideEvent*) {
+    if (m_timer) killTimer(m_timer);
+    m_timer = 0;
+}
+
+void ProgressCircle::timerEvent(QTimerEvent*) {
+    m_angle = (m_angle + 6) % 360;
+    update();
+}
+
+void ProgressCircle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(m_color, 4);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.drawArc(rect().adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
+}
+
+QWidget* makePage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("page"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    return page;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QString>
+#include <QToolButton>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+// A rounded card of the current theme with a soft shadow.
+class Card : public QFrame {
+    Q_OBJECT
+public:
+    explicit Card(QWidget* parent = nullptr, int elevation = 2);
+};
+
+// A red-tinted box with an error icon and a message; hidden while the message is empty.
+class ErrorBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit ErrorBox(QWidget* parent = nullptr);
+    void setMessage(const QString& message);
+    QString message() const;
+
+private:
+    QLabel* m_text;
+};
+
+// The top bar of a page: an optional back button, the title and room for actions.
+class AppBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit AppBar(const QString& title = {}, QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    QLabel* titleLabel() const { return m_title; }
+    QToolButton* addBackButton();
+    QToolButton* addAction(const QString& icon, const QString& toolTip, const QString& objectName);
+    QHBoxLayout* actionsLayout() const { return m_actions; }
+
+Q_SIGNALS:
+    void backClicked();
+
+private:
+    QHBoxLayout* m_row;
+    QHBoxLayout* m_actions;
+    QLabel* m_title;
+};
+
+// A round progress indicator that turns while shown.
+class ProgressCircle : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressCircle(QWidget* parent = nullptr, int diameter = 36, QColor color = QColor(0xFF6366F1));
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    int m_angle = 0;
+    int m_timer = 0;
+    QColor m_color;
+    void timerEvent(QTimerEvent*) override;
+};
+
+// A page: the themed background a screen draws on.
+QWidget* makePage(QWidget* parent = nullptr);
