@@ -1,14 +1,12 @@
 #include <QtTest>
 
+#include "await.h"
+
 #include "core/services/locale_service.h"
 #include "core/storage/preferences.h"
 
 namespace {
-template <typename T>
-T await(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
-}
-void await(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
+using testing::await;
 
 void clearStore() {
     QFile::remove(SharedPreferences::filePath());

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <QCoroSignal>
@@ -204,8 +205,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
             reply = http->sendCustomRequest(request, method, QByteArray());
         }
 
-        // Connecting and waiting for the answer are timed apart: the connect timer stops once
-        // the request is on the wire, the receive timer restarts with every piece of answer.
+        // Connecting and waiting for the answer are timed apart. The network layer does not
+        // report when its connection is up, so a plain TCP probe to the same host tells when
+        // the host took a connection; from then on the receive timer runs, restarted by every
+        // piece of the answer. A host that answered recently is on a kept-alive connection.
         enum class Expired { None, Connect, Receive } expired = Expired::None;
         QTimer connectTimer, receiveTimer;
         connectTimer.setSingleShot(true);
@@ -218,24 +221,32 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
             expired = Expired::Receive;
             reply->abort();
         });
-        auto connected = [&] {
-            if (connectTimer.isActive()) connectTimer.stop();
-        };
         auto received = [&] {
-            connected();
+            connectTimer.stop();
             receiveTimer.start(g_receiveTimeout);
         };
-        QObject::connect(reply, &QNetworkReply::requestSent, reply, received);
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
-            if (sent > 0) connected();
-        });
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, received);
         QObject::connect(reply, &QNetworkReply::readyRead, reply, received);
-        connectTimer.start(g_connectTimeout);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
+            if (sent > 0 && connectTimer.isActive()) received();
+        });
+        const QString origin = url.scheme() + QStringLiteral("://") + url.authority();
+        QTcpSocket probe;
+        if (m_recentOrigins.contains(origin)) {
+            received();
+        } else {
+            QObject::connect(&probe, &QTcpSocket::connected, reply, [&] {
+                probe.abort();
+                if (connectTimer.isActive()) received();
+            });
+            probe.connectToHost(url.host(), quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
+            connectTimer.start(g_connectTimeout);
+        }
 
         if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
         connectTimer.stop();
         receiveTimer.stop();
+        probe.abort();
         reply->deleteLater();
 
         if (expired == Expired::Connect)
@@ -256,6 +267,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
         }
         const int status = statusAttr.toInt();
         const QByteArray bytes = reply->readAll();
+        m_recentOrigins.insert(origin);
 
         if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) {
             if (hop >= maxRedirects)

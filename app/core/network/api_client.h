@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -95,4 +96,6 @@ private:
 
     QNetworkAccessManager* m_http;
     SecureStorage m_storage;
+    // Origins that answered on this client: their connection is kept alive and reused.
+    QSet<QString> m_recentOrigins;
 };

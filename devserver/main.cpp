@@ -1,0 +1,104 @@
+// The stand-in backend as a program, for trying the application by hand and for scripts:
+// serves the demo data on 127.0.0.1 and prints every request and every one-time code.
+
+#include "devserver/server.h"
+
+#ifdef DEVSERVER_HAVE_CASH_REGISTER
+#include "cash_register/cash_register.h"
+#endif
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    // Placeholder pictures are drawn with QPainter, which needs a GUI application, but the
+    // server never opens a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in REST backend on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (default 8080)."),
+                                        QStringLiteral("port"), QStringLiteral("8080"));
+    const QCommandLineOption seedOption(
+        QStringLiteral("seed"), QStringLiteral("Seed file (default: the shipped demo data)."),
+        QStringLiteral("file"));
+    const QCommandLineOption cashOption(
+        QStringLiteral("cash-register-port"),
+        QStringLiteral("Also start the stand-in cash register on this port."),
+        QStringLiteral("port"));
+    parser.addOption(portOption);
+    parser.addOption(seedOption);
+    parser.addOption(cashOption);
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        err << "devserver: bad --port " << parser.value(portOption) << Qt::endl;
+        return 2;
+    }
+
+    devserver::DevServer server;
+    if (parser.isSet(seedOption)) {
+        QString error;
+        if (!server.loadSeedFile(parser.value(seedOption), &error)) {
+            err << "devserver: cannot load seed: " << error << Qt::endl;
+            return 2;
+        }
+    }
+
+    QObject::connect(
+        &server, &devserver::DevServer::requestFinished,
+        [&out](const devserver::LoggedRequest& request) {
+            out << request.method << ' ' << request.target << " -> "
+                << (request.dropped ? QStringLiteral("dropped") : QString::number(request.status))
+                << Qt::endl;
+        });
+    // There is no SMS link: the console is where a one-time code reaches the person trying
+    // the application.
+    QObject::connect(&server, &devserver::DevServer::otpIssued,
+                     [&out](const QString& phone, const QString& code, const QDateTime& expires) {
+                         out << "one-time code for " << phone << ": " << code << " (valid until "
+                             << expires.toLocalTime().toString(Qt::ISODate) << ")" << Qt::endl;
+                     });
+
+    if (server.start(quint16(port)) == 0) {
+        err << "devserver: cannot listen on 127.0.0.1:" << port << Qt::endl;
+        return 1;
+    }
+    out << "devserver: " << server.baseUrl() << Qt::endl;
+
+#ifdef DEVSERVER_HAVE_CASH_REGISTER
+    std::unique_ptr<devserver::CashRegister> cashRegister;
+#endif
+    if (parser.isSet(cashOption)) {
+        const uint cashPort = parser.value(cashOption).toUInt(&ok);
+        if (!ok || cashPort > 65535) {
+            err << "devserver: bad --cash-register-port " << parser.value(cashOption) << Qt::endl;
+            return 2;
+        }
+#ifdef DEVSERVER_HAVE_CASH_REGISTER
+        cashRegister = std::make_unique<devserver::CashRegister>();
+        if (!cashRegister->listen(quint16(cashPort))) {
+            err << "devserver: cannot start the cash register on port " << cashPort << Qt::endl;
+            return 1;
+        }
+        out << "devserver: cash register on 127.0.0.1:" << cashRegister->port() << Qt::endl;
+#else
+        err << "devserver: built without the stand-in cash register" << Qt::endl;
+        return 2;
+#endif
+    }
+
+    return app.exec();
+}

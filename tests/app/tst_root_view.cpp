@@ -1,0 +1,149 @@
+#include <QtTest>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "app_fixture.h"
+#include "await.h"
+#include "core/blocs/auth_bloc.h"
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/services/fiscal_service.h"
+#include "core/services/debug_log.h"
+#include "core/services/firebase_service.h"
+#include "core/services/locale_service.h"
+#include "core/services/notification_preferences_service.h"
+#include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "main.h"
+#include "ui/localization_scope.h"
+#include "ui/snack_bar.h"
+
+namespace {
+QStringList g_debugLines;
+QtMessageHandler g_previous = nullptr;
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QLatin1String(context.category) == QLatin1String("davavi.debug")) g_debugLines << message;
+    if (g_previous) g_previous(type, context, message);
+}
+}  // namespace
+
+// The root view, the banner, the theme switch and the background services against the
+// in-process backend.
+class TestRootView : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+
+private Q_SLOTS:
+    void initTestCase() { g_previous = qInstallMessageHandler(capture); }
+    void init() {
+        g_debugLines.clear();
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+    }
+    void cleanup() { f.reset(); }
+
+    void titleAndLanguageChange() {
+        DAVaviApp* root = f->root();
+        QCOMPARE(root->windowTitle(), QStringLiteral("RO Zedo"));
+        QWidget* page = f->go(QStringLiteral("/nowhere"));
+        auto* button = page->findChild<QPushButton*>(QStringLiteral("goToHomeButton"));
+        QCOMPARE(button->text(), AppLocalizations::of(page)->goToHome());
+        const QString turkish = button->text();
+        testing::await(getIt.get<LocaleService>()->setLocaleByCode(QStringLiteral("en")));
+        QTRY_COMPARE(button->text(), QStringLiteral("Go to Home"));
+        QVERIFY(button->text() != turkish);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        testing::await(getIt.get<LocaleService>()->setLocaleByCode(QStringLiteral("ar")));
+        QTRY_COMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        testing::await(getIt.get<LocaleService>()->setLocaleByCode(QStringLiteral("tr")));
+        QTRY_COMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    }
+
+    void banner_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Turkish") << "tr" << "Masa 3" << "Göster";
+        QTest::newRow("English with empty body") << "en" << "" << "Show";
+        QTest::newRow("German") << "de" << "Tisch 3" << "Show";
+    }
+    void banner() {
+        QFETCH(QString, language);
+        QFETCH(QString, body);
+        QFETCH(QString, action);
+        testing::await(getIt.get<LocaleService>()->setLocaleByCode(language));
+        foregroundNotificationHandler = showForegroundNotificationBanner;
+        // Before the root view is shown there is no snack-bar host: nothing happens.
+        foregroundNotificationHandler(QStringLiteral("Yeni sipariş"), body);
+        QVERIFY(ScaffoldMessenger::shownForTests().isEmpty());
+
+        f->root();
+        foregroundNotificationHandler(QStringLiteral("Yeni sipariş"), body);
+        QCOMPARE(ScaffoldMessenger::shownForTests().size(), 1);
+        const SnackBar& bar = ScaffoldMessenger::shownForTests().last();
+        QCOMPARE(bar.actionLabel, action);
+        QCOMPARE(bar.durationMs, 5000);
+        QCOMPARE(bar.background, QColor::fromRgba(0xFF388E3C));
+        QVERIFY(bar.floating);
+        QFrame* shown = ScaffoldMessenger::rootMessenger()->currentBar();
+        QVERIFY(shown);
+        QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerTitle"))->text(), QStringLiteral("Yeni sipariş"));
+        QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerBody")) != nullptr, !body.isEmpty());
+        AppFixture::screenshot(f->root(), QStringLiteral("banner-") + language);
+    }
+
+    void themeFollowsTheSystem() {
+        DAVaviApp* root = f->root();
+        SystemThemeSource::instance().setDark(false);
+        root->applyTheme(false);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFFF8FAFC));
+        SystemThemeSource::instance().setDark(true);
+        QVERIFY(root->isDark());
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFF0F172A));
+        QVERIFY(qApp->styleSheet().contains(QStringLiteral("#334155")));  // cards
+        QVERIFY(qApp->styleSheet().contains(QStringLiteral("#1e293b")));  // top bars
+        SystemThemeSource::instance().setDark(false);
+        QVERIFY(!root->isDark());
+        QVERIFY(qApp->styleSheet().contains(QStringLiteral("2px solid #6366f1")));  // focused field
+        QVERIFY(qApp->styleSheet().contains(QStringLiteral("1px solid #ef4444")));  // field in error
+    }
+
+    void notificationPreferencesWithTheBackendDown() {
+        f->signIn(QStringLiteral("admin"));
+        auto prefs = getIt.get<NotificationPreferencesService>();
+        QVERIFY(prefs->orderNotificationsEnabled() && prefs->soundEnabled() && prefs->badgeEnabled());
+        testing::await(prefs->setSoundEnabled(false));
+        QTRY_VERIFY(g_debugLines.contains(QStringLiteral("✅ Notification settings synced to backend")));
+        const auto sent = f->server.lastRequest("PUT", QStringLiteral("/notification-settings"));
+        QVERIFY(sent);
+        QCOMPARE(QString::fromUtf8(sent->body), QStringLiteral(R"({"order_notifications":true,"sound_enabled":false,"badge_enabled":true})"));
+
+        f->server.injectFault("PUT", QStringLiteral("/notification-settings"), devserver::Fault::withStatus(503));
+        g_debugLines.clear();
+        testing::await(prefs->setBadgeEnabled(false));
+        QVERIFY(!prefs->badgeEnabled());  // kept locally all the same
+        QCOMPARE(g_debugLines.size(), 1);
+        QVERIFY(g_debugLines.first().startsWith(QStringLiteral("⚠️ Failed to sync notification settings: ")));
+    }
+
+    void pushServiceOnTheDesktop() {
+        g_debugLines.clear();
+        testing::await(FirebaseService::_instance().initialize());
+        testing::await(FirebaseService::_instance().initialize());
+        QCOMPARE(g_debugLines.filter(QStringLiteral("❌ Firebase initialization error: ")).size(), 2);
+        f->signIn(QStringLiteral("admin"));
+        testing::await(FirebaseService::_instance().saveFcmTokenAfterLogin());
+        QCOMPARE(g_debugLines.filter(QStringLiteral("⚠️ FCM token not available: ")).size(), 1);
+        QVERIFY(f->server.requests("POST", QStringLiteral("/fcm-token")).isEmpty());
+    }
+
+    void serviceLocatorRegistrations() {
+        QVERIFY(getIt.get<ApiClient>() == getIt.get<ApiClient>());
+        QVERIFY(getIt.get<AuthBloc>() != getIt.get<AuthBloc>());
+        QVERIFY(getIt.get<LocaleService>()->isInitialized());
+        QVERIFY(getIt.isRegistered<FiscalService>());
+    }
+};
+
+QTEST_MAIN(TestRootView)
+#include "tst_root_view.moc"

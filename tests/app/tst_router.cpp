@@ -1,0 +1,79 @@
+#include <QtTest>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "app_fixture.h"
+#include "router.h"
+
+// The route table and navigation, through the real root view.
+class TestRouter : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<AppFixture>(QStringLiteral("en")); }
+    void cleanup() { f.reset(); }
+
+    void startsOnThePhoneSignIn() {
+        f->root();
+        QCOMPARE(f->location(), QStringLiteral("/phone-login"));
+    }
+
+    void loginRedirectsToThePhoneSignIn() {
+        f->go(QStringLiteral("/login"));
+        QCOMPARE(f->location(), QStringLiteral("/phone-login"));
+    }
+
+    void unknownPathsShowTheErrorPage_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("undeclared") << "/nowhere" << "/nowhere";
+        QTest::newRow("menu without a code") << "/menu/" << "/menu/";
+        QTest::newRow("menu with a further segment") << "/menu/a/b" << "/menu/a/b";
+        QTest::newRow("query is not part of the path") << "/nowhere?x=1" << "/nowhere";
+    }
+    void unknownPathsShowTheErrorPage() {
+        QFETCH(QString, location);
+        QFETCH(QString, path);
+        QWidget* page = f->go(location);
+        QCOMPARE(page->objectName(), QStringLiteral("errorPage"));
+        auto* text = page->findChild<QLabel*>(QStringLiteral("pageNotFoundLabel"));
+        QVERIFY(text);
+        QVERIFY2(text->text().contains(path), qPrintable(text->text()));
+        QCOMPARE(text->text(), QStringLiteral("Page not found: ") + path);
+    }
+
+    void errorPageButtonGoesHome() {
+        QWidget* page = f->go(QStringLiteral("/nowhere"));
+        auto* button = page->findChild<QPushButton*>(QStringLiteral("goToHomeButton"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(f->location(), QStringLiteral("/"));
+    }
+
+    void pathParametersAreDecoded() {
+        QMap<QString, QString> params;
+        GoRouter router({{QStringLiteral("/menu/:qrCode"), QStringLiteral("menu"), nullptr, nullptr}},
+                        QStringLiteral("/"), [](const RouteState&) { return new QWidget; });
+        QVERIFY(router.match(QStringLiteral("/menu/masa%201"), &params));
+        QCOMPARE(params.value(QStringLiteral("qrCode")), QStringLiteral("masa 1"));
+        QVERIFY(!router.match(QStringLiteral("/menu/"), &params));
+    }
+
+    void goReplacesTheStackAndPushStacksPages() {
+        f->root();
+        GoRouter* router = AppRouter::router();
+        router->push(new QWidget);
+        router->push(new QWidget);
+        QCOMPARE(router->navigator()->count(), 3);
+        router->pop();
+        QCOMPARE(router->navigator()->count(), 2);
+        router->go(QStringLiteral("/nowhere"));
+        QCOMPARE(router->navigator()->count(), 1);
+        QVERIFY(!router->canPop());
+    }
+};
+
+QTEST_MAIN(TestRouter)
+#include "tst_router.moc"

@@ -1,0 +1,178 @@
+// What tests can make go wrong on the devserver, and what its request log keeps.
+
+#include "devserver/server.h"
+#include "devserver/test_client.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using devserver::DevServer;
+using devserver::Fault;
+using devserver::Json;
+using devserver::TestClient;
+
+namespace {
+
+const Json kAdminLogin{{"phone", "905550000001"}, {"password", "admin123"}};
+
+}  // namespace
+
+class TestDevServerFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void statusFaultAnswersWithoutRunningTheRoute();
+    void faultWithoutBodyAnswersAMessage();
+    void faultAppliesTheGivenNumberOfTimes();
+    void faultMatchesMethodAndPattern();
+    void delayHoldsTheAnswer();
+    void malformedBodyIsNotJson();
+    void droppedConnectionGivesNoAnswer();
+    void clearFaultsRestoresNormalAnswers();
+
+    void logKeepsPathQueryAndHeaders();
+    void logFilterComparesTheQueryOnlyWhenAsked();
+    void clearLogEmptiesRequestsAndCodes();
+
+private:
+    std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<TestClient> m_client;
+};
+
+void TestDevServerFaults::init() {
+    m_server = std::make_unique<DevServer>();
+    QVERIFY(m_server->start() != 0);
+    m_client = std::make_unique<TestClient>(*m_server);
+}
+
+void TestDevServerFaults::cleanup() {
+    m_client.reset();
+    m_server.reset();
+}
+
+void TestDevServerFaults::statusFaultAnswersWithoutRunningTheRoute() {
+    m_server->injectFault("POST", "/login-phone",
+                          Fault::withStatus(500, Json{{"message", "boom"}}));
+    const auto reply = m_client->post("/login-phone", kAdminLogin);
+    QCOMPARE(reply.status, 500);
+    QCOMPARE(reply.json(), Json({{"message", "boom"}}));
+    QCOMPARE(m_server->store().tokenCount(1), 0);
+    QCOMPARE(m_server->lastRequest("POST", "/login-phone")->status, 500);
+}
+
+void TestDevServerFaults::faultWithoutBodyAnswersAMessage() {
+    m_server->injectFault("POST", "/login-phone", Fault::withStatus(201));
+    const auto reply = m_client->post("/login-phone", kAdminLogin);
+    QCOMPARE(reply.status, 201);
+    QVERIFY(reply.json()["message"].is_string());
+    QVERIFY(!reply.json().contains("token"));
+}
+
+void TestDevServerFaults::faultAppliesTheGivenNumberOfTimes() {
+    Fault fault = Fault::withStatus(503);
+    fault.times = 2;
+    m_server->injectFault("POST", "/login-phone", fault);
+    QCOMPARE(m_client->post("/login-phone", kAdminLogin).status, 503);
+    QCOMPARE(m_client->post("/login-phone", kAdminLogin).status, 503);
+    QCOMPARE(m_client->post("/login-phone", kAdminLogin).status, 200);
+}
+
+void TestDevServerFaults::faultMatchesMethodAndPattern() {
+    m_server->injectFault("GET", "/storage/products/<file>", Fault::withStatus(404));
+    m_server->injectFault("*", "/me", Fault::withStatus(418));
+
+    QCOMPARE(m_client->get("/storage/products/ayran.png").status, 404);
+    QCOMPARE(m_client->get("/storage/logos/demo-restoran.png").status, 200);
+    QCOMPARE(m_client->get("/me").status, 418);
+    QCOMPARE(m_client->post("/me").status, 418);
+    // The query plays no part in matching.
+    QCOMPARE(m_client->get("/me?x=1").status, 418);
+    QCOMPARE(m_client->post("/login-phone", kAdminLogin).status, 200);
+}
+
+void TestDevServerFaults::delayHoldsTheAnswer() {
+    m_server->injectFault("POST", "/login-phone", Fault::delayed(300));
+    const auto reply = m_client->post("/login-phone", kAdminLogin);
+    QCOMPARE(reply.status, 200);
+    QVERIFY2(reply.elapsedMs >= 290, qPrintable(QString::number(reply.elapsedMs)));
+    QVERIFY(reply.json()["token"].is_string());
+}
+
+void TestDevServerFaults::malformedBodyIsNotJson() {
+    m_server->injectFault("POST", "/login-phone", Fault::malformedBody());
+    const auto reply = m_client->post("/login-phone", kAdminLogin);
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.contentType.startsWith("application/json"));
+    QVERIFY(!reply.body.isEmpty());
+    QVERIFY(reply.json().is_null());
+}
+
+void TestDevServerFaults::droppedConnectionGivesNoAnswer() {
+    m_server->injectFault("GET", "/me", Fault::droppedConnection());
+    const auto reply = m_client->get("/me");
+    QCOMPARE(reply.status, 0);
+    QVERIFY(reply.error != QNetworkReply::NoError);
+    QVERIFY(reply.error != QNetworkReply::TimeoutError);
+
+    // The client may try a dropped request again on a new connection; each try is logged.
+    const auto logged = m_server->requests("GET", "/me");
+    QVERIFY(!logged.isEmpty());
+    for (const auto& entry : logged) {
+        QVERIFY(entry.dropped);
+        QCOMPARE(entry.status, 0);
+    }
+}
+
+void TestDevServerFaults::clearFaultsRestoresNormalAnswers() {
+    m_server->injectFault("", "/login-phone", Fault::withStatus(500));
+    QCOMPARE(m_client->post("/login-phone", kAdminLogin).status, 500);
+    m_server->clearFaults();
+    QCOMPARE(m_client->post("/login-phone", kAdminLogin).status, 200);
+}
+
+void TestDevServerFaults::logKeepsPathQueryAndHeaders() {
+    m_client->setToken(QStringLiteral("abc"));
+    m_client->get("/me?active=true&page=2");
+
+    const auto all = m_server->requests();
+    QCOMPARE(all.size(), 1);
+    const auto& entry = all.first();
+    QCOMPARE(entry.method, QByteArray("GET"));
+    QCOMPARE(entry.path, QStringLiteral("/me?active=true&page=2"));
+    QCOMPARE(entry.target, QStringLiteral("/api/me?active=true&page=2"));
+    QCOMPARE(entry.header("Authorization"), QByteArray("Bearer abc"));
+    QCOMPARE(entry.status, 401);
+    QVERIFY(entry.body.isEmpty());
+}
+
+void TestDevServerFaults::logFilterComparesTheQueryOnlyWhenAsked() {
+    m_client->get("/me?active=true");
+    m_client->get("/me");
+    QCOMPARE(m_server->requests("GET", "/me").size(), 2);
+    QCOMPARE(m_server->requests("GET", "/me?active=true").size(), 1);
+    QCOMPARE(m_server->requests("", "/me").size(), 2);
+    QCOMPARE(m_server->requests("POST", "/me").size(), 0);
+}
+
+void TestDevServerFaults::clearLogEmptiesRequestsAndCodes() {
+    m_client->post("/request-otp", Json{{"phone", "905550000002"}});
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(m_server->issuedCodes().size(), 1);
+    const QString code = m_server->lastCode("905550000002");
+
+    m_server->clearLog();
+    QVERIFY(m_server->requests().isEmpty());
+    QVERIFY(m_server->issuedCodes().isEmpty());
+    // Clearing the log does not take back the code itself.
+    QCOMPARE(
+        m_client->post("/verify-otp", Json{{"phone", "905550000002"}, {"code", code.toStdString()}})
+            .status,
+        200);
+}
+
+QTEST_MAIN(TestDevServerFaults)
+#include "tst_devserver_faults.moc"

@@ -1,0 +1,299 @@
+#include <QtTest>
+
+#include "await.h"
+
+#include "core/constants/constants.h"
+#include "core/network/api_client.h"
+#include "memory_channel_store.h"
+#include "scripted_http_server.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+using testing::await;
+
+// Runs a call and hands back its failure (or nullopt when it succeeded).
+std::optional<ApiException> failureOf(QCoro::Task<ApiResponse> task) {
+    try {
+        await(std::move(task));
+    } catch (const ApiException& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+    MemoryChannelStore store;
+    std::unique_ptr<ScriptedHttpServer> server;
+    std::unique_ptr<ApiClient> api;
+
+private Q_SLOTS:
+    void init() {
+        store = {};
+        store.install();
+        server = std::make_unique<ScriptedHttpServer>();
+        qputenv("DAVAVI_API_BASE_URL", server->url(QStringLiteral("/api")).toUtf8());
+        ApiClient::setTimeouts(2000ms, 2000ms);
+        api = std::make_unique<ApiClient>();
+    }
+    void cleanup() {
+        api.reset();
+        server.reset();
+    }
+
+    void bearerTokenFollowsTheStore() {
+        server->enqueue({});
+        await(api->get(QStringLiteral("/me")));
+        QVERIFY(!server->requests().last().headers.contains("authorization"));
+        QCOMPARE(server->requests().last().headers.value("accept"), QByteArray("application/json"));
+        QCOMPARE(server->requests().last().headers.value("content-type"), QByteArray("application/json"));
+
+        await(api->setToken(QStringLiteral("t0k")));
+        server->enqueue({});
+        await(api->get(QStringLiteral("/me")));
+        QCOMPARE(server->requests().last().headers.value("authorization"), QByteArray("Bearer t0k"));
+
+        await(api->clearToken());
+        server->enqueue({});
+        await(api->get(QStringLiteral("/me")));
+        QVERIFY(!server->requests().last().headers.contains("authorization"));
+
+        store.values.insert(QStringLiteral("auth_token"), QString());
+        server->enqueue({});
+        await(api->get(QStringLiteral("/me")));
+        QCOMPARE(server->requests().last().headers.value("authorization"), QByteArray("Bearer"));  // "Bearer " trimmed by the parser
+        QCOMPARE(server->requests().last().target, QByteArray("/api/me"));
+    }
+
+    void unauthorizedForgetsTheSignIn() {
+        store.values.insert(QStringLiteral("auth_token"), QStringLiteral("old"));
+        store.values.insert(QStringLiteral("user_data"), QStringLiteral("{}"));
+        server->enqueue({401, {{"Content-Type", "application/json"}}, R"({"message":"Unauthenticated."})"});
+        auto failure = failureOf(api->get(QStringLiteral("/orders")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::BadResponse);
+        QCOMPARE(failure->response()->statusCode, 401);
+        QVERIFY(failure->description().contains(QLatin1String("401")));
+        QTRY_VERIFY(!store.values.contains(QStringLiteral("auth_token")));
+        QTRY_VERIFY(!store.values.contains(QStringLiteral("user_data")));
+    }
+
+    void validationFailureKeepsTheBodyInOrder() {
+        server->enqueue({422, {{"Content-Type", "application/json; charset=utf-8"}},
+                         R"({"message":"The given data was invalid.","errors":{"phone":["taken"],"name":["short"]}})"});
+        auto failure = failureOf(api->post(QStringLiteral("/register"), Json::object()));
+        QVERIFY(failure && failure->response());
+        const Json& body = failure->response()->data;
+        QCOMPARE(body["errors"].begin().key(), std::string("phone"));
+        QVERIFY(failure->description().contains(QLatin1String("422")));
+        QCOMPARE(server->requests().last().body, QByteArray("{}"));
+    }
+
+    void nonJsonBodyIsHandedOverAsText() {
+        server->enqueue({500, {{"Content-Type", "text/html"}}, "<h1>oops</h1>"});
+        auto failure = failureOf(api->get(QStringLiteral("/x")));
+        QVERIFY(failure && failure->response());
+        QCOMPARE(failure->response()->data.get<std::string>(), std::string("<h1>oops</h1>"));
+
+        server->enqueue({200, {{"Content-Type", "application/json"}}, "{not json"});
+        const ApiResponse broken = await(api->get(QStringLiteral("/x")));
+        QVERIFY(broken.data.is_string());
+    }
+
+    void realsAndIntegersSurviveTheRoundTrip() {
+        server->enqueue({200, {{"Content-Type", "application/json"}}, R"({"price":12.0,"qty":2})"});
+        const ApiResponse r = await(api->get(QStringLiteral("/p")));
+        QVERIFY(r.data["price"].is_number_float());
+        QCOMPARE(json::asReceived(r.data["price"]), QStringLiteral("12.0"));
+        QVERIFY(r.data["qty"].is_number_integer());
+    }
+
+    void postWithoutDataSendsNoBody() {
+        server->enqueue({});
+        await(api->post(QStringLiteral("/logout")));
+        QCOMPARE(server->requests().last().method, QByteArray("POST"));
+        QVERIFY(server->requests().last().body.isEmpty());
+    }
+
+    void multipartUpload() {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write("PNGDATA");
+        file.flush();
+        FormData form;
+        form.addField(QStringLiteral("name"), QStringLiteral("Çay"));
+        form.addFile(QStringLiteral("image"), file.fileName(), QStringLiteral("tea.png"));
+        server->enqueue({});
+        await(api->post(QStringLiteral("/products"), form));
+        const auto& r = server->requests().last();
+        QVERIFY(r.headers.value("content-type").startsWith("multipart/form-data; boundary="));
+        QVERIFY(r.body.contains("name=\"name\""));
+        QVERIFY(r.body.contains("Çay"));
+        QVERIFY(r.body.contains("filename=\"tea.png\""));
+        QVERIFY(r.body.contains("PNGDATA"));
+    }
+
+    void paths_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("relative") << "/orders" << "/api/orders";
+        QTest::newRow("doubled slashes collapse") << "//orders//12/" << "/api/orders/12/";
+        QTest::newRow("query stays") << "/orders?active=true" << "/api/orders?active=true";
+    }
+    void paths() {
+        QFETCH(QString, path);
+        QFETCH(QString, target);
+        server->enqueue({});
+        await(api->get(path));
+        QCOMPARE(QString::fromUtf8(server->requests().last().target), target);
+    }
+
+    void absolutePathIsTheWholeAddress() {
+        ScriptedHttpServer other;
+        other.enqueue({});
+        store.values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
+        await(api->get(other.url(QStringLiteral("/elsewhere"))));
+        QCOMPARE(other.requests().last().target, QByteArray("/elsewhere"));
+        // Another origin never sees the token.
+        QVERIFY(!other.requests().last().headers.contains("authorization"));
+    }
+
+    void redirects() {
+        store.values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
+        ScriptedHttpServer foreign;
+        foreign.enqueue({200, {{"Content-Type", "application/json"}}, R"({"where":"foreign"})"});
+        server->enqueue({302, {{"Location", "/api/moved"}}, {}});
+        server->enqueue({301, {{"Location", foreign.url(QStringLiteral("/landing")).toUtf8()}}, {}});
+        const ApiResponse r = await(api->get(QStringLiteral("/start")));
+        QCOMPARE(r.data["where"].get<std::string>(), std::string("foreign"));
+        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(server->requests()[1].target, QByteArray("/api/moved"));
+        QCOMPARE(server->requests()[1].headers.value("authorization"), QByteArray("Bearer secret"));
+        QVERIFY(!foreign.requests().last().headers.contains("authorization"));
+    }
+
+    void atMostFiveRedirects() {
+        for (int i = 0; i < 6; ++i) server->enqueue({302, {{"Location", "/api/again"}}, {}});
+        auto failure = failureOf(api->get(QStringLiteral("/loop")));
+        QVERIFY(failure);
+        QCOMPARE(server->requests().size(), 6);
+    }
+
+    void receiveTimeoutBeforeTheHead() {
+        ApiClient::setTimeouts(2000ms, 300ms);
+        ScriptedHttpServer::Reply slow;
+        slow.delayBeforeHeadMs = 1500;
+        server->enqueue(slow);
+        auto failure = failureOf(api->get(QStringLiteral("/slow")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::ReceiveTimeout);
+    }
+
+    void receiveTimeoutRestartsWithEveryPiece() {
+        ApiClient::setTimeouts(2000ms, 400ms);
+        ScriptedHttpServer::Reply trickle;
+        trickle.chunks = {"{\"a\":", "1", "}"};
+        trickle.pauseBetweenChunksMs = 150;  // 450 ms in all, never 400 between two pieces
+        server->enqueue(trickle);
+        const ApiResponse r = await(api->get(QStringLiteral("/trickle")));
+        QCOMPARE(r.data["a"].get<int>(), 1);
+
+        ScriptedHttpServer::Reply stall;
+        stall.chunks = {"{\"a\":", "1}"};
+        stall.pauseBetweenChunksMs = 900;
+        server->enqueue(stall);
+        auto failure = failureOf(api->get(QStringLiteral("/stall")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::ReceiveTimeout);
+    }
+
+    void connectTimeout() {
+        // A listener whose accept queue is full lets new handshakes hang, as an unreachable
+        // host would, without leaving the loopback.
+        QTcpServer full;
+        full.setListenBacklogSize(0);
+        QVERIFY(full.listen(QHostAddress::LocalHost, 0));
+        full.pauseAccepting();
+        std::vector<std::unique_ptr<QTcpSocket>> fillers;
+        for (int i = 0; i < 4; ++i) {
+            fillers.push_back(std::make_unique<QTcpSocket>());
+            fillers.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
+        }
+        QTest::qWait(200);
+        qputenv("DAVAVI_API_BASE_URL", QStringLiteral("http://127.0.0.1:%1/api").arg(full.serverPort()).toUtf8());
+        ApiClient::setTimeouts(500ms, 2000ms);
+        QElapsedTimer clock;
+        clock.start();
+        auto failure = failureOf(api->get(QStringLiteral("/x")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::ConnectionTimeout);
+        QVERIFY(clock.elapsed() < 1900);
+    }
+
+    void refusedConnectionIsAConnectionError() {
+        quint16 port;
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            port = probe.serverPort();
+        }
+        qputenv("DAVAVI_API_BASE_URL", QStringLiteral("http://127.0.0.1:%1/api").arg(port).toUtf8());
+        auto failure = failureOf(api->get(QStringLiteral("/x")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::ConnectionError);
+    }
+
+    void secureStoreFailureFailsTheCall() {
+        store.failing = true;
+        auto failure = failureOf(api->get(QStringLiteral("/x")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::Unknown);
+        QVERIFY(server->requests().isEmpty());
+    }
+
+    void plainHttpOnlyOnLoopback_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://api.example.com/api" << true;
+        QTest::newRow("http loopback") << "http://127.0.0.1:8080/api" << true;
+        QTest::newRow("http localhost") << "http://localhost/api" << true;
+        QTest::newRow("http ipv6 loopback") << "http://[::1]:8080/api" << true;
+        QTest::newRow("http remote") << "http://api.example.com/api" << false;
+        QTest::newRow("http private network") << "http://192.168.1.10/api" << false;
+        QTest::newRow("ftp") << "ftp://127.0.0.1/api" << false;
+    }
+    void plainHttpOnlyOnLoopback() {
+        QFETCH(QString, base);
+        QFETCH(bool, allowed);
+        QCOMPARE(ApiConstants::isAllowedBaseUrl(QUrl(base)), allowed);
+    }
+
+    void insecureBaseIsRefusedBeforeSending() {
+        qputenv("DAVAVI_API_BASE_URL", "http://api.example.com/api");
+        auto failure = failureOf(api->get(QStringLiteral("/x")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::Unknown);
+    }
+
+    void pathBuilders() {
+        QCOMPARE(ApiConstants::orderItem(12, 7), QStringLiteral("/orders/12/items/7"));
+        QCOMPARE(ApiConstants::orderStatus(3), QStringLiteral("/orders/3/status"));
+        QCOMPARE(ApiConstants::orderItems(3), QStringLiteral("/orders/3/items"));
+        QCOMPARE(ApiConstants::cashClose(9), QStringLiteral("/cash/close/9"));
+        QCOMPARE(ApiConstants::menuOrder(QStringLiteral("masa-1")), QStringLiteral("/menu/masa-1/order"));
+        // A scanned code cannot climb out of its path segment.
+        QCOMPARE(ApiConstants::menu(QStringLiteral("../users?x=1")), QStringLiteral("/menu/..%2Fusers%3Fx%3D1"));
+        QCOMPARE(ApiConstants::deleteTranslation(QStringLiteral("de")), QStringLiteral("/translations/de"));
+        qputenv("DAVAVI_API_BASE_URL", "https://api.example.com/api");
+        QCOMPARE(ApiConstants::storageBaseUrl(), QStringLiteral("https://api.example.com/storage/"));
+        QCOMPARE(ApiConstants::imageUrl(QStringLiteral("products/1.png")),
+                 QStringLiteral("https://api.example.com/storage/products/1.png"));
+        QCOMPARE(ApiConstants::imageUrl(QStringLiteral("/products/1.png")),
+                 QStringLiteral("https://api.example.com/storage//products/1.png"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_api_client.moc"

@@ -1,0 +1,75 @@
+#include "app_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "await.h"
+#include "core/di/injection.h"
+#include "core/storage/preferences.h"
+#include "main.h"
+#include "router.h"
+#include "ui/localization_scope.h"
+#include "ui/snack_bar.h"
+
+AppFixture::AppFixture(const QString& language) {
+    const quint16 port = server.start();
+    Q_ASSERT(port != 0);
+    qputenv("DAVAVI_API_BASE_URL", server.baseUrl().toUtf8());
+    QFile::remove(SharedPreferences::filePath());
+    SharedPreferences::resetForTests();
+    QCoro::waitFor(SharedPreferences::instanceNow()->setString(QStringLiteral("app_locale"), language));
+    secureStore.install();
+    getIt.reset();
+    AppRouter::resetForTests();
+    ScaffoldMessenger::shownForTests().clear();
+    testing::await(setupDependencies());
+    LocalizationScope::setLocale(language);
+}
+
+AppFixture::~AppFixture() {
+    delete m_root;
+    AppRouter::resetForTests();
+    getIt.reset();
+    ScaffoldMessenger::setRootHost(nullptr);
+}
+
+QString AppFixture::signIn(const QString& role) {
+    const auto& users = server.store().collection("users");
+    for (const auto& user : users) {
+        if (user.value("role", std::string()) == role.toStdString()) {
+            const QString token = server.store().issueToken(user["id"].get<qint64>());
+            secureStore.values.insert(QStringLiteral("auth_token"), token);
+            return token;
+        }
+    }
+    return {};
+}
+
+DAVaviApp* AppFixture::root() {
+    if (!m_root) {
+        m_root = new DAVaviApp;
+        m_root->resize(1280, 720);
+        m_root->show();
+        QTest::qWaitForWindowExposed(m_root);
+    }
+    return m_root;
+}
+
+QWidget* AppFixture::go(const QString& location) {
+    root();
+    AppRouter::router()->go(location);
+    QCoreApplication::processEvents();
+    return AppRouter::router()->currentPage();
+}
+
+QString AppFixture::location() const { return AppRouter::router()->location(); }
+
+void AppFixture::screenshot(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !widget) return;
+    QDir().mkpath(dir);
+    QCoreApplication::processEvents();
+    widget->window()->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+#include "devserver/server.h"
+#include "memory_channel_store.h"
+
+class DAVaviApp;
+
+// One application against the in-process devserver: a fresh service locator, preferences,
+// route table and secure store, the UI language set, and the backend address pointed at
+// the devserver. Build one per test function (init/cleanup) so no state leaks between cases.
+class AppFixture {
+public:
+    explicit AppFixture(const QString& language = QStringLiteral("tr"));
+    ~AppFixture();
+
+    devserver::DevServer server;
+    MemoryChannelStore secureStore;
+
+    // Signs a seeded account in as the backend would: its token goes into the secure store.
+    // role: "admin", "editor", "waiter" or "kitchen". Returns the token.
+    QString signIn(const QString& role);
+
+    // The root view, shown at 1280 x 720 (created on first call).
+    DAVaviApp* root();
+    // Navigates the root view's router and gives the page it shows.
+    QWidget* go(const QString& location);
+    QString location() const;
+
+    // Draws the window of `widget` to a PNG under $DAVAVI_SCREENSHOT_DIR (nothing when unset).
+    static void screenshot(QWidget* widget, const QString& name);
+
+private:
+    QPointer<DAVaviApp> m_root;
+};

@@ -1,0 +1,1 @@
+// Fixtures are header-only; this file gives the library a translation unit.
