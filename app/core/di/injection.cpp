@@ -4,10 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/repositories/repositories.h"
 #include "core/services/domain_subscription_service.h"
-#if __has_include("core/services/fiscal_service.h")
 #include "core/services/fiscal_service.h"
-#define HAVE_FISCAL 1
-#endif
 #include "core/services/locale_service.h"
 #include "core/services/notification_preferences_service.h"
 
@@ -62,9 +59,7 @@ QCoro::Task<void> setupDependencies() {
     getIt.registerFactory<AuthBloc>(
         [] { return std::make_shared<AuthBloc>(getIt.get<ApiClient>(), getIt.get<AuthRepository>()); });
 
-#ifdef HAVE_FISCAL
     auto fiscal = std::make_shared<GMP3FiscalDriver>(FiscalConfig{});
     co_await fiscal->loadSavedConfig();
     getIt.registerSingleton<FiscalService>(fiscal);
-#endif
 }

@@ -1,0 +1,297 @@
+#include "shared/models/order_model.h"
+
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kCurrency = QStringLiteral("₺");
+
+const Json& emptyList() {
+    static const Json empty = Json::array();
+    return empty;
+}
+
+const Json* objectMember(const Json& map, const char* key) {
+    const Json* v = json::member(map, key);
+    return v && v->is_object() ? v : nullptr;
+}
+
+QString plainNumber(double value, int decimals) {
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    QString s = QString::number(value, 'f', decimals);
+    // A small negative amount that rounds to nothing is shown as nothing, not as "-0".
+    static const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0*)?$"));
+    if (negativeZero.match(s).hasMatch()) s.remove(0, 1);
+    return s;
+}
+
+}  // namespace
+
+// The backend writes prices as numbers or as decimal texts ("12.50"). A price read as NaN or
+// infinite cannot go on a receipt, which the receipt encoding reports.
+std::optional<double> parseDecimalText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t == QLatin1String("NaN")) return std::numeric_limits<double>::quiet_NaN();
+    if (t == QLatin1String("Infinity") || t == QLatin1String("+Infinity"))
+        return std::numeric_limits<double>::infinity();
+    if (t == QLatin1String("-Infinity")) return -std::numeric_limits<double>::infinity();
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!decimal.match(t).hasMatch()) return std::nullopt;
+    std::string s = t.toStdString();
+    if (!s.empty() && s.front() == '+') s.erase(0, 1);
+    double value = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too large for a double: the sign decides which infinity, too small is 0.
+        const bool tiny = t.contains(QLatin1String("e-"), Qt::CaseInsensitive);
+        if (tiny) return 0.0;
+        return s.front() == '-' ? -std::numeric_limits<double>::infinity()
+                                : std::numeric_limits<double>::infinity();
+    }
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+bool isOpenStatus(const QString& status) {
+    return status != OrderStatus::closed && status != OrderStatus::cancelled;
+}
+
+QString orderStatusLabel(const QString& status) {
+    if (status == OrderStatus::pending) return QStringLiteral("Bekliyor");
+    if (status == OrderStatus::confirmed) return QStringLiteral("Onaylandı");
+    if (status == OrderStatus::preparing) return QStringLiteral("Hazırlanıyor");
+    if (status == OrderStatus::ready) return QStringLiteral("Hazır");
+    if (status == OrderStatus::served) return QStringLiteral("Servis Edildi");
+    if (status == OrderStatus::closed) return QStringLiteral("Tamamlandı");
+    if (status == OrderStatus::cancelled) return QStringLiteral("İptal");
+    return status;
+}
+
+QColor orderStatusColor(const QString& status) {
+    // Orange, blue, grey and red are the Material palette's primary shades.
+    if (status == OrderStatus::pending) return QColor::fromRgba(0xFFFF9800);
+    if (status == OrderStatus::confirmed) return QColor::fromRgba(0xFF2196F3);
+    if (status == OrderStatus::preparing) return QColor::fromRgba(0xFFF59E0B);
+    if (status == OrderStatus::ready) return QColor::fromRgba(0xFF10B981);
+    if (status == OrderStatus::cancelled) return QColor::fromRgba(0xFFF44336);
+    return QColor::fromRgba(0xFF9E9E9E);
+}
+
+double readUnitPrice(const Json* value) {
+    if (!value) return 0;
+    if (value->is_number()) return value->get<double>();
+    if (value->is_string()) {
+        const auto parsed = parseDecimalText(json::toQString(value->get_ref<const std::string&>()));
+        return parsed.value_or(0);
+    }
+    return 0;
+}
+
+double readUnitPrice(const Json& object, const char* key) {
+    return readUnitPrice(json::member(object, key));
+}
+
+qint64 readQuantity(const Json& line) {
+    const Json* v = json::member(line, OrderItemModel::keyQuantity);
+    if (!v) return 1;
+    // Quantities are integers; a whole real (2.0) means the same count. Anything else cannot
+    // be a count and reads like a missing one.
+    if (v->is_number_unsigned())
+        return qint64(
+            std::min<quint64>(v->get<quint64>(), quint64(std::numeric_limits<qint64>::max())));
+    if (v->is_number_integer()) return v->get<qint64>();
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) return qint64(d);
+    }
+    return 1;
+}
+
+QString formatMoney(double amount) {
+    return kCurrency + plainNumber(std::round(amount), 0);
+}
+
+QString formatMoneyTwoDecimals(double amount) {
+    return kCurrency + plainNumber(amount, 2);
+}
+
+QString formatMoneyAsReceived(const Json& price) {
+    return kCurrency + json::asReceived(price);
+}
+
+// --- OrderItemModel
+
+OrderItemModel::OrderItemModel(Json map) : m_map(std::move(map)) {}
+
+std::optional<qint64> OrderItemModel::id() const {
+    return json::integer(m_map, keyId);
+}
+
+std::optional<qint64> OrderItemModel::productId() const {
+    return json::integer(m_map, keyProductId);
+}
+
+const Json* OrderItemModel::product() const {
+    return objectMember(m_map, keyProduct);
+}
+
+std::optional<QString> OrderItemModel::productName() const {
+    const Json* p = product();
+    return p ? json::string(*p, "name") : std::nullopt;
+}
+
+std::optional<QString> OrderItemModel::name() const {
+    return json::string(m_map, keyName);
+}
+
+qint64 OrderItemModel::quantity() const {
+    return readQuantity(m_map);
+}
+
+double OrderItemModel::unitPrice() const {
+    return readUnitPrice(m_map, keyUnitPrice);
+}
+
+double OrderItemModel::lineTotal() const {
+    return ::lineTotal(m_map);
+}
+
+std::optional<QString> OrderItemModel::status() const {
+    return json::string(m_map, keyStatus);
+}
+
+std::optional<QString> OrderItemModel::notes() const {
+    return json::string(m_map, keyNotes);
+}
+
+bool OrderItemModel::isDone() const {
+    const auto s = status();
+    return s && (*s == OrderStatus::ready || *s == OrderStatus::served);
+}
+
+// --- OrderModel
+
+OrderModel::OrderModel(Json map) : m_map(std::move(map)) {}
+
+std::optional<qint64> OrderModel::id() const {
+    return json::integer(m_map, keyId);
+}
+
+std::optional<qint64> OrderModel::tableId() const {
+    return json::integer(m_map, keyTableId);
+}
+
+const Json* OrderModel::table() const {
+    return objectMember(m_map, keyTable);
+}
+
+std::optional<QString> OrderModel::tableName() const {
+    const Json* t = table();
+    return t ? json::string(*t, "name") : std::nullopt;
+}
+
+std::optional<qint64> OrderModel::tableNumber() const {
+    const Json* t = table();
+    return t ? json::integer(*t, "number") : std::nullopt;
+}
+
+const Json* OrderModel::tableCategory() const {
+    const Json* t = table();
+    return t ? objectMember(*t, "category") : nullptr;
+}
+
+QString OrderModel::status() const {
+    return orderStatus(m_map);
+}
+
+bool OrderModel::isOpen() const {
+    return isOpenStatus(status());
+}
+
+QList<OrderItemModel> OrderModel::items() const {
+    QList<OrderItemModel> lines;
+    for (const Json& line : orderItems(m_map)) lines.append(OrderItemModel(line));
+    return lines;
+}
+
+int OrderModel::itemCount() const {
+    return int(orderItems(m_map).size());
+}
+
+const Json* OrderModel::user() const {
+    return objectMember(m_map, keyUser);
+}
+
+std::optional<QString> OrderModel::userName() const {
+    const Json* u = user();
+    return u ? json::string(*u, "name") : std::nullopt;
+}
+
+QString OrderModel::createdAt() const {
+    return json::string(m_map, keyCreatedAt).value_or(QString());
+}
+
+QString OrderModel::updatedAt() const {
+    return json::string(m_map, keyUpdatedAt).value_or(QString());
+}
+
+double OrderModel::total() const {
+    return orderTotal(m_map);
+}
+
+// --- bare maps
+
+const Json& orderItems(const Json& order) {
+    const Json* v = json::member(order, OrderModel::keyItems);
+    return v && v->is_array() ? *v : emptyList();
+}
+
+QString orderStatus(const Json& order) {
+    return json::string(order, OrderModel::keyStatus).value_or(OrderStatus::pending);
+}
+
+double lineTotal(const Json& line) {
+    return double(readQuantity(line)) * readUnitPrice(line, OrderItemModel::keyUnitPrice);
+}
+
+double orderTotal(const Json& order) {
+    double total = 0;
+    for (const Json& line : orderItems(order)) total += lineTotal(line);
+    return total;
+}
+
+// --- request bodies
+
+Json OrderStatusRequest::toJson() const {
+    Json body = Json::object();
+    body["status"] = json::toStd(status);
+    return body;
+}
+
+Json OrderItemRequest::toJson() const {
+    Json body = Json::object();
+    body["product_id"] = productId;
+    body["quantity"] = quantity;
+    return body;
+}
+
+Json OrderItemQuantityRequest::toJson() const {
+    Json body = Json::object();
+    body["quantity"] = quantity;
+    return body;
+}
+
+Json CashCloseRequest::toJson() const {
+    Json body = Json::object();
+    body["payment_method"] = json::toStd(paymentMethod);
+    if (fiscalReceiptNo) body["fiscal_receipt_no"] = json::toStd(*fiscalReceiptNo);
+    if (fiscalStatus) body["fiscal_status"] = json::toStd(*fiscalStatus);
+    return body;
+}
