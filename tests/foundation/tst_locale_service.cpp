@@ -100,6 +100,20 @@ private Q_SLOTS:
         QCOMPARE(service.isTurkish(), turkish);
     }
 
+    void unusableStoreStartsWithTheDefaults() {
+        // Something that is not a settings file stands where the store should be.
+        QDir().mkpath(SharedPreferences::filePath());
+        SharedPreferences::resetForTests();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be opened")));
+        LocaleService service([] { return QStringLiteral("ca"); });
+        await(service.initialize());
+        QCOMPARE(service.locale().toString(), QStringLiteral("tr_TR"));
+        await(service.setLocaleByCode(QStringLiteral("en")));  // kept in memory, no crash
+        QCOMPARE(*SharedPreferences::instanceNow()->getString(QStringLiteral("app_locale")), QStringLiteral("en"));
+        QDir(SharedPreferences::filePath()).removeRecursively();
+        SharedPreferences::resetForTests();
+    }
+
     void unsupportedStoredCodeStaysAsStored() {
         await(SharedPreferences::instanceNow()->setString(QStringLiteral("app_locale"), QStringLiteral("xx")));
         LocaleService service([] { return QStringLiteral("en"); });

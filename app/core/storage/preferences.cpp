@@ -20,7 +20,7 @@ SharedPreferences::SharedPreferences() {
     QDir().mkpath(info.absolutePath());
     const bool readable = !info.exists() || info.isReadable();
     const bool writable = info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable();
-    if (settings->status() != QSettings::NoError || !readable || !writable) {
+    if (settings->status() != QSettings::NoError || info.isDir() || !readable || !writable) {
         qCWarning(lcPreferences).noquote()
             << "❌ Preferences store" << settings->fileName()
             << "could not be opened; starting with the defaults and keeping changes in memory";
