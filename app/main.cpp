@@ -72,6 +72,7 @@ DAVaviApp::DAVaviApp(QWidget* parent) : QWidget(parent) {
     layout->addWidget(AppRouter::router()->navigator());
 
     ScaffoldMessenger::setRootHost(this);
+    SystemThemeSource::instance().startWatching();
     applyTheme(SystemThemeSource::instance().isDark());
     connect(&SystemThemeSource::instance(), &SystemThemeSource::changed, this, &DAVaviApp::applyTheme);
 }

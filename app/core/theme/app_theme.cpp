@@ -2,7 +2,10 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QTimer>
 
@@ -184,6 +187,30 @@ void SystemThemeSource::setDark(bool dark) {
     if (dark == m_dark) return;
     m_dark = dark;
     Q_EMIT changed(dark);
+}
+
+void SystemThemeSource::startWatching() {
+    if (m_watching || !QCoreApplication::instance()) return;
+    m_watching = true;
+    QCoreApplication::instance()->installEventFilter(this);
+#if !defined(Q_OS_WIN)
+    if (qEnvironmentVariableIsEmpty("DAVAVI_COLOR_SCHEME") && !QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) {
+        auto* monitor = new QProcess(this);
+        connect(monitor, &QProcess::readyReadStandardOutput, this, [this, monitor] {
+            const QByteArray line = monitor->readAllStandardOutput();
+            if (line.contains("color-scheme")) setDark(line.contains("prefer-dark"));
+        });
+        monitor->start(QStringLiteral("gsettings"),
+                       {QStringLiteral("monitor"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")});
+    }
+#endif
+}
+
+bool SystemThemeSource::eventFilter(QObject* watched, QEvent* event) {
+    // The platform reports a change of the desktop's theme (on Windows the apps' light/dark
+    // choice); our own palette changes arrive as other events and are not read back.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ThemeChange) setDark(readDesktopSetting());
+    return QObject::eventFilter(watched, event);
 }
 
 bool SystemThemeSource::readDesktopSetting() {

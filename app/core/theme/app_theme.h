@@ -66,11 +66,18 @@ public:
     void setDark(bool dark);
     // Reads the desktop's setting now (GNOME color-scheme, GTK theme, or the palette).
     static bool readDesktopSetting();
+    // Follows the desktop's changes from now on: the desktop's own change notices, and on
+    // GNOME the color-scheme key, watched while the application runs.
+    void startWatching();
 
 Q_SIGNALS:
     void changed(bool dark);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     SystemThemeSource();
     bool m_dark = false;
+    bool m_watching = false;
 };
