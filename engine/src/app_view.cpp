@@ -6,8 +6,12 @@ namespace engine {
 
 static QWidget* g_currentView = nullptr;
 
-QWidget* currentView() { return g_currentView; }
+QWidget* currentView() {
+    return g_currentView;
+}
 
-void setCurrentView(QWidget* view) { g_currentView = view; }
+void setCurrentView(QWidget* view) {
+    g_currentView = view;
+}
 
 }  // namespace engine

@@ -19,7 +19,15 @@ void Messenger::setMethodCallHandler(const QString& channel, Handler handler) {
         m_handlers.remove(channel);
 }
 
-bool Messenger::hasHandler(const QString& channel) const { return m_handlers.contains(channel); }
+bool Messenger::hasHandler(const QString& channel) const {
+    return m_handlers.contains(channel);
+}
+
+void Messenger::removeAllHandlers() {
+    // Moved out first: a handler's destructor may install or remove handlers itself.
+    QHash<QString, Handler> handlers;
+    handlers.swap(m_handlers);
+}
 
 QCoro::Task<QVariant> Messenger::invokeMethod(QString channel, QString method, QVariant arguments) {
     // Copy the handler: it may replace itself while the call is in flight.
@@ -32,6 +40,8 @@ QCoro::Task<QVariant> Messenger::invokeMethod(QString channel, QString method, Q
     co_return co_await handler(std::move(method), std::move(arguments));
 }
 
-PluginRegistrar* registrarFromRef(EnginePluginRegistrarRef ref) { return ref; }
+PluginRegistrar* registrarFromRef(EnginePluginRegistrarRef ref) {
+    return ref;
+}
 
 }  // namespace engine

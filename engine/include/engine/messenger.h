@@ -37,6 +37,9 @@ public:
     // Replaces whatever handled the channel before; an empty handler removes it.
     void setMethodCallHandler(const QString& channel, Handler handler);
     bool hasHandler(const QString& channel) const;
+    // Drops every handler; the engine does this when it shuts down, which releases the
+    // plug-ins' channel state with it.
+    void removeAllHandlers();
 
     // Throws ChannelError("channel-not-found", ...) when no handler is installed, and passes
     // on whatever ChannelError the handler throws.
