@@ -175,16 +175,16 @@ void HostEngineTest::failedStarts() {
 }
 
 void HostEngineTest::relativePathsCountFromTheProgram() {
-    // Beside this test program lies no "data" folder: the relative start fails, whatever the
-    // working directory holds.
+    // Beside this test program lies no such library (the build's own "data" folder holds the
+    // real application only): the relative start fails, whatever the working directory holds.
     QTemporaryDir work;
     QDir(work.path()).mkpath(QStringLiteral("data"));
-    QVERIFY(
-        QFile::copy(QString::fromUtf16(kAppPath), work.filePath(QStringLiteral("data/app.so"))));
+    QVERIFY(QFile::copy(QString::fromUtf16(kAppPath),
+                        work.filePath(QStringLiteral("data/host-engine-only-here.so"))));
     const QString saved = QDir::currentPath();
     QDir::setCurrent(work.path());
     Start start;
-    start.library = u"data\\app.so";
+    start.library = u"data\\host-engine-only-here.so";
     StderrCapture capture;
     EngineViewControllerRef controller = start.create();
     capture.finish();
