@@ -4,7 +4,7 @@
 
 #include "core/constants/constants.h"
 #include "core/network/api_client.h"
-#include "memory_channel_store.h"
+#include "secure_storage/memory_store.h"
 #include "scripted_http_server.h"
 
 using namespace std::chrono_literals;
@@ -25,14 +25,13 @@ std::optional<ApiException> failureOf(QCoro::Task<ApiResponse> task) {
 
 class TestApiClient : public QObject {
     Q_OBJECT
-    MemoryChannelStore store;
+    std::shared_ptr<secure_storage::MemoryStore> memory;
     std::unique_ptr<ScriptedHttpServer> server;
     std::unique_ptr<ApiClient> api;
 
 private Q_SLOTS:
     void init() {
-        store = {};
-        store.install();
+        memory = secure_storage::installMemorySecureStorage();
         server = std::make_unique<ScriptedHttpServer>();
         qputenv("DAVAVI_API_BASE_URL", server->url(QStringLiteral("/api")).toUtf8());
         ApiClient::setTimeouts(2000ms, 2000ms);
@@ -60,7 +59,7 @@ private Q_SLOTS:
         await(api->get(QStringLiteral("/me")));
         QVERIFY(!server->requests().last().headers.contains("authorization"));
 
-        store.values.insert(QStringLiteral("auth_token"), QString());
+        memory->values.insert(QStringLiteral("auth_token"), QString());
         server->enqueue({});
         await(api->get(QStringLiteral("/me")));
         QCOMPARE(server->requests().last().headers.value("authorization"), QByteArray("Bearer"));  // "Bearer " trimmed by the parser
@@ -68,16 +67,16 @@ private Q_SLOTS:
     }
 
     void unauthorizedForgetsTheSignIn() {
-        store.values.insert(QStringLiteral("auth_token"), QStringLiteral("old"));
-        store.values.insert(QStringLiteral("user_data"), QStringLiteral("{}"));
+        memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("old"));
+        memory->values.insert(QStringLiteral("user_data"), QStringLiteral("{}"));
         server->enqueue({401, {{"Content-Type", "application/json"}}, R"({"message":"Unauthenticated."})"});
         auto failure = failureOf(api->get(QStringLiteral("/orders")));
         QVERIFY(failure);
         QCOMPARE(failure->type(), ApiException::Type::BadResponse);
         QCOMPARE(failure->response()->statusCode, 401);
         QVERIFY(failure->description().contains(QLatin1String("401")));
-        QTRY_VERIFY(!store.values.contains(QStringLiteral("auth_token")));
-        QTRY_VERIFY(!store.values.contains(QStringLiteral("user_data")));
+        QTRY_VERIFY(!memory->values.contains(QStringLiteral("auth_token")));
+        QTRY_VERIFY(!memory->values.contains(QStringLiteral("user_data")));
     }
 
     void validationFailureKeepsTheBodyInOrder() {
@@ -153,7 +152,7 @@ private Q_SLOTS:
     void absolutePathIsTheWholeAddress() {
         ScriptedHttpServer other;
         other.enqueue({});
-        store.values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
+        memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
         await(api->get(other.url(QStringLiteral("/elsewhere"))));
         QCOMPARE(other.requests().last().target, QByteArray("/elsewhere"));
         // Another origin never sees the token.
@@ -161,7 +160,7 @@ private Q_SLOTS:
     }
 
     void redirects() {
-        store.values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
+        memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
         ScriptedHttpServer foreign;
         foreign.enqueue({200, {{"Content-Type", "application/json"}}, R"({"where":"foreign"})"});
         server->enqueue({302, {{"Location", "/api/moved"}}, {}});
@@ -246,7 +245,7 @@ private Q_SLOTS:
     }
 
     void secureStoreFailureFailsTheCall() {
-        store.failing = true;
+        memory->failing = true;
         auto failure = failureOf(api->get(QStringLiteral("/x")));
         QVERIFY(failure);
         QCOMPARE(failure->type(), ApiException::Type::Unknown);

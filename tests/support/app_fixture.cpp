@@ -13,14 +13,19 @@
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"
 
-AppFixture::AppFixture(const QString& language) {
+AppFixture::AppFixture(const QString& language)
+    : m_secureStore(secure_storage::installMemorySecureStorage()), secureStore(*m_secureStore) {
     const quint16 port = server.start();
     Q_ASSERT(port != 0);
     qputenv("DAVAVI_API_BASE_URL", server.baseUrl().toUtf8());
     QFile::remove(SharedPreferences::filePath());
     SharedPreferences::resetForTests();
     QCoro::waitFor(SharedPreferences::instanceNow()->setString(QStringLiteral("app_locale"), language));
-    secureStore.install();
+    const bool registerListens = cashRegister.listen();
+    Q_ASSERT(registerListens);
+    Q_UNUSED(registerListens);
+    QCoro::waitFor(SharedPreferences::instanceNow()->setString(
+        QStringLiteral("fiscal_config"), QStringLiteral("127.0.0.1|%1|10|true|2").arg(cashRegister.port())));
     getIt.reset();
     AppRouter::resetForTests();
     ScaffoldMessenger::shownForTests().clear();

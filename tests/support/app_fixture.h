@@ -5,8 +5,9 @@
 
 #include <memory>
 
+#include "cash_register/cash_register.h"
 #include "devserver/server.h"
-#include "memory_channel_store.h"
+#include "secure_storage/memory_store.h"
 
 class DAVaviApp;
 
@@ -19,7 +20,16 @@ public:
     ~AppFixture();
 
     devserver::DevServer server;
-    MemoryChannelStore secureStore;
+
+private:
+    std::shared_ptr<secure_storage::MemoryStore> m_secureStore;
+
+public:
+    // The secure store the application sees, served from memory.
+    secure_storage::MemoryStore& secureStore;
+    // The stand-in cash register on loopback; the stored "fiscal_config" points the fiscal
+    // driver at it (automatic printing on, 2-second time-out), so no test dials a device.
+    devserver::CashRegister cashRegister;
 
     // Signs a seeded account in as the backend would: its token goes into the secure store.
     // role: "admin", "editor", "waiter" or "kitchen". Returns the token.
