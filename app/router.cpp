@@ -8,6 +8,9 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "features/auth/presentation/screens/otp_screen.h"
+#include "features/auth/presentation/screens/phone_login_screen.h"
+#include "features/auth/presentation/screens/register_screen.h"
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
 #include "ui/widgets.h"
@@ -150,6 +153,21 @@ QList<GoRoute> appRoutes() {
     QList<GoRoute> routes;
     routes.append({QStringLiteral("/login"), QStringLiteral("login"), nullptr,
                    [](const RouteState&) { return QStringLiteral("/phone-login"); }});
+    routes.append({QStringLiteral("/register"), QStringLiteral("register"),
+                   [](const RouteState&) -> QWidget* { return new RegisterScreen; }, nullptr});
+    routes.append({QStringLiteral("/phone-login"), QStringLiteral("phone-login"),
+                   [](const RouteState&) -> QWidget* { return new PhoneLoginScreen; }, nullptr});
+    routes.append({QStringLiteral("/otp"), QStringLiteral("otp"), [](const RouteState& state) -> QWidget* {
+                       // The phone comes with the navigation as {"phone": <text>}; without it the
+                       // screen verifies an empty number.
+                       const QVariantMap extra = state.extra.toMap();
+                       Q_ASSERT_X(!state.extra.isValid() || state.extra.canConvert<QVariantMap>(), "/otp",
+                                  "the extra value must be a map");
+                       Q_ASSERT_X(!extra.contains(QStringLiteral("phone")) ||
+                                      extra.value(QStringLiteral("phone")).typeId() == QMetaType::QString,
+                                  "/otp", "the phone must be a text");
+                       return new OtpScreen(extra.value(QStringLiteral("phone")).toString());
+                   }, nullptr});
     // Screens join the table as they are built; until then their paths show the error page.
     return routes;
 }

@@ -34,6 +34,8 @@ public:
     // Present for a bad answer (a status outside 200 to 299).
     const std::optional<ApiResponse>& response() const { return m_response; }
     QString description() const;
+    // The failure's own words, without the kind in front; empty when it has none.
+    QString message() const { return m_message; }
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:

@@ -1,0 +1,230 @@
+#include "features/auth/presentation/screens/register_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/di/injection.h"
+#include "core/services/debug_log.h"
+#include "core/theme/app_theme.h"
+#include "features/auth/domain/sign_in_rules.h"
+#include "features/auth/presentation/widgets/auth_text_field.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/busy_button.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+constexpr int kColumnMaxWidth = 400;
+
+int decimalDigits(const QString& text) {
+    int n = 0;
+    for (const QChar c : text) n += (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? 1 : 0;
+    return n;
+}
+
+void goToSignIn() {
+    AppRouter::router()->go(QStringLiteral("/phone-login"));
+}
+}  // namespace
+
+RegisterScreen::RegisterScreen(QWidget* parent)
+    : QWidget(parent), _authBloc(getIt.get<AuthBloc>()) {
+    setObjectName(QStringLiteral("registerScreen"));
+    const QColor primary = QColor::fromRgba(AppTheme::accentIndigo);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    m_appBar->addBackButton();
+    connect(m_appBar, &AppBar::backClicked, this, goToSignIn);
+    outer->addWidget(m_appBar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("registerScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll, 1);
+    QWidget* content = makePage();
+    scroll->setWidget(content);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(24, 16, 24, 24);
+    row->addStretch(1);
+    auto* columnHolder = new QWidget(content);
+    columnHolder->setMaximumWidth(kColumnMaxWidth);
+    columnHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Held at the top at the height its texts need at this width; the page fills the rest.
+    row->addWidget(columnHolder, 100, Qt::AlignTop);
+    row->addStretch(1);
+    auto* column = new QVBoxLayout(columnHolder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    m_title = new QLabel(columnHolder);
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_title->setFont(AppTheme::font(28, 700));
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
+    m_subtitle = new QLabel(columnHolder);
+    m_subtitle->setObjectName(QStringLiteral("subtitleLabel"));
+    m_subtitle->setFont(AppTheme::font(16));
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    column->addWidget(m_subtitle);
+    column->addSpacing(8);
+
+    m_restaurantNameField = new AuthTextField(QStringLiteral("restaurantNameField"), columnHolder);
+    m_restaurantNameField->lineEdit()->setLeadingIcon(QStringLiteral("store"));
+    column->addWidget(m_restaurantNameField);
+    m_nameField = new AuthTextField(QStringLiteral("nameField"), columnHolder);
+    m_nameField->lineEdit()->setLeadingIcon(QStringLiteral("person"));
+    column->addWidget(m_nameField);
+    m_phoneField = new AuthTextField(QStringLiteral("phoneField"), columnHolder);
+    m_phoneField->lineEdit()->setPlaceholderText(QStringLiteral("5XX XXX XX XX"));
+    m_phoneField->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    column->addWidget(m_phoneField);
+    m_passwordField = new AuthTextField(QStringLiteral("passwordField"), columnHolder);
+    DecoratedLineEdit* password = m_passwordField->lineEdit();
+    password->setLeadingIcon(QStringLiteral("lock"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                  Qt::ImhNoPredictiveText);
+    QToolButton* eye = makePasswordVisibilityButton(password, password);
+    password->setTrailingButton(eye);
+    column->addWidget(m_passwordField);
+    column->addSpacing(8);
+
+    m_registerButton = new BusyButton(QString(), columnHolder);
+    m_registerButton->setObjectName(QStringLiteral("registerButton"));
+    m_registerButton->setMinimumHeight(50);
+    connect(m_registerButton, &QPushButton::clicked, this, &RegisterScreen::_handleRegister);
+    column->addWidget(m_registerButton);
+
+    auto* signInRow = new QHBoxLayout;
+    signInRow->setSpacing(0);
+    signInRow->addStretch(1);
+    m_haveAccountLabel = new QLabel(columnHolder);
+    m_haveAccountLabel->setObjectName(QStringLiteral("alreadyHaveAccountLabel"));
+    m_haveAccountLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    signInRow->addWidget(m_haveAccountLabel);
+    m_signInButton = new QPushButton(columnHolder);
+    m_signInButton->setObjectName(QStringLiteral("signInButton"));
+    m_signInButton->setFlat(true);
+    m_signInButton->setCursor(Qt::PointingHandCursor);
+    m_signInButton->setStyleSheet(
+        QStringLiteral("QPushButton#signInButton { border: none; background: transparent;"
+                       " color: %1; font-weight: 600; padding: 4px 6px; }"
+                       " QPushButton#signInButton:focus { text-decoration: underline; }")
+            .arg(primary.name()));
+    connect(m_signInButton, &QPushButton::clicked, this, goToSignIn);
+    signInRow->addWidget(m_signInButton);
+    signInRow->addStretch(1);
+    column->addLayout(signInRow);
+    column->addStretch(1);
+
+    // Enter moves down the form and signs up from the password field.
+    const QList<QLineEdit*> chain = {m_restaurantNameField->lineEdit(), m_nameField->lineEdit(),
+                                     m_phoneField->lineEdit(), password};
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        QLineEdit* next = chain[i + 1];
+        connect(chain[i], &QLineEdit::returnPressed, next,
+                [next] { next->setFocus(Qt::TabFocusReason); });
+        setTabOrder(chain[i], next);
+    }
+    connect(password, &QLineEdit::returnPressed, this, &RegisterScreen::_handleRegister);
+    setTabOrder(password, eye);
+    setTabOrder(eye, m_registerButton);
+    setTabOrder(m_registerButton, m_signInButton);
+    setFocusProxy(chain.first());
+
+    m_listener = _authBloc->listen([this](const AuthState& state) { _onState(state); });
+    retranslate();
+}
+
+RegisterScreen::~RegisterScreen() {
+    _authBloc->cancel(m_listener);
+}
+
+void RegisterScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void RegisterScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_title->setText(l10n->createAccount());
+    m_subtitle->setText(l10n->createAccountSubtitle());
+    m_restaurantNameField->setLabel(l10n->restaurantName());
+    m_restaurantNameField->setErrorText(_restaurantNameError ? _restaurantNameError(*l10n)
+                                                             : QString());
+    m_nameField->setLabel(l10n->yourName());
+    m_nameField->setErrorText(_nameError ? _nameError(*l10n) : QString());
+    m_phoneField->setLabel(l10n->phoneNumber());
+    m_phoneField->setErrorText(_phoneError ? _phoneError(*l10n) : QString());
+    m_passwordField->setLabel(l10n->password());
+    m_passwordField->setErrorText(_passwordError ? _passwordError(*l10n) : QString());
+    const bool busy = m_registerButton->isBusy();
+    if (busy) m_registerButton->setBusy(false);
+    m_registerButton->setText(l10n->register_());
+    if (busy) m_registerButton->setBusy(true);
+    m_haveAccountLabel->setText(l10n->alreadyHaveAccount());
+    m_signInButton->setText(l10n->signIn());
+}
+
+bool RegisterScreen::validate() {
+    // Empty means no characters at all: a field of blanks passes here.
+    _restaurantNameError =
+        m_restaurantNameField->text().isEmpty()
+            ? Text([](const AppLocalizations& l) { return l.restaurantNameRequired(); })
+            : Text();
+    _nameError = m_nameField->text().isEmpty()
+                     ? Text([](const AppLocalizations& l) { return l.nameRequired(); })
+                     : Text();
+    const QString phone = m_phoneField->text();
+    if (phone.isEmpty())
+        _phoneError = [](const AppLocalizations& l) { return l.phoneRequired(); };
+    else if (decimalDigits(phone) < 10)
+        _phoneError = [](const AppLocalizations& l) { return l.validPhoneNumber(); };
+    else
+        _phoneError = nullptr;
+    const QString password = m_passwordField->text();
+    if (password.isEmpty())
+        _passwordError = [](const AppLocalizations& l) { return l.passwordRequired(); };
+    else if (password.size() < 6)
+        _passwordError = [](const AppLocalizations& l) { return l.passwordMinLength(); };
+    else
+        _passwordError = nullptr;
+    retranslate();
+    return !_restaurantNameError && !_nameError && !_phoneError && !_passwordError;
+}
+
+void RegisterScreen::_handleRegister() {
+    // The button takes no press while a sign-up runs; Enter in the password field neither.
+    if (std::holds_alternative<AuthLoading>(_authBloc->state())) return;
+    if (!validate()) return;
+    const QString phone = signin::formatPhoneNumber(m_phoneField->text());
+    debugPrint(QStringLiteral("📝 Sign-up for %1").arg(phone));
+    _authBloc->add(AuthRegisterRequested{m_nameField->text().trimmed(), phone,
+                                         m_passwordField->text(),
+                                         m_restaurantNameField->text().trimmed()});
+}
+
+void RegisterScreen::_onState(const AuthState& state) {
+    m_registerButton->setBusy(std::holds_alternative<AuthLoading>(state));
+    if (const auto* authenticated = std::get_if<AuthAuthenticated>(&state)) {
+        debugPrint(QStringLiteral("👤 Signed up with the role %1")
+                       .arg(userRoleWire(authenticated->user.role)));
+        AppRouter::router()->go(signin::landingPath(authenticated->user.role));
+    } else if (const auto* error = std::get_if<AuthError>(&state)) {
+        // The message may quote the backend's answer, so the console only notes the refusal.
+        debugPrint(QStringLiteral("❌ Sign-up refused"));
+        showErrorSnackBar(this, error->message);
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include "core/json/json.h"
+#include "core/storage/preferences.h"
+#include "ui/snack_bar.h"
+
+// What the sign-in tests share: the debug console as a list of lines, and short ways to
+// reach the widgets of the shown screen.
+namespace authtest {
+
+// Collects the lines written to the debug console while it lives.
+class DebugConsole {
+public:
+    DebugConsole() {
+        lines().clear();
+        m_previous = qInstallMessageHandler(&DebugConsole::handle);
+    }
+    ~DebugConsole() { qInstallMessageHandler(m_previous); }
+
+    static QStringList& lines() {
+        static QStringList collected;
+        return collected;
+    }
+    QString joined() const { return lines().join(QLatin1Char('\n')); }
+    bool contains(const QString& part) const { return joined().contains(part); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (context.category && QByteArray(context.category) == "davavi.debug")
+            lines().append(message);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+template <typename T = QWidget>
+T* find(QWidget* root, const QString& name) {
+    T* w = root->findChild<T*>(name);
+    if (!w) qWarning("no widget named %s", qPrintable(name));
+    return w;
+}
+
+inline QLineEdit* field(QWidget* root, const QString& name) {
+    return find<QLineEdit>(root, name);
+}
+
+// The validation message under a field; empty while none is shown.
+inline QString fieldError(QWidget* root, const QString& fieldName) {
+    auto* label = find<QLabel>(root, fieldName + QStringLiteral("Error"));
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
+// Types as the keyboard does, one key event per character (also beyond ASCII: "ş", "ğ").
+inline void type(QLineEdit* edit, const QString& text) {
+    edit->setFocus(Qt::MouseFocusReason);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(edit, char(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+// True once the devserver has answered a request of that method and path.
+template <typename Server>
+bool answered(const Server& server, const QByteArray& method, const QString& path) {
+    const auto log = server.requests(method, path);
+    return !log.isEmpty() && log.last().status != 0;
+}
+
+inline QStringList snackTexts() {
+    QStringList texts;
+    for (const SnackBar& bar : ScaffoldMessenger::shownForTests()) texts.append(bar.text);
+    return texts;
+}
+
+inline std::optional<QString> savedString(const QString& key) {
+    return SharedPreferences::instanceNow()->getString(key);
+}
+inline std::optional<bool> savedBool(const QString& key) {
+    return SharedPreferences::instanceNow()->getBool(key);
+}
+
+}  // namespace authtest
