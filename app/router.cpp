@@ -8,9 +8,14 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "features/admin/presentation/screens/admin_home_screen.h"
 #include "features/auth/presentation/screens/otp_screen.h"
 #include "features/auth/presentation/screens/phone_login_screen.h"
 #include "features/auth/presentation/screens/register_screen.h"
+#include "features/customer/presentation/screens/menu_screen.h"
+#include "features/customer/presentation/screens/scanner_screen.h"
+#include "features/kitchen/presentation/screens/kitchen_home_screen.h"
+#include "features/waiter/presentation/screens/waiter_home_screen.h"
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
 #include "ui/widgets.h"
@@ -168,6 +173,17 @@ QList<GoRoute> appRoutes() {
                                   "/otp", "the phone must be a text");
                        return new OtpScreen(extra.value(QStringLiteral("phone")).toString());
                    }, nullptr});
+    routes.append({QStringLiteral("/"), QStringLiteral("scanner"),
+                   [](const RouteState&) -> QWidget* { return new ScannerScreen; }, nullptr});
+    routes.append({QStringLiteral("/menu/:qrCode"), QStringLiteral("menu"), [](const RouteState& state) -> QWidget* {
+                       return new MenuScreen(state.pathParameters.value(QStringLiteral("qrCode")));
+                   }, nullptr});
+    routes.append({QStringLiteral("/admin"), QStringLiteral("admin"),
+                   [](const RouteState&) -> QWidget* { return new AdminHomeScreen; }, nullptr});
+    routes.append({QStringLiteral("/waiter"), QStringLiteral("waiter"),
+                   [](const RouteState&) -> QWidget* { return new WaiterHomeScreen; }, nullptr});
+    routes.append({QStringLiteral("/kitchen"), QStringLiteral("kitchen"),
+                   [](const RouteState&) -> QWidget* { return new KitchenHomeScreen; }, nullptr});
     // Screens join the table as they are built; until then their paths show the error page.
     return routes;
 }

@@ -42,6 +42,9 @@ AppDialog::AppDialog(QWidget* context, const QString& title) : Overlay(context->
 void AppDialog::setContent(QWidget* content) {
     content->setParent(m_card);
     m_body->addWidget(content);
+    // Shown at once, so the card is measured with it (a child added to a shown card would
+    // only appear at the next turn of the event loop).
+    content->show();
     place();
 }
 
@@ -51,6 +54,7 @@ void AppDialog::setMessage(const QString& message) {
     label->setWordWrap(true);
     label->setFont(AppTheme::font(14));
     m_body->addWidget(label);
+    label->show();
     place();
 }
 
@@ -73,6 +77,7 @@ QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QS
     }
     connect(button, &QPushButton::clicked, this, [this, result] { close(result); });
     m_buttons->addWidget(button);
+    button->show();
     place();
     return button;
 }

@@ -1,0 +1,132 @@
+#include "core/widgets/order_card.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "shared/models/order_model.h"
+#include "ui/icons.h"
+
+namespace {
+
+QString tint(const QColor& color, double alpha) {
+    QColor c = color;
+    c.setAlphaF(alpha);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF(), 0, 'f', 2);
+}
+
+}  // namespace
+
+StatusInfo OrderCard::_getStatusInfo(const QString& status) {
+    return StatusInfo{orderStatusColor(status), orderStatusLabel(status)};
+}
+
+OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
+    : Card(parent, 1), m_order(std::move(order)), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("orderCard"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+
+    const OrderModel model(m_order);
+    const QColor indigo = QColor::fromRgba(AppTheme::accentIndigo);
+    const QColor amber = QColor::fromRgba(0xFFF59E0B);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 12, 12);
+    row->setSpacing(12);
+
+    auto* iconCircle = new QLabel(this);
+    iconCircle->setObjectName(QStringLiteral("orderCardIcon"));
+    iconCircle->setFixedSize(44, 44);
+    iconCircle->setAlignment(Qt::AlignCenter);
+    iconCircle->setPixmap(
+        icons::pixmap(QStringLiteral("table_restaurant"), 22, indigo, devicePixelRatioF()));
+    iconCircle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 22px;").arg(tint(indigo, 0.12)));
+    row->addWidget(iconCircle);
+
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    // A table without a name, or an order without a table, still needs a title.
+    auto* title = new QLabel(model.tableName().value_or(QStringLiteral("Masa ?")), this);
+    title->setObjectName(QStringLiteral("orderCardTitle"));
+    title->setFont(AppTheme::font(16, 600));
+    // Texts start at the leading edge of the screen's direction, whatever their own script.
+    const Qt::Alignment leading =
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    title->setAlignment(leading);
+    titleRow->addWidget(title);
+    if (const Json* category = model.tableCategory()) {
+        auto* chip = new QLabel(json::string(*category, "name").value_or(QString()), this);
+        chip->setObjectName(QStringLiteral("orderCardCategoryChip"));
+        chip->setFont(AppTheme::font(11, 600));
+        chip->setStyleSheet(
+            QStringLiteral("background: %1; color: #B45309; border-radius: 6px; padding: 2px 8px;")
+                .arg(tint(amber, 0.18)));
+        titleRow->addWidget(chip);
+    }
+    titleRow->addStretch(1);
+    middle->addLayout(titleRow);
+    // Lines, not units: two kebabs on one line are one entry.
+    auto* count = new QLabel(QString::number(model.itemCount()) + QStringLiteral(" ürün"), this);
+    count->setObjectName(QStringLiteral("orderCardItemCount"));
+    count->setFont(AppTheme::font(13));
+    count->setAlignment(leading);
+    count->setStyleSheet(QStringLiteral("color: #64748B;"));
+    middle->addWidget(count);
+    row->addLayout(middle, 1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    auto* total = new QLabel(formatMoney(model.total()), this);
+    total->setObjectName(QStringLiteral("orderCardTotal"));
+    total->setFont(AppTheme::font(16, 700));
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    right->addWidget(total, 0, Qt::AlignRight);
+    const StatusInfo info = _getStatusInfo(model.status());
+    auto* pill = new QLabel(info.label, this);
+    pill->setObjectName(QStringLiteral("orderCardStatus"));
+    pill->setFont(AppTheme::font(11, 600));
+    pill->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
+            .arg(tint(info.color, 0.15), info.color.name()));
+    right->addWidget(pill, 0, Qt::AlignRight);
+    row->addLayout(right);
+
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    row->addWidget(
+        icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
+                     QColor(0x9E, 0x9E, 0x9E), this));
+}
+
+void OrderCard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_pressed = true;
+    event->accept();
+}
+
+void OrderCard::mouseReleaseEvent(QMouseEvent* event) {
+    const bool tapped = m_pressed && event->button() == Qt::LeftButton &&
+                        rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (tapped && m_onTap) m_onTap();
+}
+
+void OrderCard::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        if (m_onTap) m_onTap();
+        return;
+    }
+    Card::keyPressEvent(event);
+}

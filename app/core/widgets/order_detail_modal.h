@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QColor>
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "core/json/json.h"
+#include "ui/bottom_sheet.h"
+
+class ApiClient;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTabBar;
+class QVBoxLayout;
+
+// The sheet in which the administrator looks at one order and acts on it: moves it through
+// preparation, cancels it, changes its lines, adds products from the menu and closes the
+// bill with an optional fiscal receipt. Every change goes to the backend at once; after
+// each successful one the sheet runs onUpdated so that its opener reloads.
+//
+// The sheet may be dismissed at any moment. A request already sent still completes (a bill
+// closing still prints and reports its receipt number), but nothing more happens on screen:
+// no snack bar, no onUpdated.
+class OrderDetailModal : public QWidget {
+    Q_OBJECT
+public:
+    OrderDetailModal(Json order, std::function<void()> onUpdated, QWidget* parent = nullptr);
+    ~OrderDetailModal() override;
+
+    // Opens the sheet over the window of `context` and completes when it is closed.
+    static QCoro::Task<void> show(QWidget* context, Json order, std::function<void()> onUpdated);
+    // The same without waiting: the sheet's content, already shown.
+    static OrderDetailModal* open(QWidget* context, Json order, std::function<void()> onUpdated);
+
+    const Json& order() const { return m_order; }
+    // The lines shown: those of the last refresh.
+    const Json& items() const { return _items; }
+    bool isBusy() const { return _isLoading; }
+    bool isPickerMode() const { return _showProductPicker; }
+    BottomSheet* sheet() const { return m_sheet; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    // A press beside the sheet's surface is a tap outside the sheet.
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct _StatusInfo {
+        QString label;
+        QColor color;
+        QString icon;
+    };
+
+    _StatusInfo _getStatusInfo(const QString& status) const;
+    QString _status() const;
+    bool _isEditable() const;
+    qint64 _orderId() const;
+    // Still on screen: neither destroyed nor dismissed.
+    bool _isShown() const;
+    void _setBusy(bool busy);
+    void _closeSheet();
+    void _runOnUpdated();
+    void _showError(const QString& failure);
+
+    QCoro::Task<void> _updateStatus(QString status);
+    QCoro::Task<void> _incrementItem(Json line, qint64 quantity);
+    QCoro::Task<void> _decrementItem(Json line, qint64 quantity);
+    QCoro::Task<void> _refreshOrder();
+    QCoro::Task<void> _loadProducts();
+    QCoro::Task<void> _addProduct(Json product);
+    qint64 _getItemQtyForProduct(qint64 productId) const;
+    QCoro::Task<void> _showPaymentMethodDialog();
+    QPushButton* _buildPaymentOption(const QString& method, const QString& label,
+                                     const QString& icon, const QColor& colour);
+    QCoro::Task<void> _closeBillWithPayment(QString method);
+
+    void _rebuild();
+    QWidget* _buildHeader();
+    QWidget* _buildOrderContent();
+    QWidget* _buildLineCard(const Json& line);
+    QWidget* _buildFooter();
+    QWidget* _buildPicker();
+    QWidget* _buildProductCard(const Json& product);
+    void _buildTabController();
+
+    Json m_order;
+    std::function<void()> m_onUpdated;
+    std::shared_ptr<ApiClient> _apiClient;
+    bool _isLoading = false;
+    Json _items = Json::array();
+    Json _categories = Json::array();
+    Json _products = Json::array();
+    // The picker's tabs exist once categories have arrived (and there is at least one).
+    bool _hasTabController = false;
+    int _selectedTab = 0;
+    bool _showProductPicker = false;
+
+    QPointer<BottomSheet> m_sheet;
+    bool m_dismissed = false;
+    QVBoxLayout* m_layout = nullptr;
+    QPointer<QWidget> m_body;
+    int m_linesScroll = 0;
+    QPointer<QScrollArea> m_linesArea;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+#include "core/json/json.h"
+
+// How the administrator's home reads its four lists and what its counters count. No
+// widgets: the screen only lays these numbers out.
+namespace adminhome {
+
+// An answer held something other than a list where the home expects one; the load fails.
+class ListShapeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The list under `key` of an answer: the list itself, or an empty one when the key is
+// missing or null. Anything else throws ListShapeError.
+Json listFrom(const Json& answer, const char* key);
+
+// "orders" of an order-list answer, which the backend sends either as the list or as a
+// paginated map with the list under "data" (missing or null: no orders). Throws
+// ListShapeError for any other shape.
+Json orderListFrom(const Json& answer);
+
+// Tables whose "status" is "occupied"; a table without one counts as free.
+int occupiedTableCount(const Json& tables);
+// Orders whose status word is exactly `status` (a missing status reads as "pending").
+int countOrdersWithStatus(const Json& orders, const QString& status);
+// Tables whose "table_category_id" is the category's id; a table without one is in none.
+int tablesInCategory(const Json& tables, qint64 categoryId);
+
+// The dashboard shows no more than this many active orders.
+inline constexpr int dashboardOrderLimit = 10;
+
+}  // namespace adminhome

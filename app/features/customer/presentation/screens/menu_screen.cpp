@@ -1,0 +1,725 @@
+#include "features/customer/presentation/screens/menu_screen.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/di/injection.h"
+#include "core/repositories/repositories.h"
+#include "core/theme/app_theme.h"
+#include "features/customer/domain/menu_response.h"
+#include "features/customer/presentation/widgets/cached_network_image.h"
+#include "l10n/app_localizations.h"
+#include "shared/models/order_model.h"
+#include "ui/bottom_sheet.h"
+#include "ui/busy_button.h"
+#include "ui/icons.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+constexpr int kHeaderExpanded = 180;
+constexpr int kHeaderCollapsed = 56;
+constexpr int kTitleBand = 48;  // the strip at the bottom of the header that holds the title
+constexpr int kPictureSize = 60;
+
+// Texts the guest menu shows in Turkish whatever the UI language.
+const QString kRetry = QStringLiteral("Tekrar Dene");
+const QString kCartTitle = QStringLiteral("Sepetim");
+const QString kAddedToCart = QStringLiteral(" sepete eklendi");
+
+const QColor kGrey(0x9E, 0x9E, 0x9E);
+
+QColor primaryColor() {
+    return QColor::fromRgba(AppTheme::accentIndigo);
+}
+
+// Icons are drawn from the icon font; a menu draws the same few many times.
+QIcon cachedIcon(const QString& name, const QColor& color, int size) {
+    static QHash<QString, QIcon> cache;
+    const QString key =
+        name + QLatin1Char('/') + color.name() + QLatin1Char('/') + QString::number(size);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.insert(key, icons::icon(name, color, size));
+    return *it;
+}
+
+// A label's text sits at the side where lines start. A label aligns by the direction of its
+// own text, so a Latin product name would stay on the left of a right-to-left page.
+void alignToStart(QLabel* label) {
+    label->setProperty("alignStart", true);
+    label->setAlignment(
+        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+        Qt::AlignVCenter);
+}
+
+void realignToStart(QWidget* root) {
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->property("alignStart").toBool()) alignToStart(label);
+    }
+}
+
+QToolButton* iconButton(const QString& icon, const QColor& color, int size,
+                        const QString& objectName, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(cachedIcon(icon, color, size));
+    button->setIconSize(QSize(size, size));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(size + 16, size + 16);
+    return button;
+}
+
+// The header above the menu: 180 pixels when the page is at its top, shrinking as the guest
+// scrolls until only the 56-pixel bar with the restaurant's name is left, which stays.
+class MenuHeader : public QWidget {
+public:
+    MenuHeader(const QString& restaurantName, const QString& tableName, QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("menuHeader"));
+        m_title = new QLabel(restaurantName, this);
+        m_title->setObjectName(QStringLiteral("restaurantNameLabel"));
+        m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        m_title->setTextFormat(Qt::PlainText);
+
+        m_background = new QWidget(this);
+        m_background->setObjectName(QStringLiteral("menuHeaderBackground"));
+        auto* column = new QVBoxLayout(m_background);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        column->addWidget(icons::label(QStringLiteral("restaurant"), 56, Qt::white, m_background),
+                          0, Qt::AlignHCenter);
+        auto* badge = new QLabel(tableName, m_background);
+        badge->setObjectName(QStringLiteral("tableNameLabel"));
+        badge->setTextFormat(Qt::PlainText);
+        badge->setFont(AppTheme::font(14, 600));
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setStyleSheet(QStringLiteral(
+            "QLabel#tableNameLabel { color: white; background: rgba(255, 255, 255, 56);"
+            " border-radius: 13px; padding: 4px 14px; }"));
+        badge->setMinimumHeight(26);
+        column->addWidget(badge, 0, Qt::AlignHCenter);
+        m_opacity = new QGraphicsOpacityEffect(m_background);
+        m_background->setGraphicsEffect(m_opacity);
+        setExtent(kHeaderExpanded);
+    }
+
+    // The header's height follows the scroll position.
+    void setExtent(int height) {
+        m_extent = qBound(kHeaderCollapsed, height, kHeaderExpanded);
+        const double t = double(m_extent - kHeaderCollapsed) / (kHeaderExpanded - kHeaderCollapsed);
+        resize(width(), m_extent);
+        QFont font = AppTheme::font(int(18 + 4 * t), 700);
+        m_title->setFont(font);
+        layOut();
+        m_opacity->setOpacity(t);
+        m_background->setVisible(t > 0.02);
+    }
+    int extent() const { return m_extent; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layOut(); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, primaryColor());
+        gradient.setColorAt(1, AppTheme::lightTheme().secondary);
+        painter.fillRect(rect(), gradient);
+    }
+
+private:
+    void layOut() {
+        const int titleHeight = m_title->sizeHint().height();
+        const int titleTop = m_extent - kTitleBand + (kTitleBand - titleHeight) / 2;
+        const int side = 16;
+        m_title->setGeometry(side, titleTop, qMax(0, width() - 2 * side), titleHeight);
+        m_title->setAlignment(
+            (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+            Qt::AlignVCenter);
+        // The picture and the badge sit centred above the title band and leave with it.
+        const QSize wanted = m_background->sizeHint();
+        const int room = m_extent - kTitleBand;
+        m_background->setGeometry((width() - wanted.width()) / 2, (room - wanted.height()) / 2 + 4,
+                                  wanted.width(), wanted.height());
+    }
+
+    QLabel* m_title;
+    QWidget* m_background;
+    QGraphicsOpacityEffect* m_opacity;
+    int m_extent = kHeaderExpanded;
+};
+
+// The cart button: a cart with the item count on a badge, and the total.
+class CartButton : public QPushButton {
+public:
+    explicit CartButton(QWidget* parent) : QPushButton(parent) {
+        setObjectName(QStringLiteral("cartButton"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(56);
+        setStyleSheet(
+            QStringLiteral(
+                "QPushButton#cartButton { background: %1; border: none; border-radius: 28px; }"
+                "QPushButton#cartButton:hover { background: %2; }")
+                .arg(primaryColor().name(), primaryColor().darker(110).name()));
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(16);
+        shadow->setOffset(0, 4);
+        shadow->setColor(QColor(0, 0, 0, 70));
+        setGraphicsEffect(shadow);
+
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(20, 0, 24, 0);
+        row->setSpacing(12);
+        auto* iconBox = new QWidget(this);
+        iconBox->setFixedSize(34, 30);
+        iconBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* icon = icons::label(QStringLiteral("shopping_cart"), 24, Qt::white, iconBox);
+        icon->move(0, 4);
+        badge = new QLabel(iconBox);
+        badge->setObjectName(QStringLiteral("cartBadgeLabel"));
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setFont(AppTheme::font(11, 700));
+        badge->setStyleSheet(
+            QStringLiteral("QLabel#cartBadgeLabel { background: #EF4444; color: white; "
+                           "border-radius: 9px; padding: 0 4px; }"));
+        badge->setMinimumSize(18, 18);
+        row->addWidget(iconBox);
+        total = new QLabel(this);
+        total->setObjectName(QStringLiteral("cartTotalLabel"));
+        total->setFont(AppTheme::font(17, 700));
+        total->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        total->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(total);
+    }
+
+    void setFigures(qint64 count, double amount) {
+        badge->setText(QString::number(count));
+        badge->adjustSize();
+        badge->resize(qMax(18, badge->width()), 18);
+        badge->move(badge->parentWidget()->width() - badge->width(), 0);
+        total->setText(formatMoneyTwoDecimals(amount));
+        layout()->activate();
+        resize(layout()->sizeHint().width(), 56);
+    }
+
+    QLabel* badge;
+    QLabel* total;
+};
+
+// The look of the current theme, told by the page colour the root view gave the palette.
+const ThemeData& currentTheme(const QWidget* widget) {
+    return widget->palette().color(QPalette::Window).lightness() < 128 ? AppTheme::darkTheme()
+                                                                       : AppTheme::lightTheme();
+}
+
+// The menu's own look, given once to the page so the many cards only match it.
+QString menuStyleSheet(const ThemeData& theme) {
+    const QColor primary = primaryColor();
+    return QStringLiteral(
+               "QFrame#productCard { border: 1px solid %6; }"
+               "QLabel#categoryNameLabel { font-size: 20px; font-weight: 700; color: %4; }"
+               "QLabel#productNameLabel { font-size: 16px; font-weight: 600; color: %4; }"
+               "QLabel#productDescriptionLabel { font-size: 13px; color: %5; }"
+               "QLabel#productPriceLabel { font-size: 16px; font-weight: 700; color: %1; }"
+               "QFrame[unavailable=\"true\"] QLabel#productNameLabel,"
+               "QFrame[unavailable=\"true\"] QLabel#productDescriptionLabel,"
+               "QFrame[unavailable=\"true\"] QLabel#productPriceLabel { color: %2; }"
+               "QToolButton#addToCartButton { border: none; border-radius: 22px; background: "
+               "transparent; }"
+               "QToolButton#addToCartButton:hover { background: %3; }"
+               "QLabel#callWaiterStrip { background: #FFF3E0; color: #E65100; border: 1px solid "
+               "#FFB74D;"
+               " border-radius: 8px; padding: 12px 14px; font-size: 14px; }")
+        .arg(primary.name(), kGrey.name(),
+             QColor(primary.red(), primary.green(), primary.blue(), 28).name(QColor::HexArgb),
+             theme.textPrimary.name(), theme.textSecondary.name(),
+             theme.dark ? QStringLiteral("#334155") : QStringLiteral("#E5E7EB"));
+}
+
+}  // namespace
+
+MenuScreen::MenuScreen(QString code, QWidget* parent)
+    : QWidget(parent), qrCode(std::move(code)), _repository(getIt.get<MenuRepository>()) {
+    setObjectName(QStringLiteral("menuScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    m_cartButton = new CartButton(this);
+    connect(m_cartButton, &QPushButton::clicked, this, &MenuScreen::_showCart);
+    m_cartButton->hide();
+    _rebuild();
+    _loadMenu();
+}
+
+MenuScreen::~MenuScreen() {
+    if (_cartSheet && !_cartSheet->isClosed()) _cartSheet->close();
+}
+
+BottomSheet* MenuScreen::cartSheet() const {
+    return _cartSheet && !_cartSheet->isClosed() ? _cartSheet.data() : nullptr;
+}
+
+QCoro::Task<void> MenuScreen::_loadMenu() {
+    _isLoading = true;
+    _error.reset();
+    _loadFailed = false;
+    _rebuild();
+
+    QPointer<MenuScreen> self(this);
+    std::shared_ptr<MenuRepository> repository = _repository;
+    const QString code = qrCode;
+    std::optional<MenuResponse> menu;
+    try {
+        const Json body = co_await repository->getMenu(code);
+        menu = MenuResponse::fromJson(body);
+    } catch (...) {
+        // Every failure, a code the backend does not know included, shows the same page.
+    }
+    if (!self) co_return;
+
+    _isLoading = false;
+    if (menu) {
+        _restaurantName = menu->restaurantName;
+        _tableName = menu->tableName;
+        _allowOrders = menu->allowCustomerOrders;
+        _categories = std::move(menu->categories);
+    } else {
+        _loadFailed = true;
+        if (const AppLocalizations* l10n = AppLocalizations::of(this))
+            _error = l10n->menuLoadError();
+    }
+    _rebuild();
+}
+
+void MenuScreen::_rebuild() {
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_header = nullptr;
+    m_scroll = nullptr;
+    m_strip = nullptr;
+    m_errorText = nullptr;
+    if (_isLoading)
+        m_body = _buildLoading();
+    else if (_error)
+        m_body = _buildError();
+    else
+        m_body = _buildMenuPage();
+    m_body->show();
+    _updateCartButton();
+    _place();
+}
+
+QWidget* MenuScreen::_buildLoading() {
+    QWidget* page = makePage(this);
+    page->setObjectName(QStringLiteral("page"));
+    auto* layout = new QVBoxLayout(page);
+    auto* progress = new ProgressCircle(page);
+    progress->setObjectName(QStringLiteral("menuLoadingIndicator"));
+    layout->addWidget(progress, 0, Qt::AlignCenter);
+    return page;
+}
+
+QWidget* MenuScreen::_buildError() {
+    QWidget* page = makePage(this);
+    page->setObjectName(QStringLiteral("page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addStretch(1);
+    column->addWidget(
+        icons::label(QStringLiteral("error_outline"), 64, QColor(0xF4, 0x43, 0x36), page), 0,
+        Qt::AlignHCenter);
+    column->addSpacing(16);
+    m_errorText = new QLabel(*_error, page);
+    m_errorText->setObjectName(QStringLiteral("menuErrorLabel"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    m_errorText->setFont(AppTheme::font(16));
+    column->addWidget(m_errorText);
+    column->addSpacing(16);
+    auto* retry = new QPushButton(kRetry, page);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setProperty("raised", true);
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QPushButton::clicked, this, [this] { _loadMenu(); });
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* MenuScreen::_buildMenuPage() {
+    // Everything is made in place, inside the screen, so each widget takes its style once; a
+    // menu has hundreds of cards.
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("menuPage"));
+
+    m_scroll = new QScrollArea(page);
+    m_scroll->setObjectName(QStringLiteral("menuScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    QWidget* content = makePage();
+    content->setStyleSheet(menuStyleSheet(currentTheme(this)));
+    m_scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
+    // Cards and headings keep 16 pixels to the page's sides.
+    column->setContentsMargins(16, 0, 16, 0);
+    column->setSpacing(8);
+    // Room for the header, which lies over the top of the list.
+    column->addSpacing(kHeaderExpanded - 8);
+
+    if (!_allowOrders) {
+        column->addSpacing(8);
+        m_strip = new QLabel(content);
+        m_strip->setObjectName(QStringLiteral("callWaiterStrip"));
+        alignToStart(m_strip);
+        m_strip->setWordWrap(true);
+        if (const AppLocalizations* l10n = AppLocalizations::of(this))
+            m_strip->setText(l10n->callWaiterForOrder());
+        column->addWidget(m_strip);
+    }
+
+    for (const Json& category : _categories) {
+        auto* heading = new QWidget(content);
+        heading->setObjectName(QStringLiteral("categoryHeading"));
+        auto* headingRow = new QHBoxLayout(heading);
+        headingRow->setContentsMargins(0, 16, 0, 0);
+        headingRow->setSpacing(10);
+        auto* icon = new QLabel(menu::categoryIcon(category), heading);
+        icon->setObjectName(QStringLiteral("categoryIconLabel"));
+        icon->setTextFormat(Qt::PlainText);
+        icon->setFont(AppTheme::font(26));
+        headingRow->addWidget(icon);
+        auto* name = new QLabel(menu::categoryName(category), heading);
+        name->setObjectName(QStringLiteral("categoryNameLabel"));
+        alignToStart(name);
+        name->setTextFormat(Qt::PlainText);
+        headingRow->addWidget(name, 1);
+        column->addWidget(heading);
+        for (const Json& product : menu::categoryProducts(category)) {
+            if (product.is_object()) column->addWidget(_buildProductCard(product, content));
+        }
+    }
+    // Room at the end so the cart button never hides the last card.
+    column->addSpacing(100);
+    column->addStretch(1);
+
+    auto* header =
+        new MenuHeader(_restaurantName.value_or(QString()), _tableName.value_or(QString()), page);
+    m_header = header;
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, header,
+            [header](int value) { header->setExtent(kHeaderExpanded - value); });
+    // The scroll bar comes and goes with the length of the menu; the header leaves it free.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { _place(); });
+
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_scroll);
+    header->raise();
+    return page;
+}
+
+QWidget* MenuScreen::_buildProductCard(const Json& product, QWidget* parent) {
+    const bool available = menu::productIsAvailable(product);
+    // A plain outlined card: a shadow effect per card would make a long menu slow to draw.
+    auto* card = new Card(parent, 0);
+    card->setObjectName(QStringLiteral("productCard"));
+    card->setProperty("unavailable", !available);
+    if (const auto id = json::integer(product, "id")) card->setProperty("productId", *id);
+
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 12, 8, 12);
+    row->setSpacing(12);
+    if (const auto image = menu::productImage(product)) {
+        row->addWidget(
+            new CachedNetworkImage(QUrl(*image), QSize(kPictureSize, kPictureSize), 8, card), 0,
+            Qt::AlignVCenter);
+    }
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto* name = new QLabel(menu::productName(product), card);
+    name->setObjectName(QStringLiteral("productNameLabel"));
+    alignToStart(name);
+    name->setTextFormat(Qt::PlainText);
+    name->setWordWrap(true);
+    texts->addWidget(name);
+    if (const auto description = menu::productDescription(product)) {
+        auto* subtitle = new QLabel(*description, card);
+        subtitle->setObjectName(QStringLiteral("productDescriptionLabel"));
+        alignToStart(subtitle);
+        subtitle->setTextFormat(Qt::PlainText);
+        subtitle->setWordWrap(true);
+        texts->addWidget(subtitle);
+    }
+    row->addLayout(texts, 1);
+
+    auto* price = new QLabel(formatMoney(menu::productPrice(product)), card);
+    price->setObjectName(QStringLiteral("productPriceLabel"));
+    row->addWidget(price, 0, Qt::AlignVCenter);
+    if (_allowOrders && available) {
+        auto* add = iconButton(QStringLiteral("add_circle"), primaryColor(), 28,
+                               QStringLiteral("addToCartButton"), card);
+        connect(add, &QToolButton::clicked, this, [this, product] { _addToCart(product); });
+        row->addWidget(add, 0, Qt::AlignVCenter);
+    } else {
+        row->addSpacing(8);
+    }
+    return card;
+}
+
+void MenuScreen::_addToCart(const Json& product) {
+    if (!_allowOrders) return;
+    _cart.add(product);
+    _updateCartButton();
+    SnackBar bar;
+    bar.text = menu::productName(product) + kAddedToCart;
+    bar.durationMs = 1000;
+    showSnackBar(this, bar);
+    _followSnackBar();
+}
+
+void MenuScreen::_followSnackBar() {
+    // The cart button rises above a snack bar while it shows, as a floating button does.
+    ScaffoldMessenger* messenger = ScaffoldMessenger::of(this);
+    QFrame* bar = messenger ? messenger->currentBar() : nullptr;
+    if (bar && bar != m_snackBar) {
+        bar->installEventFilter(this);
+        connect(bar, &QObject::destroyed, this, [this] { _place(); });
+    }
+    m_snackBar = bar;
+    _place();
+}
+
+bool MenuScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_snackBar &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        _place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuScreen::_updateCartButton() {
+    auto* button = static_cast<CartButton*>(m_cartButton);
+    const bool visible = !_isLoading && !_error && _allowOrders && !_cart.isEmpty();
+    if (visible) button->setFigures(_cart.itemCount(), _cart.total());
+    button->setVisible(visible);
+    _place();
+}
+
+void MenuScreen::_showCart() {
+    if (_cart.isEmpty()) return;
+    BottomSheetOptions options;
+    options.draggable = true;
+    options.snapSizes = {0.4, 0.6, 0.9};
+    options.initialSize = 0.6;
+    _cartSheet = BottomSheet::show(this, _buildCartSheet(), options);
+}
+
+QWidget* MenuScreen::_buildCartSheet() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("cartSheet"));
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(0);
+
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setContentsMargins(20, 4, 20, 12);
+    auto* title = new QLabel(kCartTitle, sheet);
+    title->setObjectName(QStringLiteral("cartTitleLabel"));
+    alignToStart(title);
+    title->setFont(AppTheme::font(20, 700));
+    headingRow->addWidget(title, 1);
+    auto* total = new QLabel(formatMoneyTwoDecimals(_cart.total()), sheet);
+    total->setObjectName(QStringLiteral("cartSheetTotalLabel"));
+    total->setFont(AppTheme::font(20, 700));
+    total->setStyleSheet(QStringLiteral("color: %1;").arg(primaryColor().name()));
+    headingRow->addWidget(total);
+    column->addLayout(headingRow);
+
+    auto* divider = new QFrame(sheet);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: palette(midlight); border: none;"));
+    column->addWidget(divider);
+
+    auto* scroll = new QScrollArea(sheet);
+    scroll->setObjectName(QStringLiteral("cartLinesScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The lines lie on the sheet's own surface.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#cartLinesScroll, QWidget#cartLines { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* linesBox = new QWidget;
+    linesBox->setObjectName(QStringLiteral("cartLines"));
+    auto* lines = new QVBoxLayout(linesBox);
+    lines->setContentsMargins(0, 4, 0, 4);
+    lines->setSpacing(0);
+    const QList<Json>& cartLines = _cart.lines();
+    for (int i = 0; i < cartLines.size(); ++i) {
+        const Json& line = cartLines[i];
+        auto* rowWidget = new QWidget(linesBox);
+        rowWidget->setObjectName(QStringLiteral("cartLine"));
+        auto* row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(20, 8, 16, 8);
+        row->setSpacing(4);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = new QLabel(menu::productName(line), rowWidget);
+        name->setObjectName(QStringLiteral("cartLineNameLabel"));
+        alignToStart(name);
+        name->setTextFormat(Qt::PlainText);
+        name->setFont(AppTheme::font(16, 500));
+        texts->addWidget(name);
+        const Json* price = json::member(line, "price");
+        auto* priceLabel =
+            new QLabel(price ? formatMoneyAsReceived(*price) : formatMoney(0), rowWidget);
+        priceLabel->setObjectName(QStringLiteral("cartLinePriceLabel"));
+        alignToStart(priceLabel);
+        priceLabel->setFont(AppTheme::font(14));
+        priceLabel->setStyleSheet(
+            QStringLiteral("color: %1;").arg(currentTheme(this).textSecondary.name()));
+        texts->addWidget(priceLabel);
+        row->addLayout(texts, 1);
+
+        auto* minus = iconButton(QStringLiteral("remove_circle_outline"), primaryColor(), 26,
+                                 QStringLiteral("cartLineMinusButton"), rowWidget);
+        connect(minus, &QToolButton::clicked, this, [this, i] { _changeLine(i, -1); });
+        row->addWidget(minus);
+        auto* quantity = new QLabel(QString::number(GuestCart::quantityOf(line)), rowWidget);
+        quantity->setObjectName(QStringLiteral("cartLineQuantityLabel"));
+        quantity->setFont(AppTheme::font(16, 600));
+        quantity->setAlignment(Qt::AlignCenter);
+        quantity->setMinimumWidth(28);
+        row->addWidget(quantity);
+        auto* plus = iconButton(QStringLiteral("add_circle_outline"), primaryColor(), 26,
+                                QStringLiteral("cartLinePlusButton"), rowWidget);
+        connect(plus, &QToolButton::clicked, this, [this, i] { _changeLine(i, +1); });
+        row->addWidget(plus);
+        lines->addWidget(rowWidget);
+    }
+    lines->addStretch(1);
+    scroll->setWidget(linesBox);
+    column->addWidget(scroll, 1);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(20, 12, 20, 0);
+    auto* placeOrder = new BusyButton(l10n ? l10n->placeOrder() : QString(), sheet);
+    placeOrder->setObjectName(QStringLiteral("placeOrderButton"));
+    placeOrder->setMinimumHeight(52);
+    placeOrder->setBusy(_isSubmitting);
+    connect(placeOrder, &QPushButton::clicked, this, [this] { _submitOrder(); });
+    buttonRow->addWidget(placeOrder);
+    column->addLayout(buttonRow);
+    m_placeOrderButton = placeOrder;
+    return sheet;
+}
+
+void MenuScreen::_changeLine(int line, int delta) {
+    if (delta > 0)
+        _cart.increment(line);
+    else
+        _cart.decrement(line);
+    // The sheet shows the cart as it was when it opened, so every change opens it anew.
+    if (_cartSheet && !_cartSheet->isClosed()) _cartSheet->close();
+    _updateCartButton();
+    if (delta > 0 || !_cart.isEmpty()) _showCart();
+}
+
+void MenuScreen::_setSubmitting(bool submitting) {
+    _isSubmitting = submitting;
+    if (m_placeOrderButton) m_placeOrderButton->setBusy(submitting);
+}
+
+QCoro::Task<void> MenuScreen::_submitOrder() {
+    if (_cart.isEmpty() || _isSubmitting) co_return;
+    const Json items = _cart.orderItems();
+    _setSubmitting(true);
+
+    QPointer<MenuScreen> self(this);
+    std::shared_ptr<MenuRepository> repository = _repository;
+    const QString code = qrCode;
+    bool sent = false;
+    try {
+        co_await repository->createOrder(code, items);
+        sent = true;
+    } catch (...) {
+        // A refusal, a lost connection and an answer without the order all leave the cart
+        // as it is, so the guest can send it again.
+    }
+    if (!self) co_return;
+
+    _setSubmitting(false);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (sent) {
+        _cart.clear();
+        if (_cartSheet && !_cartSheet->isClosed()) _cartSheet->close();
+        _updateCartButton();
+        showSuccessSnackBar(this, l10n ? l10n->orderSentSuccess() : QString());
+    } else {
+        showErrorSnackBar(this, l10n ? l10n->orderSendError() : QString());
+    }
+    _followSnackBar();
+}
+
+void MenuScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        realignToStart(this);
+        _place();
+    }
+    QWidget::changeEvent(event);
+}
+
+void MenuScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    if (_loadFailed) {
+        _error = l10n->menuLoadError();
+        if (m_errorText) m_errorText->setText(*_error);
+    }
+    if (m_strip) m_strip->setText(l10n->callWaiterForOrder());
+    if (m_placeOrderButton && !m_placeOrderButton->isBusy())
+        m_placeOrderButton->setText(l10n->placeOrder());
+}
+
+void MenuScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _place();
+}
+
+void MenuScreen::_place() {
+    if (m_body) m_body->setGeometry(rect());
+    if (m_header && m_scroll) {
+        // The header spans the list but leaves its scroll bar free.
+        const int bar =
+            m_scroll->verticalScrollBar()->isVisible() ? m_scroll->verticalScrollBar()->width() : 0;
+        const int x = layoutDirection() == Qt::RightToLeft ? bar : 0;
+        m_header->setGeometry(x, 0, width() - bar, static_cast<MenuHeader*>(m_header)->extent());
+    }
+    if (m_cartButton->isVisible()) {
+        int bottom = height() - 24;
+        if (m_snackBar && m_snackBar->isVisible() && window()) {
+            const int barTop = mapFrom(window(), m_snackBar->mapTo(window(), QPoint(0, 0))).y();
+            bottom = qMin(bottom, barTop - 12);
+        }
+        const QSize size = m_cartButton->size();
+        m_cartButton->move((width() - size.width()) / 2, bottom - size.height());
+        m_cartButton->raise();
+    }
+}

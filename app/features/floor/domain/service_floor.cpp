@@ -1,0 +1,77 @@
+#include "features/floor/domain/service_floor.h"
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/services/debug_log.h"
+#include "core/storage/secure_storage.h"
+#include "shared/models/table_model.h"
+
+AnswerFormatError::AnswerFormatError(const QString& text)
+    : std::runtime_error(text.toStdString()) {}
+
+QString AnswerFormatError::text() const {
+    return QString::fromStdString(what());
+}
+
+QString failureText(const std::exception& failure) {
+    if (const auto* api = dynamic_cast<const ApiException*>(&failure)) return api->description();
+    return QString::fromUtf8(failure.what());
+}
+
+namespace {
+
+QList<Json> recordsOf(const Json& list, const QString& what) {
+    if (!list.is_array()) throw AnswerFormatError(QStringLiteral("\"%1\" is not a list").arg(what));
+    QList<Json> records;
+    records.reserve(qsizetype(list.size()));
+    for (const Json& record : list) {
+        if (!record.is_object())
+            throw AnswerFormatError(
+                QStringLiteral("\"%1\" holds a value that is not a record").arg(what));
+        records.append(record);
+    }
+    return records;
+}
+
+const Json* present(const Json& answer, const char* key) {
+    if (!answer.is_object()) {
+        if (answer.is_null()) return nullptr;
+        throw AnswerFormatError(QStringLiteral("the answer is not a map"));
+    }
+    const auto it = answer.find(key);
+    return it == answer.end() || it->is_null() ? nullptr : &*it;
+}
+
+}  // namespace
+
+QList<Json> recordList(const Json& answer, const char* key) {
+    const Json* value = present(answer, key);
+    if (!value) return {};
+    return recordsOf(*value, QString::fromLatin1(key));
+}
+
+QList<Json> orderList(const Json& answer) {
+    const Json* orders = present(answer, "orders");
+    if (!orders) return {};
+    if (orders->is_object()) return recordList(*orders, "data");
+    return recordsOf(*orders, QStringLiteral("orders"));
+}
+
+QString floorTableTitle(const Json* table) {
+    if (!table || !table->is_object()) return QStringLiteral("Masa ?");
+    const TableModel model(*table);
+    if (const std::optional<QString> name = model.name()) return *name;
+    return QStringLiteral("Masa ") + model.number().value_or(QStringLiteral("?"));
+}
+
+QCoro::Task<void> forgetStaffSignIn() {
+    try {
+        co_await getIt.get<ApiClient>()->clearToken();
+        const SecureStorage storage;
+        co_await storage.delete_(QStringLiteral("user_role"));
+        co_await storage.delete_(QStringLiteral("user_data"));
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("⚠️ Could not forget the sign-in: %1")
+                       .arg(QString::fromUtf8(e.what())));
+    }
+}

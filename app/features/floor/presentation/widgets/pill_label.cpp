@@ -1,0 +1,110 @@
+#include "features/floor/presentation/widgets/pill_label.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/theme/app_theme.h"
+#include "ui/icons.h"
+
+namespace {
+constexpr int kPadX = 10;
+constexpr int kPadY = 4;
+constexpr int kIconGap = 4;
+}  // namespace
+
+PillLabel::PillLabel(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFont(AppTheme::font(m_pixelSize, 600));
+}
+
+void PillLabel::setText(const QString& text) {
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void PillLabel::setIcon(const QString& icon) {
+    m_icon = icon;
+    updateGeometry();
+    update();
+}
+
+void PillLabel::setColors(const QColor& border, const QColor& fill, const QColor& foreground) {
+    m_border = border;
+    m_fill = fill;
+    m_foreground = foreground;
+    update();
+}
+
+void PillLabel::setPixelSize(int size) {
+    m_pixelSize = size;
+    setFont(AppTheme::font(size, 600));
+    updateGeometry();
+}
+
+QSize PillLabel::sizeHint() const {
+    const QFontMetrics fm(font());
+    int w = fm.horizontalAdvance(m_text) + 2 * kPadX;
+    if (!m_icon.isEmpty()) w += m_pixelSize + 2 + kIconGap;
+    return {w, qMax(fm.height(), m_pixelSize + 2) + 2 * kPadY};
+}
+
+void PillLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(m_border, 1));
+    p.setBrush(m_fill);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int x = kPadX;
+    const int iconSize = m_pixelSize + 2;
+    QRect textRect(kPadX, 0, width() - 2 * kPadX, height());
+    if (!m_icon.isEmpty()) {
+        const int ix = rtl ? width() - kPadX - iconSize : x;
+        p.drawPixmap(ix, (height() - iconSize) / 2,
+                     icons::pixmap(m_icon, iconSize, m_foreground, devicePixelRatioF()));
+        if (rtl)
+            textRect.setRight(ix - kIconGap);
+        else
+            textRect.setLeft(x + iconSize + kIconGap);
+    }
+    p.setPen(m_foreground);
+    p.setFont(font());
+    // Logical alignment: the painter mirrors it on a right-to-left page.
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, m_text);
+}
+
+TintedCard::TintedCard(QWidget* parent) : QWidget(parent) {}
+
+void TintedCard::setTint(const QColor& tint) {
+    m_tint = tint;
+    update();
+}
+
+void TintedCard::setOutline(const QColor& outline) {
+    m_outline = outline;
+    update();
+}
+
+void TintedCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(m_outline.isValid() ? QPen(m_outline, 1) : Qt::NoPen);
+    p.setBrush(m_tint);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+void TintedCard::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void TintedCard::mouseReleaseEvent(QMouseEvent* event) {
+    const bool inside = rect().contains(event->position().toPoint());
+    if (m_pressed && event->button() == Qt::LeftButton && inside) Q_EMIT clicked();
+    m_pressed = false;
+    QWidget::mouseReleaseEvent(event);
+}

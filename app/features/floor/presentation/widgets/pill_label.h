@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// A small rounded label with a border: the status chips of the kitchen's cards and the
+// status badges of the waiter's tables. Painted by hand, as a board shows hundreds of them.
+class PillLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PillLabel(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    // An icon font name drawn before the text; empty for none.
+    void setIcon(const QString& icon);
+    QString icon() const { return m_icon; }
+    void setColors(const QColor& border, const QColor& fill, const QColor& foreground);
+    QColor borderColor() const { return m_border; }
+    QColor fillColor() const { return m_fill; }
+    QColor foregroundColor() const { return m_foreground; }
+    void setPixelSize(int size);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QString m_icon;
+    QColor m_border;
+    QColor m_fill;
+    QColor m_foreground;
+    int m_pixelSize = 12;
+};
+
+// A card painted in one colour (a status tint over the page), with rounded corners.
+class TintedCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit TintedCard(QWidget* parent = nullptr);
+    void setTint(const QColor& tint);
+    QColor tint() const { return m_tint; }
+    void setOutline(const QColor& outline);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QColor m_tint;
+    QColor m_outline;
+    bool m_pressed = false;
+};

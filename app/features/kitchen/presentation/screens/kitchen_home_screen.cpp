@@ -1,0 +1,477 @@
+#include "features/kitchen/presentation/screens/kitchen_home_screen.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMultiHash>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/constants/constants.h"
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "features/floor/domain/service_floor.h"
+#include "features/floor/presentation/widgets/pill_label.h"
+#include "features/kitchen/domain/kitchen_board.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "shared/models/order_model.h"
+#include "ui/icons.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
+const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
+
+std::optional<KitchenTiming>& defaultTimingSlot() {
+    static std::optional<KitchenTiming> slot;
+    return slot;
+}
+
+QColor withAlpha(QColor color, int alpha) {
+    color.setAlpha(alpha);
+    return color;
+}
+
+// The forward buttons are styled once for the whole board by their object names.
+QString boardStyleSheet() {
+    return QStringLiteral(
+        "QPushButton#startPreparingButton, QPushButton#readyButton {"
+        " color: white; border: none; border-radius: 8px; padding: 8px 16px; font-weight: 600; }"
+        "QPushButton#startPreparingButton { background: #F59E0B; }"
+        "QPushButton#readyButton { background: #10B981; }"
+        "QPushButton#sentToServiceButton { background: transparent; color: #6366F1;"
+        " border: 1px solid #6366F1; border-radius: 8px; padding: 7px 15px; font-weight: 600; }"
+        "QLabel#errorText { color: #F44336; }");
+}
+
+}  // namespace
+
+KitchenTiming KitchenTiming::standard() {
+    KitchenTiming timing;
+    timing.now = [] { return QDateTime::currentDateTime(); };
+    return timing;
+}
+
+void KitchenHomeScreen::setDefaultTiming(KitchenTiming timing) {
+    defaultTimingSlot() = std::move(timing);
+}
+
+void KitchenHomeScreen::resetDefaultTiming() {
+    defaultTimingSlot().reset();
+}
+
+KitchenHomeScreen::KitchenHomeScreen(QWidget* parent)
+    : KitchenHomeScreen(defaultTimingSlot().value_or(KitchenTiming::standard()), parent) {}
+
+KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
+    : QWidget(parent), _apiClient(getIt.get<ApiClient>()), m_timing(std::move(timing)) {
+    if (!m_timing.now) m_timing.now = KitchenTiming::standard().now;
+    setObjectName(QStringLiteral("kitchenHomeScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(boardStyleSheet());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    m_refreshButton =
+        m_appBar->addAction(QStringLiteral("refresh"), QString(), QStringLiteral("refreshButton"));
+    m_logoutButton =
+        m_appBar->addAction(QStringLiteral("logout"), QString(), QStringLiteral("logoutButton"));
+    column->addWidget(m_appBar);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("kitchenBody"));
+    column->addWidget(m_body, 1);
+
+    m_loadingPage = makePage();
+    auto* loading = new QVBoxLayout(m_loadingPage);
+    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
+    m_body->addWidget(m_loadingPage);
+
+    m_errorPage = makePage();
+    auto* error = new QVBoxLayout(m_errorPage);
+    error->addStretch(1);
+    m_errorText = new QLabel(m_errorPage);
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    m_errorText->setFont(AppTheme::font(14));
+    error->addWidget(m_errorText);
+    error->addSpacing(16);
+    m_retryButton = new QPushButton(m_errorPage);
+    m_retryButton->setObjectName(QStringLiteral("retryButton"));
+    m_retryButton->setProperty("raised", true);
+    error->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+    error->addStretch(1);
+    m_body->addWidget(m_errorPage);
+
+    m_emptyPage = makePage();
+    auto* empty = new QVBoxLayout(m_emptyPage);
+    empty->addStretch(1);
+    empty->addWidget(icons::label(QStringLiteral("check_circle"), 80, kGreen, m_emptyPage), 0,
+                     Qt::AlignHCenter);
+    empty->addSpacing(16);
+    m_emptyText = new QLabel(m_emptyPage);
+    m_emptyText->setObjectName(QStringLiteral("noPendingOrdersText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setFont(AppTheme::font(18, 500));
+    empty->addWidget(m_emptyText);
+    empty->addStretch(1);
+    m_body->addWidget(m_emptyPage);
+
+    m_listPage = new QScrollArea(this);
+    m_listPage->setObjectName(QStringLiteral("ordersList"));
+    m_listPage->setWidgetResizable(true);
+    m_listPage->setFrameShape(QFrame::NoFrame);
+    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget* list = makePage();
+    m_listLayout = new QVBoxLayout(list);
+    m_listLayout->setContentsMargins(16, 16, 16, 16);
+    m_listLayout->setSpacing(12);
+    m_listLayout->addStretch(1);
+    m_listPage->setWidget(list);
+    m_body->addWidget(m_listPage);
+
+    connect(m_refreshButton, &QToolButton::clicked, this, [this] { _loadOrders(); });
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadOrders(); });
+    connect(m_logoutButton, &QToolButton::clicked, this, [this] { _signOut(); });
+
+    retranslate();
+    _buildBody();
+
+    // Start: the first load, then the periodic refresh; a tick does not wait for a load
+    // that is still running.
+    _loadOrders();
+    startRefreshTimer();
+}
+
+KitchenHomeScreen::~KitchenHomeScreen() {
+    if (_refreshTimer) _refreshTimer->stop();
+}
+
+void KitchenHomeScreen::startRefreshTimer() {
+    _refreshTimer = new QTimer(this);
+    _refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
+    _refreshTimer->setInterval(m_timing.refreshPeriod);
+    connect(_refreshTimer, &QTimer::timeout, this, [this] { _loadOrders(); });
+    _refreshTimer->start();
+}
+
+bool KitchenHomeScreen::isRefreshTimerActive() const {
+    return _refreshTimer && _refreshTimer->isActive();
+}
+
+QCoro::Task<void> KitchenHomeScreen::refresh() {
+    co_await _loadOrders();
+}
+
+void KitchenHomeScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void KitchenHomeScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_appBar->setTitle(l10n->kitchenPanel());
+    m_logoutButton->setToolTip(l10n->logout());
+    m_retryButton->setText(l10n->retry());
+    m_emptyText->setText(l10n->noPendingOrders());
+    if (_error) {
+        _error = l10n->ordersCouldNotLoad();
+        m_errorText->setText(*_error);
+    }
+    for (const Card& card : m_cards)
+        if (card.button) _retranslateButton(card.button);
+}
+
+QString KitchenHomeScreen::_getStatusText(const QString& status) {
+    return kitchen::statusText(status);
+}
+
+QColor KitchenHomeScreen::_getStatusColor(const QString& status) {
+    return kitchen::statusColor(status);
+}
+
+QCoro::Task<void> KitchenHomeScreen::_loadOrders() {
+    QPointer<KitchenHomeScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    std::optional<QList<Json>> board;
+    try {
+        const ApiResponse response = co_await api->get(QStringLiteral("/orders?active=true"));
+        if (!self) co_return;
+        board = kitchen::boardOrders(orderList(response.data), m_timing.now());
+    } catch (const std::exception&) {
+        if (!self) co_return;
+    }
+    // The loading flag only covers the first load: a refresh keeps the cards on screen
+    // until its answer is here.
+    _isLoading = false;
+    if (board) {
+        _error.reset();
+        _showOrders(std::move(*board));
+    } else {
+        const AppLocalizations* l10n = AppLocalizations::of(this);
+        _error = l10n ? l10n->ordersCouldNotLoad() : QString();
+    }
+    _buildBody();
+}
+
+QCoro::Task<void> KitchenHomeScreen::_updateOrderStatus(qint64 orderId, QString status) {
+    QPointer<KitchenHomeScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const QString path = ApiConstants::orderStatus(orderId);
+    const Json body = OrderStatusRequest{status}.toJson();
+    std::optional<QString> failure;
+    try {
+        co_await api->put(path, body);
+    } catch (const std::exception& e) {
+        failure = failureText(e);
+    }
+    if (!self) co_return;
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (failure) {
+        SnackBar bar;
+        bar.text = l10n->statusCouldNotUpdate() + QStringLiteral(": ") + *failure;
+        showSnackBar(this, bar);
+        co_return;
+    }
+    co_await _loadOrders();
+    if (!self) co_return;
+    SnackBar bar;
+    bar.text = AppLocalizations::of(this)->orderStatusUpdated();
+    bar.durationMs = 1000;
+    showSnackBar(this, bar);
+}
+
+QCoro::Task<void> KitchenHomeScreen::_signOut() {
+    // Leaving stops the refresh at once, before the sign-in is forgotten.
+    if (_refreshTimer) _refreshTimer->stop();
+    QPointer<KitchenHomeScreen> self(this);
+    co_await forgetStaffSignIn();
+    if (!self) co_return;
+    AppRouter::router()->go(QStringLiteral("/phone-login"));
+}
+
+void KitchenHomeScreen::_buildBody() {
+    if (_isLoading)
+        m_body->setCurrentWidget(m_loadingPage);
+    else if (_error) {
+        m_errorText->setText(*_error);
+        m_body->setCurrentWidget(m_errorPage);
+    } else if (_orders.isEmpty())
+        m_body->setCurrentWidget(m_emptyPage);
+    else
+        m_body->setCurrentWidget(m_listPage);
+}
+
+void KitchenHomeScreen::_showOrders(QList<Json> orders) {
+    _orders = std::move(orders);
+
+    // The common refresh changes nothing: the same orders in the same places.
+    bool unchanged = qsizetype(m_cards.size()) == _orders.size();
+    for (qsizetype i = 0; unchanged && i < _orders.size(); ++i)
+        unchanged = m_cards[size_t(i)].widget && m_cards[size_t(i)].order == _orders[i];
+    if (unchanged) return;
+
+    // Otherwise keep every card whose order is unchanged, wherever it moved, and build
+    // cards only for new or changed orders.
+    QMultiHash<qint64, size_t> byId;
+    for (size_t i = 0; i < m_cards.size(); ++i)
+        if (m_cards[i].widget) byId.insert(json::integer(m_cards[i].order, "id").value_or(-1), i);
+    std::vector<bool> reused(m_cards.size(), false);
+    std::vector<Card> next;
+    next.reserve(size_t(_orders.size()));
+    for (const Json& order : _orders) {
+        const qint64 id = json::integer(order, "id").value_or(-1);
+        std::optional<size_t> match;
+        for (auto it = byId.find(id); it != byId.end() && it.key() == id; ++it) {
+            if (!reused[it.value()] && m_cards[it.value()].order == order) {
+                match = it.value();
+                break;
+            }
+        }
+        if (match) {
+            reused[*match] = true;
+            next.push_back(m_cards[*match]);
+        } else {
+            next.push_back(_buildOrderCard(order));
+        }
+    }
+    for (size_t i = 0; i < m_cards.size(); ++i)
+        if (!reused[i] && m_cards[i].widget) {
+            m_listLayout->removeWidget(m_cards[i].widget);
+            delete m_cards[i].widget;
+        }
+    m_cards = std::move(next);
+
+    // Put the cards in their places, moving only those that are out of place; the stretch
+    // stays last.
+    for (size_t i = 0; i < m_cards.size(); ++i) {
+        QWidget* card = m_cards[i].widget;
+        QLayoutItem* item = m_listLayout->itemAt(int(i));
+        if (item && item->widget() == card) continue;
+        m_listLayout->removeWidget(card);
+        m_listLayout->insertWidget(int(i), card);
+        card->show();
+    }
+}
+
+KitchenHomeScreen::Card KitchenHomeScreen::_buildOrderCard(const Json& order) {
+    ++m_cardsBuilt;
+    const QString status = kitchen::boardStatus(order);
+    const QColor color = _getStatusColor(status);
+    const QColor text = palette().color(QPalette::WindowText);
+
+    Card card;
+    card.order = order;
+    auto* frame = new TintedCard;
+    frame->setObjectName(QStringLiteral("orderCard"));
+    frame->setTint(withAlpha(color, 26));
+    if (const auto id = json::integer(order, "id")) frame->setProperty("orderId", *id);
+    card.widget = frame;
+
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(icons::label(QStringLiteral("table_restaurant"), 24, text, frame), 0,
+                      Qt::AlignTop);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    const Json* table = json::member(order, "table");
+    auto* title = new QLabel(floorTableTitle(table), frame);
+    title->setObjectName(QStringLiteral("orderTitleLabel"));
+    title->setFont(AppTheme::font(18, 700));
+    // Texts keep to the start of the card in either direction: the layout places them, as a
+    // label aligns Latin text to the left even on a right-to-left page.
+    titles->addWidget(title, 0, Qt::AlignLeft);
+    if (const Json* category =
+            table && table->is_object() ? json::member(*table, "category") : nullptr) {
+        auto* name = new QLabel(
+            category->is_object() ? json::string(*category, "name").value_or(QString()) : QString(),
+            frame);
+        name->setObjectName(QStringLiteral("orderCategoryLabel"));
+        name->setFont(AppTheme::font(12));
+        name->setStyleSheet(QStringLiteral("color: #757575;"));
+        titles->addWidget(name, 0, Qt::AlignLeft);
+    }
+    header->addLayout(titles, 1);
+    header->addWidget(_buildStatusChip(status), 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    auto* divider = new QFrame(frame);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 30);"));
+    column->addWidget(divider);
+
+    for (const Json& line : orderItems(order)) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        const bool done = kitchen::lineDone(line);
+        QLabel* mark =
+            done ? icons::label(QStringLiteral("check_circle"), 20, kGreen, frame)
+                 : icons::label(QStringLiteral("radio_button_unchecked"), 20, kGrey, frame);
+        mark->setObjectName(done ? QStringLiteral("lineDoneIcon") : QStringLiteral("lineOpenIcon"));
+        row->addWidget(mark);
+        auto* label = new QLabel(kitchen::lineText(line), frame);
+        label->setObjectName(QStringLiteral("lineText"));
+        QFont font = AppTheme::font(15);
+        font.setStrikeOut(done);
+        label->setFont(font);
+        if (done) label->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+        row->addWidget(label);
+        const QString notes = kitchen::lineNotes(line);
+        if (!notes.isEmpty()) {
+            QLabel* info =
+                icons::label(QStringLiteral("info_outline"), 18, QColor(0xFF, 0x98, 0x00), frame);
+            info->setObjectName(QStringLiteral("lineNotesIcon"));
+            info->setToolTip(notes);
+            row->addWidget(info);
+        }
+        row->addStretch(1);
+        column->addLayout(row);
+    }
+
+    const Json* id = json::member(order, "id");
+    const QList<QPushButton*> buttons = _buildActionButtons(id ? *id : Json(), status);
+    if (!buttons.isEmpty()) {
+        auto* actions = new QHBoxLayout;
+        actions->addStretch(1);
+        for (QPushButton* button : buttons) {
+            button->setParent(frame);
+            actions->addWidget(button);
+            card.button = button;
+        }
+        column->addSpacing(4);
+        column->addLayout(actions);
+    }
+    return card;
+}
+
+QWidget* KitchenHomeScreen::_buildStatusChip(const QString& status) {
+    const QColor color = _getStatusColor(status);
+    auto* chip = new PillLabel;
+    chip->setObjectName(QStringLiteral("statusChip"));
+    chip->setText(_getStatusText(status));
+    chip->setColors(color, withAlpha(color, 26), color);
+    return chip;
+}
+
+QList<QPushButton*> KitchenHomeScreen::_buildActionButtons(const Json& orderId,
+                                                           const QString& status) {
+    const std::optional<kitchen::ForwardStep> step = kitchen::forwardStep(status);
+    if (!step) return {};
+    auto* button = new QPushButton;
+    switch (step->kind) {
+        case kitchen::ForwardStep::Kind::StartPreparing:
+            button->setObjectName(QStringLiteral("startPreparingButton"));
+            break;
+        case kitchen::ForwardStep::Kind::Ready:
+            button->setObjectName(QStringLiteral("readyButton"));
+            break;
+        case kitchen::ForwardStep::Kind::SentToService:
+            button->setObjectName(QStringLiteral("sentToServiceButton"));
+            break;
+    }
+    button->setCursor(Qt::PointingHandCursor);
+    _retranslateButton(button);
+    const std::optional<qint64> id =
+        orderId.is_number_integer() ? std::optional<qint64>(orderId.get<qint64>()) : std::nullopt;
+    const QString next = step->status;
+    connect(button, &QPushButton::clicked, this, [this, id, next] {
+        if (id) {
+            _updateOrderStatus(*id, next);
+            return;
+        }
+        // An order the backend sent without its id cannot be addressed.
+        SnackBar bar;
+        bar.text = AppLocalizations::of(this)->statusCouldNotUpdate() + QStringLiteral(": \"id\"");
+        showSnackBar(this, bar);
+    });
+    return {button};
+}
+
+void KitchenHomeScreen::_retranslateButton(QPushButton* button) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    const QString name = button->objectName();
+    if (name == QLatin1String("startPreparingButton"))
+        button->setText(l10n->startPreparingBtn());
+    else if (name == QLatin1String("readyButton"))
+        button->setText(l10n->readyBtn());
+    else
+        button->setText(l10n->sentToService());
+}

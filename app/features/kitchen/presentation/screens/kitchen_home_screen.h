@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/json/json.h"
+
+class ApiClient;
+class AppBar;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class TintedCard;
+
+// What the kitchen's board runs on: the clock behind the served-order rule and the period
+// of its refresh. Tests hand in a clock they move and a short period.
+struct KitchenTiming {
+    std::function<QDateTime()> now;
+    std::chrono::milliseconds refreshPeriod{30000};
+    static KitchenTiming standard();
+};
+
+// The kitchen's board at "/kitchen": one card per order still to work on, refreshed every
+// 30 seconds, each moved one step forward (to preparing, to ready, to served) by its button.
+class KitchenHomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit KitchenHomeScreen(QWidget* parent = nullptr);
+    explicit KitchenHomeScreen(KitchenTiming timing, QWidget* parent = nullptr);
+    ~KitchenHomeScreen() override;
+
+    // The timing of boards built without one (the route table's); tests set and reset it.
+    static void setDefaultTiming(KitchenTiming timing);
+    static void resetDefaultTiming();
+
+    // One load of the board, awaited (the refresh icon's work).
+    QCoro::Task<void> refresh();
+    bool isRefreshTimerActive() const;
+    // The orders the board shows, filtered and sorted.
+    const QList<Json>& orders() const { return _orders; }
+    // Cards built since the board was created; a refresh that changed nothing builds none.
+    int cardsBuilt() const { return m_cardsBuilt; }
+
+    static QString _getStatusText(const QString& status);
+    static QColor _getStatusColor(const QString& status);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Card {
+        Json order;
+        QPointer<TintedCard> widget;
+        QPointer<QPushButton> button;
+    };
+
+    void retranslate();
+    QCoro::Task<void> _loadOrders();
+    QCoro::Task<void> _updateOrderStatus(qint64 orderId, QString status);
+    QCoro::Task<void> _signOut();
+    void _buildBody();
+    void _showOrders(QList<Json> orders);
+    Card _buildOrderCard(const Json& order);
+    QWidget* _buildStatusChip(const QString& status);
+    QList<QPushButton*> _buildActionButtons(const Json& orderId, const QString& status);
+    void _retranslateButton(QPushButton* button);
+    void startRefreshTimer();
+
+    std::shared_ptr<ApiClient> _apiClient;
+    QList<Json> _orders;
+    bool _isLoading = true;
+    std::optional<QString> _error;
+    QTimer* _refreshTimer = nullptr;
+    KitchenTiming m_timing;
+
+    // The cards in the order shown; a card is reused while its order is unchanged.
+    std::vector<Card> m_cards;
+    int m_cardsBuilt = 0;
+
+    AppBar* m_appBar;
+    QToolButton* m_refreshButton;
+    QToolButton* m_logoutButton;
+    QStackedWidget* m_body;
+    QWidget* m_loadingPage;
+    QWidget* m_errorPage;
+    QLabel* m_errorText;
+    QPushButton* m_retryButton;
+    QWidget* m_emptyPage;
+    QLabel* m_emptyText;
+    QScrollArea* m_listPage;
+    QVBoxLayout* m_listLayout;
+};

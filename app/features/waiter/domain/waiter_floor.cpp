@@ -1,0 +1,97 @@
+#include "features/waiter/domain/waiter_floor.h"
+
+#include "shared/models/menu_models.h"
+#include "shared/models/order_model.h"
+
+namespace waiter {
+
+namespace {
+bool memberEquals(const Json& record, const char* key, const Json& value) {
+    const Json* member = json::member(record, key);
+    return member && *member == value;
+}
+}  // namespace
+
+QList<Json> tablesOfCategory(const QList<Json>& tables, const std::optional<Json>& categoryId) {
+    if (!categoryId) return tables;
+    QList<Json> shown;
+    for (const Json& table : tables)
+        if (memberEquals(table, "table_category_id", *categoryId)) shown.append(table);
+    return shown;
+}
+
+int countInCategory(const QList<Json>& tables, const Json& categoryId) {
+    int count = 0;
+    for (const Json& table : tables)
+        if (memberEquals(table, "table_category_id", categoryId)) ++count;
+    return count;
+}
+
+const Json* openOrderForTable(const QList<Json>& orders, const Json& tableId) {
+    for (const Json& order : orders)
+        if (memberEquals(order, "table_id", tableId) && isOpenStatus(orderStatus(order)))
+            return &order;
+    return nullptr;
+}
+
+const Json* orderWithId(const QList<Json>& orders, qint64 orderId) {
+    for (const Json& order : orders)
+        if (json::integer(order, "id") == orderId) return &order;
+    return nullptr;
+}
+
+QList<Json> availableProducts(const QList<Json>& products, const Json& categoryId) {
+    QList<Json> offered;
+    for (const Json& product : products)
+        if (memberEquals(product, "category_id", categoryId) &&
+            ProductModel(product).isAvailable() == true)
+            offered.append(product);
+    return offered;
+}
+
+const Json* firstLineOf(const Json& order, const Json& productId) {
+    for (const Json& line : orderItems(order))
+        if (memberEquals(line, "product_id", productId)) return &line;
+    return nullptr;
+}
+
+qint64 quantityInOrder(const Json& order, const Json& productId) {
+    const Json* line = firstLineOf(order, productId);
+    return line ? json::integer(*line, "quantity").value_or(0) : 0;
+}
+
+double parsePrice(const Json* value) {
+    return readUnitPrice(value);
+}
+
+double orderTotal(const Json& order) {
+    return ::orderTotal(order);
+}
+
+double lineAmount(const Json& line) {
+    return lineTotal(line);
+}
+
+std::optional<QString> lineProductName(const Json& line) {
+    const Json* product = json::member(line, "product");
+    return product ? json::string(*product, "name") : std::nullopt;
+}
+
+StatusBadge statusBadge(const QString& status) {
+    using T = StatusBadge::Text;
+    if (status == OrderStatus::pending)
+        return {T::Pending, QStringLiteral("hourglass_empty"), QColor::fromRgba(0xFFFF9800), false};
+    if (status == OrderStatus::confirmed)
+        return {T::Confirmed, QStringLiteral("check_circle_outline"), QColor::fromRgba(0xFF2196F3),
+                false};
+    if (status == OrderStatus::preparing)
+        return {T::Preparing, QStringLiteral("restaurant"), QColor::fromRgba(0xFFF59E0B), false};
+    if (status == OrderStatus::ready)
+        return {T::Ready, QStringLiteral("notifications_active"), QColor::fromRgba(0xFF10B981),
+                true};
+    if (status == OrderStatus::served)
+        return {T::Served, QStringLiteral("done_all"), QColor::fromRgba(0xFF9E9E9E), false};
+    return {T::Word, QStringLiteral("info"), QColor::fromRgba(0xFF9E9E9E), false};
+}
+
+}  // namespace waiter

@@ -1,0 +1,556 @@
+#include "features/waiter/presentation/screens/waiter_home_screen.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "core/constants/constants.h"
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "features/floor/domain/service_floor.h"
+#include "features/floor/presentation/widgets/pill_label.h"
+#include "features/waiter/domain/waiter_floor.h"
+#include "features/waiter/presentation/widgets/waiter_bill_dialog.h"
+#include "features/waiter/presentation/widgets/waiter_product_picker.h"
+#include "features/waiter/presentation/widgets/waiter_table_sheet.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "shared/models/order_model.h"
+#include "ui/bottom_sheet.h"
+#include "ui/icons.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
+const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
+
+QColor withAlpha(QColor color, int alpha) {
+    color.setAlpha(alpha);
+    return color;
+}
+
+QString screenStyleSheet() {
+    return QStringLiteral(
+        "QLabel#errorText { color: #F44336; }"
+        "QPushButton[chip=\"true\"] { background: palette(base); color: palette(text);"
+        " border: 1px solid #E0E0E0; border-radius: 14px; padding: 6px 14px; }"
+        "QPushButton[chip=\"true\"]:checked { background: #E0E7FF; color: #3730A3;"
+        " border: 1px solid #6366F1; font-weight: 600; }"
+        "QLabel#tableStateLabel[open=\"false\"] { color: #9E9E9E; }"
+        "QLabel#tableTotalLabel { color: #10B981; }");
+}
+
+void showPlainSnackBar(QWidget* context, const QString& text, int durationMs = 4000) {
+    SnackBar bar;
+    bar.text = text;
+    bar.durationMs = durationMs;
+    showSnackBar(context, bar);
+}
+
+}  // namespace
+
+WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
+    : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
+    setObjectName(QStringLiteral("waiterHomeScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(screenStyleSheet());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    m_refreshButton =
+        m_appBar->addAction(QStringLiteral("refresh"), QString(), QStringLiteral("refreshButton"));
+    m_logoutButton =
+        m_appBar->addAction(QStringLiteral("logout"), QString(), QStringLiteral("logoutButton"));
+    column->addWidget(m_appBar);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("waiterBody"));
+    column->addWidget(m_body, 1);
+
+    m_loadingPage = makePage();
+    auto* loading = new QVBoxLayout(m_loadingPage);
+    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
+    m_body->addWidget(m_loadingPage);
+
+    m_errorPage = makePage();
+    auto* error = new QVBoxLayout(m_errorPage);
+    error->addStretch(1);
+    m_errorText = new QLabel(m_errorPage);
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    m_errorText->setFont(AppTheme::font(14));
+    error->addWidget(m_errorText);
+    error->addSpacing(16);
+    m_retryButton = new QPushButton(m_errorPage);
+    m_retryButton->setObjectName(QStringLiteral("retryButton"));
+    m_retryButton->setProperty("raised", true);
+    error->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+    error->addStretch(1);
+    m_body->addWidget(m_errorPage);
+
+    m_noTablesPage = makePage();
+    auto* noTables = new QVBoxLayout(m_noTablesPage);
+    m_noTablesText = new QLabel(m_noTablesPage);
+    m_noTablesText->setObjectName(QStringLiteral("noTablesYetText"));
+    m_noTablesText->setAlignment(Qt::AlignCenter);
+    m_noTablesText->setFont(AppTheme::font(16));
+    noTables->addWidget(m_noTablesText, 0, Qt::AlignCenter);
+    m_body->addWidget(m_noTablesPage);
+
+    m_tablesPage = makePage();
+    auto* tables = new QVBoxLayout(m_tablesPage);
+    tables->setContentsMargins(0, 0, 0, 0);
+    tables->setSpacing(0);
+    m_filterRow = new QScrollArea(m_tablesPage);
+    m_filterRow->setObjectName(QStringLiteral("filterRow"));
+    m_filterRow->setFrameShape(QFrame::NoFrame);
+    m_filterRow->setWidgetResizable(true);
+    m_filterRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterRow->setFixedHeight(60);
+    QWidget* chips = makePage();
+    m_chips = new QHBoxLayout(chips);
+    m_chips->setContentsMargins(16, 12, 16, 8);
+    m_chips->setSpacing(8);
+    m_filterRow->setWidget(chips);
+    tables->addWidget(m_filterRow);
+
+    m_tableArea = new QStackedWidget(m_tablesPage);
+    m_noCategoryTablesPage = makePage();
+    auto* noCategory = new QVBoxLayout(m_noCategoryTablesPage);
+    noCategory->addStretch(1);
+    noCategory->addWidget(
+        icons::label(QStringLiteral("table_restaurant"), 64, kGrey, m_noCategoryTablesPage), 0,
+        Qt::AlignHCenter);
+    noCategory->addSpacing(12);
+    m_noCategoryTablesText = new QLabel(m_noCategoryTablesPage);
+    m_noCategoryTablesText->setObjectName(QStringLiteral("noCategoryTablesText"));
+    m_noCategoryTablesText->setAlignment(Qt::AlignCenter);
+    m_noCategoryTablesText->setFont(AppTheme::font(16));
+    m_noCategoryTablesText->setStyleSheet(QStringLiteral("color: #757575;"));
+    noCategory->addWidget(m_noCategoryTablesText);
+    noCategory->addStretch(1);
+    m_tableArea->addWidget(m_noCategoryTablesPage);
+
+    m_gridPage = new QScrollArea(m_tablesPage);
+    m_gridPage->setObjectName(QStringLiteral("tableGrid"));
+    m_gridPage->setFrameShape(QFrame::NoFrame);
+    m_gridPage->setWidgetResizable(true);
+    m_gridPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tableArea->addWidget(m_gridPage);
+    tables->addWidget(m_tableArea, 1);
+    m_body->addWidget(m_tablesPage);
+
+    connect(m_refreshButton, &QToolButton::clicked, this, [this] { _loadData(); });
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
+    connect(m_logoutButton, &QToolButton::clicked, this, [this] { _signOut(); });
+
+    retranslate();
+    _loadData();
+}
+
+WaiterHomeScreen::~WaiterHomeScreen() = default;
+
+QCoro::Task<void> WaiterHomeScreen::refresh() {
+    co_await _loadData();
+}
+
+void WaiterHomeScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void WaiterHomeScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_appBar->setTitle(l10n->waiterPanel());
+    m_logoutButton->setToolTip(l10n->logout());
+    m_retryButton->setText(l10n->retry());
+    m_noTablesText->setText(l10n->noTablesYet());
+    m_noCategoryTablesText->setText(l10n->noCategoryTables());
+    _buildBody();
+}
+
+QList<Json> WaiterHomeScreen::_filteredTables() const {
+    return waiter::tablesOfCategory(_tables, _selectedCategoryId);
+}
+
+const Json* WaiterHomeScreen::_getOrderForTable(const Json& tableId) const {
+    return waiter::openOrderForTable(_orders, tableId);
+}
+
+double WaiterHomeScreen::_calculateOrderTotal(const Json& order) {
+    return waiter::orderTotal(order);
+}
+
+double WaiterHomeScreen::_parsePrice(const Json* value) {
+    return waiter::parsePrice(value);
+}
+
+QCoro::Task<void> WaiterHomeScreen::_loadData() {
+    // Every reload shows the progress indicator.
+    _isLoading = true;
+    _error.reset();
+    _buildBody();
+
+    QPointer<WaiterHomeScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    static const std::array<QString, 5> paths = {
+        QStringLiteral("/tables"), QStringLiteral("/orders?active=true"),
+        QStringLiteral("/categories"), QStringLiteral("/products"),
+        QStringLiteral("/table-categories")};
+    // All five go out at once; the load waits for every one and fails with the first
+    // failure in this order.
+    std::vector<QCoro::Task<ApiResponse>> requests;
+    requests.reserve(paths.size());
+    for (const QString& path : paths) requests.push_back(api->get(path));
+    std::array<ApiResponse, 5> answers;
+    std::optional<QString> failure;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        try {
+            answers[i] = co_await requests[i];
+        } catch (const std::exception& e) {
+            if (!failure) failure = failureText(e);
+        }
+    }
+    if (!self) co_return;
+
+    QList<Json> tables, orders, categories, products, tableCategories;
+    if (!failure) {
+        try {
+            tables = recordList(answers[0].data, "tables");
+            orders = orderList(answers[1].data);
+            categories = recordList(answers[2].data, "categories");
+            products = recordList(answers[3].data, "products");
+            tableCategories = recordList(answers[4].data, "categories");
+        } catch (const std::exception& e) {
+            failure = failureText(e);
+        }
+    }
+    _isLoading = false;
+    if (failure) {
+        // The lists keep what the last good load gave them.
+        _error = *failure;
+    } else {
+        // The chosen category stays chosen, even when it is no longer in the answer.
+        _tables = std::move(tables);
+        _orders = std::move(orders);
+        _categories = std::move(categories);
+        _products = std::move(products);
+        _tableCategories = std::move(tableCategories);
+    }
+    _buildBody();
+}
+
+void WaiterHomeScreen::_buildBody() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    if (_isLoading) {
+        m_body->setCurrentWidget(m_loadingPage);
+    } else if (_error) {
+        m_errorText->setText(l10n->error() + QStringLiteral(": ") + *_error);
+        m_body->setCurrentWidget(m_errorPage);
+    } else if (_tables.isEmpty()) {
+        m_body->setCurrentWidget(m_noTablesPage);
+    } else {
+        _buildFilterRow();
+        _buildTableGrid();
+        m_body->setCurrentWidget(m_tablesPage);
+    }
+}
+
+void WaiterHomeScreen::_buildFilterRow() {
+    while (QLayoutItem* item = m_chips->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_filterRow->setVisible(!_tableCategories.isEmpty());
+    if (_tableCategories.isEmpty()) return;
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+
+    auto addChip = [this](const QString& text, bool selected, const QString& objectName) {
+        auto* chip = new QPushButton(text);
+        chip->setObjectName(objectName);
+        chip->setProperty("chip", true);
+        chip->setCheckable(true);
+        chip->setChecked(selected);
+        chip->setCursor(Qt::PointingHandCursor);
+        m_chips->addWidget(chip);
+        return chip;
+    };
+    QPushButton* all = addChip(l10n->allTables() + QStringLiteral(" (") +
+                                   QString::number(_tables.size()) + QLatin1Char(')'),
+                               !_selectedCategoryId, QStringLiteral("allTablesChip"));
+    connect(all, &QPushButton::clicked, this, [this] { _chooseCategory(std::nullopt); });
+    for (const Json& category : _tableCategories) {
+        const Json* id = json::member(category, "id");
+        const Json idValue = id ? *id : Json();
+        const Json* name = json::member(category, "name");
+        const QString text = (name ? json::display(*name) : QString()) + QStringLiteral(" (") +
+                             QString::number(waiter::countInCategory(_tables, idValue)) +
+                             QLatin1Char(')');
+        QPushButton* chip = addChip(text, _selectedCategoryId && *_selectedCategoryId == idValue,
+                                    QStringLiteral("tableCategoryChip"));
+        if (idValue.is_number_integer()) chip->setProperty("categoryId", idValue.get<qint64>());
+        connect(chip, &QPushButton::clicked, this, [this, idValue] { _chooseCategory(idValue); });
+    }
+    m_chips->addStretch(1);
+}
+
+void WaiterHomeScreen::_chooseCategory(std::optional<Json> categoryId) {
+    // A choice redraws the grid at once; nothing is asked of the backend.
+    _selectedCategoryId = std::move(categoryId);
+    _buildBody();
+}
+
+void WaiterHomeScreen::_buildTableGrid() {
+    // A fresh grid each time, so no row of an earlier, longer grid is left behind.
+    QWidget* grid = makePage();
+    m_grid = new QGridLayout(grid);
+    m_grid->setContentsMargins(16, 8, 16, 16);
+    m_grid->setSpacing(12);
+    if (QWidget* old = m_gridPage->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_gridPage->setWidget(grid);
+    const QList<Json> shown = _filteredTables();
+    if (shown.isEmpty()) {
+        m_tableArea->setCurrentWidget(m_noCategoryTablesPage);
+        return;
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        m_grid->addWidget(_buildTableCard(shown[i]), int(i / 2), int(i % 2));
+    m_grid->setColumnStretch(0, 1);
+    m_grid->setColumnStretch(1, 1);
+    m_grid->setRowStretch(int((shown.size() + 1) / 2), 1);
+    m_tableArea->setCurrentWidget(m_gridPage);
+}
+
+QWidget* WaiterHomeScreen::_buildTableCard(const Json& table) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const Json* id = json::member(table, "id");
+    const Json* found = id ? _getOrderForTable(*id) : nullptr;
+    const std::optional<Json> order = found ? std::optional<Json>(*found) : std::nullopt;
+
+    auto* card = new TintedCard;
+    card->setObjectName(QStringLiteral("tableCard"));
+    card->setCursor(Qt::PointingHandCursor);
+    card->setFixedHeight(180);
+    if (id && id->is_number_integer()) card->setProperty("tableId", id->get<qint64>());
+    card->setProperty("hasOpenOrder", order.has_value());
+    if (order) {
+        card->setTint(withAlpha(kGreen, 26));
+    } else {
+        card->setTint(palette().color(QPalette::Base));
+        card->setOutline(QColor(0xE5, 0xE7, 0xEB));
+    }
+
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(4);
+    column->addStretch(1);
+    if (order) column->addWidget(_buildOrderStatusBadge(orderStatus(*order)), 0, Qt::AlignHCenter);
+    QLabel* icon =
+        icons::label(QStringLiteral("table_restaurant"), 40, order ? kGreen : kGrey, card);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* title = new QLabel(floorTableTitle(&table), card);
+    title->setObjectName(QStringLiteral("tableTitleLabel"));
+    title->setFont(AppTheme::font(16, 700));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* state = new QLabel(card);
+    state->setObjectName(QStringLiteral("tableStateLabel"));
+    state->setProperty("open", order.has_value());
+    state->setAlignment(Qt::AlignCenter);
+    state->setFont(AppTheme::font(13));
+    column->addWidget(state);
+    if (order) {
+        state->setText(l10n->productCount(qint64(orderItems(*order).size())));
+        auto* total = new QLabel(formatMoney(_calculateOrderTotal(*order)), card);
+        total->setObjectName(QStringLiteral("tableTotalLabel"));
+        total->setFont(AppTheme::font(16, 700));
+        total->setAlignment(Qt::AlignCenter);
+        column->addWidget(total);
+    } else {
+        state->setText(l10n->emptyTable());
+    }
+    column->addStretch(1);
+
+    // The sheet opens with the table and its order as they are at the tap.
+    const Json tableCopy = table;
+    connect(card, &TintedCard::clicked, this,
+            [this, tableCopy, order] { _showTableBottomSheet(tableCopy, order); });
+    return card;
+}
+
+QWidget* WaiterHomeScreen::_buildOrderStatusBadge(const QString& status) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const waiter::StatusBadge badge = waiter::statusBadge(status);
+    QString text;
+    switch (badge.text) {
+        case waiter::StatusBadge::Text::Pending:
+            text = l10n->orderStatusPending();
+            break;
+        case waiter::StatusBadge::Text::Confirmed:
+            text = l10n->orderStatusConfirmed();
+            break;
+        case waiter::StatusBadge::Text::Preparing:
+            text = l10n->orderStatusPreparing();
+            break;
+        case waiter::StatusBadge::Text::Ready:
+            text = l10n->orderStatusReady();
+            break;
+        case waiter::StatusBadge::Text::Served:
+            text = l10n->orderStatusServed();
+            break;
+        case waiter::StatusBadge::Text::Word:
+            text = status;
+            break;
+    }
+    auto* pill = new PillLabel;
+    pill->setObjectName(QStringLiteral("orderStatusBadge"));
+    pill->setText(text);
+    pill->setIcon(badge.icon);
+    pill->setPixelSize(11);
+    if (badge.filled)
+        pill->setColors(badge.color, withAlpha(badge.color, 200), Qt::white);
+    else
+        pill->setColors(badge.color, withAlpha(badge.color, 50), badge.color);
+    return pill;
+}
+
+void WaiterHomeScreen::_showTableBottomSheet(Json table, std::optional<Json> order) {
+    auto* content = new WaiterTableSheet(this, std::move(table), std::move(order));
+    BottomSheetOptions options;
+    options.initialSize = 0.55;
+    options.draggable = true;
+    options.snapSizes = {0.35, 0.55, 0.9};
+    BottomSheet::show(this, content, options);
+}
+
+QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
+    QPointer<WaiterHomeScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    Json body = Json::object();
+    body["table_id"] = tableId;
+    ApiResponse response;
+    std::optional<QString> failure;
+    try {
+        response = co_await api->post(QStringLiteral("/orders"), body);
+    } catch (const std::exception& e) {
+        failure = failureText(e);
+    }
+    if (!self) co_return;
+    if (failure) {
+        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotCreateOrder(*failure));
+        co_return;
+    }
+    // Only a created order leads on; another success (an accepted request) ends here.
+    if (response.statusCode != 200 && response.statusCode != 201) co_return;
+    co_await _loadData();
+    if (!self) co_return;
+    const Json* order = json::member(response.data, "order");
+    if (!order || !order->is_object() || !json::integer(*order, "id")) {
+        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotCreateOrder(QStringLiteral(
+                                    "the answer carries no \"order\" with an \"id\"")));
+        co_return;
+    }
+    _showProductSelectionModal(*order);
+}
+
+void WaiterHomeScreen::_showProductSelectionModal(Json order) {
+    const std::optional<qint64> id = json::integer(order, "id");
+    if (!id) return;
+    auto* content = new WaiterProductPicker(this, *id, std::move(order));
+    BottomSheetOptions options;
+    options.initialSize = 0.85;
+    options.draggable = true;
+    options.snapSizes = {0.5, 0.85, 0.95};
+    BottomSheet::show(this, content, options);
+}
+
+QCoro::Task<void> WaiterHomeScreen::_addItemToOrder(qint64 orderId, qint64 productId) {
+    QPointer<WaiterHomeScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const Json body = OrderItemRequest{productId, 1}.toJson();
+    std::optional<QString> failure;
+    try {
+        co_await api->post(ApiConstants::orderItems(orderId), body);
+    } catch (const std::exception& e) {
+        failure = failureText(e);
+    }
+    if (!self) co_return;
+    if (failure) {
+        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotAddProduct(*failure));
+        co_return;
+    }
+    co_await _loadData();
+    if (!self) co_return;
+    showPlainSnackBar(this, AppLocalizations::of(this)->productAddedToOrder(), 1000);
+}
+
+QCoro::Task<void> WaiterHomeScreen::_updateItemQuantity(qint64 orderId, qint64 itemId,
+                                                        qint64 quantity) {
+    QPointer<WaiterHomeScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const Json body = OrderItemQuantityRequest{quantity}.toJson();
+    std::optional<QString> failure;
+    try {
+        co_await api->put(ApiConstants::orderItem(orderId, itemId), body);
+    } catch (const std::exception& e) {
+        failure = failureText(e);
+    }
+    if (!self) co_return;
+    if (failure) {
+        showPlainSnackBar(this, AppLocalizations::of(this)->quantityUpdateError(*failure));
+        co_return;
+    }
+    co_await _loadData();
+}
+
+QCoro::Task<void> WaiterHomeScreen::_removeItemFromOrder(qint64 orderId, qint64 itemId) {
+    QPointer<WaiterHomeScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    std::optional<QString> failure;
+    try {
+        co_await api->delete_(ApiConstants::orderItem(orderId, itemId));
+    } catch (const std::exception& e) {
+        failure = failureText(e);
+    }
+    if (!self) co_return;
+    if (failure) {
+        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotRemoveProduct(*failure));
+        co_return;
+    }
+    co_await _loadData();
+    if (!self) co_return;
+    showPlainSnackBar(this, AppLocalizations::of(this)->productRemoved(), 1000);
+}
+
+void WaiterHomeScreen::_showBillDialog(Json table, Json order) {
+    showWaiterBillDialog(this, table, order);
+}
+
+QCoro::Task<void> WaiterHomeScreen::_signOut() {
+    QPointer<WaiterHomeScreen> self(this);
+    co_await forgetStaffSignIn();
+    if (!self) co_return;
+    AppRouter::router()->go(QStringLiteral("/phone-login"));
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+#include "core/json/json.h"
+
+class ApiClient;
+class AppBar;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+
+// The waiter's home at "/waiter": the restaurant's tables as a grid of cards, each marked
+// with the table's open order, filtered by table category. A card opens the table sheet,
+// from which the waiter opens an order, adds and removes products and shows the bill.
+// The waiter never changes an order's status, cancels it or closes its bill.
+class WaiterHomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit WaiterHomeScreen(QWidget* parent = nullptr);
+    ~WaiterHomeScreen() override;
+
+    // One reload of the five lists, awaited (the refresh icon's work).
+    QCoro::Task<void> refresh();
+
+    // What the screen holds, for the sheets it opens and for tests.
+    const QList<Json>& tables() const { return _tables; }
+    const QList<Json>& activeOrders() const { return _orders; }
+    const QList<Json>& menuCategories() const { return _categories; }
+    const QList<Json>& products() const { return _products; }
+    const QList<Json>& tableCategories() const { return _tableCategories; }
+    bool isLoading() const { return _isLoading; }
+
+    QList<Json> _filteredTables() const;
+    // The open order of a table, or null.
+    const Json* _getOrderForTable(const Json& tableId) const;
+
+    static double _calculateOrderTotal(const Json& order);
+    static double _parsePrice(const Json* value);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class WaiterProductPicker;
+    friend class WaiterTableSheet;
+
+    void retranslate();
+    QCoro::Task<void> _loadData();
+    void _buildBody();
+    void _buildFilterRow();
+    void _buildTableGrid();
+    QWidget* _buildTableCard(const Json& table);
+    QWidget* _buildOrderStatusBadge(const QString& status);
+    void _chooseCategory(std::optional<Json> categoryId);
+
+    void _showTableBottomSheet(Json table, std::optional<Json> order);
+    QCoro::Task<void> _createOrder(qint64 tableId);
+    void _showProductSelectionModal(Json order);
+    QCoro::Task<void> _addItemToOrder(qint64 orderId, qint64 productId);
+    QCoro::Task<void> _updateItemQuantity(qint64 orderId, qint64 itemId, qint64 quantity);
+    QCoro::Task<void> _removeItemFromOrder(qint64 orderId, qint64 itemId);
+    void _showBillDialog(Json table, Json order);
+    QCoro::Task<void> _signOut();
+
+    std::shared_ptr<ApiClient> _apiClient;
+    QList<Json> _tables;
+    QList<Json> _orders;
+    QList<Json> _categories;
+    QList<Json> _products;
+    QList<Json> _tableCategories;
+    std::optional<Json> _selectedCategoryId;
+    bool _isLoading = true;
+    std::optional<QString> _error;
+
+    AppBar* m_appBar;
+    QToolButton* m_refreshButton;
+    QToolButton* m_logoutButton;
+    QStackedWidget* m_body;
+    QWidget* m_loadingPage;
+    QWidget* m_errorPage;
+    QLabel* m_errorText;
+    QPushButton* m_retryButton;
+    QWidget* m_noTablesPage;
+    QLabel* m_noTablesText;
+    QWidget* m_tablesPage;
+    QScrollArea* m_filterRow;
+    QHBoxLayout* m_chips;
+    QStackedWidget* m_tableArea;
+    QWidget* m_noCategoryTablesPage;
+    QLabel* m_noCategoryTablesText;
+    QScrollArea* m_gridPage;
+    QGridLayout* m_grid = nullptr;
+};

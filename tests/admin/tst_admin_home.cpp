@@ -1,0 +1,713 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "admin_test_support.h"
+#include "app_fixture.h"
+#include "core/widgets/order_card.h"
+#include "core/widgets/order_detail_modal.h"
+#include "devserver/orders_logic.h"
+#include "features/admin/presentation/screens/admin_home_screen.h"
+#include "l10n/app_localizations.h"
+#include "main.h"
+#include "ui/dialog.h"
+#include "ui/localization_scope.h"
+
+using namespace admintest;
+using devserver::Fault;
+
+// The administrator's home against the in-process backend: the load, the dashboard, the
+// orders tab, the tables and table-categories tabs with their dialogs, refresh and sign-out.
+class TestAdminHome : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+    QPointer<AdminHomeScreen> home;
+
+    devserver::DataStore& store() { return f->server.store(); }
+
+    void openHome() {
+        home = qobject_cast<AdminHomeScreen*>(f->go(QStringLiteral("/admin")));
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->isLoading(), 5000);
+    }
+
+    QWidget* view(int tab) {
+        auto* views = home->findChild<QStackedWidget*>(QStringLiteral("adminTabViews"));
+        return views && views->count() > tab ? views->widget(tab) : nullptr;
+    }
+
+    QString statValue(const char* card) {
+        auto* frame = home->findChild<QWidget*>(QString::fromLatin1(card));
+        return frame ? labelText(frame, QStringLiteral("statValue")) : QStringLiteral("<none>");
+    }
+
+    QStringList cardTitles(QWidget* within) {
+        QStringList titles;
+        for (OrderCard* card : visible<OrderCard>(within, QStringLiteral("orderCard")))
+            titles << labelText(card, QStringLiteral("orderCardTitle"));
+        return titles;
+    }
+
+    int loadsSeen() {
+        return f->server.requests("GET", QStringLiteral("/table-categories")).size();
+    }
+
+    void addOrder(qint64 tableId, const char* status) {
+        Json order = Json::object();
+        order["restaurant_id"] = 1;
+        order["table_id"] = tableId;
+        order["status"] = status;
+        order["items"] = Json::array();
+        order["created_at"] = devserver::nowStamp(store());
+        store().insert("orders", order);
+    }
+
+    // Taps a button in the row of the tables tab whose name label reads `name`.
+    bool clickInRow(const QString& rowName, const QString& name, const QString& button) {
+        for (QWidget* row : visible<QWidget>(view(1), rowName)) {
+            if (labelText(row, QStringLiteral("tableNameLabel")) == name ||
+                labelText(row, QStringLiteral("categoryNameLabel")) == name)
+                return click(row, button);
+        }
+        return false;
+    }
+
+    AppDialog* dialog() { return AppDialog::current(f->root()); }
+
+    void selectTablesInnerTab(int index) {
+        selectTab(AdminHomeScreen::tablesTab);
+        visible<QTabBar>(view(AdminHomeScreen::tablesTab), QStringLiteral("tablesTabBar"))
+            .first()
+            ->setCurrentIndex(index);
+    }
+
+    void selectTab(int tab) {
+        const char* names[] = {"dashboardNavButton", "tablesNavButton", "ordersNavButton"};
+        QVERIFY(click(home, QString::fromLatin1(names[tab])));
+    }
+
+    void waitForReload(int before) {
+        QTRY_VERIFY(loadsSeen() > before);
+        QTRY_VERIFY(!home->isLoading());
+    }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        f->signIn(QStringLiteral("admin"));
+    }
+    void cleanup() { f.reset(); }
+
+    void routeShowsTheHome() {
+        openHome();
+        QCOMPARE(f->location(), QStringLiteral("/admin"));
+        QCOMPARE(home->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
+                 QStringLiteral("Admin Panel"));
+        QStringList nav;
+        for (const char* name : {"dashboardNavButton", "tablesNavButton", "ordersNavButton"})
+            nav << home->findChild<QToolButton*>(QString::fromLatin1(name))->text();
+        QCOMPARE(nav, (QStringList{"Dashboard", "Masalar", "Siparişler"}));
+        QCOMPARE(home->selectedTab(), int(AdminHomeScreen::dashboardTab));
+    }
+
+    void fourRequestsAtOnce() {
+        for (const char* path : {"/tables", "/table-categories", "/orders"})
+            f->server.injectFault("GET", QString::fromLatin1(path), Fault::delayed(300));
+        home = qobject_cast<AdminHomeScreen*>(f->go(QStringLiteral("/admin")));
+        QVERIFY(home->isLoading());
+        QVERIFY(!visible<QWidget>(home, QStringLiteral("adminLoading")).isEmpty());
+        // All four are out before the first answer comes back.
+        QTRY_COMPARE(f->server.requests().size(), 4);
+        for (const auto& request : f->server.requests()) QCOMPARE(request.status, 0);
+        QStringList paths;
+        for (const auto& request : f->server.requests()) paths << request.path;
+        QCOMPARE(paths, (QStringList{"/tables", "/table-categories", "/orders?active=true",
+                                     "/orders?status=closed"}));
+        QTRY_VERIFY(!home->isLoading());
+
+        QCOMPARE(labelText(home, QStringLiteral("welcomeLabel")),
+                 QStringLiteral("Hoş Geldiniz! 👋"));
+        QCOMPARE(statValue("totalTablesCard"), QStringLiteral("9"));
+        QCOMPARE(statValue("occupiedTablesCard"), QStringLiteral("4"));
+        QCOMPARE(statValue("activeOrdersCard"), QStringLiteral("4"));
+        QCOMPARE(statValue("categoriesCard"), QStringLiteral("3"));
+        QCOMPARE(labelTexts(view(0), QStringLiteral("statLabel")),
+                 (QStringList{"Toplam Masa", "Dolu Masa", "Aktif Siparişler", "Kategoriler"}));
+        QCOMPARE(cardTitles(view(0)), (QStringList{"Masa 1", "Masa 2", "Masa 5", "Bahçe 1"}));
+    }
+
+    void ordersInEitherForm_data() {
+        QTest::addColumn<bool>("paginated");
+        QTest::newRow("plain list") << false;
+        QTest::newRow("paginated data") << true;
+    }
+    void ordersInEitherForm() {
+        QFETCH(bool, paginated);
+        devserver::setOrderListForm(store(), paginated ? devserver::OrderListForm::paginated
+                                                       : devserver::OrderListForm::list);
+        openHome();
+        QCOMPARE(int(home->activeOrders().size()), 4);
+        QCOMPARE(int(home->closedOrders().size()), 1);
+        QCOMPARE(home->activeOrders()[0]["id"], 1);
+        QCOMPARE(home->closedOrders()[0]["id"], 5);
+        QCOMPARE(cardTitles(view(0)), (QStringList{"Masa 1", "Masa 2", "Masa 5", "Bahçe 1"}));
+        QVERIFY(snackTexts().isEmpty());
+    }
+
+    void paginatedWithoutData() {
+        f->server.injectFault(
+            "GET", QStringLiteral("/orders"),
+            Fault::withStatus(200, Json::parse(R"({"orders":{"current_page":1,"total":0}})")));
+        openHome();
+        QVERIFY(home->activeOrders().empty());
+        QVERIFY(home->closedOrders().empty());
+        QCOMPARE(labelText(view(0), QStringLiteral("noActiveOrdersLabel")),
+                 QStringLiteral("Aktif sipariş yok"));
+        QVERIFY(snackTexts().isEmpty());
+    }
+
+    void fifteenActiveOrders() {
+        for (int i = 0; i < 11; ++i) addOrder(7, "pending");
+        openHome();
+        QCOMPARE(int(home->activeOrders().size()), 15);
+        // The dashboard: the first ten of the answer, in its order.
+        QStringList firstTen;
+        for (int i = 0; i < 10; ++i)
+            firstTen << QString::fromStdString(home->activeOrders()[i]["table"]["name"]);
+        QCOMPARE(cardTitles(view(0)), firstTen);
+        selectTab(AdminHomeScreen::ordersTab);
+        QCOMPARE(visible<OrderCard>(view(2), QStringLiteral("orderCard")).size(), 15);
+        QCOMPARE(visible<QTabBar>(view(2), QStringLiteral("ordersTabBar")).first()->tabText(0),
+                 QStringLiteral("Aktif (15)"));
+    }
+
+    void occupiedTablesComeFromTheirStatus() {
+        // Three tables marked occupied, one without a status, two open orders.
+        for (Json& table : store().collection("tables")) table["status"] = "available";
+        for (qint64 id : {1, 2, 5}) (*store().find("tables", id))["status"] = "occupied";
+        store().find("tables", 6)->erase("status");
+        (*store().find("orders", 3))["status"] = "closed";
+        (*store().find("orders", 4))["status"] = "cancelled";
+        openHome();
+        QCOMPARE(statValue("occupiedTablesCard"), QStringLiteral("3"));
+        QCOMPARE(statValue("activeOrdersCard"), QStringLiteral("2"));
+        QCOMPARE(statValue("totalTablesCard"), QStringLiteral("9"));
+    }
+
+    void countersAndConfirmed() {
+        (*store().find("orders", 1))["status"] = "confirmed";
+        addOrder(7, "pending");
+        addOrder(8, "served");
+        addOrder(9, "on_hold");
+        openHome();
+        selectTab(AdminHomeScreen::ordersTab);
+        QWidget* orders = view(2);
+        QCOMPARE(labelText(orders, QStringLiteral("orderManagementTitle")),
+                 QStringLiteral("Sipariş Yönetimi"));
+        // Seven open orders; "confirmed" and "on_hold" are in the total and in no counter.
+        QCOMPARE(labelText(orders, QStringLiteral("activeOrdersCountLabel")),
+                 QStringLiteral("7 aktif sipariş"));
+        QStringList counters;
+        for (const char* name :
+             {"pendingCounter", "preparingCounter", "readyCounter", "servedCounter"}) {
+            QWidget* box = orders->findChild<QWidget*>(QString::fromLatin1(name));
+            counters << labelText(box, QStringLiteral("counterValue")) + QLatin1Char(' ') +
+                            labelText(box, QStringLiteral("counterLabel"));
+        }
+        QCOMPARE(counters, (QStringList{"1 Bekliyor", "1 Hazırlanıyor", "1 Hazır", "2 Servis"}));
+        QTabBar* tabs = visible<QTabBar>(orders, QStringLiteral("ordersTabBar")).first();
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Aktif (7)"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Kapanan (1)"));
+        QCOMPARE(visible<OrderCard>(orders, QStringLiteral("orderCard")).size(), 7);
+        tabs->setCurrentIndex(1);
+        QCOMPARE(cardTitles(orders), QStringList{QStringLiteral("Masa 3")});
+    }
+
+    void emptyStates() {
+        for (Json& order : store().collection("orders")) order["status"] = "cancelled";
+        openHome();
+        QCOMPARE(labelText(view(0), QStringLiteral("noActiveOrdersLabel")),
+                 QStringLiteral("Aktif sipariş yok"));
+        selectTab(AdminHomeScreen::ordersTab);
+        QWidget* orders = view(2);
+        auto* pages = orders->findChild<QStackedWidget*>(QStringLiteral("ordersPages"));
+        QCOMPARE(labelTexts(pages->widget(0), QStringLiteral("emptyOrdersLabel")),
+                 QStringList{QStringLiteral("Aktif sipariş yok")});
+        QCOMPARE(labelTexts(pages->widget(1), QStringLiteral("emptyOrdersLabel")),
+                 QStringList{QStringLiteral("Kapanan sipariş yok")});
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(labelTexts(pages->widget(i), QStringLiteral("newOrdersWillAppearLabel")),
+                     QStringList{QStringLiteral("Yeni siparişler burada görünecek")});
+        QCOMPARE(labelText(orders, QStringLiteral("activeOrdersCountLabel")),
+                 QStringLiteral("0 aktif sipariş"));
+    }
+
+    void tablesInNameOrder() {
+        const char* names[] = {"Masa 10", "Masa 2", "Bar",  "Masa 02",
+                               "Bahçe 3", "Masa 4", "A1B2", "Masa 99999999999999999999",
+                               "Teras"};
+        int i = 0;
+        for (Json& table : store().collection("tables")) table["name"] = names[i++];
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        QCOMPARE(labelTexts(view(1), QStringLiteral("tableNameLabel")),
+                 (QStringList{"Bar", "Masa 99999999999999999999", "Teras", "Masa 02", "Masa 2",
+                              "Bahçe 3", "Masa 4", "Masa 10", "A1B2"}));
+        QTabBar* tabs = visible<QTabBar>(view(1), QStringLiteral("tablesTabBar")).first();
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Masalar (9)"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Kategoriler (3)"));
+    }
+
+    void tableRows() {
+        // The row shows the category the answer nested; a table whose answer has none says so.
+        Json answer = Json::object();
+        answer["tables"] = Json::parse(
+            R"([{"id":1,"name":"Masa 1","table_category_id":2,"category":null},{"id":2,"table_category_id":1,"category":{"id":1,"name":"Salon"}},{"id":3,"name":"Masa 3","category":{"id":9}}])");
+        f->server.injectFault("GET", QStringLiteral("/tables"), Fault::withStatus(200, answer));
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        QCOMPARE(labelTexts(view(1), QStringLiteral("tableNameLabel")),
+                 (QStringList{"Masa", "Masa 1", "Masa 3"}));
+        QCOMPARE(labelTexts(view(1), QStringLiteral("uncategorizedLabel")),
+                 QStringList{QStringLiteral("Kategorisiz")});
+        QCOMPARE(labelTexts(view(1), QStringLiteral("tableCategoryChip")),
+                 (QStringList{"Salon", ""}));
+
+        // The edit dialog of that table preselects its category by id; saving with "no
+        // category" sends null.
+        f->server.clearFaults();
+        QVERIFY(click(view(1), QStringLiteral("editTableButton"), 1));
+        QVERIFY(dialog());
+        auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Bahçe"));
+        QCOMPARE(combo->itemText(0), QStringLiteral("Kategori Yok"));
+        auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QCOMPARE(name->text(), QStringLiteral("Masa 1"));
+        QVERIFY(!name->hasFocus());
+        combo->setCurrentIndex(0);
+        name->setText(QStringLiteral("  Pencere "));
+        const int before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("saveButton")));
+        waitForReload(before);
+        QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/tables/1"))),
+                 QStringLiteral(R"({"name":"Pencere","table_category_id":null})"));
+        QVERIFY(snackTexts().isEmpty());
+        QVERIFY((*store().find("tables", 1))["table_category_id"].is_null());
+    }
+
+    void addTable() {
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        QVERIFY(click(view(1), QStringLiteral("addSingleButton")));
+        QVERIFY(dialog());
+        QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")), QStringLiteral("Yeni Masa"));
+        auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QCOMPARE(name->placeholderText(), QStringLiteral("örn: Masa 1, VIP 1"));
+        QTRY_VERIFY(name->hasFocus());
+        auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+        QCOMPARE(combo->count(), 4);
+        QCOMPARE(combo->currentIndex(), 0);
+        // Blank: nothing is sent and the dialog stays.
+        QTest::keyClicks(name, QStringLiteral("   "));
+        QVERIFY(click(dialog(), QStringLiteral("addButton")));
+        QVERIFY(dialog());
+        QVERIFY(f->server.requests("POST", QStringLiteral("/tables")).isEmpty());
+
+        name->setText(QStringLiteral(" Masa 20 "));
+        combo->setCurrentIndex(2);
+        const int before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("addButton")));
+        QVERIFY(!dialog());
+        waitForReload(before);
+        QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Masa oluşturuldu")});
+        QCOMPARE(ScaffoldMessenger::shownForTests().last().background, SnackBar().background);
+        QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/tables"))),
+                 QStringLiteral(R"({"name":"Masa 20","table_category_id":2})"));
+        selectTab(AdminHomeScreen::tablesTab);
+        QVERIFY(labelTexts(view(1), QStringLiteral("tableNameLabel"))
+                    .contains(QStringLiteral("Masa 20")));
+    }
+
+    void tableFailures() {
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        f->server.injectFault("POST", QStringLiteral("/tables"), Fault::withStatus(422));
+        QVERIFY(click(view(1), QStringLiteral("addSingleButton")));
+        dialog()
+            ->findChild<QLineEdit*>(QStringLiteral("nameField"))
+            ->setText(QStringLiteral("Masa 1"));
+        const int before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("addButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(QStringLiteral("Hata: ApiException [")));
+        QCOMPARE(loadsSeen(), before);  // no reload
+        QVERIFY(!dialog());             // and the dialog does not come back
+    }
+
+    void deleteTable() {
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        // Dismissed by a tap outside: nothing is sent.
+        QVERIFY(clickInRow(QStringLiteral("tableRow"), QStringLiteral("Masa 3"),
+                           QStringLiteral("deleteTableButton")));
+        QVERIFY(dialog());
+        QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")), QStringLiteral("Masa Sil"));
+        QCOMPARE(labelText(dialog(), QStringLiteral("dialogMessage")),
+                 QStringLiteral("Bu masayı silmek istediğinize emin misiniz?"));
+        QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!dialog());
+        QTest::qWait(20);
+        QVERIFY(f->server.requests("DELETE", QStringLiteral("/tables/3")).isEmpty());
+
+        QVERIFY(clickInRow(QStringLiteral("tableRow"), QStringLiteral("Masa 3"),
+                           QStringLiteral("deleteTableButton")));
+        QCOMPARE(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(),
+                 QStringLiteral("Sil"));
+        const int before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("confirmButton")));
+        waitForReload(before);
+        QVERIFY(f->server.lastRequest("DELETE", QStringLiteral("/tables/3")));
+        QVERIFY(!store().find("tables", 3));
+        QVERIFY(snackTexts().isEmpty());
+        QCOMPARE(statValue("totalTablesCard"), QStringLiteral("8"));
+    }
+
+    void bulkDialogKeepsStartBelowEnd() {
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
+        QVERIFY(dialog());
+        auto* start = dialog()->findChild<QComboBox*>(QStringLiteral("startNumberCombo"));
+        auto* end = dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"));
+        auto* confirm = dialog()->findChild<QPushButton*>(QStringLiteral("addTablesButton"));
+        QCOMPARE(start->count(), 300);
+        QCOMPARE(start->currentText(), QStringLiteral("1"));
+        QCOMPARE(end->currentText(), QStringLiteral("10"));
+        QCOMPARE(labelText(dialog(), QStringLiteral("bulkInfoLabel")),
+                 QStringLiteral("10 masa eklenecek (Masa 1 - Masa 10)"));
+        QCOMPARE(confirm->text(), QStringLiteral("10 Masa Ekle"));
+        QCOMPARE(dialog()->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo"))->itemText(0),
+                 QStringLiteral("Kategorisiz"));
+
+        start->setCurrentIndex(249);
+        QCOMPARE(end->currentText(), QStringLiteral("250"));
+        QCOMPARE(confirm->text(), QStringLiteral("1 Masa Ekle"));
+        QCOMPARE(labelText(dialog(), QStringLiteral("bulkInfoLabel")),
+                 QStringLiteral("1 masa eklenecek (Masa 250 - Masa 250)"));
+        end->setCurrentIndex(9);  // end 10 pulls the start down to 10
+        QCOMPARE(start->currentText(), QStringLiteral("10"));
+        start->setCurrentIndex(7);  // start 8, end 10
+        end->setCurrentIndex(4);    // end 5
+        QCOMPARE(start->currentText(), QStringLiteral("5"));
+        QCOMPARE(confirm->text(), QStringLiteral("1 Masa Ekle"));
+        QVERIFY(click(dialog(), QStringLiteral("cancelButton")));
+        QVERIFY(!dialog());
+        QVERIFY(f->server.requests("POST", QStringLiteral("/tables")).isEmpty());
+    }
+
+    void bulkRun_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("Turkish") << "tr"
+                                 << "Masa"
+                                 << "3 masa başarıyla oluşturuldu";
+        QTest::newRow("English") << "en"
+                                 << "Table"
+                                 << "3 tables created successfully";
+        QTest::newRow("German") << "de"
+                                << "Tisch"
+                                << "3 Tische erfolgreich erstellt";
+    }
+    void bulkRun() {
+        QFETCH(QString, language);
+        QFETCH(QString, word);
+        QFETCH(QString, done);
+        // The names follow the interface language the administrator uses.
+        f.reset();
+        f = std::make_unique<AppFixture>(language);
+        f->signIn(QStringLiteral("admin"));
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
+        dialog()->findChild<QComboBox*>(QStringLiteral("startNumberCombo"))->setCurrentIndex(10);
+        dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"))->setCurrentIndex(12);
+        dialog()
+            ->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo"))
+            ->setCurrentIndex(3);  // Teras
+        f->server.injectFault("POST", QStringLiteral("/tables"), Fault::delayed(50));
+        const int before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("addTablesButton")));
+        // The progress dialog, which a tap outside does not close.
+        QTRY_VERIFY(dialog() && dialog()->objectName() == QStringLiteral("bulkProgressDialog"));
+        QCOMPARE(labelText(dialog(), QStringLiteral("bulkProgressLabel")),
+                 AppLocalizations::of(home)->tablesBeingAdded(3));
+        QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(dialog());
+        waitForReload(before);
+        QVERIFY(!dialog());
+        QStringList sent;
+        for (const auto& request : f->server.requests("POST", QStringLiteral("/tables")))
+            sent << QString::fromUtf8(request.body);
+        QCOMPARE(sent, (QStringList{
+                           QStringLiteral(R"({"name":"%1 11","table_category_id":3})").arg(word),
+                           QStringLiteral(R"({"name":"%1 12","table_category_id":3})").arg(word),
+                           QStringLiteral(R"({"name":"%1 13","table_category_id":3})").arg(word)}));
+        QTRY_COMPARE(snackTexts(), QStringList{done});
+        QCOMPARE(int(home->tables().size()), 12);
+    }
+
+    void bulkRunStopsAtTheFirstFailure() {
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        // The backend refuses the fourth table.
+        int posted = 0;
+        connect(&f->server, &devserver::DevServer::requestFinished, this,
+                [this, &posted](const devserver::LoggedRequest& request) {
+                    if (request.method == "POST" && request.path == QLatin1String("/tables") &&
+                        ++posted == 3)
+                        f->server.injectFault("POST", QStringLiteral("/tables"),
+                                              Fault::withStatus(500));
+                });
+        QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
+        const int before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("addTablesButton")));  // 1 to 10
+        waitForReload(before);
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/tables")).size(), 4);
+        QCOMPARE(int(store().collection("tables").size()), 12);
+        QCOMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(QStringLiteral("Hata: ApiException [")));
+        QVERIFY(snackTexts().first().endsWith(QStringLiteral(" (3 masa başarıyla oluşturuldu)")));
+        QVERIFY(!dialog());
+        QCOMPARE(int(home->tables().size()), 12);
+    }
+
+    void bulkRunOfThreeHundred() {
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
+        dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"))->setCurrentIndex(299);
+        QCOMPARE(dialog()->findChild<QPushButton*>(QStringLiteral("addTablesButton"))->text(),
+                 QStringLiteral("300 Masa Ekle"));
+        const int before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("addTablesButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(loadsSeen() > before, 15000);
+        const auto posts = f->server.requests("POST", QStringLiteral("/tables"));
+        QCOMPARE(posts.size(), 300);
+        for (int i = 0; i < posts.size(); ++i)
+            QCOMPARE(posts[i].json()["name"], QStringLiteral("Masa %1").arg(i + 1).toStdString());
+        QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("300 masa başarıyla oluşturuldu")});
+    }
+
+    void categoryRows() {
+        Json extra = Json::object();
+        extra["restaurant_id"] = 1;
+        extra["name"] = "Teras Üst";
+        store().insert("table_categories", extra);
+        store().insert("table_categories", extra);
+        Json unnamed = Json::object();
+        unnamed["restaurant_id"] = 1;
+        store().insert("table_categories", unnamed);
+        (*store().find("tables", 9))["table_category_id"] = 4;
+        openHome();
+        selectTablesInnerTab(1);
+        QWidget* tab = view(1);
+        QCOMPARE(labelTexts(tab, QStringLiteral("categoryBadge")),
+                 (QStringList{"1", "2", "3", "4", "5", "6"}));
+        QStringList colours;
+        for (QLabel* badge : visible<QLabel>(tab, QStringLiteral("categoryBadge")))
+            colours << badge->property("badgeColor").toString();
+        QCOMPARE(colours,
+                 (QStringList{"#6366f1", "#10b981", "#f59e0b", "#f59e0b", "#6366f1", "#10b981"}));
+        QCOMPARE(labelTexts(tab, QStringLiteral("categoryNameLabel")),
+                 (QStringList{"Salon", "Bahçe", "Teras", "Teras Üst", "Teras Üst", "Kategoriler"}));
+        QCOMPARE(labelTexts(tab, QStringLiteral("tableCountChip")),
+                 (QStringList{"5 masa", "2 masa", "1 masa", "1 masa", "0 masa", "0 masa"}));
+    }
+
+    void addAndRenameCategory() {
+        openHome();
+        selectTablesInnerTab(1);
+        QVERIFY(click(view(1), QStringLiteral("addNewCategoryButton")));
+        QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")),
+                 QStringLiteral("Yeni Kategori"));
+        auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QCOMPARE(name->placeholderText(), QStringLiteral("örn: Bahçe, Salon, Teras"));
+        QVERIFY(!dialog()->findChild<QComboBox*>(QStringLiteral("categoryCombo")));
+        name->setText(QStringLiteral("  "));
+        QVERIFY(click(dialog(), QStringLiteral("addButton")));
+        QVERIFY(dialog());
+        name->setText(QStringLiteral("VIP"));
+        int before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("addButton")));
+        waitForReload(before);
+        QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/table-categories"))),
+                 QStringLiteral(R"({"name":"VIP"})"));
+        QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Kategori oluşturuldu")});
+        // After the reload the tables tab is back on its first inner tab.
+        selectTab(AdminHomeScreen::tablesTab);
+        QCOMPARE(visible<QTabBar>(view(1), QStringLiteral("tablesTabBar")).first()->currentIndex(),
+                 0);
+        QCOMPARE(visible<QTabBar>(view(1), QStringLiteral("tablesTabBar")).first()->tabText(1),
+                 QStringLiteral("Kategoriler (4)"));
+
+        selectTablesInnerTab(1);
+        ScaffoldMessenger::shownForTests().clear();
+        QVERIFY(click(view(1), QStringLiteral("editCategoryButton"), 3));
+        QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")),
+                 QStringLiteral("Kategori Düzenle"));
+        name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QCOMPARE(name->text(), QStringLiteral("VIP"));
+        QTRY_VERIFY(name->hasFocus());
+        name->setText(QStringLiteral("   "));
+        QVERIFY(click(dialog(), QStringLiteral("saveButton")));
+        QVERIFY(dialog());
+        QVERIFY(f->server.requests("PUT", QStringLiteral("/table-categories/4")).isEmpty());
+        name->setText(QStringLiteral(" Loca "));
+        before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("saveButton")));
+        waitForReload(before);
+        QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/table-categories/4"))),
+                 QStringLiteral(R"({"name":"Loca"})"));
+        QVERIFY(snackTexts().isEmpty());
+    }
+
+    void deleteCategory() {
+        openHome();
+        selectTablesInnerTab(1);
+        QVERIFY(click(view(1), QStringLiteral("deleteCategoryButton"), 1));  // Bahçe
+        QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")),
+                 QStringLiteral("Kategori Sil"));
+        QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!dialog());
+        QVERIFY(f->server.requests("DELETE", QStringLiteral("/table-categories/2")).isEmpty());
+        QVERIFY(click(view(1), QStringLiteral("deleteCategoryButton"), 1));
+        const int before = loadsSeen();
+        QVERIFY(click(dialog(), QStringLiteral("confirmButton")));
+        waitForReload(before);
+        QVERIFY(f->server.lastRequest("DELETE", QStringLiteral("/table-categories/2")));
+        // Its tables now have no category, as the reload shows.
+        QCOMPARE(labelTexts(view(1), QStringLiteral("uncategorizedLabel")).size(), 3);
+    }
+
+    void cardOpensTheSheetWhichReloadsTheHome() {
+        openHome();
+        const auto cards = visible<OrderCard>(view(0), QStringLiteral("orderCard"));
+        QCOMPARE(cards.size(), 4);
+        QTest::mouseClick(cards[1], Qt::LeftButton);
+        auto* modal = f->root()->findChild<OrderDetailModal*>();
+        QVERIFY(modal);
+        QCOMPARE(modal->order()["id"], 2);
+        QCOMPARE(labelText(modal, QStringLiteral("sheetTitleLabel")), QStringLiteral("Masa 2"));
+        const int before = loadsSeen();
+        QVERIFY(click(modal, QStringLiteral("markReadyButton")));
+        waitForReload(before);
+        QCOMPARE(home->activeOrders()[1]["status"], "ready");
+        QTRY_VERIFY(
+            visible<OrderDetailModal>(f->root(), QStringLiteral("orderDetailModal")).isEmpty());
+
+        // From the orders tab, the closed order opens the same way, read-only.
+        selectTab(AdminHomeScreen::ordersTab);
+        visible<QTabBar>(view(2), QStringLiteral("ordersTabBar")).first()->setCurrentIndex(1);
+        QTest::mouseClick(visible<OrderCard>(view(2), QStringLiteral("orderCard")).first(),
+                          Qt::LeftButton);
+        QTRY_VERIFY(
+            !visible<OrderDetailModal>(f->root(), QStringLiteral("orderDetailModal")).isEmpty());
+        modal = visible<OrderDetailModal>(f->root(), QStringLiteral("orderDetailModal")).first();
+        QCOMPARE(modal->order()["id"], 5);
+        QVERIFY(visible<QPushButton>(modal, QStringLiteral("cancelOrderButton")).isEmpty());
+    }
+
+    void refreshKeepsTheTabAndResetsInnerTabs() {
+        openHome();
+        selectTab(AdminHomeScreen::ordersTab);
+        visible<QTabBar>(view(2), QStringLiteral("ordersTabBar")).first()->setCurrentIndex(1);
+        f->server.injectFault("GET", QStringLiteral("/tables"), Fault::delayed(200));
+        const int before = loadsSeen();
+        QVERIFY(click(home, QStringLiteral("refreshButton")));
+        QVERIFY(home->isLoading());
+        QVERIFY(!visible<QWidget>(home, QStringLiteral("adminLoading")).isEmpty());
+        QVERIFY(!visible<QWidget>(home, QStringLiteral("bottomNavigationBar")).isEmpty());
+        waitForReload(before);
+        QCOMPARE(home->selectedTab(), int(AdminHomeScreen::ordersTab));
+        QVERIFY(visible<QWidget>(home, QStringLiteral("ordersView")).size() == 1);
+        QCOMPARE(visible<QTabBar>(view(2), QStringLiteral("ordersTabBar")).first()->currentIndex(),
+                 0);
+        QCOMPARE(f->server.requests("GET", QStringLiteral("/tables")).size(), 2);
+    }
+
+    void failedLoadKeepsTheLists() {
+        openHome();
+        const Json tablesBefore = home->tables();
+        f->server.injectFault("GET", QStringLiteral("/orders"), Fault::withStatus(500));
+        (*store().find("tables", 9))["name"] = "Bar Yeni";
+        const int before = loadsSeen();
+        QVERIFY(click(home, QStringLiteral("refreshButton")));
+        waitForReload(before);
+        QCOMPARE(home->tables(), tablesBefore);  // nothing of the failed load is taken
+        QCOMPARE(int(home->activeOrders().size()), 4);
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(
+            snackTexts().first().startsWith(QStringLiteral("Veri yüklenemedi: ApiException [")));
+        QCOMPARE(statValue("totalTablesCard"), QStringLiteral("9"));
+    }
+
+    void wrongShapeStopsWhereItIs() {
+        openHome();
+        // The categories come as a map: the tables before them are taken, the orders after
+        // them are not.
+        f->server.injectFault("GET", QStringLiteral("/table-categories"),
+                              Fault::withStatus(200, Json::parse(R"({"categories":{"id":1}})")));
+        (*store().find("tables", 9))["name"] = "Bar Yeni";
+        store().find("orders", 1)->at("status") = "cancelled";
+        const int before = loadsSeen();
+        QVERIFY(click(home, QStringLiteral("refreshButton")));
+        waitForReload(before);
+        QVERIFY(QString::fromStdString(home->tables().dump()).contains(QStringLiteral("Bar Yeni")));
+        QCOMPARE(int(home->tableCategories().size()), 3);
+        QCOMPARE(int(home->activeOrders().size()), 4);
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(QStringLiteral("Veri yüklenemedi: ")));
+    }
+
+    void resultsAfterTheScreenAreDropped() {
+        f->server.injectFault("GET", QStringLiteral("/tables"), Fault::delayed(300));
+        home = qobject_cast<AdminHomeScreen*>(f->go(QStringLiteral("/admin")));
+        QTRY_COMPARE(f->server.requests().size(), 4);
+        f->go(QStringLiteral("/phone-login"));
+        QTRY_VERIFY(!home);
+        QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/tables")).first().status, 200);
+        QTest::qWait(50);
+        QVERIFY(snackTexts().isEmpty());
+    }
+
+    void signOutForgetsTheSignIn() {
+        f->secureStore.values.insert(QStringLiteral("user_role"), QStringLiteral("admin"));
+        f->secureStore.values.insert(QStringLiteral("user_data"), QStringLiteral("{}"));
+        f->secureStore.values.insert(QStringLiteral("saved_other"), QStringLiteral("kept"));
+        openHome();
+        QVERIFY(click(home, QStringLiteral("logoutButton")));
+        QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
+        QVERIFY(!f->secureStore.values.contains(QStringLiteral("auth_token")));
+        QVERIFY(!f->secureStore.values.contains(QStringLiteral("user_role")));
+        QVERIFY(!f->secureStore.values.contains(QStringLiteral("user_data")));
+        QVERIFY(f->secureStore.values.contains(QStringLiteral("saved_other")));
+        // Nothing else goes to the backend.
+        QVERIFY(f->server.requests("POST", QStringLiteral("/logout")).isEmpty());
+    }
+
+    void signOutWithALockedKeyring() {
+        openHome();
+        f->secureStore.failing = true;
+        QVERIFY(click(home, QStringLiteral("logoutButton")));
+        QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
+    }
+};
+
+QTEST_MAIN(TestAdminHome)
+#include "tst_admin_home.moc"

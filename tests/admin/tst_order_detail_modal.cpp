@@ -1,0 +1,718 @@
+#include <QtTest>
+
+#include <QPushButton>
+#include <QTabBar>
+#include <QTcpServer>
+
+#include "admin_test_support.h"
+#include "app_fixture.h"
+#include "await.h"
+#include "core/di/injection.h"
+#include "core/services/fiscal_service.h"
+#include "core/widgets/order_detail_modal.h"
+#include "devserver/orders_logic.h"
+#include "l10n/app_localizations.h"
+#include "main.h"
+#include "ui/dialog.h"
+#include "ui/localization_scope.h"
+
+using namespace admintest;
+using devserver::CashRegisterReply;
+using devserver::Fault;
+
+namespace {
+QStringList g_debugLines;
+QtMessageHandler g_previous = nullptr;
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QLatin1String(context.category) == QLatin1String("davavi.debug"))
+        g_debugLines << message;
+    if (g_previous) g_previous(type, context, message);
+}
+}  // namespace
+
+// The order sheet against the in-process backend and the stand-in cash register: header,
+// lines, status actions, the product picker and the bill closing with its receipt.
+class TestOrderDetailModal : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+    QPointer<OrderDetailModal> modal;
+    int updates = 0;
+
+    Json* stored(qint64 id) { return f->server.store().find("orders", id); }
+
+    // The sheet for an order as the administrator's home hands it over: the order as the
+    // order list answers it.
+    OrderDetailModal* open(qint64 id) {
+        const Json order = devserver::orderJson(f->server.store(), *stored(id));
+        modal = OrderDetailModal::open(f->root(), order, [this] { ++updates; });
+        QCoreApplication::processEvents();
+        return modal;
+    }
+
+    const AppLocalizations* l10n() { return AppLocalizations::of(f->root()); }
+    QString errorPrefix() { return l10n()->error() + QStringLiteral(": ApiException ["); }
+
+    QStringList actionButtons() {
+        QStringList names;
+        for (const char* name : {"startPreparingButton", "markReadyButton", "markServedButton",
+                                 "closeBillButton", "cancelOrderButton"}) {
+            if (!visible<QPushButton>(modal, QString::fromLatin1(name)).isEmpty())
+                names << QString::fromLatin1(name);
+        }
+        return names;
+    }
+
+    void setAutoPrint(bool on, std::optional<quint16> port = std::nullopt) {
+        FiscalConfig config = getIt.get<FiscalService>()->config();
+        config.autoPrint = on;
+        if (port) config.devicePort = *port;
+        getIt.registerSingleton<FiscalService>(std::make_shared<GMP3FiscalDriver>(config));
+    }
+
+    // Taps the close-bill button and the method in the payment dialog.
+    void closeBillWith(const QString& method) {
+        QVERIFY(click(modal, QStringLiteral("closeBillButton")));
+        AppDialog* dialog = AppDialog::current(f->root());
+        QVERIFY(dialog);
+        auto* option = dialog->findChild<QPushButton*>(method + QStringLiteral("PaymentButton"));
+        QVERIFY(option);
+        QTest::mouseClick(option, Qt::LeftButton);
+    }
+
+    QList<devserver::LoggedRequest> closeRequests(qint64 id) {
+        return f->server.requests("POST", QStringLiteral("/cash/close/%1").arg(id));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { g_previous = qInstallMessageHandler(capture); }
+    void init() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        f->signIn(QStringLiteral("admin"));
+        f->root();
+        updates = 0;
+        g_debugLines.clear();
+    }
+    void cleanup() {
+        delete modal;
+        f.reset();
+    }
+
+    void header_data() {
+        QTest::addColumn<qint64>("order");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("waiter");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("no staff member") << qint64(1) << "Masa 1"
+                                         << "Salon"
+                                         << "<none>"
+                                         << "Bekliyor";
+        QTest::newRow("with waiter") << qint64(2) << "Masa 2"
+                                     << "Salon"
+                                     << "Ali Demir"
+                                     << "Hazırlanıyor";
+        QTest::newRow("served in the garden") << qint64(4) << "Bahçe 1"
+                                              << "Bahçe"
+                                              << "Ali Demir"
+                                              << "Servis Edildi";
+        QTest::newRow("closed") << qint64(5) << "Masa 3"
+                                << "Salon"
+                                << "Ali Demir"
+                                << "Tamamlandı";
+    }
+    void header() {
+        QFETCH(qint64, order);
+        QFETCH(QString, title);
+        QFETCH(QString, chip);
+        QFETCH(QString, waiter);
+        QFETCH(QString, status);
+        open(order);
+        QCOMPARE(labelText(modal, "sheetTitleLabel"), title);
+        QCOMPARE(labelText(modal, "categoryChip"), chip);
+        QCOMPARE(labelText(modal, "waiterLabel"), waiter);
+        QCOMPARE(labelText(modal, "statusPillLabel"), status);
+    }
+
+    void headerFallbacks() {
+        // No table: the table word; a user without a name: the waiter word; an unknown status
+        // word shown as it is, in grey, with the info icon.
+        Json& order = *stored(1);
+        order.erase("table_id");
+        order["user_id"] = 4;
+        order["status"] = "on_hold";
+        Json handed = devserver::orderJson(f->server.store(), order);
+        handed["user"].erase("name");
+        modal = OrderDetailModal::open(f->root(), handed, [this] { ++updates; });
+        QCOMPARE(labelText(modal, "sheetTitleLabel"), QStringLiteral("Masa"));
+        QCOMPARE(labelText(modal, "categoryChip"), QStringLiteral("<none>"));
+        QCOMPARE(labelText(modal, "waiterLabel"), l10n()->waiter());
+        QCOMPARE(labelText(modal, "statusPillLabel"), QStringLiteral("on_hold"));
+        QVERIFY(modal->findChild<QLabel*>(QStringLiteral("infoIcon")));
+        // Still open: editable, and only the cancel button.
+        QCOMPARE(actionButtons(), QStringList{QStringLiteral("cancelOrderButton")});
+        QVERIFY(!visible<QPushButton>(modal, QStringLiteral("addProductsButton")).isEmpty());
+        QVERIFY(!visible<QPushButton>(modal, QStringLiteral("incrementButton")).isEmpty());
+    }
+
+    void linesAndTotal() {
+        open(3);  // İskender 1 × 320.0 and Çay 3 × "12.50"
+        QCOMPARE(labelTexts(modal, "lineNameLabel"), (QStringList{"İskender", "Çay"}));
+        QCOMPARE(labelTexts(modal, "lineUnitPriceLabel"), (QStringList{"₺320 × 1", "₺13 × 3"}));
+        QCOMPARE(labelTexts(modal, "lineTotalLabel"), (QStringList{"₺320", "₺38"}));
+        QCOMPARE(labelText(modal, "footerTotalLabel"), QStringLiteral("₺358"));
+        QCOMPARE(labelText(modal, "footerTotalTitle"), l10n()->total());
+        // Minus shows the delete icon at one unit, the remove icon above.
+        const auto minus = visible<QPushButton>(modal, QStringLiteral("decrementButton"));
+        QCOMPARE(minus.size(), 2);
+    }
+
+    void lineWithoutProductName() {
+        Json& order = *stored(1);
+        order["items"][0]["product_id"] = 999;  // no such product: the line has none
+        open(1);
+        QCOMPARE(labelTexts(modal, "lineNameLabel").value(0), l10n()->productText());
+    }
+
+    void actionRow_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("pending") << "pending"
+                                 << QStringList{"startPreparingButton", "cancelOrderButton"}
+                                 << true;
+        QTest::newRow("confirmed")
+            << "confirmed" << QStringList{"startPreparingButton", "cancelOrderButton"} << true;
+        QTest::newRow("preparing")
+            << "preparing" << QStringList{"markReadyButton", "cancelOrderButton"} << true;
+        QTest::newRow("ready") << "ready" << QStringList{"markServedButton", "cancelOrderButton"}
+                               << true;
+        QTest::newRow("served") << "served" << QStringList{"closeBillButton", "cancelOrderButton"}
+                                << true;
+        QTest::newRow("closed") << "closed" << QStringList{} << false;
+        QTest::newRow("cancelled") << "cancelled" << QStringList{} << false;
+        QTest::newRow("unknown word") << "on_hold" << QStringList{"cancelOrderButton"} << true;
+    }
+    void actionRow() {
+        QFETCH(QString, status);
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, editable);
+        (*stored(1))["status"] = status.toStdString();
+        open(1);
+        QCOMPARE(actionButtons(), buttons);
+        QCOMPARE(!visible<QPushButton>(modal, QStringLiteral("addProductsButton")).isEmpty(),
+                 editable);
+        QCOMPARE(!visible<QPushButton>(modal, QStringLiteral("incrementButton")).isEmpty(),
+                 editable);
+        QCOMPARE(!visible<QPushButton>(modal, QStringLiteral("decrementButton")).isEmpty(),
+                 editable);
+        // Lines and total are shown either way.
+        QCOMPARE(labelTexts(modal, "lineNameLabel").size(), 2);
+        QCOMPARE(labelText(modal, "footerTotalLabel"), QStringLiteral("₺610"));
+    }
+
+    void statusChange_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("pending starts") << "pending"
+                                        << "startPreparingButton"
+                                        << "preparing";
+        QTest::newRow("confirmed starts") << "confirmed"
+                                          << "startPreparingButton"
+                                          << "preparing";
+        QTest::newRow("preparing is ready") << "preparing"
+                                            << "markReadyButton"
+                                            << "ready";
+        QTest::newRow("ready is served") << "ready"
+                                         << "markServedButton"
+                                         << "served";
+        QTest::newRow("pending cancelled") << "pending"
+                                           << "cancelOrderButton"
+                                           << "cancelled";
+        QTest::newRow("served cancelled") << "served"
+                                          << "cancelOrderButton"
+                                          << "cancelled";
+        QTest::newRow("unknown cancelled") << "on_hold"
+                                           << "cancelOrderButton"
+                                           << "cancelled";
+    }
+    void statusChange() {
+        QFETCH(QString, status);
+        QFETCH(QString, button);
+        QFETCH(QString, sent);
+        (*stored(1))["status"] = status.toStdString();
+        open(1);
+        QVERIFY(click(modal, button));
+        QTRY_VERIFY(!modal);
+        QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/orders/1/status"))),
+                 QStringLiteral(R"({"status":"%1"})").arg(sent));
+        QCOMPARE((*stored(1))["status"], sent.toStdString());
+        QCOMPARE(updates, 1);
+        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Sipariş güncellendi")});
+    }
+
+    void statusChangeFailure() {
+        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), Fault::withStatus(500));
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(errorPrefix()));
+        QVERIFY(modal && !modal->sheet()->isClosed());
+        QVERIFY(!modal->isBusy());
+        QCOMPARE(actionButtons(), (QStringList{"startPreparingButton", "cancelOrderButton"}));
+        QCOMPARE(updates, 0);
+        QCOMPARE((*stored(1))["status"], "pending");
+    }
+
+    void quantity_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("plus on 2") << 2 << "incrementButton" << QByteArray("PUT")
+                                   << R"({"quantity":3})" << QStringList{"3", "2"};
+        QTest::newRow("minus on 3") << 3 << "decrementButton" << QByteArray("PUT")
+                                    << R"({"quantity":2})" << QStringList{"2", "2"};
+        QTest::newRow("minus on 1 removes")
+            << 1 << "decrementButton" << QByteArray("DELETE") << "" << QStringList{"2"};
+    }
+    void quantity() {
+        QFETCH(int, stored);
+        QFETCH(QString, button);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, sent);
+        QFETCH(QStringList, after);
+        (*this->stored(1))["items"][0]["quantity"] = stored;
+        open(1);
+        f->server.clearLog();
+        QVERIFY(click(modal, button, 0));
+        QTRY_VERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/1")));
+        QTRY_VERIFY(!modal->isBusy());
+        const auto request = f->server.lastRequest(method, QStringLiteral("/orders/1/items/1"));
+        QVERIFY(request);
+        QCOMPARE(QString::fromUtf8(request->body), sent);
+        QCOMPARE(labelTexts(modal, "lineQuantityLabel"), after);
+        QCOMPARE(modal->items().size(), size_t(after.size()));
+        QCOMPARE(updates, 1);
+        QVERIFY(snackTexts().isEmpty());
+    }
+
+    void quantityFailureKeepsTheLines() {
+        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/items/<itemId>"),
+                              Fault::withStatus(422));
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("incrementButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(errorPrefix()));
+        QVERIFY(!modal->isBusy());
+        QCOMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"2", "2"}));
+        QVERIFY(f->server.requests("GET", QStringLiteral("/orders/1")).isEmpty());
+        QCOMPARE(updates, 0);
+    }
+
+    void refreshWithoutLinesEmptiesTheList() {
+        f->server.injectFault("GET", QStringLiteral("/orders/<id>"),
+                              Fault::withStatus(200, Json{{"message", "ok"}}));
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("incrementButton")));
+        QTRY_VERIFY(modal->findChild<QLabel*>(QStringLiteral("cartEmptyLabel")));
+        QCOMPARE(labelText(modal, "cartEmptyLabel"), QStringLiteral("Sepet boş"));
+        QCOMPARE(labelText(modal, "footerTotalLabel"), QStringLiteral("₺0"));
+        QCOMPARE(updates, 1);
+    }
+
+    void refreshReadsEitherForm_data() {
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("wrapped as order") << false;
+        QTest::newRow("lines at the top") << true;
+    }
+    void refreshReadsEitherForm() {
+        QFETCH(bool, flat);
+        devserver::setOrderDetailForm(f->server.store(), flat
+                                                             ? devserver::OrderDetailForm::flat
+                                                             : devserver::OrderDetailForm::wrapped);
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("incrementButton"), 1));
+        QTRY_COMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"2", "3"}));
+    }
+
+    void failedRefreshIsSilent() {
+        f->server.injectFault("GET", QStringLiteral("/orders/<id>"), Fault::withStatus(500));
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("incrementButton")));
+        QTRY_VERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/1")));
+        QTRY_VERIFY(!modal->isBusy());
+        QVERIFY(snackTexts().isEmpty());
+        QCOMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"2", "2"}));
+        QCOMPARE(updates, 0);
+    }
+
+    void busyShowsProgressAndBlocksControls() {
+        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/items/<itemId>"),
+                              Fault::delayed(400));
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("incrementButton")));
+        QVERIFY(modal->isBusy());
+        QVERIFY(!visible<QWidget>(modal, QStringLiteral("footerProgress")).isEmpty());
+        QVERIFY(actionButtons().isEmpty());
+        for (QPushButton* b : visible<QPushButton>(modal, QStringLiteral("incrementButton")))
+            QVERIFY(!b->isEnabled());
+        for (QPushButton* b : visible<QPushButton>(modal, QStringLiteral("decrementButton")))
+            QVERIFY(!b->isEnabled());
+        click(modal, QStringLiteral("incrementButton"));
+        QTRY_VERIFY(!modal->isBusy());
+        QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/1/items/1")).size(), 1);
+        QCOMPARE(actionButtons(), (QStringList{"startPreparingButton", "cancelOrderButton"}));
+    }
+
+    void servedOrderIsStillEditable() {
+        open(4);
+        QVERIFY(click(modal, QStringLiteral("incrementButton")));
+        QTRY_COMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"3", "1"}));
+        QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/orders/4/items/7"))),
+                 QStringLiteral(R"({"quantity":3})"));
+    }
+
+    // ---- picker
+
+    void picker() {
+        open(1);  // Adana Kebap × 2 and Ayran × 2
+        QVERIFY(click(modal, QStringLiteral("addProductsButton")));
+        QVERIFY(modal->isPickerMode());
+        QCOMPARE(labelText(modal, "sheetTitleLabel"), QStringLiteral("Ürün Seç"));
+        QTRY_VERIFY(!visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
+        QTabBar* tabs = visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).first();
+        QCOMPARE(tabs->count(), 6);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Başlangıçlar"));
+        QCOMPARE(tabs->tabText(5), QStringLiteral("Kahvaltı"));
+        QCOMPARE(tabs->currentIndex(), 0);
+        // The first category's products, the unavailable one included.
+        QCOMPARE(labelTexts(visible<QWidget>(modal, QStringLiteral("pickerPages")).first(),
+                            "productNameLabel")
+                     .size(),
+                 16);
+        QStringList firstPage;
+        for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard")))
+            firstPage << card->findChild<QLabel*>(QStringLiteral("productNameLabel"))->text();
+        QCOMPARE(firstPage, (QStringList{"Mercimek Çorbası", "Humus", "Sigara Böreği"}));
+        QCOMPARE(labelTexts(visible<QWidget>(modal, QStringLiteral("productCard")).at(1),
+                            "productPriceLabel"),
+                 QStringList{QStringLiteral("₺66")});  // 65.5, halves up
+
+        // The summary: two lines, ₺610.
+        QCOMPARE(labelText(modal, "pickerSummaryCount"), QStringLiteral("2"));
+        QCOMPARE(labelText(modal, "pickerSummaryTotal"), QStringLiteral("₺610"));
+
+        // Drinks: Ayran carries the order's quantity, Çay the plain look.
+        tabs->setCurrentIndex(4);
+        QWidget* ayran = nullptr;
+        QWidget* cay = nullptr;
+        for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard"))) {
+            if (card->property("productId").toLongLong() == 13) ayran = card;
+            if (card->property("productId").toLongLong() == 14) cay = card;
+        }
+        QVERIFY(ayran && cay);
+        QCOMPARE(labelText(ayran, "productQuantityBadge"), QStringLiteral("2"));
+        QCOMPARE(labelText(cay, "productQuantityBadge"), QStringLiteral("<none>"));
+
+        f->server.clearLog();
+        QTest::mouseClick(cay, Qt::LeftButton);
+        QTRY_VERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/1")));
+        QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/orders/1/items"))),
+                 QStringLiteral(R"({"product_id":14,"quantity":1})"));
+        QTRY_COMPARE(labelText(modal, "pickerSummaryCount"), QStringLiteral("3"));
+        QCOMPARE(labelText(modal, "pickerSummaryTotal"), QStringLiteral("₺623"));
+        QVERIFY(modal->isPickerMode());
+        QCOMPARE(visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).first()->currentIndex(),
+                 4);
+        QCOMPARE(updates, 1);
+
+        // A product already held: another add request for one unit; the badge follows the
+        // first matching line of the refreshed order.
+        for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard"))) {
+            if (card->property("productId").toLongLong() == 13) ayran = card;
+        }
+        QTest::mouseClick(ayran, Qt::LeftButton);
+        QTRY_COMPARE(updates, 2);
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/orders/1/items")).size(), 2);
+        QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/orders/1/items"))),
+                 QStringLiteral(R"({"product_id":13,"quantity":1})"));
+        for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard"))) {
+            if (card->property("productId").toLongLong() == 13)
+                QCOMPARE(labelText(card, "productQuantityBadge"), "3");
+        }
+
+        QVERIFY(click(modal, QStringLiteral("pickerDoneButton")));
+        QVERIFY(!modal->isPickerMode());
+        QCOMPARE(labelTexts(modal, "lineNameLabel"), (QStringList{"Adana Kebap", "Ayran", "Çay"}));
+        QCOMPARE(labelText(modal, "footerTotalLabel"), QStringLiteral("₺648"));
+    }
+
+    void pickerWithoutCategoriesWaits_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("no categories") << false;
+        QTest::newRow("failed load") << true;
+    }
+    void pickerWithoutCategoriesWaits() {
+        QFETCH(bool, fails);
+        if (fails)
+            f->server.injectFault("GET", QStringLiteral("/products"), Fault::withStatus(500));
+        else
+            f->server.store().collection("categories") = Json::array();
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("addProductsButton")));
+        QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/products")).size(), 1);
+        QTest::qWait(100);
+        QVERIFY(!visible<QWidget>(modal, QStringLiteral("pickerProgress")).isEmpty());
+        QVERIFY(visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
+        QCOMPARE(g_debugLines.filter(QStringLiteral("Failed to load products: ")).size(),
+                 fails ? 1 : 0);
+        QVERIFY(snackTexts().isEmpty());
+        QVERIFY(click(modal, QStringLiteral("pickerBackButton")));
+        QVERIFY(!modal->isPickerMode());
+        QVERIFY(!visible<QPushButton>(modal, QStringLiteral("addProductsButton")).isEmpty());
+    }
+
+    void pickerOddProducts() {
+        Json& products = f->server.store().collection("products");
+        products[0]["category_id"] = 99;  // in no category: on no page
+        (*stored(1))["items"][1].erase(
+            "quantity");  // Ayran without quantity: plain look, counts once
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("addProductsButton")));
+        QTRY_VERIFY(!visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
+        QTabBar* tabs = visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).first();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard"))) {
+                QVERIFY(card->property("productId").toLongLong() != 1);
+                if (card->property("productId").toLongLong() == 13)
+                    QCOMPARE(labelText(card, "productQuantityBadge"), QStringLiteral("<none>"));
+            }
+        }
+        QCOMPARE(labelText(modal, "pickerSummaryTotal"), QStringLiteral("₺585"));
+    }
+
+    void pickerWithoutLinesHasNoSummary() {
+        (*stored(1))["items"] = Json::array();
+        open(1);
+        QVERIFY(modal->findChild<QLabel*>(QStringLiteral("cartEmptyLabel")));
+        QVERIFY(click(modal, QStringLiteral("addProductsButton")));
+        QTRY_VERIFY(!visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
+        QVERIFY(visible<QWidget>(modal, QStringLiteral("pickerSummaryBar")).isEmpty());
+    }
+
+    void pickerAddFailure() {
+        f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), Fault::withStatus(422));
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("addProductsButton")));
+        QTRY_VERIFY(!visible<QWidget>(modal, QStringLiteral("productCard")).isEmpty());
+        QTest::mouseClick(visible<QWidget>(modal, QStringLiteral("productCard")).first(),
+                          Qt::LeftButton);
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(errorPrefix()));
+        QVERIFY(!modal->isBusy());
+        QCOMPARE(labelText(modal, "pickerSummaryCount"), QStringLiteral("2"));
+        QCOMPARE(updates, 0);
+    }
+
+    // ---- bill closing
+
+    void paymentDialogDismissed() {
+        // The dialog's texts are fixed, whatever the interface language.
+        LocalizationScope::setLocale(QStringLiteral("en"));
+        open(4);
+        QVERIFY(click(modal, QStringLiteral("closeBillButton")));
+        AppDialog* dialog = AppDialog::current(f->root());
+        QVERIFY(dialog);
+        QCOMPARE(labelText(dialog, "paymentDialogTitle"), QStringLiteral("Ödeme Yöntemi"));
+        QCOMPARE(labelTexts(dialog, "paymentOptionLabel"),
+                 (QStringList{"Nakit", "Kredi Kartı", "Diğer"}));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("cashPaymentButton")));
+        QVERIFY(dialog->findChildren<QPushButton*>(QStringLiteral("cancelButton")).isEmpty());
+        AppFixture::screenshot(f->root(), QStringLiteral("payment-dialog"));
+        // A tap beside the dialog: no method, nothing sent, the sheet as it was.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!AppDialog::current(f->root()));
+        QTest::qWait(50);
+        QVERIFY(closeRequests(4).isEmpty());
+        QVERIFY(modal && !modal->isBusy());
+        QCOMPARE(actionButtons(), (QStringList{"closeBillButton", "cancelOrderButton"}));
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+    }
+
+    void automaticPrintingOff() {
+        setAutoPrint(false);
+        open(4);
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_VERIFY(!modal);
+        QCOMPARE(closeRequests(4).size(), 1);
+        QCOMPARE(QString::fromUtf8(closeRequests(4).first().body),
+                 QStringLiteral(R"({"payment_method":"cash"})"));
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QCOMPARE(updates, 1);
+        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Sipariş güncellendi")});
+        QCOMPARE(ScaffoldMessenger::shownForTests().last().background,
+                 QColor::fromRgba(0xFF009688));
+        QCOMPARE((*stored(4))["status"], "closed");
+        QCOMPARE((*stored(4))["payment_method"], "cash");
+    }
+
+    void receiptNumberIsReported() {
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
+        open(4);  // Künefe 2 × 150, Baklava 1 × "175.50"
+        // A change in the sheet before closing: the receipt lists the lines as they are now.
+        QVERIFY(click(modal, QStringLiteral("decrementButton"), 0));
+        QTRY_COMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"1", "1"}));
+        const int updatesBefore = updates;
+        closeBillWith(QStringLiteral("card"));
+        QTRY_VERIFY(!modal);
+        const auto requests = closeRequests(4);
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(QString::fromUtf8(requests[0].body),
+                 QStringLiteral(R"({"payment_method":"card"})"));
+        QCOMPARE(
+            QString::fromUtf8(requests[1].body),
+            QStringLiteral(
+                R"({"payment_method":"card","fiscal_receipt_no":"0042","fiscal_status":"success"})"));
+        QCOMPARE((*stored(4))["fiscal_receipt_no"], "0042");
+
+        QCOMPARE(f->cashRegister.journal().size(), 1);
+        const auto receipt = f->cashRegister.journal().first();
+        QCOMPARE(receipt.lines.size(), 2);
+        QCOMPARE(receipt.lines[0].name, QStringLiteral("Künefe"));
+        QCOMPARE(receipt.lines[0].quantity, 1);
+        QCOMPARE(receipt.lines[0].unitPrice, 15000);
+        QCOMPARE(receipt.lines[1].name, QStringLiteral("Baklava"));
+        QCOMPARE(receipt.lines[1].lineTotal, 17550);
+        QCOMPARE(receipt.total, 32550);
+        QCOMPARE(receipt.paymentType, 2);
+
+        // The receipt's bar is the only message.
+        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 0042")});
+        const SnackBar& bar = ScaffoldMessenger::shownForTests().last();
+        QCOMPARE(bar.background, QColor::fromRgba(0xFF009688));
+        QCOMPARE(bar.durationMs, 3000);
+        QCOMPARE(bar.icon, QStringLiteral("receipt"));
+        QCOMPARE(updates, updatesBefore + 1);
+    }
+
+    void receiptWithoutNumber() {
+        f->cashRegister.setReply(CashRegisterReply::success().withoutReceiptNo());
+        open(4);
+        closeBillWith(QStringLiteral("other"));
+        QTRY_VERIFY(!modal);
+        const auto requests = closeRequests(4);
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(
+            QString::fromUtf8(requests[1].body),
+            QStringLiteral(
+                R"({"payment_method":"other","fiscal_receipt_no":"UNKNOWN","fiscal_status":"success"})"));
+        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: UNKNOWN")});
+    }
+
+    void cashRegisterUnreachable() {
+        // A loopback port where nothing listens.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        setAutoPrint(true, port);
+        open(4);
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_VERIFY(!modal);
+        QCOMPARE(closeRequests(4).size(), 1);
+        QCOMPARE((*stored(4))["status"], "closed");
+        QCOMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(
+            QStringLiteral("Fiş kesilemedi: Yazar kasaya bağlanılamadı: ")));
+        const SnackBar& bar = ScaffoldMessenger::shownForTests().last();
+        QCOMPARE(bar.background, QColor::fromRgba(0xFFD32F2F));
+        QCOMPARE(bar.durationMs, 5000);
+        QCOMPARE(bar.icon, QStringLiteral("warning"));
+        QCOMPARE(updates, 1);
+    }
+
+    void deviceRefusesTheReceipt() {
+        f->cashRegister.setReply(CashRegisterReply::failure(7, QStringLiteral("KAGIT")));
+        open(4);
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_VERIFY(!modal);
+        QCOMPARE(closeRequests(4).size(), 1);
+        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesilemedi: KAGIT")});
+    }
+
+    void closeRequestFails() {
+        f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), Fault::withStatus(500));
+        open(4);
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(errorPrefix()));
+        QVERIFY(modal && !modal->sheet()->isClosed());
+        QVERIFY(!modal->isBusy());
+        QCOMPARE(actionButtons(), (QStringList{"closeBillButton", "cancelOrderButton"}));
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QCOMPARE(updates, 0);
+        QCOMPARE((*stored(4))["status"], "served");
+    }
+
+    void lostReportIsIgnored() {
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("7001")));
+        // The backend goes down while the receipt is being printed.
+        connect(&f->cashRegister, &devserver::CashRegister::requestReceived, this, [this] {
+            f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"),
+                                  Fault::withStatus(503));
+        });
+        open(4);
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_VERIFY(!modal);
+        QCOMPARE(closeRequests(4).size(), 2);
+        QCOMPARE(closeRequests(4).last().status, 503);
+        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 7001")});
+        QCOMPARE(updates, 1);
+    }
+
+    void dismissedWhileClosing() {
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
+        Fault slow = Fault::delayed(400);
+        slow.times = 1;
+        f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), slow);
+        open(4);
+        BottomSheet* sheet = modal->sheet();
+        closeBillWith(QStringLiteral("card"));
+        QTRY_COMPARE(closeRequests(4).size(), 1);
+        // The administrator taps above the sheet while the close request runs.
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
+        QTRY_VERIFY(!modal);
+        // The print and the report of its number still happen.
+        QTRY_COMPARE(f->cashRegister.journal().size(), 1);
+        QTRY_COMPARE(closeRequests(4).size(), 2);
+        QCOMPARE(
+            QString::fromUtf8(closeRequests(4).last().body),
+            QStringLiteral(
+                R"({"payment_method":"card","fiscal_receipt_no":"0042","fiscal_status":"success"})"));
+        QTRY_COMPARE(closeRequests(4).last().status, 200);
+        QCOMPARE((*stored(4))["fiscal_receipt_no"], "0042");
+        // Nothing shows, nobody is told to reload.
+        QTest::qWait(50);
+        QVERIFY(snackTexts().isEmpty());
+        QCOMPARE(updates, 0);
+    }
+
+    void dismissedDuringAChange() {
+        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), Fault::delayed(300));
+        open(1);
+        BottomSheet* sheet = modal->sheet();
+        QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
+        QTRY_VERIFY(!modal);
+        QTRY_COMPARE((*stored(1))["status"], "preparing");
+        QTest::qWait(50);
+        QVERIFY(snackTexts().isEmpty());
+        QCOMPARE(updates, 0);
+    }
+};
+
+QTEST_MAIN(TestOrderDetailModal)
+#include "tst_order_detail_modal.moc"

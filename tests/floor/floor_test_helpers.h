@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "app_fixture.h"
+#include "features/floor/presentation/widgets/pill_label.h"
+#include "ui/snack_bar.h"
+
+namespace floortest {
+
+inline Json parse(const char* text) {
+    return Json::parse(text);
+}
+
+// Children with that object name, top to bottom as they are laid out (right to left in a
+// row when the rows tie, as in the waiter's grid, left first).
+template <typename T>
+QList<T*> inLayoutOrder(QWidget* root, const QString& name) {
+    QCoreApplication::processEvents();
+    QList<T*> found = root->findChildren<T*>(name);
+    found.erase(std::remove_if(found.begin(), found.end(), [](T* w) { return w->isHidden(); }),
+                found.end());
+    std::stable_sort(found.begin(), found.end(), [root](T* a, T* b) {
+        const QPoint pa = a->mapTo(root, QPoint());
+        const QPoint pb = b->mapTo(root, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return found;
+}
+
+inline QString labelText(QWidget* parent, const QString& name) {
+    auto* label = parent->findChild<QLabel*>(name);
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+inline QStringList labelTexts(QWidget* parent, const QString& name) {
+    QStringList texts;
+    for (QLabel* label : inLayoutOrder<QLabel>(parent, name)) texts << label->text();
+    return texts;
+}
+
+inline QStringList snackTexts() {
+    QStringList texts;
+    for (const SnackBar& bar : ScaffoldMessenger::shownForTests()) texts << bar.text;
+    return texts;
+}
+
+// Widgets added to a shown page appear at the next turn of the event loop; the click waits
+// for that as a person would.
+inline void click(QWidget* widget) {
+    QVERIFY(widget);
+    QCoreApplication::processEvents();
+    QVERIFY(widget->isVisible());
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// The orders answer with these records in place of the route's own (every fault injected
+// before is dropped, as the first matching fault would win).
+inline void answerOrders(devserver::DevServer& server, const Json& orders) {
+    server.clearFaults();
+    Json body = Json::object();
+    body["orders"] = orders;
+    server.injectFault("GET", QStringLiteral("/orders"), devserver::Fault::withStatus(200, body));
+}
+
+}  // namespace floortest
