@@ -4,12 +4,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 
+#include "app_fixture.h"
 #include "core/json/json.h"
 #include "core/storage/preferences.h"
+#include "l10n/app_localizations.h"
+#include "main.h"
+#include "ui/localization_scope.h"
 #include "ui/snack_bar.h"
 
 // What the sign-in tests share: the debug console as a list of lines, and short ways to
@@ -88,6 +93,45 @@ inline std::optional<QString> savedString(const QString& key) {
 }
 inline std::optional<bool> savedBool(const QString& key) {
     return SharedPreferences::instanceNow()->getBool(key);
+}
+
+// Takes the page the router shows as the one under test, checks it is a `Screen`, and raises
+// the window so the page can take the keyboard focus.
+template <typename Screen>
+void takePage(AppFixture& f, QPointer<QWidget>& page, QWidget* shown) {
+    page = shown;
+    QVERIFY(qobject_cast<Screen*>(page.data()));
+    f.root()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.root()));
+}
+
+inline const AppLocalizations* l10n() {
+    return LocalizationScope::current();
+}
+
+// How many POST requests of that path the devserver has had.
+template <typename Server>
+int postCount(const Server& server, const QString& path) {
+    return int(server.requests("POST", path).size());
+}
+
+// The languages each screen is drawn in: Turkish, English, and Arabic from right to left.
+inline void languageRows() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("tr") << "tr";
+    QTest::newRow("en") << "en";
+    QTest::newRow("ar") << "ar";
+}
+
+// Goes to `elsewhere` while the answer to POST `path` is still on its way: the page must be
+// gone, and the late answer must not move the router once it has arrived.
+inline void leaveBeforeTheAnswer(AppFixture& f, const QPointer<QWidget>& page, const QString& path,
+                                 const QString& elsewhere) {
+    f.go(elsewhere);
+    QTRY_VERIFY(page.isNull());
+    QTRY_VERIFY(answered(f.server, "POST", path));
+    QTest::qWait(100);
+    QCOMPARE(f.location(), elsewhere);
 }
 
 }  // namespace authtest

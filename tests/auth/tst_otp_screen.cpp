@@ -32,10 +32,7 @@ class TestOtpScreen : public QObject {
         f->root();
         AppRouter::router()->go(QStringLiteral("/otp"), extra);
         QCoreApplication::processEvents();
-        page = AppRouter::router()->currentPage();
-        QVERIFY(qobject_cast<OtpScreen*>(page.data()));
-        f->root()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f->root()));
+        takePage<OtpScreen>(*f, page, AppRouter::router()->currentPage());
     }
     void openFor(const QString& phone, const QString& language = QStringLiteral("tr")) {
         QVariantMap extra;
@@ -47,10 +44,7 @@ class TestOtpScreen : public QObject {
     QPushButton* resend() const { return find<QPushButton>(page, QStringLiteral("resendButton")); }
     BusyButton* verify() const { return find<BusyButton>(page, QStringLiteral("verifyButton")); }
     QLabel* errorBox() const { return find<QLabel>(page, QStringLiteral("errorBox")); }
-    const AppLocalizations* l10n() const { return LocalizationScope::current(); }
-    int verifyRequests() const {
-        return int(f->server.requests("POST", QStringLiteral("/verify-otp")).size());
-    }
+    int verifyRequests() const { return postCount(f->server, QStringLiteral("/verify-otp")); }
 
     // Types digits as a person does: into whichever box has the focus.
     void typeDigits(const QString& digits) {
@@ -313,11 +307,8 @@ private Q_SLOTS:
         Fault slow = Fault::delayed(300);
         f->server.injectFault("POST", QStringLiteral("/verify-otp"), slow);
         typeDigits(QStringLiteral("111111"));
-        f->go(QStringLiteral("/phone-login"));
-        QTRY_VERIFY(page.isNull());
-        QTRY_VERIFY(answered(f->server, "POST", QStringLiteral("/verify-otp")));
-        QTest::qWait(100);
-        QCOMPARE(f->location(), QStringLiteral("/phone-login"));
+        leaveBeforeTheAnswer(*f, page, QStringLiteral("/verify-otp"),
+                             QStringLiteral("/phone-login"));
     }
 
     void backArrowLeavesTheScreen() {
@@ -337,12 +328,7 @@ private Q_SLOTS:
         QVERIFY(verify()->hasFocus());
     }
 
-    void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("tr") << "tr";
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
-    }
+    void screenshots_data() { languageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         openFor(kAdminPhone, language);

@@ -43,10 +43,7 @@ class TestPhoneLoginScreen : public QObject {
 
     void open(const QString& language = QStringLiteral("tr")) {
         f = std::make_unique<AppFixture>(language);
-        page = f->go(QStringLiteral("/phone-login"));
-        QVERIFY(qobject_cast<PhoneLoginScreen*>(page.data()));
-        f->root()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f->root()));
+        takePage<PhoneLoginScreen>(*f, page, f->go(QStringLiteral("/phone-login")));
     }
     PhoneLoginScreen* screen() const { return qobject_cast<PhoneLoginScreen*>(page.data()); }
     DecoratedLineEdit* phone() const {
@@ -57,16 +54,13 @@ class TestPhoneLoginScreen : public QObject {
         return find<BusyButton>(page, QStringLiteral("loginButton"));
     }
     ErrorBox* errorBox() const { return find<ErrorBox>(page, QStringLiteral("errorBox")); }
-    const AppLocalizations* l10n() const { return LocalizationScope::current(); }
 
     void signInWith(const QString& typedPhone, const QString& typedPassword) {
         type(phone(), typedPhone);
         type(password(), typedPassword);
         QTest::mouseClick(loginButton(), Qt::LeftButton);
     }
-    int loginRequests() const {
-        return int(f->server.requests("POST", QStringLiteral("/login-phone")).size());
-    }
+    int loginRequests() const { return postCount(f->server, QStringLiteral("/login-phone")); }
 
 private Q_SLOTS:
     void init() { qunsetenv("DAVAVI_DEMO_ACCOUNTS"); }
@@ -398,11 +392,7 @@ private Q_SLOTS:
         f->server.injectFault("POST", QStringLiteral("/login-phone"), slow);
         signInWith(QStringLiteral("5550000001"), QStringLiteral("admin123"));
         QVERIFY(screen()->isBusy());
-        f->go(QStringLiteral("/register"));
-        QTRY_VERIFY(page.isNull());
-        QTRY_VERIFY(answered(f->server, "POST", QStringLiteral("/login-phone")));
-        QTest::qWait(100);
-        QCOMPARE(f->location(), QStringLiteral("/register"));
+        leaveBeforeTheAnswer(*f, page, QStringLiteral("/login-phone"), QStringLiteral("/register"));
     }
 
     void keyboardRunsTheForm() {
@@ -545,12 +535,7 @@ private Q_SLOTS:
                  QStringLiteral("QR Menu"));
     }
 
-    void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("tr") << "tr";
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
-    }
+    void screenshots_data() { languageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         qputenv("DAVAVI_DEMO_ACCOUNTS", kDemoSetting);
@@ -569,8 +554,9 @@ private Q_SLOTS:
         auto* viewport = find<QScrollArea>(page, QStringLiteral("phoneLoginScroll"))->viewport();
         const QPoint cardCentre = card->mapTo(viewport, card->rect().center());
         QVERIFY(qAbs(cardCentre.x() - viewport->width() / 2) <= 2);
-        QVERIFY(errorBox()->width() > 300);
-        QVERIFY(errorBox()->findChild<QLabel*>(QStringLiteral("errorText"))->height() >=
+        // The box has just been shown: its layout settles on the next passes of the loop.
+        QTRY_VERIFY(errorBox()->width() > 300);
+        QTRY_VERIFY(errorBox()->findChild<QLabel*>(QStringLiteral("errorText"))->height() >=
                 errorBox()
                     ->findChild<QLabel*>(QStringLiteral("errorText"))
                     ->heightForWidth(

@@ -33,17 +33,12 @@ class TestRegisterScreen : public QObject {
 
     void open(const QString& language = QStringLiteral("tr")) {
         f = std::make_unique<AppFixture>(language);
-        page = f->go(QStringLiteral("/register"));
-        QVERIFY(qobject_cast<RegisterScreen*>(page.data()));
-        f->root()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f->root()));
+        takePage<RegisterScreen>(*f, page, f->go(QStringLiteral("/register")));
     }
     RegisterScreen* screen() const { return qobject_cast<RegisterScreen*>(page.data()); }
     QLineEdit* edit(const char* name) const { return field(page, QString::fromLatin1(name)); }
     BusyButton* button() const { return find<BusyButton>(page, QStringLiteral("registerButton")); }
-    int registerRequests() const {
-        return int(f->server.requests("POST", QStringLiteral("/register")).size());
-    }
+    int registerRequests() const { return postCount(f->server, QStringLiteral("/register")); }
     Json lastBody() const {
         return f->server.lastRequest("POST", QStringLiteral("/register"))->json();
     }
@@ -253,12 +248,7 @@ private Q_SLOTS:
         QVERIFY(find<QPushButton>(page, QStringLiteral("signInButton"))->hasFocus());
     }
 
-    void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("tr") << "tr";
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
-    }
+    void screenshots_data() { languageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         open(language);
@@ -274,9 +264,6 @@ private Q_SLOTS:
             QVERIFY2(error->height() >= error->heightForWidth(error->width()), name);
         }
     }
-
-private:
-    const AppLocalizations* l10n() const { return LocalizationScope::current(); }
 };
 
 QTEST_MAIN(TestRegisterScreen)

@@ -41,6 +41,22 @@ inline QString labelText(QWidget* parent, const QString& name) {
     return label ? label->text() : QStringLiteral("<none>");
 }
 
+// The title of every card with that object name, top to bottom.
+inline QStringList titlesOfCards(QWidget* root, const QString& cardName, const QString& titleName) {
+    QStringList titles;
+    for (TintedCard* card : inLayoutOrder<TintedCard>(root, cardName))
+        titles << labelText(card, titleName);
+    return titles;
+}
+
+// The card with that object name whose `idProperty` holds `id`, or null.
+inline TintedCard* cardWithId(QWidget* root, const QString& cardName, const char* idProperty,
+                              qint64 id) {
+    for (TintedCard* card : inLayoutOrder<TintedCard>(root, cardName))
+        if (card->property(idProperty).toLongLong() == id) return card;
+    return nullptr;
+}
+
 inline QStringList labelTexts(QWidget* parent, const QString& name) {
     QStringList texts;
     for (QLabel* label : inLayoutOrder<QLabel>(parent, name)) texts << label->text();

@@ -59,16 +59,12 @@ class TestKitchenScreen : public QObject {
     }
 
     static QStringList titles(KitchenHomeScreen* screen) {
-        QStringList result;
-        for (TintedCard* card : cards(screen))
-            result << labelText(card, QStringLiteral("orderTitleLabel"));
-        return result;
+        return titlesOfCards(screen, QStringLiteral("orderCard"),
+                             QStringLiteral("orderTitleLabel"));
     }
 
     static TintedCard* cardOf(KitchenHomeScreen* screen, qint64 id) {
-        for (TintedCard* card : cards(screen))
-            if (card->property("orderId").toLongLong() == id) return card;
-        return nullptr;
+        return cardWithId(screen, QStringLiteral("orderCard"), "orderId", id);
     }
 
     void setLanguage(const QString& code) {

@@ -55,16 +55,12 @@ class TestWaiterScreen : public QObject {
     }
 
     static QStringList tableTitles(WaiterHomeScreen* screen) {
-        QStringList titles;
-        for (TintedCard* card : tableCards(screen))
-            titles << labelText(card, QStringLiteral("tableTitleLabel"));
-        return titles;
+        return titlesOfCards(screen, QStringLiteral("tableCard"),
+                             QStringLiteral("tableTitleLabel"));
     }
 
     static TintedCard* cardOfTable(WaiterHomeScreen* screen, qint64 id) {
-        for (TintedCard* card : tableCards(screen))
-            if (card->property("tableId").toLongLong() == id) return card;
-        return nullptr;
+        return cardWithId(screen, QStringLiteral("tableCard"), "tableId", id);
     }
 
     static QStringList chipTexts(WaiterHomeScreen* screen) {

@@ -62,6 +62,21 @@ QString ApiException::description() const {
     return QStringLiteral("ApiException [%1]: %2").arg(QLatin1String(typeName(m_type)), m_message);
 }
 
+QString describeFailure(const std::exception& failure) {
+    if (const auto* api = dynamic_cast<const ApiException*>(&failure)) return api->description();
+    return QString::fromUtf8(failure.what());
+}
+
+QString describeFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return describeFailure(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 void FormData::addFile(const QString& name, const QString& path, const QString& fileName) {
     m_files.append({name, path, fileName.isEmpty() ? QFileInfo(path).fileName() : fileName});
 }

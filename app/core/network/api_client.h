@@ -45,6 +45,12 @@ private:
     QByteArray m_what;
 };
 
+// The words a log line or an error text shows for a failure: an ApiException's
+// description(), any other exception's what().
+QString describeFailure(const std::exception& failure);
+// The same for a failure caught as it flew; one that is no std::exception is "unknown error".
+QString describeFailure(const std::exception_ptr& failure);
+
 // A multipart form for uploads: text fields in the order added, then files.
 class FormData {
 public:

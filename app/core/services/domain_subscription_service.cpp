@@ -18,11 +18,6 @@ std::optional<DomainStatus> readEnvelope(const Json& body) {
     return DomainStatus::fromJson(*data);
 }
 
-QString describe(const std::exception& e) {
-    if (auto* api = dynamic_cast<const ApiException*>(&e)) return api->description();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 DomainStatus DomainStatus::fromJson(const Json& object) {
@@ -57,7 +52,7 @@ QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::getStatus() 
         const ApiResponse response = co_await m_api->get(QStringLiteral("/domain/status"));
         co_return readEnvelope(response.data);
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("Status error: ") + describe(e));
+        debugPrint(QStringLiteral("Status error: ") + describeFailure(e));
     }
     co_return std::nullopt;
 }
@@ -69,7 +64,7 @@ QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::requestDomai
         const ApiResponse response = co_await m_api->post(QStringLiteral("/domain/request"), body);
         co_return readEnvelope(response.data);
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("Request error: ") + describe(e));
+        debugPrint(QStringLiteral("Request error: ") + describeFailure(e));
     }
     co_return std::nullopt;
 }
@@ -81,7 +76,7 @@ QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::updateDomain
         const ApiResponse response = co_await m_api->put(QStringLiteral("/domain/update"), body);
         co_return readEnvelope(response.data);
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("Update domain error: ") + describe(e));
+        debugPrint(QStringLiteral("Update domain error: ") + describeFailure(e));
         throw;
     }
 }

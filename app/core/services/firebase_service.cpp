@@ -10,11 +10,6 @@
 namespace {
 const QString kChannel = QStringLiteral("davavi/push_core");
 
-QString describe(const std::exception& e) {
-    if (auto* api = dynamic_cast<const ApiException*>(&e)) return api->description();
-    return QString::fromUtf8(e.what());
-}
-
 // Starts the push service's app on the core plug-in. Fails at once without options.
 QCoro::Task<void> initializeApp() {
     QVariantMap options = DefaultFirebaseOptions::currentPlatform();
@@ -33,7 +28,7 @@ QCoro::Task<void> FirebaseService::initialize() {
         co_await initializeApp();
         m_initialized = true;
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("❌ Firebase initialization error: ") + describe(e));
+        debugPrint(QStringLiteral("❌ Firebase initialization error: ") + describeFailure(e));
     }
 }
 
@@ -50,7 +45,7 @@ QCoro::Task<void> FirebaseService::_updateFcmToken() {
             co_await engine::Messenger::instance().invokeMethod(kChannel, QStringLiteral("getToken"));
         if (token.isValid()) m_fcmToken = token.toString();
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("⚠️ FCM token not available: ") + describe(e));
+        debugPrint(QStringLiteral("⚠️ FCM token not available: ") + describeFailure(e));
     }
 }
 
@@ -61,7 +56,7 @@ QCoro::Task<void> FirebaseService::_sendTokenToServer(QString token) {
         co_await getIt.get<ApiClient>()->post(QStringLiteral("/fcm-token"), body);
         debugPrint(QStringLiteral("✅ FCM token sent to server"));
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("❌ Failed to send FCM token: ") + describe(e));
+        debugPrint(QStringLiteral("❌ Failed to send FCM token: ") + describeFailure(e));
     }
 }
 

@@ -176,6 +176,14 @@ QColor AppTheme::textStyleColor(TextStyleRole role, const ThemeData& theme) {
     return role == TextStyleRole::bodyMedium ? QColor::fromRgba(0xFF64748B) : QColor::fromRgba(0xFF1E293B);
 }
 
+QString rgba(const QColor& color, double alpha) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(alpha, 0, 'f', 2);
+}
+
 SystemThemeSource& SystemThemeSource::instance() {
     static SystemThemeSource source;
     return source;

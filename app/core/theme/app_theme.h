@@ -55,6 +55,10 @@ public:
     static QColor textStyleColor(TextStyleRole role, const ThemeData& theme);
 };
 
+// A colour at a given opacity (0 to 1) as a style sheet writes it: "rgba(r, g, b, a)". The
+// colour's own alpha is ignored.
+QString rgba(const QColor& color, double alpha);
+
 // The operating system's light or dark setting. The root view follows it; tests set it.
 class SystemThemeSource : public QObject {
     Q_OBJECT

@@ -10,20 +10,6 @@
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 
-namespace {
-
-QString tint(const QColor& color, double alpha) {
-    QColor c = color;
-    c.setAlphaF(alpha);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alphaF(), 0, 'f', 2);
-}
-
-}  // namespace
-
 StatusInfo OrderCard::_getStatusInfo(const QString& status) {
     return StatusInfo{orderStatusColor(status), orderStatusLabel(status)};
 }
@@ -49,7 +35,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     iconCircle->setPixmap(
         icons::pixmap(QStringLiteral("table_restaurant"), 22, indigo, devicePixelRatioF()));
     iconCircle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 22px;").arg(tint(indigo, 0.12)));
+        QStringLiteral("background: %1; border-radius: 22px;").arg(rgba(indigo, 0.12)));
     row->addWidget(iconCircle);
 
     auto* middle = new QVBoxLayout;
@@ -72,7 +58,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
         chip->setFont(AppTheme::font(11, 600));
         chip->setStyleSheet(
             QStringLiteral("background: %1; color: #B45309; border-radius: 6px; padding: 2px 8px;")
-                .arg(tint(amber, 0.18)));
+                .arg(rgba(amber, 0.18)));
         titleRow->addWidget(chip);
     }
     titleRow->addStretch(1);
@@ -99,7 +85,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     pill->setFont(AppTheme::font(11, 600));
     pill->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
-            .arg(tint(info.color, 0.15), info.color.name()));
+            .arg(rgba(info.color, 0.15), info.color.name()));
     right->addWidget(pill, 0, Qt::AlignRight);
     row->addLayout(right);
 

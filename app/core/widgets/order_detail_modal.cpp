@@ -21,6 +21,7 @@
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
+#include "core/network/settled_request.h"
 #include "core/services/debug_log.h"
 #include "core/services/fiscal_service.h"
 #include "core/theme/app_theme.h"
@@ -49,43 +50,6 @@ const QColor kReceiptFailureRed = QColor::fromRgba(0xFFD32F2F);
 // The sheet is as wide as a Material 3 bottom sheet may be; wider windows show the scrim
 // beside it.
 constexpr int kMaxSheetWidth = 640;
-
-QString rgba(const QColor& color, double alpha) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(alpha, 0, 'f', 2);
-}
-
-QString describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException& e) {
-        return e.description();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-// One request of a pair that is awaited together: its answer or its failure, so that both
-// are waited for and neither is left running unobserved.
-struct Settled {
-    std::optional<ApiResponse> response;
-    std::exception_ptr failure;
-};
-
-QCoro::Task<Settled> settle(QCoro::Task<ApiResponse> request) {
-    Settled result;
-    try {
-        result.response = co_await request;
-    } catch (...) {
-        result.failure = std::current_exception();
-    }
-    co_return result;
-}
 
 double linesTotal(const Json& lines) {
     double total = 0;
@@ -363,20 +327,22 @@ void OrderDetailModal::_showError(const QString& failure) {
 }
 
 OrderDetailModal::_StatusInfo OrderDetailModal::_getStatusInfo(const QString& status) const {
+    // The sheet names the status in the interface's language but keeps the colour the order
+    // card shows it in.
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QColor color = orderStatusColor(status);
     if (status == OrderStatus::pending)
-        return {l10n->pending(), kOrange, QStringLiteral("hourglass_empty")};
+        return {l10n->pending(), color, QStringLiteral("hourglass_empty")};
     if (status == OrderStatus::confirmed)
-        return {l10n->confirmed(), kBlue, QStringLiteral("check_circle_outline")};
+        return {l10n->confirmed(), color, QStringLiteral("check_circle_outline")};
     if (status == OrderStatus::preparing)
-        return {l10n->preparing(), kAmber, QStringLiteral("restaurant")};
-    if (status == OrderStatus::ready)
-        return {l10n->ready(), kGreen, QStringLiteral("check_circle")};
-    if (status == OrderStatus::served) return {l10n->served(), kGrey, QStringLiteral("done_all")};
-    if (status == OrderStatus::closed) return {l10n->closed(), kGrey, QStringLiteral("receipt")};
+        return {l10n->preparing(), color, QStringLiteral("restaurant")};
+    if (status == OrderStatus::ready) return {l10n->ready(), color, QStringLiteral("check_circle")};
+    if (status == OrderStatus::served) return {l10n->served(), color, QStringLiteral("done_all")};
+    if (status == OrderStatus::closed) return {l10n->closed(), color, QStringLiteral("receipt")};
     if (status == OrderStatus::cancelled)
-        return {l10n->cancelled(), kRed, QStringLiteral("cancel")};
-    return {status, kGrey, QStringLiteral("info")};
+        return {l10n->cancelled(), color, QStringLiteral("cancel")};
+    return {status, color, QStringLiteral("info")};
 }
 
 // ---- building
@@ -888,7 +854,7 @@ QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
     if (!self || !self->_isShown()) co_return;
     if (failure) {
         self->_setBusy(false);
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     const QString message = AppLocalizations::of(self)->orderUpdated();
@@ -916,7 +882,7 @@ QCoro::Task<void> OrderDetailModal::_incrementItem(Json line, qint64 quantity) {
     if (!self || !self->_isShown()) co_return;
     if (failure) {
         self->_setBusy(false);
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     co_await self->_refreshOrder();
@@ -942,7 +908,7 @@ QCoro::Task<void> OrderDetailModal::_decrementItem(Json line, qint64 quantity) {
     if (!self || !self->_isShown()) co_return;
     if (failure) {
         self->_setBusy(false);
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     co_await self->_refreshOrder();
@@ -989,7 +955,7 @@ QCoro::Task<void> OrderDetailModal::_loadProducts() {
     const Settled products = co_await productsRequest;
     const std::exception_ptr failure = categories.failure ? categories.failure : products.failure;
     if (failure) {
-        debugPrint(QStringLiteral("Failed to load products: ") + describe(failure));
+        debugPrint(QStringLiteral("Failed to load products: ") + describeFailure(failure));
         co_return;
     }
     if (!self || !self->_isShown()) co_return;
@@ -1016,7 +982,7 @@ QCoro::Task<void> OrderDetailModal::_addProduct(Json product) {
     if (!self || !self->_isShown()) co_return;
     if (failure) {
         self->_setBusy(false);
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     co_await self->_refreshOrder();
@@ -1126,7 +1092,7 @@ QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
     if (failure) {
         if (self && self->_isShown()) {
             self->_setBusy(false);
-            self->_showError(describe(failure));
+            self->_showError(describeFailure(failure));
         }
         co_return;
     }

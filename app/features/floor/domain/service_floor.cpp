@@ -14,8 +14,7 @@ QString AnswerFormatError::text() const {
 }
 
 QString failureText(const std::exception& failure) {
-    if (const auto* api = dynamic_cast<const ApiException*>(&failure)) return api->description();
-    return QString::fromUtf8(failure.what());
+    return describeFailure(failure);
 }
 
 namespace {

@@ -80,18 +80,18 @@ std::optional<QString> lineProductName(const Json& line) {
 StatusBadge statusBadge(const QString& status) {
     using T = StatusBadge::Text;
     if (status == OrderStatus::pending)
-        return {T::Pending, QStringLiteral("hourglass_empty"), QColor::fromRgba(0xFFFF9800), false};
+        return {T::Pending, QStringLiteral("hourglass_empty"), orderStatusColor(status), false};
     if (status == OrderStatus::confirmed)
-        return {T::Confirmed, QStringLiteral("check_circle_outline"), QColor::fromRgba(0xFF2196F3),
+        return {T::Confirmed, QStringLiteral("check_circle_outline"), orderStatusColor(status),
                 false};
     if (status == OrderStatus::preparing)
-        return {T::Preparing, QStringLiteral("restaurant"), QColor::fromRgba(0xFFF59E0B), false};
+        return {T::Preparing, QStringLiteral("restaurant"), orderStatusColor(status), false};
     if (status == OrderStatus::ready)
-        return {T::Ready, QStringLiteral("notifications_active"), QColor::fromRgba(0xFF10B981),
-                true};
+        return {T::Ready, QStringLiteral("notifications_active"), orderStatusColor(status), true};
     if (status == OrderStatus::served)
-        return {T::Served, QStringLiteral("done_all"), QColor::fromRgba(0xFF9E9E9E), false};
-    return {T::Word, QStringLiteral("info"), QColor::fromRgba(0xFF9E9E9E), false};
+        return {T::Served, QStringLiteral("done_all"), orderStatusColor(status), false};
+    // Any other word, a closed or cancelled order's too, is shown in the neutral grey.
+    return {T::Word, QStringLiteral("info"), orderStatusColor(OrderStatus::served), false};
 }
 
 }  // namespace waiter

@@ -18,6 +18,7 @@
 
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
+#include "core/network/settled_request.h"
 #include "core/storage/secure_storage.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/order_card.h"
@@ -45,43 +46,6 @@ const QColor kSlate = QColor::fromRgba(0xFF64748B);
 
 // Lists and forms stay readable on a wide window.
 constexpr int kMaxContentWidth = 900;
-
-QString rgba(const QColor& color, double alpha) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(alpha, 0, 'f', 2);
-}
-
-QString describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException& e) {
-        return e.description();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-// One request of the load: its answer or its failure. The four run at once and are all
-// waited for, so none is left running unobserved.
-struct Settled {
-    std::optional<ApiResponse> response;
-    std::exception_ptr failure;
-};
-
-QCoro::Task<Settled> settle(QCoro::Task<ApiResponse> request) {
-    Settled result;
-    try {
-        result.response = co_await request;
-    } catch (...) {
-        result.failure = std::current_exception();
-    }
-    co_return result;
-}
 
 QLabel* textLabel(const QString& text, QWidget* parent, int size, int weight,
                   const QString& objectName = {}) {
@@ -451,7 +415,7 @@ QCoro::Task<void> AdminHomeScreen::_loadData() {
     QString failure;
     for (const Settled* answer : {&tables, &categories, &active, &closed}) {
         if (answer->failure) {
-            failure = describe(answer->failure);
+            failure = describeFailure(answer->failure);
             break;
         }
     }
@@ -878,7 +842,7 @@ QCoro::Task<void> AdminHomeScreen::_createTable(QString name, std::optional<qint
     }
     if (!self) co_return;
     if (failure) {
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     co_await self->_loadData();
@@ -921,7 +885,7 @@ QCoro::Task<void> AdminHomeScreen::_updateTable(qint64 id, QString name,
     }
     if (!self) co_return;
     if (failure) {
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     co_await self->_loadData();
@@ -943,7 +907,7 @@ QCoro::Task<void> AdminHomeScreen::_deleteTable(qint64 id) {
     }
     if (!self) co_return;
     if (failure) {
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     co_await self->_loadData();
@@ -1092,7 +1056,7 @@ QCoro::Task<void> AdminHomeScreen::_createBulkTables(int start, int end,
         co_return;
     }
     const AppLocalizations* texts = AppLocalizations::of(self);
-    showErrorSnackBar(self, texts->error() + QStringLiteral(": ") + describe(failure) +
+    showErrorSnackBar(self, texts->error() + QStringLiteral(": ") + describeFailure(failure) +
                                 QStringLiteral(" (") + texts->tablesCreatedSuccess(created) +
                                 QStringLiteral(")"));
     co_await self->_loadData();
@@ -1129,7 +1093,7 @@ QCoro::Task<void> AdminHomeScreen::_createCategory(QString name) {
     }
     if (!self) co_return;
     if (failure) {
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     co_await self->_loadData();
@@ -1168,7 +1132,7 @@ QCoro::Task<void> AdminHomeScreen::_updateCategory(qint64 id, QString name) {
     }
     if (!self) co_return;
     if (failure) {
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     co_await self->_loadData();
@@ -1190,7 +1154,7 @@ QCoro::Task<void> AdminHomeScreen::_deleteCategory(qint64 id) {
     }
     if (!self) co_return;
     if (failure) {
-        self->_showError(describe(failure));
+        self->_showError(describeFailure(failure));
         co_return;
     }
     co_await self->_loadData();

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/di/injection.h"
@@ -14,12 +13,13 @@
 #include "core/services/debug_log.h"
 #include "core/storage/secure_storage.h"
 #include "core/theme/app_theme.h"
+#include "features/auth/domain/sign_in_answer.h"
 #include "features/auth/domain/sign_in_rules.h"
+#include "features/auth/presentation/widgets/auth_page.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/busy_button.h"
-#include "ui/icons.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -27,18 +27,10 @@ namespace {
 
 constexpr int kDigits = 6;
 constexpr int kResendSeconds = 60;
-constexpr int kColumnMaxWidth = 400;
 std::chrono::milliseconds g_tick{1000};
 
-class MalformedAnswer : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-QString failureText(const std::exception& e) {
-    if (auto* api = dynamic_cast<const ApiException*>(&e)) return api->description();
-    return QString::fromUtf8(e.what());
-}
+using signin::failureText;
+using signin::MalformedAnswer;
 
 // The client writes the same key the screen has just written; nobody waits for it, and a
 // failure of it changes nothing the screen shows.
@@ -78,48 +70,19 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     });
     outer->addWidget(m_appBar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("otpScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll, 1);
-    QWidget* content = makePage();
-    scroll->setWidget(content);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(24, 24, 24, 24);
-    row->addStretch(1);
-    auto* columnHolder = new QWidget(content);
-    columnHolder->setMaximumWidth(kColumnMaxWidth);
-    columnHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // Held at the top at the height its texts need at this width; the page fills the rest.
-    row->addWidget(columnHolder, 100, Qt::AlignTop);
-    row->addStretch(1);
-    auto* column = new QVBoxLayout(columnHolder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    const AuthColumn page =
+        addAuthColumn(outer, this, QStringLiteral("otpScroll"), QMargins(24, 24, 24, 24));
+    QWidget* columnHolder = page.holder;
+    QVBoxLayout* column = page.layout;
 
-    auto* iconBox = new QLabel(columnHolder);
-    iconBox->setObjectName(QStringLiteral("messageBadge"));
-    iconBox->setFixedSize(80, 80);
-    iconBox->setAlignment(Qt::AlignCenter);
-    iconBox->setPixmap(icons::pixmap(QStringLiteral("message"), 40, primary, devicePixelRatioF()));
-    iconBox->setStyleSheet(QStringLiteral(
-        "QLabel#messageBadge { background: rgba(99, 102, 241, 28); border-radius: 16px; }"));
     column->addSpacing(16);
-    column->addWidget(iconBox, 0, Qt::AlignHCenter);
+    column->addWidget(makeIconBadge(QStringLiteral("messageBadge"), QStringLiteral("message"), 80,
+                                    16, columnHolder),
+                      0, Qt::AlignHCenter);
 
-    m_title = new QLabel(columnHolder);
-    m_title->setObjectName(QStringLiteral("titleLabel"));
-    m_title->setFont(AppTheme::font(24, 700));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setWordWrap(true);
+    m_title = makeTitleLabel(24, true, columnHolder);
     column->addWidget(m_title);
-    m_hint = new QLabel(columnHolder);
-    m_hint->setObjectName(QStringLiteral("hintLabel"));
-    m_hint->setFont(AppTheme::font(14));
-    m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->setWordWrap(true);
-    m_hint->setStyleSheet(QStringLiteral("color: #64748B;"));
+    m_hint = makeMutedLabel(QStringLiteral("hintLabel"), 14, true, columnHolder);
     column->addWidget(m_hint);
     m_phoneLabel = new QLabel(QStringLiteral("+") + m_phone, columnHolder);
     m_phoneLabel->setObjectName(QStringLiteral("phoneLabel"));
@@ -159,25 +122,14 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     column->addWidget(boxes);
     column->addSpacing(8);
 
-    m_verifyButton = new BusyButton(QString(), columnHolder);
-    m_verifyButton->setObjectName(QStringLiteral("verifyButton"));
-    m_verifyButton->setMinimumHeight(50);
+    m_verifyButton = makeSubmitButton(QStringLiteral("verifyButton"), columnHolder);
     connect(m_verifyButton, &QPushButton::clicked, this, [this] {
         if (!_isLoading) _verifyOtp();
     });
     column->addWidget(m_verifyButton);
 
-    m_resendButton = new QPushButton(columnHolder);
-    m_resendButton->setObjectName(QStringLiteral("resendButton"));
-    m_resendButton->setFlat(true);
-    m_resendButton->setCursor(Qt::PointingHandCursor);
-    m_resendButton->setStyleSheet(
-        QStringLiteral(
-            "QPushButton#resendButton { border: none; background: transparent; color: %1;"
-            " font-weight: 600; padding: 8px; }"
-            " QPushButton#resendButton:disabled { color: #9E9E9E; }"
-            " QPushButton#resendButton:focus { text-decoration: underline; }")
-            .arg(primary.name()));
+    m_resendButton =
+        makeLinkButton(QStringLiteral("resendButton"), QStringLiteral("8px"), true, columnHolder);
     connect(m_resendButton, &QPushButton::clicked, this, [this] { _resendOtp(); });
     column->addWidget(m_resendButton, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -238,13 +190,7 @@ void OtpScreen::retranslate() {
     const QString error = _errorText ? _errorText(*l10n) : QString();
     m_errorBox->setText(error);
     m_errorBox->setVisible(!error.isEmpty());
-    if (_isLoading) {
-        m_verifyButton->setBusy(false);
-        m_verifyButton->setText(l10n->verify());
-        m_verifyButton->setBusy(true);
-    } else {
-        m_verifyButton->setText(l10n->verify());
-    }
+    setBusyButtonText(m_verifyButton, l10n->verify());
     if (_resendCountdown > 0) {
         m_resendButton->setText(l10n->resendCodeIn(QString::number(_resendCountdown)));
         m_resendButton->setEnabled(false);
@@ -305,13 +251,9 @@ QCoro::Task<void> OtpScreen::_verifyOtp() {
         const ApiResponse response = co_await api->post(QStringLiteral("/verify-otp"), request);
         debugPrint(
             QStringLiteral("📡 Code verification answer status: %1").arg(response.statusCode));
-        const std::optional<QString> token = json::string(response.data, "token");
-        if (!token) throw MalformedAnswer("the answer carries no text \"token\"");
-        const Json* user = json::member(response.data, "user");
-        if (!user || !user->is_object())
-            throw MalformedAnswer("the answer carries no \"user\" object");
-        co_await storage.write(QStringLiteral("auth_token"), *token);
-        const Json* role = json::member(*user, "role");
+        const signin::SignInAnswer answer = signin::readSignInAnswer(response.data);
+        co_await storage.write(QStringLiteral("auth_token"), answer.token);
+        const Json* role = json::member(*answer.user, "role");
         if (!role) {
             co_await storage.delete_(QStringLiteral("user_role"));
         } else if (!role->is_string()) {
@@ -320,7 +262,7 @@ QCoro::Task<void> OtpScreen::_verifyOtp() {
             co_await storage.write(QStringLiteral("user_role"),
                                    json::toQString(role->get<std::string>()));
         }
-        storeTokenInBackground(api, *token);
+        storeTokenInBackground(api, answer.token);
         if (!role) throw MalformedAnswer("the user has no \"role\"");
         const QString roleWord = json::toQString(role->get<std::string>());
         debugPrint(QStringLiteral("👤 Verified with the role %1").arg(roleWord));

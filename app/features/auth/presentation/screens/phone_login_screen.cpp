@@ -19,7 +19,9 @@
 #include "core/services/firebase_service.h"
 #include "core/storage/preferences.h"
 #include "core/theme/app_theme.h"
+#include "features/auth/domain/sign_in_answer.h"
 #include "features/auth/domain/sign_in_rules.h"
+#include "features/auth/presentation/widgets/auth_page.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
@@ -33,16 +35,7 @@ namespace {
 constexpr int kCardMaxWidth = 400;
 constexpr int kPhoneMaxDigits = 11;
 
-// A failure after the backend said yes: the answer lacked what a sign-in needs.
-class MalformedAnswer : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-QString failureText(const std::exception& e) {
-    if (auto* api = dynamic_cast<const ApiException*>(&e)) return api->description();
-    return QString::fromUtf8(e.what());
-}
+using signin::failureText;
 
 QString demoLabel(const signin::DemoAccount& account, const AppLocalizations& l10n) {
     switch (account.role) {
@@ -126,28 +119,13 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
     form->setContentsMargins(28, 24, 28, 24);
     form->setSpacing(12);
 
-    auto* badge = new QLabel(card);
-    badge->setObjectName(QStringLiteral("badge"));
-    badge->setFixedSize(72, 72);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(
-        icons::pixmap(QStringLiteral("restaurant_menu"), 36, primary, devicePixelRatioF()));
-    badge->setStyleSheet(QStringLiteral(
-        "QLabel#badge { background: rgba(99, 102, 241, 28); border-radius: 36px; }"));
-    form->addWidget(badge, 0, Qt::AlignHCenter);
+    form->addWidget(
+        makeIconBadge(QStringLiteral("badge"), QStringLiteral("restaurant_menu"), 72, 36, card), 0,
+        Qt::AlignHCenter);
 
-    m_title = new QLabel(card);
-    m_title->setObjectName(QStringLiteral("titleLabel"));
-    m_title->setFont(AppTheme::font(28, 700));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setWordWrap(true);
+    m_title = makeTitleLabel(28, true, card);
     form->addWidget(m_title);
-    m_subtitle = new QLabel(card);
-    m_subtitle->setObjectName(QStringLiteral("subtitleLabel"));
-    m_subtitle->setFont(AppTheme::font(16));
-    m_subtitle->setAlignment(Qt::AlignCenter);
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    m_subtitle = makeMutedLabel(QStringLiteral("subtitleLabel"), 16, true, card);
     form->addWidget(m_subtitle);
     form->addSpacing(4);
 
@@ -167,12 +145,7 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
 
     m_passwordField = new AuthTextField(QStringLiteral("passwordField"), card);
     DecoratedLineEdit* password = m_passwordField->lineEdit();
-    password->setLeadingIcon(QStringLiteral("lock"));
-    password->setEchoMode(QLineEdit::Password);
-    password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
-                                  Qt::ImhNoPredictiveText);
-    QToolButton* eye = makePasswordVisibilityButton(password, password);
-    password->setTrailingButton(eye);
+    QToolButton* eye = setUpPasswordInput(password);
     form->addWidget(m_passwordField);
 
     m_rememberCheckBox = new QCheckBox(card);
@@ -183,36 +156,21 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
     // As wide as its text, so a click beside the text does not flip it.
     form->addWidget(m_rememberCheckBox, 0, Qt::AlignLeft);
 
-    m_loginButton = new BusyButton(QString(), card);
-    m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setMinimumHeight(50);
+    m_loginButton = makeSubmitButton(QStringLiteral("loginButton"), card);
     // A busy button keeps the keyboard focus it had: a second press must not start again.
     connect(m_loginButton, &QPushButton::clicked, this, [this] {
         if (!_isLoading) _login();
     });
     form->addWidget(m_loginButton);
 
-    auto* registerRow = new QHBoxLayout;
-    registerRow->setSpacing(0);
-    registerRow->addStretch(1);
-    m_noAccountLabel = new QLabel(card);
-    m_noAccountLabel->setObjectName(QStringLiteral("noAccountLabel"));
-    m_noAccountLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
-    registerRow->addWidget(m_noAccountLabel);
-    m_registerButton = new QPushButton(card);
-    m_registerButton->setObjectName(QStringLiteral("registerLinkButton"));
-    m_registerButton->setFlat(true);
-    m_registerButton->setCursor(Qt::PointingHandCursor);
-    m_registerButton->setStyleSheet(
-        QStringLiteral("QPushButton#registerLinkButton { border: none; background: transparent;"
-                       " color: %1; font-weight: 600; padding: 4px 2px; }"
-                       " QPushButton#registerLinkButton:focus { text-decoration: underline; }")
-            .arg(primary.name()));
+    const LinkRow registerRow =
+        makeLinkRow(QStringLiteral("noAccountLabel"), QStringLiteral("registerLinkButton"),
+                    QStringLiteral("4px 2px"), card);
+    m_noAccountLabel = registerRow.label;
+    m_registerButton = registerRow.button;
     connect(m_registerButton, &QPushButton::clicked, this,
             [] { AppRouter::router()->go(QStringLiteral("/register")); });
-    registerRow->addWidget(m_registerButton);
-    registerRow->addStretch(1);
-    form->addLayout(registerRow);
+    form->addLayout(registerRow.layout);
 
     // Without configured demo accounts there is nothing to offer.
     if (!_demoAccounts.isEmpty()) {
@@ -287,14 +245,7 @@ void PhoneLoginScreen::retranslate() {
     m_passwordField->setLabel(l10n->password());
     m_passwordField->setErrorText(_passwordError ? _passwordError(*l10n) : QString());
     m_rememberCheckBox->setText(l10n->rememberMe());
-    // The busy button keeps its text aside while it turns.
-    if (_isLoading) {
-        m_loginButton->setBusy(false);
-        m_loginButton->setText(l10n->login());
-        m_loginButton->setBusy(true);
-    } else {
-        m_loginButton->setText(l10n->login());
-    }
+    setBusyButtonText(m_loginButton, l10n->login());
     m_noAccountLabel->setText(l10n->noAccount() + QLatin1Char(' '));
     m_registerButton->setText(l10n->register_());
     if (m_demoCombo) {
@@ -374,12 +325,8 @@ QCoro::Task<void> PhoneLoginScreen::_login() {
 
     if (response.statusCode == 200) {
         try {
-            const std::optional<QString> token = json::string(response.data, "token");
-            if (!token) throw MalformedAnswer("the answer carries no text \"token\"");
-            const Json* user = json::member(response.data, "user");
-            if (!user || !user->is_object())
-                throw MalformedAnswer("the answer carries no \"user\" object");
-            const std::optional<QString> role = json::string(*user, "role");
+            const signin::SignInAnswer answer = signin::readSignInAnswer(response.data);
+            const std::optional<QString> role = json::string(*answer.user, "role");
             debugPrint(QStringLiteral("👤 Signed in with the role %1")
                            .arg(role.value_or(QStringLiteral("(none)"))));
             const QString path = signin::landingPath(role);
@@ -387,7 +334,7 @@ QCoro::Task<void> PhoneLoginScreen::_login() {
             // The remember-me choice and the token are stored even when the screen is left
             // meanwhile; only the navigation needs the screen.
             co_await _saveCredentials();
-            co_await api->setToken(*token);
+            co_await api->setToken(answer.token);
             try {
                 co_await FirebaseService::_instance().saveFcmTokenAfterLogin();
             } catch (const std::exception& e) {

@@ -1,17 +1,15 @@
 #include "features/auth/presentation/screens/register_screen.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/di/injection.h"
 #include "core/services/debug_log.h"
-#include "core/theme/app_theme.h"
 #include "features/auth/domain/sign_in_rules.h"
+#include "features/auth/presentation/widgets/auth_page.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
@@ -20,8 +18,6 @@
 #include "ui/widgets.h"
 
 namespace {
-constexpr int kColumnMaxWidth = 400;
-
 int decimalDigits(const QString& text) {
     int n = 0;
     for (const QChar c : text) n += (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? 1 : 0;
@@ -36,7 +32,6 @@ void goToSignIn() {
 RegisterScreen::RegisterScreen(QWidget* parent)
     : QWidget(parent), _authBloc(getIt.get<AuthBloc>()) {
     setObjectName(QStringLiteral("registerScreen"));
-    const QColor primary = QColor::fromRgba(AppTheme::accentIndigo);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -46,36 +41,14 @@ RegisterScreen::RegisterScreen(QWidget* parent)
     connect(m_appBar, &AppBar::backClicked, this, goToSignIn);
     outer->addWidget(m_appBar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("registerScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll, 1);
-    QWidget* content = makePage();
-    scroll->setWidget(content);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(24, 16, 24, 24);
-    row->addStretch(1);
-    auto* columnHolder = new QWidget(content);
-    columnHolder->setMaximumWidth(kColumnMaxWidth);
-    columnHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // Held at the top at the height its texts need at this width; the page fills the rest.
-    row->addWidget(columnHolder, 100, Qt::AlignTop);
-    row->addStretch(1);
-    auto* column = new QVBoxLayout(columnHolder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    const AuthColumn page =
+        addAuthColumn(outer, this, QStringLiteral("registerScroll"), QMargins(24, 16, 24, 24));
+    QWidget* columnHolder = page.holder;
+    QVBoxLayout* column = page.layout;
 
-    m_title = new QLabel(columnHolder);
-    m_title->setObjectName(QStringLiteral("titleLabel"));
-    m_title->setFont(AppTheme::font(28, 700));
-    m_title->setWordWrap(true);
+    m_title = makeTitleLabel(28, false, columnHolder);
     column->addWidget(m_title);
-    m_subtitle = new QLabel(columnHolder);
-    m_subtitle->setObjectName(QStringLiteral("subtitleLabel"));
-    m_subtitle->setFont(AppTheme::font(16));
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    m_subtitle = makeMutedLabel(QStringLiteral("subtitleLabel"), 16, false, columnHolder);
     column->addWidget(m_subtitle);
     column->addSpacing(8);
 
@@ -91,41 +64,21 @@ RegisterScreen::RegisterScreen(QWidget* parent)
     column->addWidget(m_phoneField);
     m_passwordField = new AuthTextField(QStringLiteral("passwordField"), columnHolder);
     DecoratedLineEdit* password = m_passwordField->lineEdit();
-    password->setLeadingIcon(QStringLiteral("lock"));
-    password->setEchoMode(QLineEdit::Password);
-    password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
-                                  Qt::ImhNoPredictiveText);
-    QToolButton* eye = makePasswordVisibilityButton(password, password);
-    password->setTrailingButton(eye);
+    QToolButton* eye = setUpPasswordInput(password);
     column->addWidget(m_passwordField);
     column->addSpacing(8);
 
-    m_registerButton = new BusyButton(QString(), columnHolder);
-    m_registerButton->setObjectName(QStringLiteral("registerButton"));
-    m_registerButton->setMinimumHeight(50);
+    m_registerButton = makeSubmitButton(QStringLiteral("registerButton"), columnHolder);
     connect(m_registerButton, &QPushButton::clicked, this, &RegisterScreen::_handleRegister);
     column->addWidget(m_registerButton);
 
-    auto* signInRow = new QHBoxLayout;
-    signInRow->setSpacing(0);
-    signInRow->addStretch(1);
-    m_haveAccountLabel = new QLabel(columnHolder);
-    m_haveAccountLabel->setObjectName(QStringLiteral("alreadyHaveAccountLabel"));
-    m_haveAccountLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
-    signInRow->addWidget(m_haveAccountLabel);
-    m_signInButton = new QPushButton(columnHolder);
-    m_signInButton->setObjectName(QStringLiteral("signInButton"));
-    m_signInButton->setFlat(true);
-    m_signInButton->setCursor(Qt::PointingHandCursor);
-    m_signInButton->setStyleSheet(
-        QStringLiteral("QPushButton#signInButton { border: none; background: transparent;"
-                       " color: %1; font-weight: 600; padding: 4px 6px; }"
-                       " QPushButton#signInButton:focus { text-decoration: underline; }")
-            .arg(primary.name()));
+    const LinkRow signInRow =
+        makeLinkRow(QStringLiteral("alreadyHaveAccountLabel"), QStringLiteral("signInButton"),
+                    QStringLiteral("4px 6px"), columnHolder);
+    m_haveAccountLabel = signInRow.label;
+    m_signInButton = signInRow.button;
     connect(m_signInButton, &QPushButton::clicked, this, goToSignIn);
-    signInRow->addWidget(m_signInButton);
-    signInRow->addStretch(1);
-    column->addLayout(signInRow);
+    column->addLayout(signInRow.layout);
     column->addStretch(1);
 
     // Enter moves down the form and signs up from the password field.
@@ -170,10 +123,7 @@ void RegisterScreen::retranslate() {
     m_phoneField->setErrorText(_phoneError ? _phoneError(*l10n) : QString());
     m_passwordField->setLabel(l10n->password());
     m_passwordField->setErrorText(_passwordError ? _passwordError(*l10n) : QString());
-    const bool busy = m_registerButton->isBusy();
-    if (busy) m_registerButton->setBusy(false);
-    m_registerButton->setText(l10n->register_());
-    if (busy) m_registerButton->setBusy(true);
+    setBusyButtonText(m_registerButton, l10n->register_());
     m_haveAccountLabel->setText(l10n->alreadyHaveAccount());
     m_signInButton->setText(l10n->signIn());
 }

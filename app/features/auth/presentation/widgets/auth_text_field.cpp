@@ -246,3 +246,13 @@ QToolButton* makePasswordVisibilityButton(QLineEdit* field, QWidget* parent) {
     });
     return button;
 }
+
+QToolButton* setUpPasswordInput(DecoratedLineEdit* password) {
+    password->setLeadingIcon(QStringLiteral("lock"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                  Qt::ImhNoPredictiveText);
+    QToolButton* eye = makePasswordVisibilityButton(password, password);
+    password->setTrailingButton(eye);
+    return eye;
+}

@@ -78,3 +78,7 @@ protected:
 
 // The eye button of a password field: flips the field between dots and plain text.
 QToolButton* makePasswordVisibilityButton(QLineEdit* field, QWidget* parent);
+
+// Makes `password` a password input: the lock icon, dots, no predictions, and the eye button
+// at its end, which is returned for the tab order.
+QToolButton* setUpPasswordInput(DecoratedLineEdit* password);

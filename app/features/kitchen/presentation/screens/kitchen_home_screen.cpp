@@ -24,6 +24,7 @@
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
+#include "ui/state_pages.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -82,38 +83,13 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_appBar = new AppBar(QString(), this);
-    m_refreshButton =
-        m_appBar->addAction(QStringLiteral("refresh"), QString(), QStringLiteral("refreshButton"));
-    m_logoutButton =
-        m_appBar->addAction(QStringLiteral("logout"), QString(), QStringLiteral("logoutButton"));
-    column->addWidget(m_appBar);
+    m_bar = RefreshLogoutBar::create(this);
+    column->addWidget(m_bar.bar);
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("kitchenBody"));
     column->addWidget(m_body, 1);
-
-    m_loadingPage = makePage();
-    auto* loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loadingPage);
-
-    m_errorPage = makePage();
-    auto* error = new QVBoxLayout(m_errorPage);
-    error->addStretch(1);
-    m_errorText = new QLabel(m_errorPage);
-    m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setFont(AppTheme::font(14));
-    error->addWidget(m_errorText);
-    error->addSpacing(16);
-    m_retryButton = new QPushButton(m_errorPage);
-    m_retryButton->setObjectName(QStringLiteral("retryButton"));
-    m_retryButton->setProperty("raised", true);
-    error->addWidget(m_retryButton, 0, Qt::AlignHCenter);
-    error->addStretch(1);
-    m_body->addWidget(m_errorPage);
+    m_states = LoadStatePages::addTo(m_body);
 
     m_emptyPage = makePage();
     auto* empty = new QVBoxLayout(m_emptyPage);
@@ -142,9 +118,9 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     m_listPage->setWidget(list);
     m_body->addWidget(m_listPage);
 
-    connect(m_refreshButton, &QToolButton::clicked, this, [this] { _loadOrders(); });
-    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadOrders(); });
-    connect(m_logoutButton, &QToolButton::clicked, this, [this] { _signOut(); });
+    connect(m_bar.refreshButton, &QToolButton::clicked, this, [this] { _loadOrders(); });
+    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadOrders(); });
+    connect(m_bar.logoutButton, &QToolButton::clicked, this, [this] { _signOut(); });
 
     retranslate();
     _buildBody();
@@ -183,13 +159,13 @@ void KitchenHomeScreen::changeEvent(QEvent* event) {
 void KitchenHomeScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_appBar->setTitle(l10n->kitchenPanel());
-    m_logoutButton->setToolTip(l10n->logout());
-    m_retryButton->setText(l10n->retry());
+    m_bar.bar->setTitle(l10n->kitchenPanel());
+    m_bar.logoutButton->setToolTip(l10n->logout());
+    m_states.retryButton->setText(l10n->retry());
     m_emptyText->setText(l10n->noPendingOrders());
     if (_error) {
         _error = l10n->ordersCouldNotLoad();
-        m_errorText->setText(*_error);
+        m_states.errorText->setText(*_error);
     }
     for (const Card& card : m_cards)
         if (card.button) _retranslateButton(card.button);
@@ -265,11 +241,10 @@ QCoro::Task<void> KitchenHomeScreen::_signOut() {
 
 void KitchenHomeScreen::_buildBody() {
     if (_isLoading)
-        m_body->setCurrentWidget(m_loadingPage);
-    else if (_error) {
-        m_errorText->setText(*_error);
-        m_body->setCurrentWidget(m_errorPage);
-    } else if (_orders.isEmpty())
+        m_states.showLoading();
+    else if (_error)
+        m_states.showError(*_error);
+    else if (_orders.isEmpty())
         m_body->setCurrentWidget(m_emptyPage);
     else
         m_body->setCurrentWidget(m_listPage);

@@ -14,15 +14,14 @@
 #include <vector>
 
 #include "core/json/json.h"
+#include "ui/state_pages.h"
 
 class ApiClient;
-class AppBar;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
-class QToolButton;
 class QVBoxLayout;
 class TintedCard;
 
@@ -91,14 +90,9 @@ private:
     std::vector<Card> m_cards;
     int m_cardsBuilt = 0;
 
-    AppBar* m_appBar;
-    QToolButton* m_refreshButton;
-    QToolButton* m_logoutButton;
+    RefreshLogoutBar m_bar;
     QStackedWidget* m_body;
-    QWidget* m_loadingPage;
-    QWidget* m_errorPage;
-    QLabel* m_errorText;
-    QPushButton* m_retryButton;
+    LoadStatePages m_states;
     QWidget* m_emptyPage;
     QLabel* m_emptyText;
     QScrollArea* m_listPage;

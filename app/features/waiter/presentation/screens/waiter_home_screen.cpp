@@ -28,6 +28,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
+#include "ui/state_pages.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -69,38 +70,13 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_appBar = new AppBar(QString(), this);
-    m_refreshButton =
-        m_appBar->addAction(QStringLiteral("refresh"), QString(), QStringLiteral("refreshButton"));
-    m_logoutButton =
-        m_appBar->addAction(QStringLiteral("logout"), QString(), QStringLiteral("logoutButton"));
-    column->addWidget(m_appBar);
+    m_bar = RefreshLogoutBar::create(this);
+    column->addWidget(m_bar.bar);
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("waiterBody"));
     column->addWidget(m_body, 1);
-
-    m_loadingPage = makePage();
-    auto* loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loadingPage);
-
-    m_errorPage = makePage();
-    auto* error = new QVBoxLayout(m_errorPage);
-    error->addStretch(1);
-    m_errorText = new QLabel(m_errorPage);
-    m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setFont(AppTheme::font(14));
-    error->addWidget(m_errorText);
-    error->addSpacing(16);
-    m_retryButton = new QPushButton(m_errorPage);
-    m_retryButton->setObjectName(QStringLiteral("retryButton"));
-    m_retryButton->setProperty("raised", true);
-    error->addWidget(m_retryButton, 0, Qt::AlignHCenter);
-    error->addStretch(1);
-    m_body->addWidget(m_errorPage);
+    m_states = LoadStatePages::addTo(m_body);
 
     m_noTablesPage = makePage();
     auto* noTables = new QVBoxLayout(m_noTablesPage);
@@ -154,9 +130,9 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     tables->addWidget(m_tableArea, 1);
     m_body->addWidget(m_tablesPage);
 
-    connect(m_refreshButton, &QToolButton::clicked, this, [this] { _loadData(); });
-    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
-    connect(m_logoutButton, &QToolButton::clicked, this, [this] { _signOut(); });
+    connect(m_bar.refreshButton, &QToolButton::clicked, this, [this] { _loadData(); });
+    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
+    connect(m_bar.logoutButton, &QToolButton::clicked, this, [this] { _signOut(); });
 
     retranslate();
     _loadData();
@@ -176,9 +152,9 @@ void WaiterHomeScreen::changeEvent(QEvent* event) {
 void WaiterHomeScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_appBar->setTitle(l10n->waiterPanel());
-    m_logoutButton->setToolTip(l10n->logout());
-    m_retryButton->setText(l10n->retry());
+    m_bar.bar->setTitle(l10n->waiterPanel());
+    m_bar.logoutButton->setToolTip(l10n->logout());
+    m_states.retryButton->setText(l10n->retry());
     m_noTablesText->setText(l10n->noTablesYet());
     m_noCategoryTablesText->setText(l10n->noCategoryTables());
     _buildBody();
@@ -259,10 +235,9 @@ void WaiterHomeScreen::_buildBody() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
     if (_isLoading) {
-        m_body->setCurrentWidget(m_loadingPage);
+        m_states.showLoading();
     } else if (_error) {
-        m_errorText->setText(l10n->error() + QStringLiteral(": ") + *_error);
-        m_body->setCurrentWidget(m_errorPage);
+        m_states.showError(l10n->error() + QStringLiteral(": ") + *_error);
     } else if (_tables.isEmpty()) {
         m_body->setCurrentWidget(m_noTablesPage);
     } else {

@@ -10,16 +10,14 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "ui/state_pages.h"
 
 class ApiClient;
-class AppBar;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QToolButton;
 
 // The waiter's home at "/waiter": the restaurant's tables as a grid of cards, each marked
 // with the table's open order, filtered by table category. A card opens the table sheet,
@@ -84,14 +82,9 @@ private:
     bool _isLoading = true;
     std::optional<QString> _error;
 
-    AppBar* m_appBar;
-    QToolButton* m_refreshButton;
-    QToolButton* m_logoutButton;
+    RefreshLogoutBar m_bar;
     QStackedWidget* m_body;
-    QWidget* m_loadingPage;
-    QWidget* m_errorPage;
-    QLabel* m_errorText;
-    QPushButton* m_retryButton;
+    LoadStatePages m_states;
     QWidget* m_noTablesPage;
     QLabel* m_noTablesText;
     QWidget* m_tablesPage;
