@@ -1,6 +1,5 @@
 #include "ui/bottom_sheet.h"
 
-#include <QCoroSignal>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -102,19 +101,4 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return Overlay::eventFilter(watched, event);
-}
-
-void BottomSheet::close(QVariant result) {
-    if (m_closed) return;
-    m_closed = true;
-    m_result = result;
-    hide();
-    Q_EMIT closed(result);
-    deleteLater();
-}
-
-QCoro::Task<QVariant> BottomSheet::result() {
-    if (m_closed) co_return m_result;
-    const QVariant value = co_await qCoro(this, &BottomSheet::closed);
-    co_return value;
 }

@@ -33,14 +33,6 @@ public:
     double size() const { return m_size; }
     void setSize(double fraction);
 
-    void close(QVariant result = {});
-    bool isClosed() const { return m_closed; }
-    // Completes with the result given to close() (invalid when dismissed).
-    QCoro::Task<QVariant> result();
-
-Q_SIGNALS:
-    void closed(QVariant result);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,8 +46,6 @@ private:
     QPointer<QWidget> m_content;
     BottomSheetOptions m_options;
     double m_size;
-    bool m_closed = false;
-    QVariant m_result;
     int m_dragStartY = -1;
     double m_dragStartSize = 0;
 };

@@ -1,6 +1,5 @@
 #include "ui/dialog.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -93,21 +92,6 @@ void AppDialog::place() {
                                                                 : m_card->sizeHint().height(),
                        height() - 48);
     m_card->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
-}
-
-void AppDialog::close(QVariant result) {
-    if (m_closed) return;
-    m_closed = true;
-    m_result = result;
-    hide();
-    Q_EMIT closed(result);
-    deleteLater();
-}
-
-QCoro::Task<QVariant> AppDialog::exec() {
-    if (m_closed) co_return m_result;
-    const QVariant value = co_await qCoro(this, &AppDialog::closed);
-    co_return value;
 }
 
 AppDialog* AppDialog::current(QWidget* context) {

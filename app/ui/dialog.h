@@ -25,22 +25,18 @@ public:
     // The body goes under the title.
     void setContent(QWidget* content);
     void setMessage(const QString& message);
-    // A button closes the dialog with its result unless onClick returns false.
+    // A button closes the dialog with its result.
     QPushButton* addButton(const QString& text, QVariant result, const QString& objectName, bool primary = false,
                            QColor color = {});
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
     QFrame* card() const { return m_card; }
     QVBoxLayout* bodyLayout() const { return m_body; }
 
-    void close(QVariant result = {});
-    bool isClosed() const { return m_closed; }
-    QCoro::Task<QVariant> exec();
+    // Completes with the result of the button pressed (invalid when dismissed).
+    QCoro::Task<QVariant> exec() { return result(); }
 
     // The dialog open in the window of `context`, if any (tests).
     static AppDialog* current(QWidget* context);
-
-Q_SIGNALS:
-    void closed(QVariant result);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,8 +48,6 @@ private:
     QVBoxLayout* m_body;
     QHBoxLayout* m_buttons;
     bool m_dismissible = true;
-    bool m_closed = false;
-    QVariant m_result;
 };
 
 // A yes/no question. Destructive confirmations colour the confirm button red.

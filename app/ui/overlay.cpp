@@ -1,5 +1,6 @@
 #include "ui/overlay.h"
 
+#include <QCoroSignal>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,4 +31,19 @@ void Overlay::mousePressEvent(QMouseEvent* event) {
     // Only presses on the scrim itself; children take their own.
     if (childAt(event->position().toPoint()) == nullptr) Q_EMIT scrimClicked();
     event->accept();
+}
+
+void Overlay::close(QVariant result) {
+    if (m_closed) return;
+    m_closed = true;
+    m_result = result;
+    hide();
+    Q_EMIT closed(result);
+    deleteLater();
+}
+
+QCoro::Task<QVariant> Overlay::result() {
+    if (m_closed) co_return m_result;
+    const QVariant value = co_await qCoro(this, &Overlay::closed);
+    co_return value;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QColor>
+#include <QVariant>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,8 +16,15 @@ public:
 
     QWidget* host() const { return m_host; }
 
+    // A modal layer ends once: it hides, reports its result and deletes itself.
+    void close(QVariant result = {});
+    bool isClosed() const { return m_closed; }
+    // Completes with the result given to close() (invalid when dismissed).
+    QCoro::Task<QVariant> result();
+
 Q_SIGNALS:
     void scrimClicked();
+    void closed(QVariant result);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,4 +34,6 @@ protected:
 private:
     QPointer<QWidget> m_host;
     QColor m_scrim;
+    bool m_closed = false;
+    QVariant m_result;
 };
