@@ -18,12 +18,6 @@ QByteArray tokenKey(const QString& token) {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
-qint64 idOf(const Json& record) {
-    if (!record.is_object()) return 0;
-    const auto it = record.find("id");
-    if (it == record.end() || !it->is_number_integer()) return 0;
-    return it->get<qint64>();
-}
 
 bool isStoredPath(const Json& value) {
     if (!value.is_string()) return false;
@@ -75,7 +69,7 @@ void DataStore::loadRecords(const Json& seed) {
             if (!record.is_object())
                 return fail(
                     QStringLiteral("%1 holds something other than records").arg(toQString(name)));
-            if (idOf(record) == 0)
+            if (recordId(record) == 0)
                 return fail(
                     QStringLiteral("a record of %1 has no integer id").arg(toQString(name)));
             if (record.contains("minutes_ago")) {
@@ -88,17 +82,17 @@ void DataStore::loadRecords(const Json& seed) {
             if (name == "users") {
                 const auto password = record.find("password");
                 if (password == record.end() || !password->is_string())
-                    return fail(QStringLiteral("user %1 has no password").arg(idOf(record)));
-                m_passwordHashes.insert(idOf(record),
+                    return fail(QStringLiteral("user %1 has no password").arg(recordId(record)));
+                m_passwordHashes.insert(recordId(record),
                                         hashPassword(toQString(password->get<std::string>())));
                 record.erase("password");
             }
-            m_lastIds[name] = std::max(m_lastIds[name], idOf(record));
+            m_lastIds[name] = std::max(m_lastIds[name], recordId(record));
             for (const auto& [key, nested] : record.items()) {
                 if (!nested.is_array()) continue;
                 for (const Json& inner : nested) {
                     const std::string sequence = name + "." + key;
-                    m_lastIds[sequence] = std::max(m_lastIds[sequence], idOf(inner));
+                    m_lastIds[sequence] = std::max(m_lastIds[sequence], recordId(inner));
                 }
             }
             registerPlaceholders(record);
@@ -134,7 +128,7 @@ Json& DataStore::collection(const std::string& name) {
 
 Json* DataStore::find(const std::string& name, qint64 id) {
     for (Json& record : collection(name)) {
-        if (idOf(record) == id) return &record;
+        if (recordId(record) == id) return &record;
     }
     return nullptr;
 }
@@ -163,7 +157,7 @@ qint64 DataStore::insert(const std::string& name, Json record) {
 bool DataStore::remove(const std::string& name, qint64 id) {
     Json& list = collection(name);
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (idOf(*it) == id) {
+        if (recordId(*it) == id) {
             list.erase(it);
             if (name == "users") m_passwordHashes.remove(id);
             return true;
@@ -230,7 +224,7 @@ qint64 DataStore::authenticate(const QString& phone, const QString& password) {
         verifyPassword(password, m_dummyHash);
         return 0;
     }
-    const qint64 id = idOf(*account);
+    const qint64 id = recordId(*account);
     return checkPassword(id, password) ? id : 0;
 }
 
@@ -323,6 +317,12 @@ QDateTime DataStore::now() const {
 
 QString DataStore::timestamp(const QDateTime& time) {
     return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+qint64 recordId(const Json& record) {
+    if (!record.is_object()) return 0;
+    const auto it = record.find("id");
+    return it != record.end() && it->is_number_integer() ? it->get<qint64>() : 0;
 }
 
 }  // namespace devserver

@@ -16,6 +16,9 @@
 
 namespace devserver {
 
+// A record's integer "id"; 0 when it has none.
+qint64 recordId(const Json& record);
+
 struct OtpCode {
     QString phone;
     QString code;

@@ -10,11 +10,6 @@ namespace {
 
 constexpr const char* kOptions = "devserver_options";
 
-qint64 idOf(const Json& record) {
-    if (!record.is_object()) return 0;
-    const auto it = record.find("id");
-    return it != record.end() && it->is_number_integer() ? it->get<qint64>() : 0;
-}
 
 std::optional<qint64> integerAt(const Json& record, const char* key) {
     if (!record.is_object()) return std::nullopt;
@@ -125,7 +120,7 @@ qint64 restaurantOf(DevServer& server, const Request& request) {
 
 Json tableCategoryJson(DataStore& store, const Json& category) {
     Json out = category;
-    const qint64 id = idOf(category);
+    const qint64 id = recordId(category);
     qint64 tables = 0;
     for (const Json& table : store.collection("tables")) {
         if (integerAt(table, "table_category_id") == id) ++tables;
@@ -146,7 +141,7 @@ Json tableJson(DataStore& store, const Json& table) {
 
 Json menuCategoryJson(DataStore& store, const Json& category) {
     Json out = category;
-    const qint64 id = idOf(category);
+    const qint64 id = recordId(category);
     qint64 products = 0;
     for (const Json& product : store.collection("products")) {
         if (integerAt(product, "category_id") == id) ++products;
@@ -161,7 +156,7 @@ Json productJson(DataStore& store, const Json& product) {
     const Json* category = categoryId ? store.find("categories", *categoryId) : nullptr;
     if (category) {
         Json nested = Json::object();
-        nested["id"] = idOf(*category);
+        nested["id"] = recordId(*category);
         nested["name"] = category->value("name", Json());
         out["category"] = nested;
     } else {
@@ -273,7 +268,7 @@ Json& addOrderLine(DataStore& store, Json& order, const Json& product, qint64 qu
                    const std::optional<QString>& notes) {
     Json& items = order["items"];
     if (!items.is_array()) items = Json::array();
-    const qint64 productId = idOf(product);
+    const qint64 productId = recordId(product);
     const Json note = notes && !notes->isEmpty() ? Json(toStd(*notes)) : Json();
     for (Json& line : items) {
         if (integerAt(line, "product_id") != productId) continue;
@@ -302,7 +297,7 @@ Json* orderLine(Json& order, qint64 lineId) {
     Json& items = order["items"];
     if (!items.is_array()) return nullptr;
     for (Json& line : items) {
-        if (idOf(line) == lineId) return &line;
+        if (recordId(line) == lineId) return &line;
     }
     return nullptr;
 }
@@ -311,7 +306,7 @@ bool removeOrderLine(Json& order, qint64 lineId) {
     Json& items = order["items"];
     if (!items.is_array()) return false;
     for (auto it = items.begin(); it != items.end(); ++it) {
-        if (idOf(*it) == lineId) {
+        if (recordId(*it) == lineId) {
             items.erase(it);
             return true;
         }
@@ -335,6 +330,20 @@ std::optional<qint64> positiveQuantity(const Request& request, ValidationErrors&
         return std::nullopt;
     }
     return quantity;
+}
+
+Json bySortOrder(Json records) {
+    const auto order = [](const Json& r, const char* key) -> qint64 {
+        const auto it = r.find(key);
+        return it != r.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+    };
+    std::stable_sort(records.begin(), records.end(), [&](const Json& a, const Json& b) {
+        const qint64 sa = order(a, "sort_order");
+        const qint64 sb = order(b, "sort_order");
+        if (sa != sb) return sa < sb;
+        return order(a, "id") < order(b, "id");
+    });
+    return records;
 }
 
 }  // namespace devserver

@@ -45,6 +45,9 @@ void touch(const DataStore& store, Json& record);
 
 // The record of `collection` with that id when it belongs to the restaurant; nullptr
 // otherwise, so one restaurant's staff never sees another's records.
+// Records in their "sort_order", then by id.
+Json bySortOrder(Json records);
+
 Json* ownRecord(DataStore& store, const std::string& collection, qint64 restaurantId, qint64 id);
 // The records of a collection that belong to the restaurant, in stored order.
 Json ownRecords(DataStore& store, const std::string& collection, qint64 restaurantId);

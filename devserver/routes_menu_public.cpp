@@ -26,16 +26,6 @@ bool flagOr(const Json& record, const char* key, bool fallback) {
     return it != record.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
-Json bySortOrder(Json records) {
-    std::stable_sort(records.begin(), records.end(), [](const Json& a, const Json& b) {
-        const qint64 sa = integerOf(a, "sort_order").value_or(0);
-        const qint64 sb = integerOf(b, "sort_order").value_or(0);
-        if (sa != sb) return sa < sb;
-        return integerOf(a, "id").value_or(0) < integerOf(b, "id").value_or(0);
-    });
-    return records;
-}
-
 // What a QR code opens: the QR menu record, its restaurant and its table (none for a menu
 // that is not tied to a table).
 struct PublicMenu {

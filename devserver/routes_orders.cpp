@@ -36,16 +36,6 @@ Json newestFirst(Json orders) {
     return orders;
 }
 
-Json bySortOrder(Json records) {
-    std::stable_sort(records.begin(), records.end(), [](const Json& a, const Json& b) {
-        const qint64 sa = intOr(a, "sort_order", 0);
-        const qint64 sb = intOr(b, "sort_order", 0);
-        if (sa != sb) return sa < sb;
-        return intOr(a, "id", 0) < intOr(b, "id", 0);
-    });
-    return records;
-}
-
 Json* ownOrder(DevServer& server, const Request& request) {
     return ownRecord(server.store(), "orders", restaurantOf(server, request),
                      request.intParam("id").value_or(0));

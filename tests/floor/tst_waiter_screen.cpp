@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QPointer>
+
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -667,15 +669,21 @@ private Q_SLOTS:
                  QStringLiteral("Ürün"));
         QCOMPARE(labelText(rows[3], QStringLiteral("lineQuantityLabel")), QStringLiteral("1"));
 
-        // Plus raises the line; minus at one removes it, above one lowers it.
+        // Plus raises the line; minus at one removes it, above one lowers it. After each change
+        // the lines are rebuilt from the reloaded order: wait for the new rows before the next
+        // click, or it could land on a row that is about to go.
+        QPointer<QWidget> shown = rows[0];
         click(rows[0]->findChild<QToolButton*>(QStringLiteral("lineIncreaseButton")));
         QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/orders/1/items/1")));
         QCOMPARE(f->server.lastRequest("PUT", QStringLiteral("/orders/1/items/1"))->json(),
                  (Json{{"quantity", 2}}));
+        QTRY_VERIFY(shown.isNull());
         QTRY_VERIFY(!inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine")).isEmpty());
         rows = inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine"));
+        shown = rows[0];
         click(rows[0]->findChild<QToolButton*>(QStringLiteral("lineDecreaseButton")));
         QTRY_VERIFY(f->server.lastRequest("DELETE", QStringLiteral("/orders/1/items/1")));
+        QTRY_VERIFY(shown.isNull());
         QTRY_VERIFY(!inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine")).isEmpty());
         rows = inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine"));
         click(rows[1]->findChild<QToolButton*>(QStringLiteral("lineDecreaseButton")));

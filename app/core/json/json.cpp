@@ -64,6 +64,11 @@ const Json* member(const Json& object, const char* key) {
     return &*it;
 }
 
+const Json* objectMember(const Json& object, const char* key) {
+    const Json* v = member(object, key);
+    return v && v->is_object() ? v : nullptr;
+}
+
 std::optional<QString> string(const Json& object, const char* key) {
     const Json* v = member(object, key);
     if (!v || !v->is_string()) return std::nullopt;

@@ -33,6 +33,8 @@ std::optional<QString> string(const Json& object, const char* key);
 std::optional<qint64> integer(const Json& object, const char* key);
 std::optional<bool> boolean(const Json& object, const char* key);
 const Json* member(const Json& object, const char* key);
+// The member when it is an object; null otherwise.
+const Json* objectMember(const Json& object, const char* key);
 
 // A text value in its plain form ("" for null), as string interpolation of the value would
 // give it: texts unchanged, numbers as received, null as "null".

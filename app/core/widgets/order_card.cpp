@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 
@@ -21,36 +22,23 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     const OrderModel model(m_order);
-    const QColor indigo = QColor::fromRgba(AppTheme::accentIndigo);
-    const QColor amber = QColor::fromRgba(0xFFF59E0B);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
 
-    auto* iconCircle = new QLabel(this);
-    iconCircle->setObjectName(QStringLiteral("orderCardIcon"));
-    iconCircle->setFixedSize(44, 44);
-    iconCircle->setAlignment(Qt::AlignCenter);
-    iconCircle->setPixmap(
-        icons::pixmap(QStringLiteral("table_restaurant"), 22, indigo, devicePixelRatioF()));
-    iconCircle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 22px;").arg(rgba(indigo, 0.12)));
-    row->addWidget(iconCircle);
+    QLabel* icon = adminwidgets::iconCircle(QStringLiteral("table_restaurant"), 44,
+                                            adminwidgets::kIndigo, this);
+    icon->setObjectName(QStringLiteral("orderCardIcon"));
+    row->addWidget(icon);
 
     auto* middle = new QVBoxLayout;
     middle->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     // A table without a name, or an order without a table, still needs a title.
-    auto* title = new QLabel(model.tableName().value_or(QStringLiteral("Masa ?")), this);
-    title->setObjectName(QStringLiteral("orderCardTitle"));
-    title->setFont(AppTheme::font(16, 600));
-    // Texts start at the leading edge of the screen's direction, whatever their own script.
-    const Qt::Alignment leading =
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    title->setAlignment(leading);
+    QLabel* title = adminwidgets::textLabel(model.tableName().value_or(QStringLiteral("Masa ?")),
+                                            this, 16, 600, QStringLiteral("orderCardTitle"));
     titleRow->addWidget(title);
     if (const Json* category = model.tableCategory()) {
         auto* chip = new QLabel(json::string(*category, "name").value_or(QString()), this);
@@ -58,7 +46,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
         chip->setFont(AppTheme::font(11, 600));
         chip->setStyleSheet(
             QStringLiteral("background: %1; color: #B45309; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(amber, 0.18)));
+                .arg(rgba(adminwidgets::kAmber, 0.18)));
         titleRow->addWidget(chip);
     }
     titleRow->addStretch(1);
@@ -67,7 +55,8 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     auto* count = new QLabel(QString::number(model.itemCount()) + QStringLiteral(" ürün"), this);
     count->setObjectName(QStringLiteral("orderCardItemCount"));
     count->setFont(AppTheme::font(13));
-    count->setAlignment(leading);
+    // The count starts at the same leading edge as the title, whatever its own script.
+    count->setAlignment(title->alignment());
     count->setStyleSheet(QStringLiteral("color: #64748B;"));
     middle->addWidget(count);
     row->addLayout(middle, 1);
@@ -92,7 +81,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
-                     QColor(0x9E, 0x9E, 0x9E), this));
+                     adminwidgets::kGrey, this));
 }
 
 void OrderCard::mousePressEvent(QMouseEvent* event) {

@@ -25,6 +25,7 @@
 #include "core/services/debug_log.h"
 #include "core/services/fiscal_service.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
@@ -35,13 +36,8 @@
 
 namespace {
 
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
-const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
-const QColor kOrange = QColor::fromRgba(0xFFFF9800);
-const QColor kBlue = QColor::fromRgba(0xFF2196F3);
-const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
-const QColor kRed = QColor::fromRgba(0xFFF44336);
+using namespace adminwidgets;
+
 const QColor kTeal = QColor::fromRgba(0xFF009688);
 const QColor kBlueGrey = QColor::fromRgba(0xFF607D8B);
 const QColor kCashGreen = QColor::fromRgba(0xFF4CAF50);
@@ -145,19 +141,6 @@ private:
     double m_startY = -1;
 };
 
-QLabel* textLabel(const QString& text, QWidget* parent, int size, int weight,
-                  const QString& objectName = {}) {
-    auto* label = new QLabel(text, parent);
-    if (!objectName.isEmpty()) label->setObjectName(objectName);
-    label->setFont(AppTheme::font(size, weight));
-    // A name in another script than the interface (a Turkish table name under Arabic) still
-    // starts at the leading edge of the screen's direction, not at the one of its own text.
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    return label;
-}
-
 QLabel* pill(const QString& text, const QColor& color, QWidget* parent, const QString& objectName) {
     auto* label = textLabel(text, parent, 12, 600, objectName);
     // Qt leaves a corner square when its radius exceeds half the height: keep it below.
@@ -165,17 +148,6 @@ QLabel* pill(const QString& text, const QColor& color, QWidget* parent, const QS
         QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
             .arg(rgba(color, 0.15), color.name()));
     return label;
-}
-
-QLabel* iconCircle(const QString& icon, int diameter, const QColor& color, QWidget* parent,
-                   const QString& background) {
-    auto* circle = new QLabel(parent);
-    circle->setFixedSize(diameter, diameter);
-    circle->setAlignment(Qt::AlignCenter);
-    circle->setPixmap(icons::pixmap(icon, diameter / 2, color, parent->devicePixelRatioF()));
-    circle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: %2px;").arg(background).arg(diameter / 2));
-    return circle;
 }
 
 QPushButton* filledButton(const QString& text, const QColor& color, const QString& objectName,
@@ -411,8 +383,7 @@ QWidget* OrderDetailModal::_buildHeader() {
     }
 
     const OrderModel model(m_order);
-    row->addWidget(
-        iconCircle(QStringLiteral("table_restaurant"), 48, kIndigo, header, rgba(kIndigo, 0.12)));
+    row->addWidget(iconCircle(QStringLiteral("table_restaurant"), 48, kIndigo, header, 0.12));
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(textLabel(model.tableName().value_or(l10n->tableLabel()), header, 20, 700,
@@ -538,8 +509,7 @@ QWidget* OrderDetailModal::_buildLineCard(const Json& line) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(
-        iconCircle(QStringLiteral("restaurant"), 40, kIndigo, card, rgba(kIndigo, 0.10)));
+    row->addWidget(iconCircle(QStringLiteral("restaurant"), 40, kIndigo, card, 0.10));
 
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
@@ -800,7 +770,7 @@ QWidget* OrderDetailModal::_buildProductCard(const Json& product) {
                 .arg(kGreen.name()));
         column->addWidget(badge, 0, Qt::AlignHCenter);
     } else {
-        auto* plus = iconCircle(QStringLiteral("add"), 40, kIndigo, card, rgba(kIndigo, 0.12));
+        auto* plus = iconCircle(QStringLiteral("add"), 40, kIndigo, card, 0.12);
         plus->setObjectName(QStringLiteral("productAddIcon"));
         column->addWidget(plus, 0, Qt::AlignHCenter);
     }
@@ -841,22 +811,12 @@ qint64 OrderDetailModal::_getItemQtyForProduct(qint64 productId) const {
 
 QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
     QPointer<OrderDetailModal> self(this);
-    _setBusy(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const QString path = ApiConstants::orderStatus(_orderId());
     const Json body = OrderStatusRequest{status}.toJson();
-    std::exception_ptr failure;
-    try {
-        co_await api->put(path, body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->_isShown()) co_return;
-    if (failure) {
-        self->_setBusy(false);
-        self->_showError(describeFailure(failure));
-        co_return;
-    }
+    const Request send = [api, path, body] { return api->put(path, body); };
+    const bool done = co_await _sendChange(send);
+    if (!self || !done) co_return;
     const QString message = AppLocalizations::of(self)->orderUpdated();
     self->_closeSheet();
     self->_runOnUpdated();
@@ -869,48 +829,29 @@ QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
 
 QCoro::Task<void> OrderDetailModal::_incrementItem(Json line, qint64 quantity) {
     QPointer<OrderDetailModal> self(this);
-    _setBusy(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const QString path = ApiConstants::orderItem(_orderId(), json::integer(line, "id").value_or(0));
     const Json body = OrderItemQuantityRequest{quantity + 1}.toJson();
-    std::exception_ptr failure;
-    try {
-        co_await api->put(path, body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->_isShown()) co_return;
-    if (failure) {
-        self->_setBusy(false);
-        self->_showError(describeFailure(failure));
-        co_return;
-    }
+    const Request send = [api, path, body] { return api->put(path, body); };
+    const bool done = co_await _sendChange(send);
+    if (!self || !done) co_return;
     co_await self->_refreshOrder();
 }
 
 QCoro::Task<void> OrderDetailModal::_decrementItem(Json line, qint64 quantity) {
     QPointer<OrderDetailModal> self(this);
-    _setBusy(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const QString path = ApiConstants::orderItem(_orderId(), json::integer(line, "id").value_or(0));
-    std::exception_ptr failure;
-    try {
+    const Request send = [api, path, quantity] {
         if (quantity > 1) {
             const Json body = OrderItemQuantityRequest{quantity - 1}.toJson();
-            co_await api->put(path, body);
-        } else {
-            // The last unit goes with its line, without asking.
-            co_await api->delete_(path);
+            return api->put(path, body);
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->_isShown()) co_return;
-    if (failure) {
-        self->_setBusy(false);
-        self->_showError(describeFailure(failure));
-        co_return;
-    }
+        // The last unit goes with its line, without asking.
+        return api->delete_(path);
+    };
+    const bool done = co_await _sendChange(send);
+    if (!self || !done) co_return;
     co_await self->_refreshOrder();
 }
 
@@ -969,23 +910,31 @@ QCoro::Task<void> OrderDetailModal::_loadProducts() {
 
 QCoro::Task<void> OrderDetailModal::_addProduct(Json product) {
     QPointer<OrderDetailModal> self(this);
-    _setBusy(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const QString path = ApiConstants::orderItems(_orderId());
     const Json body = OrderItemRequest{json::integer(product, "id").value_or(0), 1}.toJson();
+    const Request send = [api, path, body] { return api->post(path, body); };
+    const bool done = co_await _sendChange(send);
+    if (!self || !done) co_return;
+    co_await self->_refreshOrder();
+}
+
+QCoro::Task<bool> OrderDetailModal::_sendChange(Request send) {
+    QPointer<OrderDetailModal> self(this);
+    _setBusy(true);
     std::exception_ptr failure;
     try {
-        co_await api->post(path, body);
+        co_await send();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !self->_isShown()) co_return;
+    if (!self || !self->_isShown()) co_return false;
     if (failure) {
         self->_setBusy(false);
         self->_showError(describeFailure(failure));
-        co_return;
+        co_return false;
     }
-    co_await self->_refreshOrder();
+    co_return true;
 }
 
 // ---- bill closing
@@ -1003,7 +952,7 @@ QPushButton* OrderDetailModal::_buildPaymentOption(const QString& method, const 
     auto* row = new QHBoxLayout(option);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
-    row->addWidget(iconCircle(icon, 40, colour, option, rgba(colour, 0.15)));
+    row->addWidget(iconCircle(icon, 40, colour, option, 0.15));
     auto* text = textLabel(label, option, 16, 600, QStringLiteral("paymentOptionLabel"));
     text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                             .arg(palette().color(QPalette::WindowText).name()));

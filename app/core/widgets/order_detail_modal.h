@@ -13,6 +13,7 @@
 #include "ui/bottom_sheet.h"
 
 class ApiClient;
+struct ApiResponse;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -68,6 +69,10 @@ private:
     void _runOnUpdated();
     void _showError(const QString& failure);
 
+    // Sends one change of the order with the sheet busy; a failure frees the sheet again and
+    // is shown. True when the change went through and the sheet is still shown.
+    using Request = std::function<QCoro::Task<ApiResponse>()>;
+    QCoro::Task<bool> _sendChange(Request send);
     QCoro::Task<void> _updateStatus(QString status);
     QCoro::Task<void> _incrementItem(Json line, qint64 quantity);
     QCoro::Task<void> _decrementItem(Json line, qint64 quantity);

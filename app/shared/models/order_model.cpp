@@ -15,10 +15,6 @@ const Json& emptyList() {
     return empty;
 }
 
-const Json* objectMember(const Json& map, const char* key) {
-    const Json* v = json::member(map, key);
-    return v && v->is_object() ? v : nullptr;
-}
 
 QString plainNumber(double value, int decimals) {
     if (std::isnan(value)) return QStringLiteral("NaN");
@@ -139,7 +135,7 @@ std::optional<qint64> OrderItemModel::productId() const {
 }
 
 const Json* OrderItemModel::product() const {
-    return objectMember(m_map, keyProduct);
+    return json::objectMember(m_map, keyProduct);
 }
 
 std::optional<QString> OrderItemModel::productName() const {
@@ -189,7 +185,7 @@ std::optional<qint64> OrderModel::tableId() const {
 }
 
 const Json* OrderModel::table() const {
-    return objectMember(m_map, keyTable);
+    return json::objectMember(m_map, keyTable);
 }
 
 std::optional<QString> OrderModel::tableName() const {
@@ -204,7 +200,7 @@ std::optional<qint64> OrderModel::tableNumber() const {
 
 const Json* OrderModel::tableCategory() const {
     const Json* t = table();
-    return t ? objectMember(*t, "category") : nullptr;
+    return t ? json::objectMember(*t, "category") : nullptr;
 }
 
 QString OrderModel::status() const {
@@ -226,7 +222,7 @@ int OrderModel::itemCount() const {
 }
 
 const Json* OrderModel::user() const {
-    return objectMember(m_map, keyUser);
+    return json::objectMember(m_map, keyUser);
 }
 
 std::optional<QString> OrderModel::userName() const {

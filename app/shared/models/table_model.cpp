@@ -3,15 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-const Json* objectMember(const Json& map, const char* key) {
-    const Json* v = json::member(map, key);
-    return v && v->is_object() ? v : nullptr;
-}
-
-}  // namespace
-
 // --- TableModel
 
 TableModel::TableModel(Json map) : m_map(std::move(map)) {}
@@ -35,7 +26,7 @@ std::optional<qint64> TableModel::tableCategoryId() const {
 }
 
 const Json* TableModel::category() const {
-    return objectMember(m_map, keyCategory);
+    return json::objectMember(m_map, keyCategory);
 }
 
 std::optional<QString> TableModel::categoryName() const {

@@ -21,6 +21,7 @@
 #include "core/network/settled_request.h"
 #include "core/storage/secure_storage.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
 #include "core/widgets/order_card.h"
 #include "core/widgets/order_detail_modal.h"
 #include "features/admin/domain/admin_home_rules.h"
@@ -35,30 +36,12 @@
 
 namespace {
 
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
-const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
-const QColor kOrange = QColor::fromRgba(0xFFFF9800);
-const QColor kBlue = QColor::fromRgba(0xFF2196F3);
-const QColor kRed = QColor::fromRgba(0xFFF44336);
-const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
+using namespace adminwidgets;
+
 const QColor kSlate = QColor::fromRgba(0xFF64748B);
 
 // Lists and forms stay readable on a wide window.
 constexpr int kMaxContentWidth = 900;
-
-QLabel* textLabel(const QString& text, QWidget* parent, int size, int weight,
-                  const QString& objectName = {}) {
-    auto* label = new QLabel(text, parent);
-    if (!objectName.isEmpty()) label->setObjectName(objectName);
-    label->setFont(AppTheme::font(size, weight));
-    // A name in another script than the interface (a Turkish table name under Arabic) still
-    // starts at the leading edge of the screen's direction, not at the one of its own text.
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    return label;
-}
 
 QLabel* greyLabel(const QString& text, QWidget* parent, int size, const QString& objectName) {
     auto* label = textLabel(text, parent, size, 400, objectName);
@@ -72,17 +55,6 @@ QLabel* chip(const QString& text, const QColor& color, QWidget* parent, const QS
         QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
             .arg(rgba(color, 0.15), color.darker(130).name()));
     return label;
-}
-
-QLabel* iconCircle(const QString& icon, int diameter, const QColor& color, QWidget* parent) {
-    auto* circle = new QLabel(parent);
-    circle->setFixedSize(diameter, diameter);
-    circle->setAlignment(Qt::AlignCenter);
-    circle->setPixmap(icons::pixmap(icon, diameter / 2, color, parent->devicePixelRatioF()));
-    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                              .arg(rgba(color, 0.12))
-                              .arg(diameter / 2));
-    return circle;
 }
 
 QToolButton* iconButton(const QString& icon, const QColor& color, const QString& objectName,
@@ -258,6 +230,19 @@ void closeWithName(AppDialog* dialog, QPushButton* confirm, NameForm form) {
         dialog->close(result);
     });
     QObject::connect(form.name, &QLineEdit::returnPressed, confirm, &QPushButton::click);
+}
+
+// The table and category dialogs: the form, then Cancel and the button that confirms a name.
+AppDialog* nameDialog(QWidget* parent, const QString& title, const QString& objectName,
+                      const NameForm& form, const QString& confirmText,
+                      const QString& confirmName) {
+    const AppLocalizations* l10n = AppLocalizations::of(parent);
+    auto* dialog = new AppDialog(parent, title);
+    dialog->setObjectName(objectName);
+    dialog->setContent(form.widget);
+    dialog->addButton(l10n->cancel(), QVariant(), QStringLiteral("cancelButton"));
+    closeWithName(dialog, dialog->addButton(confirmText, true, confirmName, true), form);
+    return dialog;
 }
 
 }  // namespace
@@ -813,14 +798,10 @@ QWidget* AdminHomeScreen::_buildCategoriesTab() {
 QCoro::Task<void> AdminHomeScreen::_showAddTableDialog() {
     QPointer<AdminHomeScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    auto* dialog = new AppDialog(this, l10n->newTable());
-    dialog->setObjectName(QStringLiteral("newTableDialog"));
     NameForm form = nameForm(l10n->tableName(), l10n->tableHint(), QString());
     addCategoryChoice(form, l10n->selectCategory(), l10n->noCategory(), _categories, std::nullopt);
-    dialog->setContent(form.widget);
-    dialog->addButton(l10n->cancel(), QVariant(), QStringLiteral("cancelButton"));
-    closeWithName(dialog, dialog->addButton(l10n->add(), true, QStringLiteral("addButton"), true),
-                  form);
+    AppDialog* dialog = nameDialog(this, l10n->newTable(), QStringLiteral("newTableDialog"), form,
+                                   l10n->add(), QStringLiteral("addButton"));
     form.name->setFocus();
 
     const QVariant result = co_await dialog->exec();
@@ -834,19 +815,9 @@ QCoro::Task<void> AdminHomeScreen::_createTable(QString name, std::optional<qint
     QPointer<AdminHomeScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const Json body = TableRequest{name, categoryId}.toJson();
-    std::exception_ptr failure;
-    try {
-        co_await api->post(QStringLiteral("/tables"), body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        self->_showError(describeFailure(failure));
-        co_return;
-    }
-    co_await self->_loadData();
-    if (!self) co_return;
+    const Request send = [api, body] { return api->post(QStringLiteral("/tables"), body); };
+    const bool done = co_await _sendAndReload(send);
+    if (!self || !done) co_return;
     self->_showMessage(AppLocalizations::of(self)->tableCreated());
 }
 
@@ -854,15 +825,11 @@ QCoro::Task<void> AdminHomeScreen::_showEditTableDialog(Json table) {
     QPointer<AdminHomeScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const TableModel model(table);
-    auto* dialog = new AppDialog(this, l10n->editTable());
-    dialog->setObjectName(QStringLiteral("editTableDialog"));
     NameForm form = nameForm(l10n->tableName(), QString(), model.name().value_or(QString()));
     addCategoryChoice(form, l10n->selectCategory(), l10n->noCategory(), _categories,
                       model.tableCategoryId());
-    dialog->setContent(form.widget);
-    dialog->addButton(l10n->cancel(), QVariant(), QStringLiteral("cancelButton"));
-    closeWithName(dialog, dialog->addButton(l10n->save(), true, QStringLiteral("saveButton"), true),
-                  form);
+    AppDialog* dialog = nameDialog(this, l10n->editTable(), QStringLiteral("editTableDialog"), form,
+                                   l10n->save(), QStringLiteral("saveButton"));
 
     const QVariant result = co_await dialog->exec();
     if (!self || !result.isValid()) co_return;
@@ -874,43 +841,16 @@ QCoro::Task<void> AdminHomeScreen::_showEditTableDialog(Json table) {
 
 QCoro::Task<void> AdminHomeScreen::_updateTable(qint64 id, QString name,
                                                 std::optional<qint64> categoryId) {
-    QPointer<AdminHomeScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const Json body = TableRequest{name, categoryId}.toJson();
-    std::exception_ptr failure;
-    try {
-        co_await api->put(TableModel::path(id), body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        self->_showError(describeFailure(failure));
-        co_return;
-    }
-    co_await self->_loadData();
+    const Request send = [api, id, body] { return api->put(TableModel::path(id), body); };
+    co_await _sendAndReload(send);
 }
 
 QCoro::Task<void> AdminHomeScreen::_deleteTable(qint64 id) {
-    QPointer<AdminHomeScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const bool confirmed =
-        co_await showConfirmDialog(this, l10n->deleteTable(), l10n->deleteTableConfirm(),
-                                   l10n->deleteBtn(), l10n->cancel(), true);
-    if (!self || !confirmed) co_return;
-    const std::shared_ptr<ApiClient> api = self->_apiClient;
-    std::exception_ptr failure;
-    try {
-        co_await api->delete_(TableModel::path(id));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        self->_showError(describeFailure(failure));
-        co_return;
-    }
-    co_await self->_loadData();
+    co_await _confirmAndDelete(l10n->deleteTable(), l10n->deleteTableConfirm(),
+                               TableModel::path(id));
 }
 
 QCoro::Task<void> AdminHomeScreen::_showBulkAddTableDialog() {
@@ -1067,13 +1007,9 @@ QCoro::Task<void> AdminHomeScreen::_createBulkTables(int start, int end,
 QCoro::Task<void> AdminHomeScreen::_showAddCategoryDialog() {
     QPointer<AdminHomeScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    auto* dialog = new AppDialog(this, l10n->newCategory());
-    dialog->setObjectName(QStringLiteral("newCategoryDialog"));
     NameForm form = nameForm(l10n->categoryName(), l10n->categoryHint(), QString());
-    dialog->setContent(form.widget);
-    dialog->addButton(l10n->cancel(), QVariant(), QStringLiteral("cancelButton"));
-    closeWithName(dialog, dialog->addButton(l10n->add(), true, QStringLiteral("addButton"), true),
-                  form);
+    AppDialog* dialog = nameDialog(this, l10n->newCategory(), QStringLiteral("newCategoryDialog"),
+                                   form, l10n->add(), QStringLiteral("addButton"));
     form.name->setFocus();
 
     const QVariant result = co_await dialog->exec();
@@ -1085,19 +1021,11 @@ QCoro::Task<void> AdminHomeScreen::_createCategory(QString name) {
     QPointer<AdminHomeScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const Json body = TableCategoryRequest{name}.toJson();
-    std::exception_ptr failure;
-    try {
-        co_await api->post(QStringLiteral("/table-categories"), body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        self->_showError(describeFailure(failure));
-        co_return;
-    }
-    co_await self->_loadData();
-    if (!self) co_return;
+    const Request send = [api, body] {
+        return api->post(QStringLiteral("/table-categories"), body);
+    };
+    const bool done = co_await _sendAndReload(send);
+    if (!self || !done) co_return;
     self->_showMessage(AppLocalizations::of(self)->categoryCreated());
 }
 
@@ -1105,13 +1033,9 @@ QCoro::Task<void> AdminHomeScreen::_showEditCategoryDialog(Json category) {
     QPointer<AdminHomeScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const TableCategoryModel model(category);
-    auto* dialog = new AppDialog(this, l10n->editCategory());
-    dialog->setObjectName(QStringLiteral("editCategoryDialog"));
     NameForm form = nameForm(l10n->categoryName(), QString(), model.name().value_or(QString()));
-    dialog->setContent(form.widget);
-    dialog->addButton(l10n->cancel(), QVariant(), QStringLiteral("cancelButton"));
-    closeWithName(dialog, dialog->addButton(l10n->save(), true, QStringLiteral("saveButton"), true),
-                  form);
+    AppDialog* dialog = nameDialog(this, l10n->editCategory(), QStringLiteral("editCategoryDialog"),
+                                   form, l10n->save(), QStringLiteral("saveButton"));
     form.name->setFocus();
 
     const QVariant result = co_await dialog->exec();
@@ -1121,41 +1045,44 @@ QCoro::Task<void> AdminHomeScreen::_showEditCategoryDialog(Json category) {
 }
 
 QCoro::Task<void> AdminHomeScreen::_updateCategory(qint64 id, QString name) {
-    QPointer<AdminHomeScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const Json body = TableCategoryRequest{name}.toJson();
-    std::exception_ptr failure;
-    try {
-        co_await api->put(TableCategoryModel::path(id), body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        self->_showError(describeFailure(failure));
-        co_return;
-    }
-    co_await self->_loadData();
+    const Request send = [api, id, body] { return api->put(TableCategoryModel::path(id), body); };
+    co_await _sendAndReload(send);
 }
 
 QCoro::Task<void> AdminHomeScreen::_deleteCategory(qint64 id) {
-    QPointer<AdminHomeScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const bool confirmed = co_await showConfirmDialog(this, l10n->deleteCategoryAdmin(),
-                                                      l10n->deleteCategoryConfirmAdmin(),
-                                                      l10n->deleteBtn(), l10n->cancel(), true);
-    if (!self || !confirmed) co_return;
-    const std::shared_ptr<ApiClient> api = self->_apiClient;
+    co_await _confirmAndDelete(l10n->deleteCategoryAdmin(), l10n->deleteCategoryConfirmAdmin(),
+                               TableCategoryModel::path(id));
+}
+
+// ---- shared request steps
+
+QCoro::Task<bool> AdminHomeScreen::_sendAndReload(Request send) {
+    QPointer<AdminHomeScreen> self(this);
     std::exception_ptr failure;
     try {
-        co_await api->delete_(TableCategoryModel::path(id));
+        co_await send();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    if (!self) co_return false;
     if (failure) {
         self->_showError(describeFailure(failure));
-        co_return;
+        co_return false;
     }
     co_await self->_loadData();
+    co_return bool(self);
+}
+
+QCoro::Task<void> AdminHomeScreen::_confirmAndDelete(QString title, QString message, QString path) {
+    QPointer<AdminHomeScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const bool confirmed =
+        co_await showConfirmDialog(this, title, message, l10n->deleteBtn(), l10n->cancel(), true);
+    if (!self || !confirmed) co_return;
+    const std::shared_ptr<ApiClient> api = self->_apiClient;
+    const Request send = [api, path] { return api->delete_(path); };
+    co_await self->_sendAndReload(send);
 }

@@ -6,12 +6,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/json/json.h"
 
 class ApiClient;
+struct ApiResponse;
 class AppBar;
 class QStackedWidget;
 class QToolButton;
@@ -71,6 +73,13 @@ private:
     QCoro::Task<void> _showEditCategoryDialog(Json category);
     QCoro::Task<void> _updateCategory(qint64 id, QString name);
     QCoro::Task<void> _deleteCategory(qint64 id);
+
+    // Sends one change and, once it has gone through, reloads the lists; a failure is shown
+    // instead. True when the change went through and the home is still there.
+    using Request = std::function<QCoro::Task<ApiResponse>()>;
+    QCoro::Task<bool> _sendAndReload(Request send);
+    // Asks before deleting the table or category at `path`, then deletes it and reloads.
+    QCoro::Task<void> _confirmAndDelete(QString title, QString message, QString path);
 
     void _showError(const QString& failure);
     void _showMessage(const QString& text);
