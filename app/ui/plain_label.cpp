@@ -1,5 +1,7 @@
 #include "ui/plain_label.h"
 
+#include <QTextDocument>
+
 PlainLabel::PlainLabel(QWidget* parent) : PlainLabel(QString(), parent) {}
 
 PlainLabel::PlainLabel(const QString& text, QWidget* parent) : QLabel(parent) {
@@ -9,7 +11,8 @@ PlainLabel::PlainLabel(const QString& text, QWidget* parent) : QLabel(parent) {
 }
 
 QString plainToolTip(const QString& text) {
-    if (text.isEmpty()) return text;
+    // A text the tool tip takes as plain is left as it is.
+    if (!Qt::mightBeRichText(text)) return text;
     // Rich text that holds the escaped text: the tool tip takes it as markup and draws the
     // original characters, keeping line breaks and runs of blanks.
     return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +

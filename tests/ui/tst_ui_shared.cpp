@@ -135,12 +135,15 @@ private Q_SLOTS:
     void plainToolTipKeepsTheCharacters() {
         QFETCH(QString, text);
         const QString tip = plainToolTip(text);
-        // A tool tip guesses rich text; the guess is made sure, and the markup gives back the
-        // characters as typed.
-        QVERIFY(Qt::mightBeRichText(tip));
-        QTextDocument document;
-        document.setHtml(tip);
-        QCOMPARE(document.toPlainText(), text);
+        // A tool tip guesses the format as a label does: what it draws is the text as typed.
+        if (Qt::mightBeRichText(tip)) {
+            QTextDocument document;
+            document.setHtml(tip);
+            QCOMPARE(document.toPlainText(), text);
+        } else {
+            QCOMPARE(tip, text);
+        }
+        QCOMPARE(Qt::mightBeRichText(tip), Qt::mightBeRichText(text));
         QCOMPARE(plainToolTip(QString()), QString());
     }
 

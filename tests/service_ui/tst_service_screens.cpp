@@ -1,0 +1,238 @@
+#include <QtTest>
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+
+#include "app_fixture.h"
+#include "devserver/data_store.h"
+#include "features/floor/presentation/widgets/pill_label.h"
+#include "features/kitchen/presentation/screens/kitchen_home_screen.h"
+#include "features/waiter/presentation/screens/waiter_home_screen.h"
+#include "features/waiter/presentation/widgets/waiter_product_picker.h"
+#include "features/waiter/presentation/widgets/waiter_table_sheet.h"
+#include "main.h"
+#include "service_test_helpers.h"
+#include "ui/plain_label.h"
+#include "ui/pull_to_refresh.h"
+#include "ui/widgets.h"
+
+using namespace servicetest;
+using devserver::Fault;
+
+namespace {
+
+// Names as a person might type them into the backend, tags and all.
+const QString kTableName = QStringLiteral("<b>Masa</b> 1");
+const QString kTableCategoryName = QStringLiteral("<i>Salon</i>");
+const QString kProductName = QStringLiteral("<u>Adana</u> Kebap");
+const QString kLineNotes = QStringLiteral("<b>Acısız</b> olsun");
+
+}  // namespace
+
+// The waiter's and the kitchen's screens against the in-process backend: what a name with
+// tags looks like on a tile, a card, a picker row and a tool tip, and how each list reloads
+// by pulling, by the wheel and by F5, with its own reload.
+class TestServiceScreens : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+
+    void nameThingsWithTags() {
+        devserver::DataStore& store = f->server.store();
+        (*store.find("tables", 1))["name"] = kTableName.toStdString();
+        (*store.find("table_categories", 1))["name"] = kTableCategoryName.toStdString();
+        (*store.find("products", 4))["name"] = kProductName.toStdString();
+        Json& order = *store.find("orders", 1);
+        for (Json& line : order["items"]) {
+            if (line["product_id"] == 4) {
+                line["name"] = kProductName.toStdString();
+                line["notes"] = kLineNotes.toStdString();
+            }
+        }
+        // The table has a category, so the kitchen's card shows its name.
+        (*store.find("tables", 1))["table_category_id"] = 1;
+    }
+
+    WaiterHomeScreen* openWaiter() {
+        auto* screen = qobject_cast<WaiterHomeScreen*>(f->go(QStringLiteral("/waiter")));
+        if (screen) QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+        return screen;
+    }
+
+    KitchenHomeScreen* openKitchen() {
+        auto* screen = qobject_cast<KitchenHomeScreen*>(f->go(QStringLiteral("/kitchen")));
+        if (screen)
+            QTest::qWaitFor([screen] { return !screen->findChildren<TintedCard*>().isEmpty(); },
+                            5000);
+        return screen;
+    }
+
+    int requestsOf(const char* path) const {
+        return int(f->server.requests("GET", QString::fromLatin1(path)).size());
+    }
+
+    static TintedCard* tableTile(WaiterHomeScreen* screen, qint64 id) {
+        for (TintedCard* card : screen->findChildren<TintedCard*>(QStringLiteral("tableCard")))
+            if (card->isVisibleTo(screen) && card->property("tableId").toLongLong() == id)
+                return card;
+        return nullptr;
+    }
+
+    // Every label that shows one of the names draws it as typed; none of them may take the
+    // text as markup.
+    static void verifyNamesPlain(QWidget* root, const QStringList& names) {
+        for (QLabel* label : root->findChildren<QLabel*>()) {
+            for (const QString& name : names) {
+                if (!label->text().contains(name)) continue;
+                if (label->textFormat() != Qt::PlainText)
+                    QFAIL(qPrintable(QStringLiteral("%1 takes \"%2\" as markup")
+                                         .arg(label->objectName(), label->text())));
+            }
+        }
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<AppFixture>(QStringLiteral("tr")); }
+    void cleanup() { f.reset(); }
+
+    void waiterTileAndPickerShowNamesAsTyped() {
+        nameThingsWithTags();
+        f->signIn(QStringLiteral("waiter"));
+        WaiterHomeScreen* screen = openWaiter();
+        QVERIFY(screen);
+        TintedCard* tile = tableTile(screen, 1);
+        QVERIFY(tile);
+        auto* title = tile->findChild<QLabel*>(QStringLiteral("tableTitleLabel"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(drawnText(title), kTableName);
+        // The category chip reads its name as typed (a button never takes markup).
+        bool chip = false;
+        for (QPushButton* button :
+             screen->findChildren<QPushButton*>(QStringLiteral("tableCategoryChip")))
+            chip = chip || button->text().startsWith(kTableCategoryName + QStringLiteral(" ("));
+        QVERIFY(chip);
+        verifyNamesPlain(screen, {kTableName});
+
+        // The table sheet: its title and the line of the product.
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        auto* sheet = openSheet<WaiterTableSheet>(f->root());
+        QVERIFY(sheet);
+        QCOMPARE(labelsDrawing(sheet, kTableName).size(), 1);
+        QCOMPARE(labelsDrawing(sheet, kProductName).size(), 1);
+        verifyNamesPlain(sheet, {kTableName, kProductName});
+
+        // The picker: the product's row on its category's page and its line in the order box.
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("addRemoveProductsButton")),
+                          Qt::LeftButton);
+        auto* picker = openSheet<WaiterProductPicker>(f->root());
+        QVERIFY(picker);
+        picker->findChild<QTabBar*>(QStringLiteral("categoryTabBar"))->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        bool row = false;
+        for (QLabel* name : picker->findChildren<QLabel*>(QStringLiteral("productNameLabel")))
+            if (name->parentWidget()->property("productId").toLongLong() == 4) {
+                row = true;
+                QCOMPARE(name->textFormat(), Qt::PlainText);
+                QCOMPARE(drawnText(name), kProductName);
+            }
+        QVERIFY(row);
+        bool line = false;
+        for (QLabel* name : picker->findChildren<QLabel*>(QStringLiteral("lineNameLabel")))
+            if (name->text() == kProductName) {
+                line = true;
+                QCOMPARE(drawnToolTip(name), kProductName);
+            }
+        QVERIFY(line);
+        verifyNamesPlain(picker, {kProductName});
+    }
+
+    void kitchenCardShowsNamesAndNotesAsTyped() {
+        nameThingsWithTags();
+        f->signIn(QStringLiteral("kitchen"));
+        KitchenHomeScreen* screen = openKitchen();
+        QVERIFY(screen);
+        TintedCard* card = nullptr;
+        for (TintedCard* c : screen->findChildren<TintedCard*>(QStringLiteral("orderCard")))
+            if (c->property("orderId").toLongLong() == 1) card = c;
+        QVERIFY(card);
+        auto* title = card->findChild<QLabel*>(QStringLiteral("orderTitleLabel"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(drawnText(title), kTableName);
+        auto* category = card->findChild<QLabel*>(QStringLiteral("orderCategoryLabel"));
+        QVERIFY(category);
+        QCOMPARE(drawnText(category), kTableCategoryName);
+        QCOMPARE(labelsDrawing(card, QStringLiteral("2x ") + kProductName).size(), 1);
+        auto* notes = card->findChild<QLabel*>(QStringLiteral("lineNotesIcon"));
+        QVERIFY(notes);
+        QCOMPARE(drawnToolTip(notes), kLineNotes);
+        verifyNamesPlain(screen, {kTableName, kTableCategoryName, kProductName});
+    }
+
+    void waiterGridReloadsByPullWheelAndF5() {
+        f->signIn(QStringLiteral("waiter"));
+        WaiterHomeScreen* screen = openWaiter();
+        QVERIFY(screen);
+        auto* grid = screen->findChild<PullToRefreshArea*>(QStringLiteral("tableGrid"));
+        QVERIFY(grid);
+        QVERIFY(grid->isVisible());
+        const int before = requestsOf("/tables");
+
+        // A pull that starts on a tile reloads all five lists and opens no sheet.
+        TintedCard* tile = tableTile(screen, 1);
+        pull(tile, QPoint(tile->width() / 2, 10), PullToRefreshArea::kPullDistance + 30);
+        QTRY_COMPARE(requestsOf("/tables"), before + 1);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(requestsOf("/products"), before + 1);
+        QCOMPARE(requestsOf("/table-categories"), before + 1);
+        QVERIFY(!openSheet<WaiterTableSheet>(f->root()));
+
+        QTRY_VERIFY(grid->isVisible());
+        wheelUp(grid->viewport(), 2);
+        QTRY_COMPARE(requestsOf("/tables"), before + 2);
+        QTRY_VERIFY(!screen->isLoading());
+
+        QTRY_VERIFY(grid->isVisible());
+        QTest::keyClick(f->root(), Qt::Key_F5);
+        QTRY_COMPARE(requestsOf("/tables"), before + 3);
+        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(!grid->isRefreshing());
+    }
+
+    void kitchenListSpinsWhileItsReloadRuns() {
+        f->signIn(QStringLiteral("kitchen"));
+        KitchenHomeScreen* screen = openKitchen();
+        QVERIFY(screen);
+        auto* list = screen->findChild<PullToRefreshArea*>(QStringLiteral("ordersList"));
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        const int before = requestsOf("/orders?active=true");
+        // The next answer takes its time; the cards stay and the badge turns meanwhile.
+        Fault slow = Fault::delayed(1500);
+        slow.times = 1;
+        f->server.injectFault("GET", QStringLiteral("/orders"), slow);
+
+        pullList(list);
+        QTRY_COMPARE(requestsOf("/orders?active=true"), before + 1);
+        QVERIFY(list->isRefreshing());
+        QVERIFY(list->indicator()->isVisible());
+        QVERIFY(list->indicator()->isSpinning());
+        QVERIFY(list->isVisible());
+        if (const QByteArray dir = qgetenv("DAVAVI_SCREENSHOT_DIR"); !dir.isEmpty())
+            AppFixture::screenshot(screen, QStringLiteral("kitchen-refreshing"));
+        // A second pull and F5 meanwhile start no second load.
+        pullList(list);
+        QTest::keyClick(f->root(), Qt::Key_F5);
+        QCOMPARE(requestsOf("/orders?active=true"), before + 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isRefreshing(), 5000);
+        QVERIFY(!list->indicator()->isVisible());
+        QCOMPARE(requestsOf("/orders?active=true"), before + 1);
+        QVERIFY(list->isVisible());
+
+        QTest::keyClick(f->root(), Qt::Key_F5);
+        QTRY_COMPARE(requestsOf("/orders?active=true"), before + 2);
+    }
+};
+
+QTEST_MAIN(TestServiceScreens)
+#include "tst_service_screens.moc"
