@@ -4,8 +4,14 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
 #include "app_fixture.h"
+#include "core/widgets/order_card.h"
 #include "devserver/data_store.h"
+#include "features/admin/presentation/screens/admin_home_screen.h"
 #include "features/floor/presentation/widgets/pill_label.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
@@ -13,6 +19,7 @@
 #include "features/waiter/presentation/widgets/waiter_table_sheet.h"
 #include "main.h"
 #include "service_test_helpers.h"
+#include "ui/dialog.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/widgets.h"
@@ -65,6 +72,28 @@ class TestServiceScreens : public QObject {
             QTest::qWaitFor([screen] { return !screen->findChildren<TintedCard*>().isEmpty(); },
                             5000);
         return screen;
+    }
+
+    AdminHomeScreen* openAdmin() {
+        auto* home = qobject_cast<AdminHomeScreen*>(f->go(QStringLiteral("/admin")));
+        if (home) QTest::qWaitFor([home] { return !home->isLoading(); }, 5000);
+        return home;
+    }
+
+    static void tapNav(AdminHomeScreen* home, const char* button) {
+        auto* nav = home->findChild<QToolButton*>(QString::fromLatin1(button));
+        QVERIFY(nav);
+        QTest::mouseClick(nav, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    // The shown widget of that kind and name under `root`.
+    template <typename T>
+    static T* shown(QWidget* root, const QString& name) {
+        QCoreApplication::processEvents();
+        for (T* w : root->findChildren<T*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
     }
 
     int requestsOf(const char* path) const {
@@ -166,6 +195,97 @@ private Q_SLOTS:
         QVERIFY(notes);
         QCOMPARE(drawnToolTip(notes), kLineNotes);
         verifyNamesPlain(screen, {kTableName, kTableCategoryName, kProductName});
+    }
+
+    void dashboardCardShowsNamesAsTyped() {
+        nameThingsWithTags();
+        f->signIn(QStringLiteral("admin"));
+        AdminHomeScreen* home = openAdmin();
+        QVERIFY(home);
+        OrderCard* card = nullptr;
+        for (OrderCard* c : home->findChildren<OrderCard*>(QStringLiteral("orderCard")))
+            if (c->isVisible() && labelsDrawing(c, kTableName).size() == 1) card = c;
+        QVERIFY(card);
+        auto* title = card->findChild<QLabel*>(QStringLiteral("orderCardTitle"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(drawnText(title), kTableName);
+        QCOMPARE(labelsDrawing(card, kTableCategoryName).size(), 1);
+        // Every tab is built: the tables tab's rows and the order lists take the names as
+        // typed as well.
+        verifyNamesPlain(home, {kTableName, kTableCategoryName});
+
+        // The order's sheet names the table and the product as typed.
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        QTRY_VERIFY(!labelsDrawing(f->root(), kProductName).isEmpty());
+        verifyNamesPlain(f->root(), {kTableName, kTableCategoryName, kProductName});
+    }
+
+    void adminListsReloadByPull_data() {
+        QTest::addColumn<QByteArray>("nav");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("innerTab");
+        QTest::newRow("dashboard") << QByteArray("dashboardNavButton") << "dashboardScroll" << 0;
+        QTest::newRow("active orders") << QByteArray("ordersNavButton") << "activeOrdersList" << 0;
+        QTest::newRow("closed orders") << QByteArray("ordersNavButton") << "closedOrdersList" << 1;
+    }
+    void adminListsReloadByPull() {
+        QFETCH(QByteArray, nav);
+        QFETCH(QString, list);
+        QFETCH(int, innerTab);
+        f->signIn(QStringLiteral("admin"));
+        AdminHomeScreen* home = openAdmin();
+        QVERIFY(home);
+        tapNav(home, nav.constData());
+        if (nav == "ordersNavButton")
+            shown<QTabBar>(home, QStringLiteral("ordersTabBar"))->setCurrentIndex(innerTab);
+        auto* area = shown<PullToRefreshArea>(home, list);
+        QVERIFY(area);
+        const int before = requestsOf("/table-categories");
+        pullList(area);
+        QTRY_COMPARE(requestsOf("/table-categories"), before + 1);
+        QTRY_VERIFY(!home->isLoading());
+        // All four lists came again, and the destination stayed.
+        QCOMPARE(requestsOf("/orders?status=closed"), before + 1);
+        QVERIFY(shown<PullToRefreshArea>(
+            home, nav == "ordersNavButton" ? QStringLiteral("activeOrdersList") : list));
+        QTest::keyClick(f->root(), Qt::Key_F5);
+        QTRY_COMPARE(requestsOf("/table-categories"), before + 2);
+        QTRY_VERIFY(!home->isLoading());
+    }
+
+    void tableEditKeepsACategoryNotInTheList() {
+        // The categories answer lacks the table's category (Bahçe, id 2).
+        f->signIn(QStringLiteral("admin"));
+        f->server.injectFault(
+            "GET", QStringLiteral("/table-categories"),
+            Fault::withStatus(200, Json::parse(R"({"categories":[{"id":1,"name":"Salon"}]})")));
+        (*f->server.store().find("tables", 1))["table_category_id"] = 2;
+        AdminHomeScreen* home = openAdmin();
+        QVERIFY(home);
+        tapNav(home, "tablesNavButton");
+        QToolButton* edit = nullptr;
+        for (QWidget* row : home->findChildren<QWidget*>(QStringLiteral("tableRow"))) {
+            auto* name = row->findChild<QLabel*>(QStringLiteral("tableNameLabel"));
+            if (row->isVisible() && name && name->text() == QLatin1String("Masa 1"))
+                edit = row->findChild<QToolButton*>(QStringLiteral("editTableButton"));
+        }
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        AppDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = AppDialog::current(f->root())));
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+        QVERIFY(combo);
+        QCOMPARE(combo->currentText(), QStringLiteral("Bahçe"));
+        QCOMPARE(combo->count(), 3);
+        dialog->findChild<QLineEdit*>(QStringLiteral("nameField"))
+            ->setText(QStringLiteral("Masa 1A"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/tables/1")).has_value());
+        const Json sent = f->server.lastRequest("PUT", QStringLiteral("/tables/1"))->json();
+        QCOMPARE(sent.value("table_category_id", Json()), Json(2));
+        QCOMPARE(QString::fromStdString(sent.value("name", std::string())),
+                 QStringLiteral("Masa 1A"));
     }
 
     void waiterGridReloadsByPullWheelAndF5() {

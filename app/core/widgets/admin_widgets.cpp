@@ -10,12 +10,13 @@
 #include <QVBoxLayout>
 
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 
 namespace adminwidgets {
 
 QLabel* textLabel(const QString& text, QWidget* parent, int size, int weight,
                   const QString& objectName) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     if (!objectName.isEmpty()) label->setObjectName(objectName);
     label->setFont(AppTheme::font(size, weight));
     // A name in another script than the interface (a Turkish table name under Arabic) still
@@ -94,8 +95,8 @@ QPushButton* raisedButton(const QString& text, const QString& icon, const QColor
     return button;
 }
 
-ScrollColumn scrollColumn(const QString& objectName) {
-    auto* area = new QScrollArea;
+ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload reload) {
+    QScrollArea* area = reload ? new PullToRefreshArea(std::move(reload)) : new QScrollArea;
     area->setObjectName(objectName);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);

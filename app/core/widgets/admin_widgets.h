@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/theme/app_theme.h"
+#include "ui/pull_to_refresh.h"
 
 class QLabel;
 class QPushButton;
@@ -31,6 +32,7 @@ inline const QColor kSlate = QColor::fromRgba(0xFF64748B);
 inline constexpr int kMaxContentWidth = 900;
 
 // A label in the theme's font that starts at the leading edge of the screen's direction.
+// Its text is plain: the rows show names from the backend with it.
 QLabel* textLabel(const QString& text, QWidget* parent, int size, int weight,
                   const QString& objectName = {});
 
@@ -52,12 +54,13 @@ QToolButton* iconButton(const QString& icon, const QColor& color, const QString&
 QPushButton* raisedButton(const QString& text, const QString& icon, const QColor& color,
                           const QString& objectName, QWidget* parent);
 
-// A scrolling column, centred and no wider than a comfortable reading width.
+// A scrolling column, centred and no wider than a comfortable reading width. With a reload,
+// the column is a pull-to-refresh area that runs it (a pull, the wheel past the top, F5).
 struct ScrollColumn {
     QScrollArea* area;
     QVBoxLayout* column;
 };
-ScrollColumn scrollColumn(const QString& objectName);
+ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload reload = {});
 
 // A large faded icon over one or more centred lines: the first is the message, the others
 // explain it.

@@ -16,13 +16,13 @@ using namespace adminwidgets;
 
 AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
                                      const Json& activeOrders, std::function<void()> onOrderChanged,
-                                     QWidget* parent)
+                                     PullToRefreshArea::Reload reload, QWidget* parent)
     : QWidget(parent), _onOrderChanged(std::move(onOrderChanged)) {
     setObjectName(QStringLiteral("dashboardView"));
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    ScrollColumn scroll = scrollColumn(QStringLiteral("dashboardScroll"));
+    ScrollColumn scroll = scrollColumn(QStringLiteral("dashboardScroll"), std::move(reload));
     QWidget* holder = scroll.column->parentWidget();
 
     scroll.column->addWidget(textLabel(l10n->welcome() + QStringLiteral(" 👋"), holder, 24, 700,

@@ -38,6 +38,11 @@ QCoro::Task<bool> reloadIfAlive(QPointer<AdminHomeScreen> home) {
     co_return bool(home);
 }
 
+// A pull on a tab's list: the same load as the refresh button.
+QCoro::Task<void> pullReload(QPointer<AdminHomeScreen> home) {
+    if (home) co_await home->_loadData();
+}
+
 }  // namespace
 
 // ---- shell
@@ -170,9 +175,11 @@ void AdminHomeScreen::_rebuildTabs() {
     QPointer<AdminHomeScreen> self(this);
     const AdminListTab::Reload reload = [self] { return reloadIfAlive(self); };
     const std::function<void()> orderChanged = [reload] { reload(); };
-    m_tabViews->addWidget(new AdminDashboardTab(_tables, _categories, _activeOrders, orderChanged));
+    const PullToRefreshArea::Reload pulled = [self] { return pullReload(self); };
+    m_tabViews->addWidget(
+        new AdminDashboardTab(_tables, _categories, _activeOrders, orderChanged, pulled));
     m_tabViews->addWidget(new AdminTablesTab(_tables, _categories, reload));
-    m_tabViews->addWidget(new AdminOrdersTab(_activeOrders, _closedOrders, orderChanged));
+    m_tabViews->addWidget(new AdminOrdersTab(_activeOrders, _closedOrders, orderChanged, pulled));
     m_tabViews->setCurrentIndex(_selectedIndex);
     m_body->setCurrentIndex(1);
 }

@@ -94,7 +94,8 @@ QComboBox* choice(QWidget* parent, const QString& objectName) {
 }
 
 QComboBox* addCategoryChoice(NameForm& form, const QString& label, const QString& noneText,
-                             const Json& categories, std::optional<qint64> selected) {
+                             const Json& categories, std::optional<qint64> selected,
+                             const QString& selectedName) {
     auto* column = static_cast<QVBoxLayout*>(form.widget->layout());
     column->addSpacing(8);
     column->addWidget(
@@ -106,6 +107,11 @@ QComboBox* addCategoryChoice(NameForm& form, const QString& label, const QString
         if (!id) continue;
         combo->addItem(json::string(category, "name").value_or(QString()), QVariant(*id));
         if (selected == id) combo->setCurrentIndex(combo->count() - 1);
+    }
+    if (selected && combo->findData(QVariant(*selected)) < 0) {
+        combo->addItem(selectedName.isEmpty() ? QString::number(*selected) : selectedName,
+                       QVariant(*selected));
+        combo->setCurrentIndex(combo->count() - 1);
     }
     column->addWidget(combo);
     form.category = combo;

@@ -62,9 +62,12 @@ NameForm nameForm(const QString& label, const QString& hint, const QString& text
 // A drop-down in the dialogs' font.
 QComboBox* choice(QWidget* parent, const QString& objectName);
 
-// The category choice: "none" first, then the home's categories in their order.
+// The category choice: "none" first, then the home's categories in their order. A selected
+// category that the list does not hold (removed meanwhile, or beyond what was loaded) gets an
+// entry of its own, named `selectedName`, so that saving keeps it.
 QComboBox* addCategoryChoice(NameForm& form, const QString& label, const QString& noneText,
-                             const Json& categories, std::optional<qint64> selected);
+                             const Json& categories, std::optional<qint64> selected,
+                             const QString& selectedName = {});
 
 std::optional<qint64> chosenCategory(const QVariant& value);
 

@@ -19,8 +19,9 @@
 using namespace adminwidgets;
 
 AdminOrdersTab::AdminOrdersTab(const Json& activeOrders, const Json& closedOrders,
-                               std::function<void()> onOrderChanged, QWidget* parent)
-    : QWidget(parent), _onOrderChanged(std::move(onOrderChanged)) {
+                               std::function<void()> onOrderChanged,
+                               PullToRefreshArea::Reload reload, QWidget* parent)
+    : QWidget(parent), _onOrderChanged(std::move(onOrderChanged)), _reload(std::move(reload)) {
     setObjectName(QStringLiteral("ordersView"));
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* outer = new QHBoxLayout(this);
@@ -96,8 +97,8 @@ AdminOrdersTab::AdminOrdersTab(const Json& activeOrders, const Json& closedOrder
 
 QWidget* AdminOrdersTab::_buildOrdersList(const Json& orders, bool active) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    ScrollColumn scroll = scrollColumn(active ? QStringLiteral("activeOrdersList")
-                                              : QStringLiteral("closedOrdersList"));
+    ScrollColumn scroll = scrollColumn(
+        active ? QStringLiteral("activeOrdersList") : QStringLiteral("closedOrdersList"), _reload);
     scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
     if (orders.empty()) {
         scroll.column->addWidget(emptyState(

@@ -150,7 +150,7 @@ QCoro::Task<void> AdminTablesTab::_showEditTableDialog(Json table) {
     const TableModel model(table);
     NameForm form = nameForm(l10n->tableName(), QString(), model.name().value_or(QString()));
     addCategoryChoice(form, l10n->selectCategory(), l10n->noCategory(), _categories,
-                      model.tableCategoryId());
+                      model.tableCategoryId(), model.categoryName().value_or(QString()));
     AppDialog* dialog = nameDialog(this, l10n->editTable(), QStringLiteral("editTableDialog"), form,
                                    l10n->save(), QStringLiteral("saveButton"));
 
