@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <engine/messenger.h>
+
 #include "app_fixture.h"
 #include "core/widgets/order_card.h"
 #include "devserver/data_store.h"
@@ -18,6 +20,7 @@
 #include "features/waiter/presentation/widgets/waiter_product_picker.h"
 #include "features/waiter/presentation/widgets/waiter_table_sheet.h"
 #include "main.h"
+#include "secure_storage/memory_store.h"
 #include "service_test_helpers.h"
 #include "ui/dialog.h"
 #include "ui/plain_label.h"
@@ -34,6 +37,16 @@ const QString kTableName = QStringLiteral("<b>Masa</b> 1");
 const QString kTableCategoryName = QStringLiteral("<i>Salon</i>");
 const QString kProductName = QStringLiteral("<u>Adana</u> Kebap");
 const QString kLineNotes = QStringLiteral("<b>Acısız</b> olsun");
+
+// A keyring that will not let the sign-in token go (locked for that entry, say) but keeps
+// and forgets the other entries as usual.
+class TokenStuckStore : public secure_storage::MemoryStore {
+public:
+    QCoro::Task<void> remove(QString key) override {
+        if (key == QLatin1String("auth_token")) throw std::runtime_error("The keyring is locked");
+        co_await MemoryStore::remove(key);
+    }
+};
 
 }  // namespace
 
@@ -286,6 +299,35 @@ private Q_SLOTS:
         QCOMPARE(sent.value("table_category_id", Json()), Json(2));
         QCOMPARE(QString::fromStdString(sent.value("name", std::string())),
                  QStringLiteral("Masa 1A"));
+    }
+
+    void signOutForgetsRoleAndAccountWhenTheTokenStays_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("waiter") << "waiter"
+                                << "/waiter";
+        QTest::newRow("kitchen") << "kitchen"
+                                 << "/kitchen";
+    }
+    void signOutForgetsRoleAndAccountWhenTheTokenStays() {
+        QFETCH(QString, role);
+        QFETCH(QString, home);
+        const QString token = f->signIn(role);
+        auto store = std::make_shared<TokenStuckStore>();
+        store->values.insert(QStringLiteral("auth_token"), token);
+        store->values.insert(QStringLiteral("user_role"), role);
+        store->values.insert(QStringLiteral("user_data"), QStringLiteral("{\"id\":3}"));
+        secure_storage::installSecureStorageChannel(engine::Messenger::instance(), store);
+        QWidget* screen = f->go(home);
+        QVERIFY(screen);
+        auto* logout = shown<QToolButton>(screen, QStringLiteral("logoutButton"));
+        QVERIFY(logout);
+        QTest::mouseClick(logout, Qt::LeftButton);
+        QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
+        // The token could not be cleared; the role and the account are gone all the same.
+        QVERIFY(store->values.contains(QStringLiteral("auth_token")));
+        QVERIFY(!store->values.contains(QStringLiteral("user_role")));
+        QVERIFY(!store->values.contains(QStringLiteral("user_data")));
     }
 
     void waiterGridReloadsByPullWheelAndF5() {
