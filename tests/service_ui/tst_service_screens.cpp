@@ -14,6 +14,7 @@
 #include "core/widgets/order_card.h"
 #include "devserver/data_store.h"
 #include "features/admin/presentation/screens/admin_home_screen.h"
+#include "features/customer/presentation/screens/menu_screen.h"
 #include "features/floor/presentation/widgets/pill_label.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
@@ -22,6 +23,7 @@
 #include "main.h"
 #include "secure_storage/memory_store.h"
 #include "service_test_helpers.h"
+#include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
@@ -328,6 +330,66 @@ private Q_SLOTS:
         QVERIFY(store->values.contains(QStringLiteral("auth_token")));
         QVERIFY(!store->values.contains(QStringLiteral("user_role")));
         QVERIFY(!store->values.contains(QStringLiteral("user_data")));
+    }
+
+    void guestCartRestsWhileTheOrderIsSent() {
+        auto* screen = qobject_cast<MenuScreen*>(f->go(QStringLiteral("/menu/masa-1")));
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(screen->allowsOrders());
+        QList<QToolButton*> adds;
+        QTRY_VERIFY(!(adds = screen->findChildren<QToolButton*>(QStringLiteral("addToCartButton")))
+                         .isEmpty());
+        QVERIFY(adds.size() >= 2);
+        QTest::mouseClick(adds[0], Qt::LeftButton);
+        QCOMPARE(screen->cart().itemCount(), 1);
+        const Json firstOrder = screen->cart().orderItems();
+
+        // The order request is held until the test has tried to change the cart.
+        Fault held = Fault::delayed(1500);
+        held.times = 1;
+        f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"), held);
+        screen->_showCart();
+        BottomSheet* sheet = screen->cartSheet();
+        QVERIFY(sheet);
+        auto* placeOrder = qobject_cast<BusyButton*>(
+            sheet->findChild<QPushButton*>(QStringLiteral("placeOrderButton")));
+        QVERIFY(placeOrder);
+        QTest::mouseClick(placeOrder, Qt::LeftButton);
+        QTRY_VERIFY(screen->isSubmitting());
+        QVERIFY(placeOrder->isBusy());
+
+        // Neither the menu's add buttons nor the sheet's plus and minus change the cart now.
+        for (QToolButton* add :
+             screen->findChildren<QToolButton*>(QStringLiteral("addToCartButton")))
+            QVERIFY(!add->isEnabled());
+        for (const char* name : {"cartLinePlusButton", "cartLineMinusButton"}) {
+            auto* control = sheet->findChild<QToolButton*>(QString::fromLatin1(name));
+            QVERIFY(control);
+            QVERIFY(!control->isEnabled());
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+        QTest::mouseClick(adds[1], Qt::LeftButton);
+        Json another = Json::object();
+        another["id"] = 9999;
+        another["name"] = "Su";
+        another["price"] = 10;
+        screen->_addToCart(another);
+        QCOMPARE(screen->cart().orderItems(), firstOrder);
+
+        // The order that went out is the cart that was shown; after it the cart is empty
+        // and open to the guest again.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isSubmitting(), 5000);
+        const auto posted = f->server.lastRequest("POST", QStringLiteral("/menu/masa-1/order"));
+        QVERIFY(posted);
+        QCOMPARE(posted->json()["items"], firstOrder);
+        QVERIFY(screen->cart().isEmpty());
+        for (QToolButton* add :
+             screen->findChildren<QToolButton*>(QStringLiteral("addToCartButton")))
+            QVERIFY(add->isEnabled());
+        QTest::mouseClick(screen->findChildren<QToolButton*>(QStringLiteral("addToCartButton"))[1],
+                          Qt::LeftButton);
+        QCOMPARE(screen->cart().itemCount(), 1);
     }
 
     void waiterGridReloadsByPullWheelAndF5() {
