@@ -392,6 +392,68 @@ private Q_SLOTS:
         QCOMPARE(screen->cart().itemCount(), 1);
     }
 
+    void pickerAsksItsCallbacksAndDrawsTheirLists() {
+        // The picker knows nothing of the waiter's home: it reads the lists it is handed and
+        // sends every change through its actions, then draws the lists again.
+        QList<Json> orders{Json::parse(
+            R"({"id":7,"table_id":1,"status":"pending","items":[{"id":70,"product_id":4,"quantity":2,"product":{"name":"Adana Kebap"}}]})")};
+        const QList<Json> categories{Json::parse(R"({"id":2,"name":"Ana Yemekler"})")};
+        const QList<Json> products{
+            Json::parse(
+                R"({"id":4,"name":"Adana Kebap","price":280,"category_id":2,"is_available":true})"),
+            Json::parse(
+                R"({"id":6,"name":"Tavuk Şiş","price":220,"category_id":2,"is_available":true})")};
+        WaiterPickerSource source;
+        source.menuCategories = [&] { return categories; };
+        source.products = [&] { return products; };
+        source.activeOrders = [&] { return orders; };
+        QStringList calls;
+        WaiterPickerActions actions;
+        actions.addItem = [&](qint64 orderId, qint64 productId) -> QCoro::Task<void> {
+            calls << QStringLiteral("add %1 %2").arg(orderId).arg(productId);
+            orders[0]["items"].push_back(Json::parse(
+                R"({"id":71,"product_id":6,"quantity":1,"product":{"name":"Tavuk Şiş"}})"));
+            co_return;
+        };
+        actions.updateQuantity = [&](qint64 orderId, qint64 itemId,
+                                     qint64 quantity) -> QCoro::Task<void> {
+            calls << QStringLiteral("quantity %1 %2 %3").arg(orderId).arg(itemId).arg(quantity);
+            co_return;
+        };
+        actions.removeItem = [&](qint64 orderId, qint64 itemId) -> QCoro::Task<void> {
+            calls << QStringLiteral("remove %1 %2").arg(orderId).arg(itemId);
+            co_return;
+        };
+        auto* picker = new WaiterProductPicker(source, actions, 7, orders[0], f->root());
+        picker->resize(600, 800);
+        picker->show();
+        QCoreApplication::processEvents();
+        auto cardOf = [picker](qint64 id) -> QWidget* {
+            QCoreApplication::processEvents();
+            for (QWidget* card : picker->findChildren<QWidget*>(QStringLiteral("productCard")))
+                if (card->isVisible() && card->property("productId").toLongLong() == id)
+                    return card;
+            return nullptr;
+        };
+        QVERIFY(cardOf(6));
+        QTest::mouseClick(cardOf(6)->findChild<QToolButton*>(QStringLiteral("addProductButton")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(calls, QStringList{QStringLiteral("add 7 6")});
+        // Drawn again from the lists after the change: product 6 now has its stepper.
+        QTRY_VERIFY(cardOf(6) && cardOf(6)->findChild<QWidget*>(QStringLiteral("productStepper")));
+        QTest::mouseClick(
+            cardOf(4)->findChild<QToolButton*>(QStringLiteral("productDecreaseButton")),
+            Qt::LeftButton);
+        QTRY_COMPARE(calls.size(), 2);
+        QCOMPARE(calls[1], QStringLiteral("quantity 7 70 1"));
+        QTest::mouseClick(
+            cardOf(6)->findChild<QToolButton*>(QStringLiteral("productDecreaseButton")),
+            Qt::LeftButton);
+        QTRY_COMPARE(calls.size(), 3);
+        QCOMPARE(calls[2], QStringLiteral("remove 7 71"));
+        delete picker;
+    }
+
     void waiterGridReloadsByPullWheelAndF5() {
         f->signIn(QStringLiteral("waiter"));
         WaiterHomeScreen* screen = openWaiter();
