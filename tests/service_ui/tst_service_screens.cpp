@@ -454,6 +454,63 @@ private Q_SLOTS:
         delete picker;
     }
 
+    // Each list while it is pulled and while its reload runs, in Turkish, English and Arabic
+    // (right to left), drawn to $DAVAVI_SCREENSHOT_DIR when it is set.
+    void screenshots_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("en") << "en";
+        QTest::newRow("ar") << "ar";
+    }
+    void screenshots() {
+        QFETCH(QString, language);
+        if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");
+        f.reset();
+        f = std::make_unique<AppFixture>(language);
+        nameThingsWithTags();
+        struct Shot {
+            const char* role;
+            const char* route;
+            const char* nav;
+            const char* list;
+        };
+        const Shot shots[] = {{"waiter", "/waiter", nullptr, "tableGrid"},
+                              {"kitchen", "/kitchen", nullptr, "ordersList"},
+                              {"admin", "/admin", "dashboardNavButton", "dashboardScroll"},
+                              {"admin", "/admin", "ordersNavButton", "activeOrdersList"}};
+        for (const Shot& shot : shots) {
+            f->signIn(QString::fromLatin1(shot.role));
+            QWidget* screen = f->go(QString::fromLatin1(shot.route));
+            QVERIFY(screen);
+            if (shot.nav) {
+                auto* home = static_cast<AdminHomeScreen*>(screen);
+                QTRY_VERIFY(!home->isLoading());
+                tapNav(home, shot.nav);
+            }
+            PullToRefreshArea* area = nullptr;
+            QTRY_VERIFY((area = shown<PullToRefreshArea>(screen, QString::fromLatin1(shot.list))));
+            const QString name =
+                QStringLiteral("%1-%2").arg(QString::fromLatin1(shot.list), language);
+            // Half-way through a pull: the badge follows the drag.
+            QWidget* content = area->widget();
+            const QPoint from(content->width() / 2, 12);
+            QTest::mousePress(content, Qt::LeftButton, {}, from);
+            for (int y = 10; y <= 60; y += 10) QTest::mouseMove(content, from + QPoint(0, y));
+            AppFixture::screenshot(screen, name + QStringLiteral("-pulling"));
+            QTest::mouseRelease(content, Qt::LeftButton, {}, from + QPoint(0, 60));
+            // The reload held open: the badge turns.
+            Fault held = Fault::delayed(800);
+            held.times = 1;
+            f->server.injectFault("GET", QStringLiteral("/orders"), held);
+            const QPointer<PullToRefreshArea> running(area);
+            area->refresh();
+            QTest::qWait(100);
+            AppFixture::screenshot(screen, name + QStringLiteral("-refreshing"));
+            QTRY_VERIFY_WITH_TIMEOUT(!running || !running->isRefreshing(), 5000);
+            f->server.clearFaults();
+        }
+    }
+
     void waiterGridReloadsByPullWheelAndF5() {
         f->signIn(QStringLiteral("waiter"));
         WaiterHomeScreen* screen = openWaiter();

@@ -70,7 +70,8 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(total, 0, Qt::AlignRight);
     const StatusInfo info = _getStatusInfo(model.status());
-    auto* pill = new QLabel(info.label, this);
+    // An unknown status shows the backend's own word.
+    auto* pill = new PlainLabel(info.label, this);
     pill->setObjectName(QStringLiteral("orderCardStatus"));
     pill->setFont(AppTheme::font(11, 600));
     pill->setStyleSheet(

@@ -24,6 +24,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -590,8 +591,9 @@ QWidget* MenuScreen::_buildCartSheet() {
         name->setFont(AppTheme::font(16, 500));
         texts->addWidget(name);
         const Json* price = json::member(line, "price");
+        // The price as received may be any text the backend sent.
         auto* priceLabel =
-            new QLabel(price ? formatMoneyAsReceived(*price) : formatMoney(0), rowWidget);
+            new PlainLabel(price ? formatMoneyAsReceived(*price) : formatMoney(0), rowWidget);
         priceLabel->setObjectName(QStringLiteral("cartLinePriceLabel"));
         alignToStart(priceLabel);
         priceLabel->setFont(AppTheme::font(14));

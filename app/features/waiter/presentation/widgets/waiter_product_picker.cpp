@@ -331,7 +331,7 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
     texts->addWidget(name, 0, Qt::AlignLeft);
     // The price is shown exactly as the menu holds it.
     const Json* priceValue = model.priceValue();
-    auto* price = new QLabel(formatMoneyAsReceived(priceValue ? *priceValue : Json()), card);
+    auto* price = new PlainLabel(formatMoneyAsReceived(priceValue ? *priceValue : Json()), card);
     price->setObjectName(QStringLiteral("productPriceLabel"));
     price->setFont(AppTheme::font(14, 600));
     texts->addWidget(price, 0, Qt::AlignLeft);
