@@ -147,6 +147,19 @@ void PullToRefreshArea::resizeEvent(QResizeEvent* event) {
     placeIndicator();
 }
 
+void PullToRefreshArea::hideEvent(QHideEvent* event) {
+    // A list that leaves the screen in the middle of a pull (its screen reloading, another
+    // tab chosen) drops the pull; one that comes back starts afresh.
+    m_pressed = false;
+    m_pulling = false;
+    m_pull = 0;
+    m_pressTarget.clear();
+    m_wheelPull = 0;
+    m_wheelEnd.stop();
+    if (!m_refreshing) showPull(0);
+    QScrollArea::hideEvent(event);
+}
+
 void PullToRefreshArea::wheelEvent(QWheelEvent* event) {
     const int dy = event->angleDelta().y();
     if (dy > 0 && atTop()) {

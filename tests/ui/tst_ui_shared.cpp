@@ -300,6 +300,22 @@ private Q_SLOTS:
         QVERIFY(!area);
     }
 
+    void pullDroppedWhenTheListLeavesTheScreen() {
+        HeldReload reload;
+        reload.hold = false;
+        auto list = makeList(reload);
+        QVERIFY(list);
+        const QPoint from(20, 10);
+        QTest::mousePress(list->text, Qt::LeftButton, {}, from);
+        for (int y = 10; y <= 60; y += 10) QTest::mouseMove(list->text, from + QPoint(0, y));
+        QVERIFY(list->area->indicator()->isVisible());
+        list->area->hide();
+        list->area->show();
+        QVERIFY(!list->area->indicator()->isVisible());
+        QTest::mouseRelease(list->text, Qt::LeftButton, {}, from + QPoint(0, 200));
+        QCOMPARE(reload.started, 0);
+    }
+
     void areaWithoutReloadDoesNothing() {
         PullToRefreshArea area;
         area.refresh();
