@@ -21,6 +21,7 @@
 #include "router.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -50,8 +51,12 @@ const QRegularExpression& domainPattern() {
 
 // Text from the backend or a person, never read as markup.
 QLabel* plainLabel(QWidget* parent, int size, int weight, const QString& objectName) {
-    auto* label = textLabel(QString(), parent, size, weight, objectName);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(AppTheme::font(size, weight));
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     label->setWordWrap(true);
     return label;
 }
