@@ -444,6 +444,9 @@ void CurrencySettingsScreen::_fillChips() {
         connect(chip, &QPushButton::clicked, this,
                 [this, code](bool checked) { _toggleCurrency(code, checked); });
         layout->addWidget(chip);
+        // Shown now rather than at the layout's deferred show, so the chips are there as soon
+        // as the edit that rebuilt them returns.
+        chip->show();
     }
 }
 
