@@ -9,10 +9,10 @@
 #include <QToolButton>
 
 #include "app_fixture.h"
-#include "main.h"
 #include "currency_test_support.h"
 #include "features/admin/presentation/screens/currency_settings_screen.h"
 #include "l10n/app_localizations.h"
+#include "main.h"
 #include "router.h"
 #include "settings_test_support.h"
 #include "ui/localization_scope.h"
@@ -206,7 +206,8 @@ private Q_SLOTS:
         auto* choice = visibleOne<QComboBox>(screen, QStringLiteral("defaultCurrencyChoice"));
         QCOMPARE(choice->currentIndex(), -1);
         QCOMPARE(choice->placeholderText(), "TRY");
-        QCOMPARE(rowSubtitle(1), QStringLiteral("1 TRY = $0.0313"));  // no rate for the lira: 1 / 32
+        QCOMPARE(rowSubtitle(1),
+                 QStringLiteral("1 TRY = $0.0313"));  // no rate for the lira: 1 / 32
     }
 
     void anUnknownCodeOpensWithAPlaceholder() {
@@ -354,8 +355,7 @@ private Q_SLOTS:
         Fault late = Fault::withStatus(500);
         late.delayMs = 200;
         f->server.injectFault("GET", "/currency/list", late);
-        f->server.injectFault("GET", "/currency/settings",
-                              Fault::withStatus(503));
+        f->server.injectFault("GET", "/currency/settings", Fault::withStatus(503));
         f->go(QStringLiteral("/admin"));
         screen = new CurrencySettingsScreen;
         AppRouter::router()->push(screen);

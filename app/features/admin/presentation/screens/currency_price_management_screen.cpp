@@ -56,14 +56,16 @@ QPushButton* toolButton(const QString& icon, const QString& objectName, bool fil
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(AppTheme::font(14, 600));
+    // One height for all four, so the rounding (half of it) holds for each.
+    button->setFixedHeight(36);
     const QColor fg = filled ? QColor(Qt::white) : kIndigo;
     if (!icon.isEmpty()) button->setIcon(icons::icon(icon, fg, 18));
     button->setStyleSheet(
         filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                " border-radius: 18px; padding: 8px 16px; }")
+                                " border-radius: 16px; padding: 0 16px; }")
                      .arg(kIndigo.name())
                : QStringLiteral("QPushButton { background: transparent; color: %1;"
-                                " border: 1px solid %1; border-radius: 18px; padding: 7px 14px; }")
+                                " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }")
                      .arg(kIndigo.name()));
     return button;
 }
@@ -239,10 +241,13 @@ QWidget* CurrencyPriceManagementScreen::_buildToolArea() {
     row->addWidget(m_roundButton);
     QPushButton* raise = toolButton(QString(), QStringLiteral("raiseButton"), false, strip);
     raise->setText(QStringLiteral("+10%"));
+    // The sign stays in front in every writing direction.
+    raise->setLayoutDirection(Qt::LeftToRight);
     connect(raise, &QPushButton::clicked, this, [this] { _adjustAllPrices(10); });
     row->addWidget(raise);
     QPushButton* lower = toolButton(QString(), QStringLiteral("lowerButton"), false, strip);
     lower->setText(QStringLiteral("-10%"));
+    lower->setLayoutDirection(Qt::LeftToRight);
     connect(lower, &QPushButton::clicked, this, [this] { _adjustAllPrices(-10); });
     row->addWidget(lower);
     row->addStretch(1);

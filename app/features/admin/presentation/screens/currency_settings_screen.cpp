@@ -428,7 +428,11 @@ void CurrencySettingsScreen::_fillChips() {
         chip->setCursor(Qt::PointingHandCursor);
         const bool isDefault = c.code == _defaultCurrency;
         if (isDefault) {
-            chip->setIcon(icons::icon(QStringLiteral("star"), kAmber, 18));
+            // In its own colour although the chip cannot be tapped.
+            QIcon star = icons::icon(QStringLiteral("star"), kAmber, 18);
+            star.addPixmap(icons::pixmap(QStringLiteral("star"), 18, kAmber, devicePixelRatioF()),
+                           QIcon::Disabled);
+            chip->setIcon(star);
             chip->setEnabled(false);
         }
         const QString background = isDefault ? kLightAmber.name() : QStringLiteral("transparent");
