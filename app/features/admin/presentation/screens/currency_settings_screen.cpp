@@ -22,6 +22,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/domain/currency_price_rules.h"
+#include "features/admin/presentation/widgets/currency_settings_widgets.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
@@ -36,6 +37,8 @@
 namespace {
 
 using namespace adminwidgets;
+using currencywidgets::TapRow;
+using currencywidgets::WrapLayout;
 
 const QColor kLightAmber = QColor::fromRgba(0xFFFFF8E1);
 const QColor kBadgeAmber = QColor::fromRgba(0xFFFFC107);
@@ -85,88 +88,6 @@ QLabel* greyText(QWidget* parent, int size, const QString& objectName) {
         QStringLiteral("color: %1; background: transparent;").arg(kTextGrey.name()));
     return label;
 }
-
-// Lays its items out in rows, wrapping to the next row when one is full; mirrored right to
-// left.
-class WrapLayout : public QLayout {
-public:
-    explicit WrapLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~WrapLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
-
-private:
-    int place(const QRect& rect, bool apply) const {
-        int x = rect.x();
-        int y = rect.y();
-        int rowHeight = 0;
-        for (QLayoutItem* item : m_items) {
-            const QSize hint = item->sizeHint();
-            if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-                x = rect.x();
-                y += rowHeight + m_gap;
-                rowHeight = 0;
-            }
-            if (apply) {
-                const QRect at(QPoint(x, y), hint);
-                item->setGeometry(QStyle::visualRect(parentWidget()->layoutDirection(), rect, at));
-            }
-            x += hint.width() + m_gap;
-            rowHeight = qMax(rowHeight, hint.height());
-        }
-        return y + rowHeight - rect.y();
-    }
-
-    QList<QLayoutItem*> m_items;
-    int m_gap;
-};
-
-// A list row that does something when tapped (or activated with Return or Space).
-class TapRow : public QFrame {
-public:
-    explicit TapRow(std::function<void()> onTap) : m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-            event->key() == Qt::Key_Space)
-            m_onTap();
-        else
-            QFrame::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 QWidget* card(QWidget* content, const QString& objectName) {
     auto* box = new Card;
