@@ -324,6 +324,16 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(requestCount(f->server, "PUT", "/domain/update"), 0);
         QVERIFY(!screen->isLoading());
+        // The back key does what cancel does.
+        dialog = openEditDialog();
+        QVERIFY(dialog);
+        QPointer<AppDialog> guard(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("editDomainField"));
+        field->setText(QStringLiteral("y.example.com"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!guard || guard->isClosed());
+        QCoreApplication::processEvents();
+        QCOMPARE(requestCount(f->server, "PUT", "/domain/update"), 0);
     }
 
     void leavingWhileTheStatusLoads() {

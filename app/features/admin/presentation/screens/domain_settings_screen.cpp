@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -534,6 +535,10 @@ QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
     auto typed = std::make_shared<QString>(edit->text());
     connect(edit, &QLineEdit::textChanged, dialog, [typed](const QString& text) { *typed = text; });
     connect(edit, &QLineEdit::returnPressed, save, &QPushButton::click);
+    // The back key closes it as the cancel button does.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), dialog);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, dialog, [dialog] { dialog->close(); });
     edit->setFocus();
     edit->selectAll();
 
