@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app_fixture.h"
 #include "currency_test_support.h"
@@ -104,6 +106,10 @@ private Q_SLOTS:
 
         auto* settings = push(new CurrencySettingsScreen);
         shot(QStringLiteral("currency-settings"), language);
+        checkInside(settings);
+        auto* page = settings->findChild<QScrollArea*>(QStringLiteral("currencySettingsList"));
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        shot(QStringLiteral("currency-settings-list"), language);
         checkInside(settings);
 
         auto* prices = push(new CurrencyPriceManagementScreen(
