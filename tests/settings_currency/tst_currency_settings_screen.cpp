@@ -124,6 +124,16 @@ private Q_SLOTS:
         QVERIFY(visibleOne<QWidget>(list()->row(1)->parentWidget(), QStringLiteral("dragHandle")));
     }
 
+    void aLanguageChangeRedrawsTheTexts() {
+        storeSettings(f->server.store(), "TRY", {"TRY", "USD"});
+        open();
+        LocalizationScope::setLocale(QStringLiteral("en"));
+        QTRY_COMPARE(shownText(list()->row(1), QStringLiteral("currencyRowTitle")), "USD Prices");
+        QCOMPARE(shownText(list()->row(0), QStringLiteral("defaultBadge")), "Default");
+        QCOMPARE(shownText(screen, QStringLiteral("showDualPriceTitle")), "Show Dual Price");
+        QCOMPARE(requestCount(f->server, "GET", "/currency/settings"), 1);
+    }
+
     void missingRatesCountAsOne_data() {
         QTest::addColumn<QByteArray>("rates");
         QTest::newRow("no rates") << QByteArray(R"({"base":"TRY","rates":{}})");

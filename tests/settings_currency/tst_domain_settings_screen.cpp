@@ -190,6 +190,17 @@ private Q_SLOTS:
         QCOMPARE(visible<QLabel>(screen, QStringLiteral("exampleDomainLabel")).size(), 4);
     }
 
+    void aLanguageChangeRedrawsTheTexts() {
+        storeRecord("menu.lezzet.example", "expired");
+        open();
+        LocalizationScope::setLocale(QStringLiteral("en"));
+        QTRY_COMPARE(shownText(screen, QStringLiteral("statusLabel")), "Expired");
+        QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
+        QCOMPARE(shownText(screen, QStringLiteral("domainHelperText")),
+                 "Enter only the domain name (without http://)");
+        QCOMPARE(domainField()->text(), "menu.lezzet.example");
+    }
+
     void noRecordShowsTheEmptyForm() {
         open();
         QVERIFY(!cardShown());

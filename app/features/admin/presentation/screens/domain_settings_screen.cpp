@@ -313,6 +313,8 @@ void DomainSettingsScreen::_buildStatusCard() {
     row->addWidget(edit, 0, Qt::AlignVCenter);
     m_statusCard = card;
     m_statusHolder->addWidget(card);
+    // Shown at once rather than at the layout's deferred show, like the rest of the content.
+    if (m_contentPage->isVisible()) card->show();
 }
 
 QWidget* DomainSettingsScreen::_buildRequestForm() {
