@@ -27,8 +27,12 @@ public:
 
     QCoro::Task<std::optional<DomainStatus>> getStatus();
     QCoro::Task<std::optional<DomainStatus>> requestDomain(QString domain);
-    // Unlike the two above, a failed call reaches the caller.
-    QCoro::Task<std::optional<DomainStatus>> updateDomain(QString domain);
+    // Unlike the two above, a failed call reaches the caller. A 2xx answer with "success"
+    // false gives no status; when `refusal` is given it then receives the answer's
+    // "message" (empty when the answer has none), so a caller can tell a refused change
+    // from an answer without a record. The caller keeps `refusal` alive until the task ends.
+    QCoro::Task<std::optional<DomainStatus>> updateDomain(
+        QString domain, std::optional<QString>* refusal = nullptr);
 
 private:
     std::shared_ptr<ApiClient> m_api;

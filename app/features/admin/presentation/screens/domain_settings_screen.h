@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QColor>
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+#include "core/services/domain_subscription_service.h"
+
+class AppBar;
+class AuthTextField;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The restaurant's custom web domain: its state, a request for a domain, a change of the
+// requested domain, and how a domain is set up.
+class DomainSettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit DomainSettingsScreen(QWidget* parent = nullptr);
+    ~DomainSettingsScreen() override;
+
+    bool isLoading() const { return _isLoading; }
+    const std::optional<DomainStatus>& status() const { return _status; }
+
+    // The four example hosts of the info section; the same in every language.
+    static const QStringList& exampleHosts();
+    // The message under the request field for a text as typed, or none when it is valid.
+    std::optional<QString> validateDomain(const QString& text) const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct StatusInfo {
+        QString label;
+        QColor color;
+        QString icon;
+    };
+
+    void retranslate();
+    void _showBody();
+    void _buildStatusCard();
+    QWidget* _buildRequestForm();
+    QWidget* _buildErrorState();
+    QWidget* _buildInfoSection();
+    QWidget* _buildInfoCard(const QString& icon, const QColor& accent, const QColor& background,
+                            const QColor& border, QLabel*& title, QWidget* content);
+    StatusInfo _getStatusInfo(const QString& status) const;
+
+    QCoro::Task<void> _loadStatus();
+    QCoro::Task<void> _requestDomain();
+    QCoro::Task<void> _showEditDomainDialog();
+    QCoro::Task<void> _updateDomain(QString domain);
+
+    std::shared_ptr<DomainSubscriptionService> _service;
+    std::optional<DomainStatus> _status;
+    bool _isLoading = true;
+    std::optional<QString> _error;
+
+    AppBar* m_bar = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_loadingPage = nullptr;
+    QWidget* m_errorPage = nullptr;
+    QWidget* m_contentPage = nullptr;
+    QLabel* m_errorTitle = nullptr;
+    QLabel* m_errorText = nullptr;
+    QPushButton* m_retryButton = nullptr;
+    QVBoxLayout* m_statusHolder = nullptr;
+    QWidget* m_statusCard = nullptr;
+    QWidget* m_requestForm = nullptr;
+    QLabel* m_formTitle = nullptr;
+    AuthTextField* m_domainField = nullptr;
+    QLabel* m_helperText = nullptr;
+    QPushButton* m_requestButton = nullptr;
+    QLabel* m_requestButtonText = nullptr;
+    QLabel* m_customDomainTitle = nullptr;
+    QLabel* m_customDomainDesc = nullptr;
+    QLabel* m_exampleTitle = nullptr;
+    QLabel* m_noteTitle = nullptr;
+    QLabel* m_noteText = nullptr;
+    QLabel* m_supportTitle = nullptr;
+    QLabel* m_supportText = nullptr;
+};

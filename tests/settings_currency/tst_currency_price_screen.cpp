@@ -1,0 +1,368 @@
+// The per-currency price screen against the devserver: the load, the category filter, the
+// conversion, rounding, the percentage buttons and saving.
+
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app_fixture.h"
+#include "currency_test_support.h"
+#include "features/admin/presentation/screens/currency_price_management_screen.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "settings_test_support.h"
+#include "ui/localization_scope.h"
+
+using devserver::Fault;
+using devserver::Json;
+using namespace settingstest;
+
+namespace {
+
+// Products of the demo menu: soup (starters), kebab (mains), tea and water (drinks).
+constexpr qint64 kSoup = 1;
+constexpr qint64 kKebab = 4;
+constexpr qint64 kTea = 14;
+constexpr qint64 kWater = 16;
+constexpr qint64 kDrinks = 5;
+
+Currency dollar() {
+    Currency c;
+    c.code = "USD";
+    c.symbol = "$";
+    c.name = "Amerikan Doları";
+    c.flag = QStringLiteral("🇺🇸");
+    return c;
+}
+
+}  // namespace
+
+class TestCurrencyPriceScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+    QPointer<CurrencyPriceManagementScreen> screen;
+
+    const AppLocalizations* l10n() { return LocalizationScope::current(); }
+
+    void open() {
+        f->go(QStringLiteral("/admin"));
+        screen = new CurrencyPriceManagementScreen("USD", dollar());
+        AppRouter::router()->push(screen);
+        QTRY_VERIFY(!screen->isLoading());
+    }
+
+    QLineEdit* field(qint64 id) { return screen->priceField(id); }
+    void type(qint64 id, const QString& text) {
+        field(id)->clear();
+        if (!text.isEmpty()) QTest::keyClicks(field(id), text);
+    }
+    bool saveShown() {
+        return visibleOne<QToolButton>(screen, QStringLiteral("saveButton")) != nullptr;
+    }
+    Json sentPrices() {
+        const auto request = f->server.lastRequest("PUT", "/currency/prices/USD");
+        return request ? request->json() : Json();
+    }
+    void waitForSnack() { QTRY_VERIFY(!snackBars().isEmpty()); }
+    void answerConversionWith(const QByteArray& body) {
+        Fault answer;
+        answer.status = 200;
+        answer.body = body;
+        f->server.injectFault("POST", "/currency/prices/USD/convert", answer);
+    }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<AppFixture>();
+        f->signIn(QStringLiteral("admin"));
+        seedCurrencies(f->server.store());
+    }
+    void cleanup() {
+        delete screen;
+        f.reset();
+    }
+
+    void savedPricesShowOnGreen() {
+        storePrice(f->server.store(), kTea, "USD", 12.5);
+        open();
+        QCOMPARE(field(kTea)->text(), "12.50");
+        QVERIFY(field(kTea)->styleSheet().contains("#e8f5e9", Qt::CaseInsensitive));
+        QCOMPARE(field(kSoup)->text(), "");
+        QVERIFY(field(kSoup)->styleSheet().isEmpty());
+        QCOMPARE(visible<QLineEdit>(screen, QStringLiteral("priceField")).size(), 16);
+        QCOMPARE(shownText(screen, QStringLiteral("headerDefaultCurrency")), "TRY");
+        QCOMPARE(shownText(screen, QStringLiteral("headerCurrency")), "$");
+        QCOMPARE(visibleOne<QLabel>(screen, QStringLiteral("defaultPriceLabel"))->text(),
+                 QStringLiteral("₺45.00"));
+        QVERIFY(!saveShown());
+        QVERIFY(!screen->hasChanges());
+    }
+
+    void theFilterListsEachCategoryOnce() {
+        // Products out of menu order, one without a category, one category renamed on the way.
+        Fault answer;
+        answer.status = 200;
+        answer.body = R"({"default_currency":"TRY","products":[
+            {"id":1,"name":"A","category_id":2,"category_name":"Mains"},
+            {"id":2,"name":"B","category_id":1,"category_name":"Starters"},
+            {"id":3,"name":"C"},
+            {"id":4,"name":"D","category_id":2,"category_name":"Main dishes"},
+            {"id":5,"name":"E","category_id":3}]})";
+        f->server.injectFault("GET", "/currency/prices/USD", answer);
+        open();
+        QStringList labels;
+        for (const auto& entry : screen->_categories()) labels << entry.label;
+        QCOMPARE(labels, QStringList({l10n()->allCategories(), "Main dishes", "Starters"}));
+        auto* choice = visibleOne<QComboBox>(screen, QStringLiteral("categoryChoice"));
+        QCOMPARE(choice->count(), 3);
+        choice->setCurrentIndex(1);
+        Q_EMIT choice->activated(1);
+        QCOMPARE(screen->selectedCategoryId(), std::optional<qint64>(2));
+        QCOMPARE(screen->_filteredProducts().size(), 2);
+        QCOMPARE(visible<QLineEdit>(screen, QStringLiteral("priceField")).size(), 2);
+        choice->setCurrentIndex(0);
+        Q_EMIT choice->activated(0);
+        QCOMPARE(visible<QLineEdit>(screen, QStringLiteral("priceField")).size(), 5);
+    }
+
+    void placingTheCursorCounts() {
+        storePrice(f->server.store(), kKebab, "USD", 8);
+        open();
+        QVERIFY(!saveShown());
+        // Moving the cursor in a field changes nothing, yet counts as an edit.
+        field(kKebab)->setCursorPosition(1);
+        QCOMPARE(field(kKebab)->text(), "8.00");
+        QVERIFY(screen->hasChanges());
+        QVERIFY(saveShown());
+    }
+
+    void rounding_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rounded");
+        QTest::newRow("12.24") << "12.24"
+                               << "12.00";
+        QTest::newRow("12.25") << "12.25"
+                               << "12.50";
+        QTest::newRow("12.74") << "12.74"
+                               << "12.50";
+        QTest::newRow("12.75") << "12.75"
+                               << "13.00";
+        QTest::newRow("-1.25") << "-1.25"
+                               << "-1.50";
+        QTest::newRow("unreadable") << "abc"
+                                    << "0.00";
+        QTest::newRow("decimal comma") << "12,5"
+                                       << "0.00";
+        QTest::newRow("Infinity") << "Infinity"
+                                  << "0.00";
+        QTest::newRow("beyond a real") << "1e999"
+                                       << "0.00";
+        QTest::newRow("doubling overflows") << "1.7e308"
+                                            << "1.7e308";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
+    }
+    void rounding() {
+        QFETCH(QString, typed);
+        QFETCH(QString, rounded);
+        open();
+        type(kSoup, typed);
+        QVERIFY(click(screen, QStringLiteral("roundButton")));
+        QCOMPARE(field(kSoup)->text(), rounded);
+        QCOMPARE(field(kKebab)->text(), "");
+        QVERIFY(screen->hasChanges());
+        QVERIFY(saveShown());
+    }
+
+    void percentages() {
+        open();
+        type(kSoup, "10");
+        type(kKebab, "100");
+        type(kTea, "abc");
+        QVERIFY(click(screen, QStringLiteral("raiseButton")));
+        QCOMPARE(field(kSoup)->text(), "11.00");
+        QCOMPARE(field(kKebab)->text(), "110.00");
+        QCOMPARE(field(kTea)->text(), "0.00");
+        QCOMPARE(field(kWater)->text(), "");
+        QVERIFY(click(screen, QStringLiteral("lowerButton")));
+        QCOMPARE(field(kSoup)->text(), "9.90");
+        QCOMPARE(field(kKebab)->text(), "99.00");
+        type(kSoup, "10");
+        QVERIFY(click(screen, QStringLiteral("lowerButton")));
+        QCOMPARE(field(kSoup)->text(), "9.00");
+        type(kSoup, "1.7e308");
+        QVERIFY(click(screen, QStringLiteral("raiseButton")));
+        QCOMPARE(field(kSoup)->text(), "1.7e308");
+    }
+
+    void hiddenCategoriesChangeToo() {
+        open();
+        type(kTea, "12.3");
+        type(kSoup, "10");
+        screen->selectCategory(1);  // starters: the tea is hidden
+        QVERIFY(!field(kTea)->isVisibleTo(screen));
+        QVERIFY(click(screen, QStringLiteral("roundButton")));
+        QCOMPARE(field(kTea)->text(), "12.50");
+        QVERIFY(click(screen, QStringLiteral("raiseButton")));
+        QCOMPARE(field(kTea)->text(), "13.75");
+        // A save sends the hidden fields as well.
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        waitForSnack();
+        QCOMPARE(
+            sentPrices(),
+            Json::parse(
+                R"({"prices":[{"product_id":1,"price":11.0},{"product_id":14,"price":13.75}]})"));
+    }
+
+    void onlyPricesAboveZeroAreSaved() {
+        open();
+        type(kSoup, "0");
+        type(kKebab, "-5");
+        type(kTea, "abc");
+        type(kWater, "");
+        type(2, "Infinity");
+        type(3, "1e999");
+        type(5, "12,5");
+        type(6, "NaN");
+        type(7, " 7.25 ");
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        waitForSnack();
+        QCOMPARE(sentPrices(), Json::parse(R"({"prices":[{"product_id":7,"price":7.25}]})"));
+        QVERIFY(!f->server.lastRequest("PUT", "/currency/prices/USD")->body.contains("null"));
+        QCOMPARE(snackBars().last().text, l10n()->pricesSavedCount(1));
+        QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFF4CAF50));
+        QVERIFY(!saveShown());
+        // The fill shows what was saved when the screen opened.
+        QVERIFY(field(7)->styleSheet().isEmpty());
+    }
+
+    void anEmptySaveCountsZero() {
+        open();
+        type(kSoup, "0");
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        waitForSnack();
+        QCOMPARE(f->server.lastRequest("PUT", "/currency/prices/USD")->body,
+                 QByteArray(R"({"prices":[]})"));
+        QCOMPARE(snackBars().last().text, l10n()->pricesSavedCount(0));
+    }
+
+    void aFailedSaveKeepsTheButton() {
+        open();
+        type(kSoup, "3");
+        f->server.injectFault("PUT", "/currency/prices/USD", Fault::withStatus(500));
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        waitForSnack();
+        QTRY_VERIFY(!screen->isSaving());
+        QVERIFY(snackBars().last().text.startsWith(l10n()->errorDetails(QString())));
+        QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFFF44336));
+        QVERIFY(screen->hasChanges());
+        QVERIFY(saveShown());
+        QCOMPARE(field(kSoup)->text(), "3");
+    }
+
+    void anEditDuringASlowSaveKeepsTheButton() {
+        open();
+        type(kSoup, "3");
+        f->server.injectFault("PUT", "/currency/prices/USD", Fault::delayed(300));
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        QVERIFY(screen->isSaving());
+        QVERIFY(!saveShown());
+        QVERIFY(visibleOne<QWidget>(screen, QStringLiteral("savingIndicator")));
+        // The fields stay usable while the save runs; the save sends what it started with.
+        type(kKebab, "9");
+        QTRY_VERIFY(!screen->isSaving());
+        QCOMPARE(sentPrices(), Json::parse(R"({"prices":[{"product_id":1,"price":3.0}]})"));
+        QCOMPARE(snackBars().last().text, l10n()->pricesSavedCount(1));
+        QVERIFY(screen->hasChanges());
+        QVERIFY(saveShown());
+        // Without an edit meanwhile, the next save clears them.
+        f->server.clearFaults();
+        ScaffoldMessenger::shownForTests().clear();
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        waitForSnack();
+        QTRY_VERIFY(!screen->isSaving());
+        QVERIFY(!screen->hasChanges());
+        QVERIFY(!saveShown());
+    }
+
+    void convertingEverything() {
+        open();
+        type(kSoup, "99");
+        QVERIFY(click(screen, QStringLiteral("convertButton")));
+        waitForSnack();
+        QTRY_VERIFY(!screen->isLoading());
+        const auto request = f->server.lastRequest("POST", "/currency/prices/USD/convert");
+        QCOMPARE(request->body, QByteArray("{}"));
+        QCOMPARE(field(kSoup)->text(), "1.41");  // 45 / 32
+        QCOMPARE(field(kTea)->text(), "0.39");   // 12.5 / 32 = 0.390625
+        QCOMPARE(snackBars().last().text, l10n()->productPricesConverted(16));
+        QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFF4CAF50));
+        QVERIFY(saveShown());
+    }
+
+    void convertingOneCategory() {
+        open();
+        screen->selectCategory(kDrinks);
+        QVERIFY(click(screen, QStringLiteral("convertButton")));
+        waitForSnack();
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(f->server.lastRequest("POST", "/currency/prices/USD/convert")->json(),
+                 Json({{"category_id", 5}}));
+        QCOMPARE(field(kTea)->text(), "0.39");
+        QCOMPARE(field(kWater)->text(), "0.41");
+        QCOMPARE(field(kSoup)->text(), "");
+        QCOMPARE(snackBars().last().text, l10n()->productPricesConverted(4));
+    }
+
+    void convertedValuesAreWrittenFromTheirExactValue() {
+        answerConversionWith(R"({"converted_prices":[{"product_id":1,"converted_price":0.125},
+            {"product_id":4,"converted_price":2.675},{"product_id":999,"converted_price":5}]})");
+        open();
+        QVERIFY(click(screen, QStringLiteral("convertButton")));
+        waitForSnack();
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(field(kSoup)->text(), "0.13");
+        QCOMPARE(field(kKebab)->text(), "2.67");
+        // An entry without a field on this screen is counted all the same.
+        QCOMPARE(snackBars().last().text, l10n()->productPricesConverted(3));
+    }
+
+    void aFailedConversionKeepsTheFields() {
+        open();
+        type(kSoup, "5");
+        f->server.injectFault("POST", "/currency/prices/USD/convert", Fault::withStatus(500));
+        QVERIFY(click(screen, QStringLiteral("convertButton")));
+        waitForSnack();
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(snackBars().last().text.startsWith(l10n()->errorDetails(QString())));
+        QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFFF44336));
+        QCOMPARE(field(kSoup)->text(), "5");
+        QCOMPARE(field(kKebab)->text(), "");
+    }
+
+    void aFailedLoadShowsOnlyItsText() {
+        f->server.injectFault("GET", "/currency/prices/USD", Fault::withStatus(500));
+        open();
+        QVERIFY(shownText(screen, QStringLiteral("errorText")).contains("500"));
+        QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("retryButton")));
+        QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("convertButton")));
+        QVERIFY(snackBars().isEmpty());
+    }
+
+    void leavingWhileConverting() {
+        open();
+        f->server.injectFault("POST", "/currency/prices/USD/convert", Fault::delayed(200));
+        QVERIFY(click(screen, QStringLiteral("convertButton")));
+        AppRouter::router()->pop();
+        QTRY_VERIFY(!screen);
+        QTRY_VERIFY(f->server.lastRequest("POST", "/currency/prices/USD/convert")->status == 200);
+        QTest::qWait(50);  // lets the late answer reach the client
+        QVERIFY(snackBars().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCurrencyPriceScreen)
+#include "tst_currency_price_screen.moc"

@@ -1,0 +1,367 @@
+// The custom domain screen against the devserver: the validator, each status word, the
+// request, the edit dialog and leaving while a load runs.
+
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "app_fixture.h"
+#include "features/admin/presentation/screens/domain_settings_screen.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "settings_test_support.h"
+#include "ui/dialog.h"
+#include "ui/localization_scope.h"
+
+using devserver::Fault;
+using devserver::Json;
+using namespace settingstest;
+
+class TestDomainSettingsScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+    QPointer<DomainSettingsScreen> screen;
+
+    const AppLocalizations* l10n() { return LocalizationScope::current(); }
+
+    void storeRecord(const std::string& domain, const std::string& status) {
+        Json record = Json::object();
+        record["restaurant_id"] = 1;
+        record["domain"] = domain;
+        record["status"] = status;
+        record["approved_at"] = status == "active" ? Json("2024-05-01T12:00:00.000Z") : Json();
+        record["is_active"] = status == "active";
+        record["admin_notes"] = nullptr;
+        f->server.store().insert("domain_records", record);
+    }
+
+    void open() {
+        f->go(QStringLiteral("/admin"));
+        screen = new DomainSettingsScreen;
+        AppRouter::router()->push(screen);
+        QTRY_VERIFY(!screen->isLoading());
+    }
+
+    QLineEdit* domainField() {
+        return screen->findChild<QLineEdit*>(QStringLiteral("domainField"));
+    }
+    bool formShown() {
+        return visibleOne<QWidget>(screen, QStringLiteral("requestForm")) != nullptr;
+    }
+    bool cardShown() {
+        return visibleOne<QWidget>(screen, QStringLiteral("statusCard")) != nullptr;
+    }
+    QString fieldError() { return shownText(screen, QStringLiteral("domainFieldError")); }
+
+    AppDialog* openEditDialog() {
+        if (!click(screen, QStringLiteral("editDomainButton"))) return nullptr;
+        return AppDialog::current(screen);
+    }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<AppFixture>();
+        f->signIn(QStringLiteral("admin"));
+    }
+    void cleanup() {
+        delete screen;
+        f.reset();
+    }
+
+    void validator_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");  // "" valid, "required", "invalid"
+        QTest::newRow("plain") << "menu.example.com"
+                               << "";
+        QTest::newRow("capitals") << "Menu.Example.COM"
+                                  << "";
+        QTest::newRow("one label") << "restoranim"
+                                   << "";
+        QTest::newRow("digits and inner hyphens") << "qr-1.cafe-9.com"
+                                                  << "";
+        QTest::newRow("empty") << ""
+                               << "required";
+        QTest::newRow("leading space") << " menu.example.com"
+                                       << "invalid";
+        QTest::newRow("trailing space") << "menu.example.com "
+                                        << "invalid";
+        QTest::newRow("spaces only") << "   "
+                                     << "invalid";
+        QTest::newRow("leading hyphen") << "-menu.example.com"
+                                        << "invalid";
+        QTest::newRow("label ending in a hyphen") << "menu-.example.com"
+                                                  << "invalid";
+        QTest::newRow("a..b") << "a..b"
+                              << "invalid";
+        QTest::newRow("leading dot") << ".example.com"
+                                     << "invalid";
+        QTest::newRow("trailing dot") << "menu.example.com."
+                                      << "invalid";
+        QTest::newRow("scheme") << "https://menu.example.com"
+                                << "invalid";
+        QTest::newRow("path") << "example.com/menu"
+                              << "invalid";
+        QTest::newRow("underscore") << "my_menu.example.com"
+                                    << "invalid";
+        QTest::newRow("long s") << QStringLiteral("menu.exampl\u017F.com") << "invalid";
+        QTest::newRow("Kelvin sign") << QStringLiteral("\u212Aebap.com") << "invalid";
+        QTest::newRow("dotless i") << QStringLiteral("men\u0131.com") << "invalid";
+        QTest::newRow("trailing line break") << "menu.example.com\n"
+                                             << "invalid";
+        QTest::newRow("inner line break") << "menu\nexample.com"
+                                          << "invalid";
+    }
+    void validator() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        open();
+        const QString message = expected == "required"  ? l10n()->domainRequired()
+                                : expected == "invalid" ? l10n()->invalidDomain()
+                                                        : QString();
+        QCOMPARE(screen->validateDomain(text).value_or(QString()), message);
+
+        // Through the form, for the texts a line field can hold.
+        domainField()->setText(text);
+        if (domainField()->text() != text) return;
+        QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
+        if (!message.isEmpty()) {
+            QCOMPARE(fieldError(), message);
+            QCOMPARE(requestCount(f->server, "POST", "/domain/request"), 0);
+            QVERIFY(formShown());
+            return;
+        }
+        // Sent as typed: a valid text has nothing to trim, and its capitals stay.
+        QTRY_VERIFY(f->server.lastRequest("POST", "/domain/request"));
+        QCOMPARE(f->server.lastRequest("POST", "/domain/request")->json(),
+                 Json({{"domain", text.toStdString()}}));
+        QTRY_VERIFY(!screen->isLoading() && cardShown());
+        QCOMPARE(shownText(screen, QStringLiteral("statusLabel")), l10n()->pendingApproval());
+        QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), text);
+        QVERIFY(!formShown());
+    }
+
+    void eachStatusWord_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("form");
+        QTest::newRow("active") << "active"
+                                << "Aktif"
+                                << "check_circle" << false;
+        QTest::newRow("pending") << "pending_approval"
+                                 << "Onay Bekliyor"
+                                 << "hourglass_empty" << false;
+        QTest::newRow("expired") << "expired"
+                                 << "Süresi Doldu"
+                                 << "timer_off" << true;
+        QTest::newRow("rejected") << "rejected"
+                                  << "Reddedildi"
+                                  << "cancel" << true;
+        QTest::newRow("other word") << "suspended"
+                                    << "suspended"
+                                    << "help" << false;
+        QTest::newRow("letter case counts") << "Active"
+                                            << "Active"
+                                            << "help" << false;
+        QTest::newRow("markup stays text") << "<b>on hold</b>"
+                                           << "<b>on hold</b>"
+                                           << "help" << false;
+    }
+    void eachStatusWord() {
+        QFETCH(QString, status);
+        QFETCH(QString, label);
+        QFETCH(QString, icon);
+        QFETCH(bool, form);
+        storeRecord("menu.lezzet.example", status.toStdString());
+        open();
+        QVERIFY(cardShown());
+        QWidget* card = visibleOne<QWidget>(screen, QStringLiteral("statusCard"));
+        QCOMPARE(shownText(card, QStringLiteral("statusLabel")), label);
+        QCOMPARE(visibleOne<QLabel>(card, QStringLiteral("statusLabel"))->textFormat(),
+                 Qt::PlainText);
+        QCOMPARE(shownText(card, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
+        QVERIFY(visibleOne<QLabel>(card, icon + QStringLiteral("Icon")));
+        QVERIFY(visibleOne<QWidget>(card, QStringLiteral("editDomainButton")));
+        QCOMPARE(formShown(), form);
+        // The form offers the previous domain for a new request.
+        QCOMPARE(domainField()->text(), "menu.lezzet.example");
+        QCOMPARE(visible<QLabel>(screen, QStringLiteral("exampleDomainLabel")).size(), 4);
+    }
+
+    void aLanguageChangeRedrawsTheTexts() {
+        storeRecord("menu.lezzet.example", "expired");
+        open();
+        LocalizationScope::setLocale(QStringLiteral("en"));
+        QTRY_COMPARE(shownText(screen, QStringLiteral("statusLabel")), "Expired");
+        QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
+        QCOMPARE(shownText(screen, QStringLiteral("domainHelperText")),
+                 "Enter only the domain name (without http://)");
+        QCOMPARE(domainField()->text(), "menu.lezzet.example");
+    }
+
+    void noRecordShowsTheEmptyForm() {
+        open();
+        QVERIFY(!cardShown());
+        QVERIFY(formShown());
+        QVERIFY(domainField()->text().isEmpty());
+        QStringList hosts;
+        for (QLabel* label : visible<QLabel>(screen, QStringLiteral("exampleDomainLabel")))
+            hosts << label->text();
+        QCOMPARE(hosts, DomainSettingsScreen::exampleHosts());
+        for (const QString& host : hosts) {
+            const QString tld = host.section(QLatin1Char('.'), -1);
+            QVERIFY2(QStringList({"example", "test", "invalid", "localhost"}).contains(tld),
+                     qPrintable(host));
+        }
+    }
+
+    void aMissingStatusIsTheForm() {
+        f->server.injectFault("GET", "/domain/status", Fault::withStatus(404));
+        open();
+        QVERIFY(formShown());
+        QVERIFY(!cardShown());
+        QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("retryButton")));
+        QVERIFY(snackBars().isEmpty());
+    }
+
+    void aRequestWithoutAStatusShowsTheFormAgain() {
+        storeRecord("old.example.com", "rejected");
+        open();
+        f->server.injectFault("POST", "/domain/request", Fault::withStatus(422));
+        domainField()->setText(QStringLiteral("yeni.example.com"));
+        QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
+        QTRY_VERIFY(f->server.lastRequest("POST", "/domain/request"));
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(formShown());
+        QVERIFY(!cardShown());
+        QCOMPARE(domainField()->text(), "yeni.example.com");
+        QVERIFY(snackBars().isEmpty());
+    }
+
+    void aRejectedDomainIsRequestedAgain() {
+        storeRecord("old.example.com", "rejected");
+        open();
+        QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
+        QTRY_VERIFY(!screen->isLoading() && !formShown());
+        QCOMPARE(f->server.lastRequest("POST", "/domain/request")->json()["domain"],
+                 "old.example.com");
+        QCOMPARE(shownText(screen, QStringLiteral("statusLabel")), l10n()->pendingApproval());
+    }
+
+    void editDialog_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("fault");  // "", "422", "refused"
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("outcome");  // "saved", "error" or "" (nothing)
+        QTest::newRow("empty sends nothing") << "" << QByteArray() << false << "";
+        QTest::newRow("blank is sent unchanged") << "   " << QByteArray() << true << "error";
+        QTest::newRow("422") << "yeni.example.com" << QByteArray("422") << true << "error";
+        QTest::newRow("success false")
+            << "yeni.example.com" << QByteArray("refused") << true << "error";
+        QTest::newRow("saved") << "Yeni.Example.com" << QByteArray() << true << "saved";
+    }
+    void editDialog() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, fault);
+        QFETCH(bool, sent);
+        QFETCH(QString, outcome);
+        storeRecord("menu.lezzet.example", "active");
+        open();
+        if (fault == "422")
+            f->server.injectFault(
+                "PUT", "/domain/update",
+                Fault::withStatus(422, Json::parse(R"({"success":false,"message":"Geçersiz",
+                                                                         "errors":{"domain":["Geçersiz"]}})")));
+        if (fault == "refused")
+            f->server.injectFault("PUT", "/domain/update",
+                                  Fault::withStatus(200, Json::parse(R"({"success":false,
+                                                                         "message":"Bu alan adı kullanımda"})")));
+        AppDialog* dialog = openEditDialog();
+        QVERIFY(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("editDomainField"));
+        QCOMPARE(field->text(), "menu.lezzet.example");
+        field->clear();
+        QTest::keyClicks(field, typed);
+        QPointer<AppDialog> guard(dialog);
+        QVERIFY(click(dialog, QStringLiteral("saveButton")));
+        QTRY_VERIFY(!guard || guard->isClosed());
+
+        if (!sent) {
+            QCoreApplication::processEvents();
+            QCOMPARE(requestCount(f->server, "PUT", "/domain/update"), 0);
+            QVERIFY(!screen->isLoading());
+            QVERIFY(snackBars().isEmpty());
+            QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
+            return;
+        }
+        QTRY_VERIFY(f->server.lastRequest("PUT", "/domain/update") &&
+                    f->server.lastRequest("PUT", "/domain/update")->status != 0);
+        QCOMPARE(f->server.lastRequest("PUT", "/domain/update")->json(),
+                 Json({{"domain", typed.toStdString()}}));
+        QTRY_VERIFY(!screen->isLoading() && !snackBars().isEmpty());
+        QTRY_VERIFY(!screen->isLoading());
+        const SnackBar bar = snackBars().last();
+        if (outcome == "saved") {
+            QCOMPARE(bar.text, l10n()->saved() + "!");
+            QCOMPARE(bar.background, QColor::fromRgba(0xFF10B981));
+            // The reload shows what the backend now holds.
+            QTRY_COMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), typed);
+            QCOMPARE(shownText(screen, QStringLiteral("statusLabel")), l10n()->pendingApproval());
+            QCOMPARE(requestCount(f->server, "GET", "/domain/status"), 2);
+            return;
+        }
+        QVERIFY2(bar.text.startsWith(l10n()->error() + ": "), qPrintable(bar.text));
+        QVERIFY(bar.text.size() > l10n()->error().size() + 2);
+        if (fault == "refused") QCOMPARE(bar.text, l10n()->error() + ": Bu alan adı kullanımda");
+        QVERIFY(bar.background != QColor::fromRgba(0xFF10B981));
+        // The previous content returns, without a reload.
+        QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
+        QCOMPARE(shownText(screen, QStringLiteral("statusLabel")), l10n()->active());
+        QCOMPARE(requestCount(f->server, "GET", "/domain/status"), 1);
+        QCOMPARE(f->server.store().collection("domain_records")[0]["domain"],
+                 "menu.lezzet.example");
+    }
+
+    void cancellingTheDialogSendsNothing() {
+        storeRecord("menu.lezzet.example", "pending_approval");
+        open();
+        AppDialog* dialog = openEditDialog();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("editDomainField"))
+            ->setText(QStringLiteral("x.example.com"));
+        QVERIFY(click(dialog, QStringLiteral("cancelButton")));
+        QCoreApplication::processEvents();
+        QCOMPARE(requestCount(f->server, "PUT", "/domain/update"), 0);
+        QVERIFY(!screen->isLoading());
+        // The back key does what cancel does.
+        dialog = openEditDialog();
+        QVERIFY(dialog);
+        QPointer<AppDialog> guard(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("editDomainField"));
+        field->setText(QStringLiteral("y.example.com"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!guard || guard->isClosed());
+        QCoreApplication::processEvents();
+        QCOMPARE(requestCount(f->server, "PUT", "/domain/update"), 0);
+    }
+
+    void leavingWhileTheStatusLoads() {
+        f->server.injectFault("GET", "/domain/status", Fault::delayed(300));
+        f->go(QStringLiteral("/admin"));
+        screen = new DomainSettingsScreen;
+        AppRouter::router()->push(screen);
+        QVERIFY(screen->isLoading());
+        QTRY_VERIFY(f->server.lastRequest("GET", "/domain/status"));
+        AppRouter::router()->pop();
+        QTRY_VERIFY(!screen);
+        QTRY_VERIFY(f->server.lastRequest("GET", "/domain/status")->status == 200);
+        QTest::qWait(50);  // lets the late answer reach the client
+        QVERIFY(snackBars().isEmpty());
+        QCOMPARE(AppRouter::router()->location(), "/admin");
+    }
+};
+
+QTEST_MAIN(TestDomainSettingsScreen)
+#include "tst_domain_settings_screen.moc"
