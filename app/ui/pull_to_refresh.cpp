@@ -185,8 +185,10 @@ void PullToRefreshArea::endWheelPull() {
 }
 
 bool PullToRefreshArea::ownsPointerOf(QWidget* widget) const {
-    // A widget of the content, and not one inside an inner pull area (that one pulls itself).
+    // A widget of the content, and not one inside an inner pull area (that one pulls itself)
+    // nor one that drags things of its own, such as a reorder handle.
     for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property(kOwnDragsProperty).toBool()) return false;
         if (w == viewport()) return true;
         if (w == this) return false;
         if (qobject_cast<PullToRefreshArea*>(w)) return false;

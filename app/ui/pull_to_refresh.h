@@ -59,6 +59,9 @@ public:
     static constexpr int kPullDistance = 80;
     // How far the wheel must turn past the top to reload: two notches.
     static constexpr int kWheelDistance = 240;
+    // A widget with this property set to true keeps its drags: a drag that starts on it (or
+    // inside it) never pulls. The reorderable list's handles carry it.
+    static constexpr const char* kOwnDragsProperty = "keepsOwnDrags";
 
     explicit PullToRefreshArea(QWidget* parent = nullptr);
     explicit PullToRefreshArea(Reload reload, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "ui/reorderable_list.h"
 
+#include "ui/pull_to_refresh.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -58,6 +60,8 @@ void ReorderableList::addRow(QWidget* row, QWidget* handle) {
     }
     box->addWidget(row, 1);
     handle->installEventFilter(this);
+    // A drag on the handle moves the row, also at the top of a list that reloads by pulling.
+    handle->setProperty(PullToRefreshArea::kOwnDragsProperty, true);
 
     auto* up = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), frame);
     up->setContext(Qt::WidgetWithChildrenShortcut);

@@ -11,6 +11,7 @@
 
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
+#include "ui/reorderable_list.h"
 
 namespace {
 
@@ -314,6 +315,58 @@ private Q_SLOTS:
         QVERIFY(!list->area->indicator()->isVisible());
         QTest::mouseRelease(list->text, Qt::LeftButton, {}, from + QPoint(0, 200));
         QCOMPARE(reload.started, 0);
+    }
+
+    // A reorderable list at the top of a pull area: dragging a row's handle down moves the
+    // row; only a drag on the rest of the content pulls.
+    void dragOnAReorderHandleMovesTheRowInsteadOfPulling() {
+        HeldReload reload;
+        reload.hold = false;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* area = new PullToRefreshArea([&reload] { return reload.run(); }, &window);
+        column->addWidget(area);
+        auto* content = new QWidget;
+        auto* rows = new QVBoxLayout(content);
+        auto* list = new ReorderableList(content);
+        list->setMinimumHeight(300);
+        rows->addWidget(list);
+        auto* below = new QLabel(QStringLiteral("below"), content);
+        below->setMinimumHeight(60);
+        rows->addWidget(below);
+        for (int i = 0; i < 3; ++i) {
+            auto* row = new QLabel(QStringLiteral("row %1").arg(i));
+            row->setMinimumHeight(48);
+            list->addRow(row);
+        }
+        QList<QPair<int, int>> moves;
+        connect(list, &ReorderableList::moveRequested, &window, [&moves](int from, int to) {
+            moves.append({from, to});
+        });
+        area->setWidget(content);
+        window.resize(400, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QWidget* handle = list->handle(0);
+        const QPoint start = handle->rect().center();
+        const QRect last = list->row(2)->parentWidget()->geometry();
+        const QPoint end =
+            handle->mapFrom(list->widget(), QPoint(last.center().x(), last.bottom() + 4));
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        for (int y = start.y() + 10; y < end.y(); y += 10)
+            QTest::mouseMove(handle, QPoint(start.x(), y));
+        QTest::mouseMove(handle, end);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
+
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves.first().first, 0);
+        QVERIFY(!area->indicator()->isVisible());
+        QCOMPARE(reload.started, 0);
+
+        // The same drag on the label under the list is a pull.
+        drag(below, QPoint(20, 10), PullToRefreshArea::kPullDistance + 40);
+        QTRY_COMPARE(reload.started, 1);
     }
 
     void areaWithoutReloadDoesNothing() {

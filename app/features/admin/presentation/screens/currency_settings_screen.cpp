@@ -49,7 +49,7 @@ const QColor kFailure = QColor::fromRgba(0xFFF44336);
 const QColor kTextGrey = QColor::fromRgba(0xFF757575);
 const QColor kLine = QColor::fromRgba(0xFFEEEEEE);
 
-constexpr int kMaxContentWidth = 720;
+constexpr int kSettingsPageWidth = 720;
 
 // The outcome of one of the load's three calls, and when it ended among them.
 template <typename T>
@@ -216,7 +216,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* outer = new QHBoxLayout(inner);
     outer->setContentsMargins(16, 12, 16, 0);
     auto* holder = new QWidget(inner);
-    holder->setMaximumWidth(kMaxContentWidth);
+    holder->setMaximumWidth(kSettingsPageWidth);
     outer->addWidget(holder, 1);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);

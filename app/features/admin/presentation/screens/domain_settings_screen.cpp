@@ -37,7 +37,7 @@ const QColor kStatusGrey = QColor::fromRgba(0xFF9E9E9E);
 const QColor kSupportGreen = QColor::fromRgba(0xFF10B981);
 const QColor kTextGrey = QColor::fromRgba(0xFF64748B);
 
-constexpr int kMaxContentWidth = 720;
+constexpr int kSettingsPageWidth = 720;
 
 // One or more labels of ASCII letters, digits and inner hyphens, joined by single dots. The
 // classes are spelled out instead of ignoring case, which would let "ſ" and the Kelvin sign
@@ -114,7 +114,7 @@ QWidget* centred(QWidget* content, QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(0);
     content->setParent(holder);
-    content->setMaximumWidth(kMaxContentWidth);
+    content->setMaximumWidth(kSettingsPageWidth);
     row->addWidget(content, 1);
     row->addStretch(0);
     return holder;
