@@ -14,6 +14,7 @@
 #include "ui/image_cropper.h"
 
 using namespace editortest;
+using devserver::DevServer;
 using devserver::Fault;
 
 namespace {
@@ -829,6 +830,80 @@ private Q_SLOTS:
         QVERIFY(!f->secureStore.values.contains(QStringLiteral("user_role")));
         // Nothing is sent to the backend.
         QCOMPARE(int(f->server.requests().size()), before);
+    }
+
+    // ---- how it looks (run with DAVAVI_SCREENSHOT_DIR set)
+
+    void renders_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("en") << "en";
+        QTest::newRow("ar") << "ar";
+    }
+    void renders() {
+        QFETCH(QString, language);
+        if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");
+        f->server.store().collection("categories") = DevServer::defaultSeed()["categories"];
+        f->server.store().collection("products") = DevServer::defaultSeed()["products"];
+        setLanguage(language);
+        EditorHomeScreen* screen = open();
+        QTRY_VERIFY(!screen->isLoading());
+        const QString name = QStringLiteral("editor_%1_").arg(language);
+        AppFixture::screenshot(screen, name + QStringLiteral("categories"));
+        screen->selectTab(1);
+        QTest::qWait(300);  // the product pictures arrive
+        AppFixture::screenshot(screen, name + QStringLiteral("products"));
+
+        EditorProductDialog* dialog = openProductDialog(screen, 4);
+        QTest::qWait(300);
+        AppFixture::screenshot(screen, name + QStringLiteral("product_dialog"));
+        testing::answerFileDialog(testing::writePicture(
+            dir, QStringLiteral("render.png"), QSize(1600, 1000), QColor(0xE0, 0x7A, 0x5F)));
+        click(dialog->photoArea());
+        QTRY_VERIFY(ImageCropper::current(screen));
+        QTest::qWait(50);
+        AppFixture::screenshot(screen, name + QStringLiteral("crop"));
+        QVERIFY(testing::finishCrop(screen, true));
+        QTRY_COMPARE(dialog->photoArea()->shown(), QStringLiteral("picked"));
+        AppFixture::screenshot(screen, name + QStringLiteral("product_dialog_photo"));
+        click(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+
+        chooseFromMenu(productCard(screen, 4), QStringLiteral("productMenuButton"),
+                       QStringLiteral("deleteAction"));
+        QTRY_VERIFY(AppDialog::current(screen));
+        AppFixture::screenshot(screen, name + QStringLiteral("delete_product"));
+        click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+        screen->selectTab(0);
+        chooseFromMenu(categoryCard(screen, 2), QStringLiteral("categoryMenuButton"),
+                       QStringLiteral("editAction"));
+        QTRY_VERIFY(AppDialog::current(screen));
+        AppFixture::screenshot(screen, name + QStringLiteral("category_dialog"));
+        click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+        chooseFromMenu(categoryCard(screen, 2), QStringLiteral("categoryMenuButton"),
+                       QStringLiteral("deleteAction"));
+        QTRY_VERIFY(AppDialog::current(screen));
+        AppFixture::screenshot(screen, name + QStringLiteral("delete_category"));
+        click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
+        // The menu, open.
+        auto* menuButton = screen->findChild<QToolButton*>(QStringLiteral("menuButton"));
+        menuButton->menu()->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+        QTest::qWait(100);
+        const QString dirPath = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
+        menuButton->menu()->grab().save(dirPath + QLatin1Char('/') + name +
+                                        QStringLiteral("menu.png"));
+        menuButton->menu()->close();
+        screen->findChild<QToolButton*>(QStringLiteral("categoryMenuButton"))
+            ->menu()
+            ->popup(QPoint(100, 100));
+        QTest::qWait(100);
+        screen->findChild<QToolButton*>(QStringLiteral("categoryMenuButton"))
+            ->menu()
+            ->grab()
+            .save(dirPath + QLatin1Char('/') + name + QStringLiteral("card_menu.png"));
+        screen->findChild<QToolButton*>(QStringLiteral("categoryMenuButton"))->menu()->close();
     }
 };
 

@@ -1,6 +1,8 @@
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -34,6 +36,12 @@ void TappableCard::keyPressEvent(QKeyEvent* event) {
         return;
     }
     Card::keyPressEvent(event);
+}
+
+void alignLeading(QLabel* label) {
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 QToolButton* editDeleteMenu(QWidget* parent, const QString& objectName, const QString& editText,

@@ -7,6 +7,7 @@
 
 #include "ui/widgets.h"
 
+class QLabel;
 class QMenu;
 class QToolButton;
 
@@ -27,6 +28,10 @@ protected:
 private:
     bool m_pressed = false;
 };
+
+// Puts a label's text at the leading edge of the screen's direction, also when the text is
+// in another script (a Turkish name under Arabic).
+void alignLeading(QLabel* label);
 
 // The three-dot button of a card with its two entries, "edit" and "delete" (red).
 QToolButton* editDeleteMenu(QWidget* parent, const QString& objectName, const QString& editText,

@@ -97,11 +97,13 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, const Json& produc
     texts->setSpacing(2);
     auto* name = new PlainLabel(json::string(category, "name").value_or(QString()), card);
     name->setObjectName(QStringLiteral("categoryNameText"));
+    alignLeading(name);
     name->setFont(AppTheme::font(16, 500));
     texts->addWidget(name);
     auto* count = new QLabel(
         l10n ? l10n->productCount(editor::productCount(products, category)) : QString(), card);
     count->setObjectName(QStringLiteral("productCountText"));
+    alignLeading(count);
     count->setFont(AppTheme::font(13));
     count->setStyleSheet(QStringLiteral("color: #64748B;"));
     texts->addWidget(count);

@@ -11,12 +11,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/constants/constants.h"
 #include "core/images/network_image_cache.h"
 #include "core/theme/app_theme.h"
+#include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "ui/icons.h"
 #include "ui/photo_picker.h"
 
@@ -25,6 +27,7 @@ namespace {
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(AppTheme::font(13, 500));
+    alignLeading(label);
     return label;
 }
 
@@ -43,7 +46,9 @@ QPlainTextEdit* linesField(const QString& text, int lines, const QString& object
     field->setFont(AppTheme::font(14));
     field->setTabChangesFocus(true);
     const int lineHeight = QFontMetrics(field->font()).lineSpacing();
-    field->setFixedHeight(lineHeight * lines + 16);
+    // The lines, the document's margins, the frame and the theme's padding around them.
+    field->setFixedHeight(lineHeight * lines + int(2 * field->document()->documentMargin()) +
+                          2 * field->frameWidth() + 24);
     return field;
 }
 
@@ -196,6 +201,13 @@ void ProductPhotoArea::paintEvent(QPaintEvent*) {
                   hasFocus() ? 2 : 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(clip);
+}
+
+void ProductPhotoArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // 3 wide by 2 high, whatever width the dialog gives it.
+    const int height = width() * 2 / 3;
+    if (minimumHeight() != height) setFixedHeight(height);
 }
 
 void ProductPhotoArea::mouseReleaseEvent(QMouseEvent* event) {

@@ -118,10 +118,12 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     texts->setSpacing(2);
     auto* name = new PlainLabel(json::string(product, "name").value_or(QString()), card);
     name->setObjectName(QStringLiteral("productNameText"));
+    alignLeading(name);
     name->setFont(AppTheme::font(16, 500));
     texts->addWidget(name);
     auto* category = new PlainLabel(editor::categoryNameOf(categories, product), card);
     category->setObjectName(QStringLiteral("productCategoryText"));
+    alignLeading(category);
     category->setFont(AppTheme::font(13));
     category->setStyleSheet(QStringLiteral("color: #64748B;"));
     texts->addWidget(category);
