@@ -223,6 +223,28 @@ private Q_SLOTS:
         QCOMPARE(categoryNames(screen).size(), 3);
     }
 
+    void languageChangeKeepsWhatIsShown() {
+        EditorHomeScreen* screen = open();
+        auto* toggle =
+            categoryCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"));
+        click(toggle);
+        QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/categories/1")));
+        drag(categoryList(screen), 0, 3);
+        setLanguage(QStringLiteral("en"));
+        QTRY_COMPARE(text(categoryCard(screen, 1), QStringLiteral("productCountText")),
+                     QStringLiteral("2 products"));
+        QCOMPARE(categoryNames(screen), QStringList({"Tatlılar", "İçecekler", "Çorbalar"}));
+        QVERIFY(!categoryCard(screen, 1)
+                     ->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"))
+                     ->isChecked());
+        QCOMPARE(screen->findChild<QAction*>(QStringLiteral("logoutAction"))->text(),
+                 QStringLiteral("Logout"));
+        // The editor's own dialogs keep their fixed Turkish texts.
+        click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
+        QCOMPARE(text(AppDialog::current(screen), QStringLiteral("dialogTitle")),
+                 QStringLiteral("Yeni Kategori"));
+    }
+
     // ---- reordering
 
     void reorderSendsTheWholeList_data() {

@@ -206,7 +206,11 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
 EditorHomeScreen::~EditorHomeScreen() = default;
 
 void EditorHomeScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        // The product counts of the category cards are in the language's words.
+        if (!_isLoading && !_error) _buildCategories();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -37,16 +37,6 @@ EditorCategoriesTab::EditorCategoriesTab(QWidget* parent) : QWidget(parent) {
     connect(m_list, &ReorderableList::moveRequested, this, &EditorCategoriesTab::moveRequested);
 }
 
-void EditorCategoriesTab::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
-void EditorCategoriesTab::retranslate() {
-    // The product counts are the only localized text of the cards.
-    if (!m_categories.empty()) showCategories(m_categories, m_products);
-}
-
 void EditorCategoriesTab::showCategories(const Json& categories, const Json& products) {
     m_categories = categories.is_array() ? categories : Json::array();
     m_products = products.is_array() ? products : Json::array();

@@ -20,7 +20,9 @@ class EditorCategoriesTab : public QWidget {
 public:
     explicit EditorCategoriesTab(QWidget* parent = nullptr);
 
-    // Builds the cards of `categories`, counting each one's products in `products`.
+    // Builds the cards of `categories`, counting each one's products in `products`. The
+    // cards' product counts are localized: the owner builds them again when the language
+    // changes.
     void showCategories(const Json& categories, const Json& products);
     // Moves a card, both positions counted in the list as it is.
     void moveCard(int from, int to);
@@ -37,11 +39,7 @@ Q_SIGNALS:
     void editRequested(Json category);
     void deleteRequested(Json id);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void retranslate();
     QWidget* buildCard(const Json& category, const Json& products);
 
     QStackedWidget* m_pages;
