@@ -213,7 +213,7 @@ private Q_SLOTS:
         // The refresh icon tries again, with the spinner while it runs.
         f->server.clearFaults();
         f->server.injectFault("GET", QStringLiteral("/products"), [] {
-            Fault slow = Fault::delayed(300);
+            Fault slow = Fault::delayed(150);
             slow.times = 1;
             return slow;
         }());
@@ -513,8 +513,8 @@ private Q_SLOTS:
     void availabilitySwitch() {
         QFETCH(bool, fails);
         Fault slow =
-            fails ? Fault::withStatus(500, Json{{"message", "Kapalı"}}) : Fault::delayed(300);
-        slow.delayMs = 300;
+            fails ? Fault::withStatus(500, Json{{"message", "Kapalı"}}) : Fault::delayed(150);
+        slow.delayMs = 150;
         f->server.injectFault("POST", QStringLiteral("/products/1/toggle-availability"), slow);
         EditorHomeScreen* screen = open();
         screen->selectTab(1);
