@@ -43,8 +43,11 @@ QLabel* ReorderableList::createHandle(QWidget* parent) {
         icons::label(QStringLiteral("drag_handle"), 24, QColor(0x9E, 0x9E, 0x9E), parent);
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setCursor(Qt::OpenHandCursor);
-    // Tab reaches the handle, where Ctrl+Up and Ctrl+Down move the row.
+    // Tab reaches the handle, where Ctrl+Up and Ctrl+Down move the row; it shows when it
+    // holds the focus.
     handle->setFocusPolicy(Qt::TabFocus);
+    handle->setStyleSheet(QStringLiteral("QLabel:focus { background: %1; border-radius: 6px; }")
+                              .arg(rgba(QColor::fromRgba(AppTheme::accentIndigo), 0.18)));
     return handle;
 }
 
