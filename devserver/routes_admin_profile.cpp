@@ -334,7 +334,9 @@ StaffInput staffInput(DevServer& server, const Request& request, bool creating, 
     if (creating || request.has("role")) {
         const auto role = textField(request, "role", true, errors);
         if (role) {
-            bool known = false;
+            // An account keeps a role it already has, even one outside the four.
+            const Json* current = ownId ? server.store().user(ownId) : nullptr;
+            bool known = current && current->value("role", Json()) == Json(toStd(*role));
             for (const char* word : kRoles) known = known || *role == QLatin1String(word);
             if (known)
                 input.role = role;

@@ -3,10 +3,10 @@
 namespace workinghours {
 
 const QStringList& dayKeys() {
-    static const QStringList keys = {
-        QStringLiteral("monday"), QStringLiteral("tuesday"),  QStringLiteral("wednesday"),
-        QStringLiteral("thursday"), QStringLiteral("friday"), QStringLiteral("saturday"),
-        QStringLiteral("sunday")};
+    static const QStringList keys = {QStringLiteral("monday"),    QStringLiteral("tuesday"),
+                                     QStringLiteral("wednesday"), QStringLiteral("thursday"),
+                                     QStringLiteral("friday"),    QStringLiteral("saturday"),
+                                     QStringLiteral("sunday")};
     return keys;
 }
 
@@ -63,7 +63,9 @@ void readInto(const Json& answer, WorkingHoursSettings& into) {
 }
 
 QString timeText(int hour, int minute) {
-    return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<std::pair<int, int>> parseTime(const QString& text) {

@@ -14,6 +14,7 @@
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -34,13 +35,15 @@ QString figure(const Json& stats, const char* key) {
 // A card that runs its action when tapped anywhere on it.
 class TappableCard : public Card {
 public:
-    TappableCard(QWidget* parent, std::function<void()> onTap) : Card(parent, 1), m_onTap(std::move(onTap)) {
+    TappableCard(QWidget* parent, std::function<void()> onTap)
+        : Card(parent, 1), m_onTap(std::move(onTap)) {
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_onTap();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
         Card::mouseReleaseEvent(event);
     }
 
@@ -62,7 +65,8 @@ ReportsScreen::ReportsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reportsScreen"));
     _apiClient = getIt.get<ApiClient>();
     m_page = SettingsPage::create(this);
-    SettingsColumn scroll = settingsColumn(QStringLiteral("reportsList"));
+    SettingsColumn scroll =
+        refreshingColumn(QStringLiteral("reportsList"), [this] { return _load(); });
     m_content = scroll.area;
     m_holder = scroll.holder;
     m_column = scroll.column;
@@ -132,18 +136,20 @@ void ReportsScreen::_rebuild() {
         bool opensSheet;
     };
     const Figure figures[] = {
-        {"todayOrdersCard", l10n->todayOrders(), figure(_stats, "today_orders"), "receipt", kIndigo, false},
-        {"todayRevenueCard", l10n->todayRevenue(), QStringLiteral("₺") + figure(_stats, "today_revenue"),
-         "payments", kGreen, false},
-        {"activeOrdersCard", l10n->activeOrders(), figure(_stats, "active_orders"), "pending_actions", kOrange,
+        {"todayOrdersCard", l10n->todayOrders(), figure(_stats, "today_orders"), "receipt", kIndigo,
          false},
-        {"totalTablesCard", l10n->totalTables(), figure(_stats, "total_tables"), "table_restaurant", kBlue, false},
-        {"occupiedTablesCard", l10n->occupiedTables(), figure(_stats, "occupied_tables"), "event_seat", kPurple,
-         true},
-        {"totalCategoriesCard", l10n->totalCategories(), figure(_stats, "total_categories"), "category", kTeal,
-         false},
-        {"totalProductsCard", l10n->totalProducts(), figure(_stats, "total_products"), "restaurant_menu",
-         kDeepIndigo, false},
+        {"todayRevenueCard", l10n->todayRevenue(),
+         QStringLiteral("₺") + figure(_stats, "today_revenue"), "payments", kGreen, false},
+        {"activeOrdersCard", l10n->activeOrders(), figure(_stats, "active_orders"),
+         "pending_actions", kOrange, false},
+        {"totalTablesCard", l10n->totalTables(), figure(_stats, "total_tables"), "table_restaurant",
+         kBlue, false},
+        {"occupiedTablesCard", l10n->occupiedTables(), figure(_stats, "occupied_tables"),
+         "event_seat", kPurple, true},
+        {"totalCategoriesCard", l10n->totalCategories(), figure(_stats, "total_categories"),
+         "category", kTeal, false},
+        {"totalProductsCard", l10n->totalProducts(), figure(_stats, "total_products"),
+         "restaurant_menu", kDeepIndigo, false},
     };
     for (const Figure& f : figures) {
         std::function<void()> onTap;
@@ -161,9 +167,10 @@ void ReportsScreen::_rebuild() {
     m_page.showContent(m_content);
 }
 
-QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString& label, const QString& value,
-                                       const QString& icon, const QColor& colour,
-                                       std::function<void()> onTap, QWidget* parent) {
+QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString& label,
+                                       const QString& value, const QString& icon,
+                                       const QColor& colour, std::function<void()> onTap,
+                                       QWidget* parent) {
     Card* card = onTap ? new TappableCard(parent, onTap) : new Card(parent, 1);
     card->setObjectName(objectName);
     auto* row = new QHBoxLayout(card);
@@ -175,35 +182,36 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
     square->setPixmap(icons::pixmap(icon, 26, colour, devicePixelRatioF()));
     QColor tint = colour;
     tint.setAlpha(30);
-    square->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(tint.name(QColor::HexArgb)));
+    square->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 12px;").arg(tint.name(QColor::HexArgb)));
     row->addWidget(square);
     auto* labelText = textLabel(label, card, 14, 500, QStringLiteral("statLabel"));
     labelText->setWordWrap(true);
     labelText->setStyleSheet(QStringLiteral("color: #475569;"));
     row->addWidget(labelText, 1);
-    auto* valueText = textLabel(value, card, 24, 700, QStringLiteral("statValue"));
-    valueText->setTextFormat(Qt::PlainText);
+    auto* valueText = outsideText(value, card, 24, 700, QStringLiteral("statValue"));
     valueText->setLayoutDirection(Qt::LeftToRight);
     valueText->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     row->addWidget(valueText);
     if (onTap) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        row->addWidget(icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
-                                    kGrey, card));
+        row->addWidget(
+            icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
+                         kGrey, card));
     }
     return card;
 }
 
-QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString& label, const QString& value,
-                                       const QColor& colour, QWidget* parent) {
+QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString& label,
+                                       const QString& value, const QColor& colour,
+                                       QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(objectName);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto* valueText = new QLabel(value, box);
+    auto* valueText = new PlainLabel(value, box);
     valueText->setObjectName(QStringLiteral("miniStatValue"));
-    valueText->setTextFormat(Qt::PlainText);
     valueText->setAlignment(Qt::AlignCenter);
     valueText->setFont(AppTheme::font(17, 700));
     valueText->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
@@ -233,10 +241,10 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     top->setSpacing(12);
     QColor tint = colour;
     tint.setAlpha(30);
-    const QString initial = name.trimmed().isEmpty() ? QStringLiteral("?") : name.trimmed().left(1).toUpper();
-    auto* avatar = new QLabel(initial, card);
+    const QString initial =
+        name.trimmed().isEmpty() ? QStringLiteral("?") : name.trimmed().left(1).toUpper();
+    auto* avatar = new PlainLabel(initial, card);
     avatar->setObjectName(QStringLiteral("staffAvatar"));
-    avatar->setTextFormat(Qt::PlainText);
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFont(AppTheme::font(18, 700));
@@ -245,8 +253,7 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     top->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* nameLabel = textLabel(name, card, 15, 600, QStringLiteral("staffNameLabel"));
-    nameLabel->setTextFormat(Qt::PlainText);
+    auto* nameLabel = outsideText(name, card, 15, 600, QStringLiteral("staffNameLabel"));
     texts->addWidget(nameLabel);
     auto* role = textLabel(admin ? QStringLiteral("Admin") : l10n->waiter(), card, 12, 600,
                            QStringLiteral("staffRoleLabel"));
@@ -259,18 +266,20 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     // is not one.
     const Json* revenueValue = json::member(entry, "total_revenue");
     bool ok = false;
-    double revenue = (revenueValue ? json::asReceived(*revenueValue) : QStringLiteral("0")).toDouble(&ok);
+    double revenue =
+        (revenueValue ? json::asReceived(*revenueValue) : QStringLiteral("0")).toDouble(&ok);
     if (!ok) revenue = 0;
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);
-    figures->addWidget(_buildMiniStat(QStringLiteral("todayMiniStat"), l10n->today(), figure(entry, "today_orders"),
-                                      kOrange, card),
+    figures->addWidget(_buildMiniStat(QStringLiteral("todayMiniStat"), l10n->today(),
+                                      figure(entry, "today_orders"), kOrange, card),
                        1);
     figures->addWidget(_buildMiniStat(QStringLiteral("totalMiniStat"), l10n->totalLabel(),
                                       figure(entry, "total_orders"), kBlue, card),
                        1);
-    figures->addWidget(
-        _buildMiniStat(QStringLiteral("revenueMiniStat"), l10n->revenue(), formatMoney(revenue), kGreen, card), 1);
+    figures->addWidget(_buildMiniStat(QStringLiteral("revenueMiniStat"), l10n->revenue(),
+                                      formatMoney(revenue), kGreen, card),
+                       1);
     column->addLayout(figures);
     return card;
 }
@@ -286,12 +295,13 @@ void ReportsScreen::_showOccupiedTables() {
     header->setSpacing(10);
     header->addWidget(icons::label(QStringLiteral("event_seat"), 24, kPurple, content));
     // The sheet's own fixed heading, counting the entries it lists.
-    header->addWidget(textLabel(QStringLiteral("Dolu Masalar (%1)").arg(_occupiedTables.size()), content, 18, 700,
-                                QStringLiteral("occupiedTablesHeader")),
+    header->addWidget(textLabel(QStringLiteral("Dolu Masalar (%1)").arg(_occupiedTables.size()),
+                                content, 18, 700, QStringLiteral("occupiedTablesHeader")),
                       1);
     column->addLayout(header);
     if (_occupiedTables.empty()) {
-        auto* none = textLabel(l10n->noOccupiedTables(), content, 14, 400, QStringLiteral("noOccupiedTablesLabel"));
+        auto* none = textLabel(l10n->noOccupiedTables(), content, 14, 400,
+                               QStringLiteral("noOccupiedTablesLabel"));
         none->setStyleSheet(QStringLiteral("color: #94A3B8;"));
         column->addWidget(none);
     }
@@ -302,16 +312,15 @@ void ReportsScreen::_showOccupiedTables() {
         line->setContentsMargins(0, 6, 0, 6);
         line->setSpacing(12);
         line->addWidget(icons::label(QStringLiteral("table_restaurant"), 22, kPurple, row));
-        auto* name = textLabel(json::string(table, "name").value_or(QString()), row, 15, 600,
-                               QStringLiteral("tableNameLabel"));
-        name->setTextFormat(Qt::PlainText);
+        auto* name = outsideText(json::string(table, "name").value_or(QString()), row, 15, 600,
+                                 QStringLiteral("tableNameLabel"));
         line->addWidget(name, 1);
         if (const Json* category = json::objectMember(table, "category")) {
-            auto* chip = textLabel(json::string(*category, "name").value_or(QString()), row, 12, 600,
-                                   QStringLiteral("tableCategoryLabel"));
-            chip->setTextFormat(Qt::PlainText);
-            chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                                    .arg(rgba(kOrange, 0.15), kOrange.darker(140).name()));
+            auto* chip = outsideText(json::string(*category, "name").value_or(QString()), row, 12,
+                                     600, QStringLiteral("tableCategoryLabel"));
+            chip->setStyleSheet(
+                QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                    .arg(rgba(kOrange, 0.15), kOrange.darker(140).name()));
             line->addWidget(chip);
         }
         column->addWidget(row);

@@ -37,8 +37,8 @@ private:
     void retranslate();
     void _rebuild();
     QWidget* _buildStatCard(const QString& objectName, const QString& label, const QString& value,
-                            const QString& icon, const QColor& colour,
-                            std::function<void()> onTap, QWidget* parent);
+                            const QString& icon, const QColor& colour, std::function<void()> onTap,
+                            QWidget* parent);
     QWidget* _buildStaffCard(const Json& entry, QWidget* parent);
     QWidget* _buildMiniStat(const QString& objectName, const QString& label, const QString& value,
                             const QColor& colour, QWidget* parent);

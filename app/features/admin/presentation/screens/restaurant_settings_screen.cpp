@@ -20,6 +20,7 @@
 #include "ui/busy_button.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
+#include "ui/switch.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -96,7 +97,8 @@ QCoro::Task<void> RestaurantSettingsScreen::_load() {
         _allowCustomerOrders = allow ? allow->get<bool>() : true;
         const Json* logo = json::member(*restaurant, "logo");
         if (logo && !logo->is_string()) throw RecordShapeError("\"logo\" is not a text");
-        _logo = logo ? std::optional<QString>(json::toQString(logo->get<std::string>())) : std::nullopt;
+        _logo =
+            logo ? std::optional<QString>(json::toQString(logo->get<std::string>())) : std::nullopt;
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
@@ -113,8 +115,8 @@ QCoro::Task<void> RestaurantSettingsScreen::_load() {
     _buildForm();
 }
 
-QLineEdit* RestaurantSettingsScreen::_field(const QString& objectName, const QString& icon, bool required,
-                                            QLabel** label) {
+QLineEdit* RestaurantSettingsScreen::_field(const QString& objectName, const QString& icon,
+                                            bool required, QLabel** label) {
     Q_UNUSED(required);
     QWidget* holder = m_form->findChild<QWidget*>(QStringLiteral("restaurantFormHolder"));
     auto* layout = static_cast<QVBoxLayout*>(holder->layout());
@@ -152,7 +154,8 @@ void RestaurantSettingsScreen::_buildForm() {
     scroll.column->addWidget(m_addLogo);
     scroll.column->addSpacing(8);
 
-    m_nameField = _field(QStringLiteral("restaurantNameField"), QStringLiteral("store"), true, &m_nameLabel);
+    m_nameField =
+        _field(QStringLiteral("restaurantNameField"), QStringLiteral("store"), true, &m_nameLabel);
     m_nameError = textLabel(QString(), holder, 12, 500, QStringLiteral("restaurantNameError"));
     m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
     m_nameError->hide();
@@ -160,9 +163,12 @@ void RestaurantSettingsScreen::_buildForm() {
     connect(m_nameField, &QLineEdit::textChanged, this, [this] {
         if (m_nameError->isVisible()) _validate();
     });
-    m_addressField = _field(QStringLiteral("addressField"), QStringLiteral("location_on"), false, &m_addressLabel);
-    m_phoneField = _field(QStringLiteral("phoneField"), QStringLiteral("phone"), false, &m_phoneLabel);
-    m_emailField = _field(QStringLiteral("emailField"), QStringLiteral("email"), false, &m_emailLabel);
+    m_addressField = _field(QStringLiteral("addressField"), QStringLiteral("location_on"), false,
+                            &m_addressLabel);
+    m_phoneField =
+        _field(QStringLiteral("phoneField"), QStringLiteral("phone"), false, &m_phoneLabel);
+    m_emailField =
+        _field(QStringLiteral("emailField"), QStringLiteral("email"), false, &m_emailLabel);
     // Addresses, phones and e-mail addresses read left to right in every language.
     for (QLineEdit* edit : {m_addressField, m_phoneField, m_emailField}) {
         edit->setLayoutDirection(Qt::LeftToRight);
@@ -180,19 +186,23 @@ void RestaurantSettingsScreen::_buildForm() {
     switchRow->setContentsMargins(16, 12, 16, 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_switchTitle = textLabel(QString(), switchCard, 15, 600, QStringLiteral("customerCanOrderLabel"));
+    m_switchTitle =
+        textLabel(QString(), switchCard, 15, 600, QStringLiteral("customerCanOrderLabel"));
     m_switchTitle->setWordWrap(true);
     texts->addWidget(m_switchTitle);
-    m_switchSubtitle = textLabel(QString(), switchCard, 12, 400, QStringLiteral("directOrderFromQRLabel"));
+    m_switchSubtitle =
+        textLabel(QString(), switchCard, 12, 400, QStringLiteral("directOrderFromQRLabel"));
     m_switchSubtitle->setWordWrap(true);
     m_switchSubtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
     texts->addWidget(m_switchSubtitle);
     switchRow->addLayout(texts, 1);
-    m_allowSwitch = new QCheckBox(switchCard);
+    m_allowSwitch = new ToggleSwitch(switchCard);
     m_allowSwitch->setObjectName(QStringLiteral("customerCanOrderSwitch"));
-    m_allowSwitch->setCursor(Qt::PointingHandCursor);
+    m_allowSwitch->setOnColor(kIndigo);
     m_allowSwitch->setChecked(_allowCustomerOrders);
-    connect(m_allowSwitch, &QCheckBox::toggled, this, [this](bool on) { _allowCustomerOrders = on; });
+    // Only the local value changes; the next save sends it.
+    connect(m_allowSwitch, &ToggleSwitch::switched, this,
+            [this](bool on) { _allowCustomerOrders = on; });
     switchRow->addWidget(m_allowSwitch);
     scroll.column->addSpacing(4);
     scroll.column->addWidget(switchCard);
@@ -202,10 +212,10 @@ void RestaurantSettingsScreen::_buildForm() {
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setMinimumHeight(50);
     m_saveButton->setFont(AppTheme::font(16, 700));
-    m_saveButton->setStyleSheet(QStringLiteral(
-                                    "QPushButton { background: %1; color: white; border: none;"
-                                    " border-radius: 10px; padding: 12px; }")
-                                    .arg(kGreen.name()));
+    m_saveButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: 10px; padding: 12px; }")
+            .arg(kGreen.name()));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     scroll.column->addWidget(m_saveButton);
     scroll.column->addStretch(1);
@@ -224,7 +234,9 @@ bool RestaurantSettingsScreen::_validate() {
     return ok;
 }
 
-QCoro::Task<void> RestaurantSettingsScreen::_pickLogo() { co_return; }
+QCoro::Task<void> RestaurantSettingsScreen::_pickLogo() {
+    co_return;
+}
 
 void RestaurantSettingsScreen::_setSaving(bool saving) {
     _saving = saving;

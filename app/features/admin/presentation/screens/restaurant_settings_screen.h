@@ -11,7 +11,7 @@
 
 class ApiClient;
 class BusyButton;
-class QCheckBox;
+class ToggleSwitch;
 class QLabel;
 class QLineEdit;
 class LogoAvatar;
@@ -42,7 +42,8 @@ protected:
 private:
     void retranslate();
     void _buildForm();
-    QLineEdit* _field(const QString& objectName, const QString& icon, bool required, QLabel** label);
+    QLineEdit* _field(const QString& objectName, const QString& icon, bool required,
+                      QLabel** label);
     bool _validate();
     void _setSaving(bool saving);
 
@@ -69,6 +70,6 @@ private:
     QLabel* m_nameError = nullptr;
     QLabel* m_switchTitle = nullptr;
     QLabel* m_switchSubtitle = nullptr;
-    QCheckBox* m_allowSwitch = nullptr;
+    ToggleSwitch* m_allowSwitch = nullptr;
     BusyButton* m_saveButton = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -29,18 +30,6 @@ const QColor kTeal = QColor::fromRgba(0xFF009688);
 
 constexpr int kStaffAddedMs = 5000;
 
-QToolButton* cardButton(const QString& icon, const QColor& color, const QString& objectName,
-                        QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(icons::icon(icon, color, 22));
-    button->setIconSize(QSize(22, 22));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(40, 40);
-    return button;
-}
-
 }  // namespace
 
 StaffManagementScreen::StaffManagementScreen(QWidget* parent) : QWidget(parent) {
@@ -48,7 +37,8 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : QWidget(parent) 
     _apiClient = getIt.get<ApiClient>();
     m_page = SettingsPage::create(this);
 
-    SettingsColumn scroll = settingsColumn(QStringLiteral("staffList"));
+    SettingsColumn scroll =
+        refreshingColumn(QStringLiteral("staffList"), [this] { return _load(); });
     m_content = scroll.area;
     m_list = scroll.holder;
     m_cards = scroll.column;
@@ -63,10 +53,10 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : QWidget(parent) 
     m_newButton->setIconSize(QSize(22, 22));
     m_newButton->setFont(AppTheme::font(15, 600));
     m_newButton->setMinimumHeight(52);
-    m_newButton->setStyleSheet(QStringLiteral(
-                                   "QPushButton { background: %1; color: white; border: none;"
-                                   " border-radius: 16px; padding: 12px 20px; }")
-                                   .arg(kGreen.name()));
+    m_newButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: 16px; padding: 12px 20px; }")
+            .arg(kGreen.name()));
     connect(m_newButton, &QPushButton::clicked, this, [this] { _showForm(); });
 
     retranslate();
@@ -141,7 +131,8 @@ QCoro::Task<void> StaffManagementScreen::_load() {
     }
     if (!self) co_return;
     if (!failure.isEmpty())
-        showErrorSnackBar(this, AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
+        showErrorSnackBar(this,
+                          AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
     _isLoading = false;
     _rebuildList();
 }
@@ -175,10 +166,10 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     row->setSpacing(12);
 
     // The first character of the name; "?" when there is none to show.
-    const QString initial = name.trimmed().isEmpty() ? QStringLiteral("?") : name.trimmed().left(1).toUpper();
-    auto* avatar = new QLabel(initial, card);
+    const QString initial =
+        name.trimmed().isEmpty() ? QStringLiteral("?") : name.trimmed().left(1).toUpper();
+    auto* avatar = new PlainLabel(initial, card);
     avatar->setObjectName(QStringLiteral("staffAvatar"));
-    avatar->setTextFormat(Qt::PlainText);
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFont(AppTheme::font(18, 700));
@@ -188,27 +179,28 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* nameLabel = textLabel(name, card, 15, 600, QStringLiteral("staffNameLabel"));
-    nameLabel->setTextFormat(Qt::PlainText);
+    auto* nameLabel = outsideText(name, card, 15, 600, QStringLiteral("staffNameLabel"));
     texts->addWidget(nameLabel);
-    auto* phoneLabel = textLabel(phone, card, 13, 400, QStringLiteral("staffPhoneLabel"));
-    phoneLabel->setTextFormat(Qt::PlainText);
+    auto* phoneLabel = outsideText(phone, card, 13, 400, QStringLiteral("staffPhoneLabel"));
     phoneLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
     // A phone reads left to right even when the line starts at the right.
     phoneLabel->setLayoutDirection(Qt::LeftToRight);
     texts->addWidget(phoneLabel);
     row->addLayout(texts, 1);
 
-    auto* chip = textLabel(_roleName(role), card, 12, 600, QStringLiteral("roleChip"));
-    chip->setTextFormat(Qt::PlainText);
-    chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
-                            .arg(rgba(color, 0.15), color.darker(115).name()));
+    // A role outside the four is shown as the word the backend sent.
+    auto* chip = outsideText(_roleName(role), card, 12, 600, QStringLiteral("roleChip"));
+    chip->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
+            .arg(rgba(color, 0.15), color.darker(115).name()));
     row->addWidget(chip);
 
-    auto* edit = cardButton(QStringLiteral("edit"), kIndigo, QStringLiteral("editStaffButton"), card);
+    auto* edit =
+        iconButton(QStringLiteral("edit"), kIndigo, QStringLiteral("editStaffButton"), card);
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     row->addWidget(edit);
-    auto* remove = cardButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteStaffButton"), card);
+    auto* remove =
+        iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteStaffButton"), card);
     const std::optional<qint64> id = json::integer(record, "id");
     remove->setEnabled(id.has_value());
     connect(remove, &QToolButton::clicked, this, [this, id] {
@@ -226,18 +218,19 @@ void StaffManagementScreen::_showForm(std::optional<Json> record) {
         if (!id) return;  // an account without an id cannot be changed
     }
     QPointer<StaffManagementScreen> self(this);
-    auto* form = new StaffFormSheet(record, [self](const QString& role) {
-        return self ? self->_roleName(role) : role;
-    });
+    auto* form = new StaffFormSheet(
+        record, [self](const QString& role) { return self ? self->_roleName(role) : role; });
     m_form = form;
     BottomSheetOptions options;
     options.fitContent = true;
     BottomSheet::show(this, form, options);
     QPointer<StaffFormSheet> guarded(form);
-    connect(form, &StaffFormSheet::saveRequested, this, [this, guarded, id] { _submit(guarded, id); });
+    connect(form, &StaffFormSheet::saveRequested, this,
+            [this, guarded, id] { _submit(guarded, id); });
 }
 
-QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form, std::optional<qint64> id) {
+QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
+                                                 std::optional<qint64> id) {
     if (!form || form->isBusy()) co_return;
     QPointer<StaffManagementScreen> self(this);
     const Json body = form->body();
@@ -286,9 +279,8 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form, 
 QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
     QPointer<StaffManagementScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const bool confirmed =
-        co_await showConfirmDialog(this, l10n->delete_(), l10n->deleteStaffConfirm(), l10n->delete_(),
-                                   l10n->cancel(), true);
+    const bool confirmed = co_await showConfirmDialog(
+        this, l10n->delete_(), l10n->deleteStaffConfirm(), l10n->delete_(), l10n->cancel(), true);
     if (!self || !confirmed) co_return;
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
@@ -299,7 +291,8 @@ QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
     }
     if (!self) co_return;
     if (!failure.isEmpty()) {
-        showErrorSnackBar(this, AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
+        showErrorSnackBar(this,
+                          AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
         co_return;
     }
     co_await _load();

@@ -18,6 +18,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
+#include "ui/switch.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -50,7 +51,8 @@ WorkingHoursScreen::WorkingHoursScreen(QWidget* parent) : QWidget(parent) {
     m_saveButton->setCursor(Qt::PointingHandCursor);
     m_saveButton->setFont(AppTheme::font(15, 700));
     m_saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; }").arg(kIndigo.name()));
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; }")
+            .arg(kIndigo.name()));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     m_saveAction->addWidget(m_saveButton);
     auto* savingPage = new QWidget(m_saveAction);
@@ -99,11 +101,13 @@ void WorkingHoursScreen::retranslate() {
 
 QStringList WorkingHoursScreen::_getDays() const {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    return {l10n->monday(), l10n->tuesday(), l10n->wednesday(), l10n->thursday(),
+    return {l10n->monday(), l10n->tuesday(),  l10n->wednesday(), l10n->thursday(),
             l10n->friday(), l10n->saturday(), l10n->sunday()};
 }
 
-void WorkingHoursScreen::_initDefaultHours() { _hours = workinghours::WorkingHoursSettings(); }
+void WorkingHoursScreen::_initDefaultHours() {
+    _hours = workinghours::WorkingHoursSettings();
+}
 
 QCoro::Task<void> WorkingHoursScreen::_load() {
     QPointer<WorkingHoursScreen> self(this);
@@ -170,11 +174,11 @@ void WorkingHoursScreen::_buildForm() {
     m_customLabel = textLabel(QString(), customCard, 15, 600, QStringLiteral("customHoursLabel"));
     m_customLabel->setWordWrap(true);
     customRow->addWidget(m_customLabel, 1);
-    m_customSwitch = new QCheckBox(customCard);
+    m_customSwitch = new ToggleSwitch(customCard);
     m_customSwitch->setObjectName(QStringLiteral("customSwitch"));
-    m_customSwitch->setCursor(Qt::PointingHandCursor);
+    m_customSwitch->setOnColor(kIndigo);
     m_customSwitch->setChecked(_hours.custom);
-    connect(m_customSwitch, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_customSwitch, &ToggleSwitch::switched, this, [this](bool on) {
         _hours.custom = on;
         _updateDays();
     });
@@ -203,7 +207,8 @@ void WorkingHoursScreen::_buildForm() {
             _updateDays();
         });
         closedRow->addWidget(day.closedBox);
-        day.closedBoxLabel = textLabel(QString(), day.card, 13, 500, QStringLiteral("closedBoxLabel"));
+        day.closedBoxLabel =
+            textLabel(QString(), day.card, 13, 500, QStringLiteral("closedBoxLabel"));
         closedRow->addWidget(day.closedBoxLabel);
         closedRow->addStretch(1);
         left->addLayout(closedRow);
@@ -256,10 +261,11 @@ void WorkingHoursScreen::_updateDays() {
         const DayCard& card = m_days[i];
         const DayHours& day = _hours.days[i];
         const bool closed = day.isClosed();
-        card.card->setStyleSheet(
-            closed ? QStringLiteral("QFrame#dayCard { border: 1px solid %1; }").arg(rgba(kClosedRed, 0.35))
-                   : QString());
-        card.name->setStyleSheet(closed ? QStringLiteral("color: %1;").arg(kGrey.name()) : QString());
+        card.card->setStyleSheet(closed ? QStringLiteral("QFrame#dayCard { border: 1px solid %1; }")
+                                              .arg(rgba(kClosedRed, 0.35))
+                                        : QString());
+        card.name->setStyleSheet(closed ? QStringLiteral("color: %1;").arg(kGrey.name())
+                                        : QString());
         card.closedBox->setVisible(custom);
         card.closedBoxLabel->setVisible(custom);
         {
@@ -267,7 +273,8 @@ void WorkingHoursScreen::_updateDays() {
             card.closedBox->setChecked(closed);
         }
         card.closedBox->setStyleSheet(
-            closed ? QStringLiteral("QCheckBox::indicator:checked { background: %1; border-radius: 3px; }")
+            closed ? QStringLiteral(
+                         "QCheckBox::indicator:checked { background: %1; border-radius: 3px; }")
                          .arg(kClosedRed.name())
                    : QString());
         card.closedBoxLabel->setStyleSheet(
@@ -288,7 +295,8 @@ void WorkingHoursScreen::_updateDays() {
 
 QCoro::Task<void> WorkingHoursScreen::_pickTime(int day, QString which) {
     QPointer<WorkingHoursScreen> self(this);
-    const QString stored = which == QLatin1String("open") ? _hours.days[day].open : _hours.days[day].close;
+    const QString stored =
+        which == QLatin1String("open") ? _hours.days[day].open : _hours.days[day].close;
     const auto time = workinghours::parseTime(stored);
     if (!time) co_return;  // a stored time the picker cannot open
     const auto picked = co_await pickTime24(this, time->first, time->second);

@@ -12,6 +12,7 @@
 
 class ApiClient;
 class QCheckBox;
+class ToggleSwitch;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -69,6 +70,6 @@ private:
     QWidget* m_form = nullptr;
     QLabel* m_info = nullptr;
     QLabel* m_customLabel = nullptr;
-    QCheckBox* m_customSwitch = nullptr;
+    ToggleSwitch* m_customSwitch = nullptr;
     QList<DayCard> m_days;
 };

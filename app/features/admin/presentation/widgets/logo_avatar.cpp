@@ -59,14 +59,15 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
     if (!m_image.isNull()) {
         // Filled and cut to the circle, as a cover picture.
         const QSize side = (circle.size() * devicePixelRatioF()).toSize();
-        const QImage scaled = m_image.scaled(side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const QRect source((scaled.width() - side.width()) / 2, (scaled.height() - side.height()) / 2,
-                           side.width(), side.height());
+        const QImage scaled =
+            m_image.scaled(side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QRect source((scaled.width() - side.width()) / 2,
+                           (scaled.height() - side.height()) / 2, side.width(), side.height());
         p.drawImage(circle, scaled, source);
     } else {
         p.fillRect(circle, QColor(0xF1, 0xF5, 0xF9));
-        const QPixmap icon = icons::pixmap(QStringLiteral("restaurant"), 40, QColor(0x94, 0xA3, 0xB8),
-                                           devicePixelRatioF());
+        const QPixmap icon = icons::pixmap(QStringLiteral("restaurant"), 40,
+                                           QColor(0x94, 0xA3, 0xB8), devicePixelRatioF());
         p.drawPixmap(QPointF(circle.center().x() - 20, circle.top() + 28), icon);
         p.setPen(QColor(0x94, 0xA3, 0xB8));
         p.setFont(AppTheme::font(14, 600));
@@ -86,7 +87,8 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(kIndigo);
     p.drawEllipse(badge);
-    const QPixmap camera = icons::pixmap(QStringLiteral("camera_alt"), 18, Qt::white, devicePixelRatioF());
+    const QPixmap camera =
+        icons::pixmap(QStringLiteral("camera_alt"), 18, Qt::white, devicePixelRatioF());
     p.drawPixmap(QPointF(badge.center().x() - 9, badge.center().y() - 9), camera);
     if (hasFocus()) {
         p.setPen(QPen(kIndigo.lighter(130), 1, Qt::DashLine));
@@ -96,12 +98,14 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
 }
 
 void LogoAvatar::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT tapped();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT tapped();
     QWidget::mouseReleaseEvent(event);
 }
 
 void LogoAvatar::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
         Q_EMIT tapped();
         return;
     }

@@ -1,17 +1,16 @@
 #include "features/admin/presentation/widgets/settings_page.h"
 
-#include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
 #include "router.h"
+#include "ui/plain_label.h"
 #include "ui/widgets.h"
-
-namespace {
-constexpr int kMaxContentWidth = 720;
-}
 
 SettingsPage SettingsPage::create(QWidget* screen) {
     SettingsPage page;
@@ -21,7 +20,8 @@ SettingsPage SettingsPage::create(QWidget* screen) {
     column->setSpacing(0);
     page.bar = new AppBar(QString(), screen);
     page.backButton = page.bar->addBackButton();
-    QObject::connect(page.bar, &AppBar::backClicked, screen, [screen] { closeSettingsPage(screen); });
+    QObject::connect(page.bar, &AppBar::backClicked, screen,
+                     [screen] { closeSettingsPage(screen); });
     column->addWidget(page.bar);
     auto* body = new QStackedWidget(screen);
     body->setObjectName(QStringLiteral("pageBody"));
@@ -35,7 +35,9 @@ QWidget* SettingsPage::addContent(QWidget* content) const {
     return content;
 }
 
-void SettingsPage::showContent(QWidget* content) const { states.body->setCurrentWidget(content); }
+void SettingsPage::showContent(QWidget* content) const {
+    states.body->setCurrentWidget(content);
+}
 
 void closeSettingsPage(QWidget* screen) {
     GoRouter* router = AppRouter::router();
@@ -43,25 +45,32 @@ void closeSettingsPage(QWidget* screen) {
 }
 
 SettingsColumn settingsColumn(const QString& objectName) {
-    auto* area = new QScrollArea;
+    const adminwidgets::ScrollColumn scroll = adminwidgets::scrollColumn(objectName);
+    return {scroll.area, scroll.column, scroll.column->parentWidget()};
+}
+
+SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Reload reload) {
+    const adminwidgets::ScrollColumn plain = adminwidgets::scrollColumn(objectName);
+    // The column moves into the pull-to-refresh area, which takes the plain area's looks.
+    auto* area = new PullToRefreshArea(std::move(reload));
     area->setObjectName(objectName);
-    area->setFrameShape(QFrame::NoFrame);
+    area->setFrameShape(plain.area->frameShape());
     area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    auto* inner = new QWidget;
-    inner->setObjectName(objectName + QStringLiteral("Content"));
-    inner->setStyleSheet(
-        QStringLiteral("QWidget#%1Content { background: transparent; }").arg(objectName));
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(16, 16, 16, 16);
-    auto* holder = new QWidget(inner);
-    holder->setMaximumWidth(kMaxContentWidth);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    row->addWidget(holder, 1);
-    area->setWidget(inner);
+    area->setHorizontalScrollBarPolicy(plain.area->horizontalScrollBarPolicy());
+    area->setStyleSheet(plain.area->styleSheet());
+    area->setWidget(plain.area->takeWidget());
     area->viewport()->setAutoFillBackground(false);
-    return {area, column, holder};
+    delete plain.area;
+    return {area, plain.column, plain.column->parentWidget()};
+}
+
+QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
+                    const QString& objectName) {
+    auto* label = new PlainLabel(text, parent);
+    if (!objectName.isEmpty()) label->setObjectName(objectName);
+    label->setFont(AppTheme::font(size, weight));
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    return label;
 }

@@ -2,9 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+
+#include "ui/pull_to_refresh.h"
 #include "ui/state_pages.h"
 
 class AppBar;
+class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -30,10 +35,17 @@ struct SettingsPage {
 // (a result that arrives after the person left it).
 void closeSettingsPage(QWidget* screen);
 
-// A scrolling column with the page's margins, no wider than a comfortable reading width.
+// The administrator's scrolling column, with the parent of its widgets at hand.
 struct SettingsColumn {
-    QWidget* area = nullptr;
+    QScrollArea* area = nullptr;
     QVBoxLayout* column = nullptr;
-    QWidget* holder = nullptr;  // the parent of the column's widgets
+    QWidget* holder = nullptr;
 };
 SettingsColumn settingsColumn(const QString& objectName);
+// The same column in the shared pull-to-refresh area, running `reload` when pulled.
+SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Reload reload);
+
+// A label for text from the backend or a person (names, phones, roles as sent), never read
+// as markup, in the theme's font and starting at the leading edge like the other labels.
+QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
+                    const QString& objectName);

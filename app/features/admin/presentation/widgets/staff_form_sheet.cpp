@@ -34,7 +34,8 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     : QWidget(parent), m_editing(record.has_value()), m_roleName(std::move(roleName)) {
     setObjectName(QStringLiteral("staffFormSheet"));
     const Json fields = record.value_or(Json::object());
-    m_storedRole = m_editing ? json::string(fields, "role").value_or(QString()) : QStringLiteral("waiter");
+    m_storedRole =
+        m_editing ? json::string(fields, "role").value_or(QString()) : QStringLiteral("waiter");
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 24);
@@ -45,12 +46,14 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
 
     m_nameLabel = textLabel(QString(), this, 13, 500, QStringLiteral("fullNameLabel"));
     column->addWidget(m_nameLabel);
-    m_name = field(json::string(fields, "name").value_or(QString()), QStringLiteral("fullNameField"), this);
+    m_name = field(json::string(fields, "name").value_or(QString()),
+                   QStringLiteral("fullNameField"), this);
     column->addWidget(m_name);
 
     m_phoneLabel = textLabel(QString(), this, 13, 500, QStringLiteral("phoneLabel"));
     column->addWidget(m_phoneLabel);
-    m_phone = field(json::string(fields, "phone").value_or(QString()), QStringLiteral("phoneField"), this);
+    m_phone = field(json::string(fields, "phone").value_or(QString()), QStringLiteral("phoneField"),
+                    this);
     // Phone numbers read left to right in every language.
     m_phone->setLayoutDirection(Qt::LeftToRight);
     m_phone->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
@@ -80,7 +83,8 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
         // Unticked: an edit changes no password unless the administrator asks for it.
         m_sendPassword->setChecked(false);
         m_sendPassword->setFont(AppTheme::font(15, 500));
-        m_sendPasswordHint = textLabel(QString(), this, 12, 400, QStringLiteral("sendNewPasswordHint"));
+        m_sendPasswordHint =
+            textLabel(QString(), this, 12, 400, QStringLiteral("sendNewPasswordHint"));
         m_sendPasswordHint->setWordWrap(true);
         m_sendPasswordHint->setStyleSheet(QStringLiteral("color: #64748B;"));
         auto* texts = new QVBoxLayout;
@@ -96,9 +100,8 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setMinimumHeight(48);
     m_save->setFont(AppTheme::font(15, 700));
-    m_save->setStyleSheet(QStringLiteral(
-                              "QPushButton { background: %1; color: white; border: none;"
-                              " border-radius: 10px; padding: 12px; }")
+    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                         " border-radius: 10px; padding: 12px; }")
                               .arg(kGreen.name()));
     connect(m_save, &QPushButton::clicked, this, [this] {
         // One request at a time: taps while it runs are ignored.
@@ -131,9 +134,13 @@ void StaffFormSheet::retranslate() {
     m_save->setText(l10n->save());
 }
 
-bool StaffFormSheet::sendsNewPassword() const { return m_sendPassword && m_sendPassword->isChecked(); }
+bool StaffFormSheet::sendsNewPassword() const {
+    return m_sendPassword && m_sendPassword->isChecked();
+}
 
-QString StaffFormSheet::chosenRole() const { return m_role->currentData().toString(); }
+QString StaffFormSheet::chosenRole() const {
+    return m_role->currentData().toString();
+}
 
 Json StaffFormSheet::body() const {
     Json body = Json::object();

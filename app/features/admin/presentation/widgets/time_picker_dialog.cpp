@@ -70,9 +70,11 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
     QPointer<QSpinBox> minutes(minuteBox);
     // Read before the dialog's result is handed over, while its fields still exist.
     std::optional<std::pair<int, int>> chosen;
-    QObject::connect(dialog, &Overlay::closed, dialog, [&chosen, hours, minutes](const QVariant& result) {
-        if (result.toBool() && hours && minutes) chosen = std::make_pair(hours->value(), minutes->value());
-    });
+    QObject::connect(dialog, &Overlay::closed, dialog,
+                     [&chosen, hours, minutes](const QVariant& result) {
+                         if (result.toBool() && hours && minutes)
+                             chosen = std::make_pair(hours->value(), minutes->value());
+                     });
     co_await dialog->exec();
     co_return chosen;
 }
