@@ -19,6 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/photo_picker.h"
 #include "ui/snack_bar.h"
 #include "ui/switch.h"
 #include "ui/widgets.h"
@@ -48,6 +49,14 @@ RestaurantSettingsScreen::RestaurantSettingsScreen(QWidget* parent) : QWidget(pa
     m_page = SettingsPage::create(this);
     connect(m_page.states.retryButton, &QPushButton::clicked, this, [this] { _load(); });
     retranslate();
+    // A square logo of at most 800 pixels; the cropped file lives as long as this screen.
+    PhotoPickOptions logo;
+    logo.maxWidth = 800;
+    logo.maxHeight = 800;
+    logo.quality = 90;
+    logo.aspect = QSize(1, 1);
+    logo.cropTitle = AppLocalizations::of(this)->cropLogo();
+    m_logoPicker = new PhotoPicker(this, logo);
     _load();
 }
 
@@ -235,7 +244,14 @@ bool RestaurantSettingsScreen::_validate() {
 }
 
 QCoro::Task<void> RestaurantSettingsScreen::_pickLogo() {
-    co_return;
+    if (_saving) co_return;
+    QPointer<RestaurantSettingsScreen> self(this);
+    // A cancelled or failed pick or crop leaves the logo as it was.
+    const bool picked = co_await m_logoPicker->pick();
+    if (!self || !picked) co_return;
+    // Shown at once; it is sent with the next save.
+    _pickedLogo = m_logoPicker->path();
+    if (m_avatar) m_avatar->showFile(*_pickedLogo);
 }
 
 void RestaurantSettingsScreen::_setSaving(bool saving) {

@@ -15,6 +15,7 @@ class ToggleSwitch;
 class QLabel;
 class QLineEdit;
 class LogoAvatar;
+class PhotoPicker;
 
 // The restaurant's profile: name, address, phone, e-mail, the logo, and whether guests may
 // order from the QR menu themselves. Pushed from the settings menu; a successful save closes
@@ -56,6 +57,7 @@ private:
     QString _name, _address, _phone, _email;
 
     SettingsPage m_page;
+    PhotoPicker* m_logoPicker = nullptr;
     QWidget* m_form = nullptr;
     LogoAvatar* m_avatar = nullptr;
     QLabel* m_addLogo = nullptr;
