@@ -273,7 +273,7 @@ private Q_SLOTS:
         auto* list = screen->findChild<PullToRefreshArea*>(QStringLiteral("staffList"));
         list->refresh();
         QTRY_VERIFY(!list->isRefreshing());
-        QCOMPARE(allShown<QWidget>(screen, QStringLiteral("staffCard")).size(), 4);
+        QTRY_COMPARE(allShown<QWidget>(screen, QStringLiteral("staffCard")).size(), 4);
 
         // A failed save keeps the sheet and its inputs, and the button takes taps again.
         f->server.injectFault("POST", QStringLiteral("/users"), failureFault(failure));

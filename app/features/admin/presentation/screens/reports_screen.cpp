@@ -288,8 +288,16 @@ void ReportsScreen::_showOccupiedTables() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("occupiedTablesSheet"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 4, 24, 24);
+    // The rows keep a comfortable width on a wide window.
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(24, 4, 24, 24);
+    auto* body = new QWidget(content);
+    body->setMaximumWidth(640);
+    centre->addStretch(0);
+    centre->addWidget(body, 1);
+    centre->addStretch(0);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);

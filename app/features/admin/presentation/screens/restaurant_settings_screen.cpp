@@ -179,11 +179,8 @@ void RestaurantSettingsScreen::_buildForm() {
     m_emailField =
         _field(QStringLiteral("emailField"), QStringLiteral("email"), false, &m_emailLabel);
     // Addresses, phones and e-mail addresses read left to right in every language.
-    for (QLineEdit* edit : {m_addressField, m_phoneField, m_emailField}) {
+    for (QLineEdit* edit : {m_addressField, m_phoneField, m_emailField})
         edit->setLayoutDirection(Qt::LeftToRight);
-        edit->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
-                           (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    }
     m_nameField->setText(_name);
     m_addressField->setText(_address);
     m_phoneField->setText(_phone);

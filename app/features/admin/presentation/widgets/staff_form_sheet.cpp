@@ -37,8 +37,16 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     m_storedRole =
         m_editing ? json::string(fields, "role").value_or(QString()) : QStringLiteral("waiter");
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 24);
+    // The fields keep a comfortable width on a wide window.
+    auto* centre = new QHBoxLayout(this);
+    centre->setContentsMargins(24, 20, 24, 24);
+    auto* body = new QWidget(this);
+    body->setMaximumWidth(640);
+    centre->addStretch(0);
+    centre->addWidget(body, 1);
+    centre->addStretch(0);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     m_title = textLabel(QString(), this, 20, 700, QStringLiteral("staffFormTitle"));
     column->addWidget(m_title);
