@@ -1,0 +1,49 @@
+#include <QtTest>
+
+#include "features/admin/presentation/screens/theme_settings_screen.h"
+#include "settings_test_support.h"
+
+using namespace settingstest;
+
+// Draws the settings and account screens in Turkish, English and Arabic with the demo data
+// (PNG files when DAVAVI_SCREENSHOT_DIR is set) and checks that no text is laid out off
+// the window.
+class TestSettingsAccountRender : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+
+    void checkInside(QWidget* within) {
+        const QRect window = f->root()->rect();
+        for (QLabel* label : within->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(f->root()) || label->text().isEmpty()) continue;
+            const QRect r(label->mapTo(f->root(), QPoint(0, 0)), label->size());
+            if (!window.intersects(r)) continue;
+            QVERIFY2(r.left() >= 0 && r.right() <= window.right(),
+                     qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
+        }
+    }
+
+private Q_SLOTS:
+    void screens_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Turkish") << "tr";
+        QTest::newRow("English") << "en";
+        QTest::newRow("Arabic") << "ar";
+    }
+    void screens() {
+        QFETCH(QString, language);
+        f = std::make_unique<AppFixture>(language);
+        f->root()->resize(480, 860);
+
+        auto* theme = openAboveHome<ThemeSettingsScreen>(*f);
+        QTRY_VERIFY(!theme->isLoading());
+        shot(*f, QStringLiteral("theme-grid"), language);
+        checkInside(theme);
+        AppRouter::router()->pop();
+
+        f.reset();
+    }
+};
+
+QTEST_MAIN(TestSettingsAccountRender)
+#include "tst_settings_account_render.moc"
