@@ -1,6 +1,11 @@
 #include <QtTest>
 
+#include "features/admin/presentation/screens/settings_screens.h"
 #include "features/admin/presentation/screens/theme_settings_screen.h"
+#include "ui/dialog.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
 #include "settings_test_support.h"
 
 using namespace settingstest;
@@ -39,6 +44,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!theme->isLoading());
         shot(*f, QStringLiteral("theme-grid"), language);
         checkInside(theme);
+        AppRouter::router()->pop();
+
+        auto* about = new AboutScreen;
+        AppRouter::router()->push(about);
+        shot(*f, QStringLiteral("about"), language);
+        checkInside(about);
+        AppRouter::router()->pop();
+
+        // Account deletion: the first step with a failure, the second with one, the warning.
+        auto* deletion = new AccountDeletionScreen;
+        AppRouter::router()->push(deletion);
+        f->server.injectFault("POST", QStringLiteral("/account/request-deletion"),
+                              devserver::Fault::droppedConnection());
+        QVERIFY(click(deletion, QStringLiteral("sendCodeButton")));
+        QTRY_VERIFY(!deletion->isLoading());
+        shot(*f, QStringLiteral("deletion-step1-error"), language);
+        checkInside(deletion);
+        f->server.clearFaults();
+        QVERIFY(click(deletion, QStringLiteral("sendCodeButton")));
+        QTRY_VERIFY(deletion->codeSent() && !deletion->isLoading());
+        deletion->findChild<QLineEdit*>(QStringLiteral("codeField"))
+            ->setText(QStringLiteral("123"));
+        QVERIFY(click(deletion, QStringLiteral("deleteAccountButton")));
+        ScaffoldMessenger::of(deletion)->hideCurrentSnackBar();
+        QCoreApplication::processEvents();
+        deletion->findChild<QScrollArea*>(QStringLiteral("deletionScroll"))
+            ->ensureWidgetVisible(deletion->findChild<QWidget*>(QStringLiteral("errorBox")));
+        shot(*f, QStringLiteral("deletion-step2-error"), language);
+        checkInside(deletion);
+        deletion->findChild<QLineEdit*>(QStringLiteral("codeField"))
+            ->setText(QStringLiteral("123456"));
+        QVERIFY(click(deletion, QStringLiteral("deleteAccountButton")));
+        QVERIFY(AppDialog::current(f->root()));
+        shot(*f, QStringLiteral("deletion-last-warning"), language);
+        AppDialog::current(f->root())->close();
         AppRouter::router()->pop();
 
         f.reset();
