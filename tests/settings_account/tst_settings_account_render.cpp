@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "core/services/firebase_service.h"
+#include "features/admin/presentation/screens/notification_settings_screen.h"
 #include "features/admin/presentation/screens/settings_screens.h"
 #include "features/admin/presentation/screens/theme_settings_screen.h"
 #include "ui/dialog.h"
@@ -39,6 +41,12 @@ private Q_SLOTS:
         QFETCH(QString, language);
         f = std::make_unique<AppFixture>(language);
         f->root()->resize(480, 860);
+        // The bars of one step do not cover the next picture.
+        const auto clearBars = [] {
+            if (ScaffoldMessenger* root = ScaffoldMessenger::rootMessenger())
+                root->hideCurrentSnackBar();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
 
         auto* theme = openAboveHome<ThemeSettingsScreen>(*f);
         QTRY_VERIFY(!theme->isLoading());
@@ -67,8 +75,7 @@ private Q_SLOTS:
         deletion->findChild<QLineEdit*>(QStringLiteral("codeField"))
             ->setText(QStringLiteral("123"));
         QVERIFY(click(deletion, QStringLiteral("deleteAccountButton")));
-        ScaffoldMessenger::of(deletion)->hideCurrentSnackBar();
-        QCoreApplication::processEvents();
+        clearBars();
         deletion->findChild<QScrollArea*>(QStringLiteral("deletionScroll"))
             ->ensureWidgetVisible(deletion->findChild<QWidget*>(QStringLiteral("errorBox")));
         shot(*f, QStringLiteral("deletion-step2-error"), language);
@@ -80,6 +87,17 @@ private Q_SLOTS:
         shot(*f, QStringLiteral("deletion-last-warning"), language);
         AppDialog::current(f->root())->close();
         AppRouter::router()->pop();
+
+        FirebaseService::_instance().setFcmTokenForTests(
+            QStringLiteral("dGVzdC1kZXZpY2UtdG9rZW4tZm9yLXRoZS1kZXNrdG9w"));
+        auto* notifications = new NotificationSettingsScreen;
+        AppRouter::router()->push(notifications);
+        QTRY_VERIFY(!notifications->isLoading());
+        clearBars();
+        shot(*f, QStringLiteral("notifications"), language);
+        checkInside(notifications);
+        AppRouter::router()->pop();
+        FirebaseService::_instance().setFcmTokenForTests(std::nullopt);
 
         f.reset();
     }
