@@ -1,12 +1,15 @@
 #include <QtTest>
 
 #include "core/services/firebase_service.h"
+#include "features/admin/presentation/screens/language_settings_screen.h"
 #include "features/admin/presentation/screens/notification_settings_screen.h"
 #include "features/admin/presentation/screens/settings_screens.h"
 #include "features/admin/presentation/screens/theme_settings_screen.h"
+#include "features/admin/presentation/widgets/language_card.h"
 #include "ui/dialog.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include "settings_test_support.h"
 
@@ -98,6 +101,33 @@ private Q_SLOTS:
         checkInside(notifications);
         AppRouter::router()->pop();
         FirebaseService::_instance().setFcmTokenForTests(std::nullopt);
+
+        // Menu translations: both tabs, one running, the dialog.
+        auto* translations = new LanguageSettingsScreen;
+        AppRouter::router()->push(translations);
+        QTRY_VERIFY(!translations->isLoading());
+        QTest::qWait(800);  // the cards' entrance
+        shot(*f, QStringLiteral("translations-all"), language);
+        checkInside(translations);
+        visible<QPushButton>(translations, QStringLiteral("segment1Button")).first()->click();
+        shot(*f, QStringLiteral("translations-translated"), language);
+        visible<QPushButton>(translations, QStringLiteral("segment0Button")).first()->click();
+        f->server.injectFault("POST", QStringLiteral("/translations/translate"),
+                              devserver::Fault::delayed(3000));
+        LanguageCard* german = nullptr;
+        for (LanguageCard* card :
+             visible<LanguageCard>(translations, QStringLiteral("languageCard")))
+            if (card->code() == QLatin1String("de")) german = card;
+        QVERIFY(german);
+        QTest::mouseClick(german, Qt::LeftButton, {}, QPoint(20, german->height() / 2));
+        QTRY_VERIFY(AppDialog::current(f->root()));
+        shot(*f, QStringLiteral("translations-dialog"), language);
+        QVERIFY(click(AppDialog::current(f->root()), QStringLiteral("confirmButton")));
+        QTRY_VERIFY(translations->isTranslating());
+        shot(*f, QStringLiteral("translations-running"), language);
+        checkInside(translations);
+        AppRouter::router()->pop();
+        f->server.clearFaults();
 
         f.reset();
     }
