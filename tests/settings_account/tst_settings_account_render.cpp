@@ -1,11 +1,13 @@
 #include <QtTest>
 
 #include "core/services/firebase_service.h"
+#include "features/admin/presentation/screens/language_bottom_sheet.h"
 #include "features/admin/presentation/screens/language_settings_screen.h"
 #include "features/admin/presentation/screens/notification_settings_screen.h"
 #include "features/admin/presentation/screens/settings_screens.h"
 #include "features/admin/presentation/screens/theme_settings_screen.h"
 #include "features/admin/presentation/widgets/language_card.h"
+#include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 
 #include <QLineEdit>
@@ -128,6 +130,19 @@ private Q_SLOTS:
         checkInside(translations);
         AppRouter::router()->pop();
         f->server.clearFaults();
+
+        // The interface-language sheet: full, searched, nothing found.
+        QPointer<BottomSheet> sheet = showLanguageBottomSheet(AppRouter::router()->currentPage());
+        QTest::qWait(600);  // the rows' entrance
+        shot(*f, QStringLiteral("language-sheet-full"), language);
+        checkInside(sheet);
+        sheet->findChild<QLineEdit*>(QStringLiteral("searchField"))->setText(QStringLiteral("sk"));
+        QTest::qWait(400);
+        shot(*f, QStringLiteral("language-sheet-searched"), language);
+        sheet->findChild<QLineEdit*>(QStringLiteral("searchField"))
+            ->setText(QStringLiteral("english "));
+        shot(*f, QStringLiteral("language-sheet-empty"), language);
+        sheet->close();
 
         f.reset();
     }
