@@ -109,6 +109,17 @@ private Q_SLOTS:
         QCOMPARE(segment(0), QStringLiteral("All Languages (11)"));
     }
 
+    void aTurkishStatusEntryIsShownAndCounted() {
+        f->server.store()
+            .collection("menu_translations")
+            .push_back(Json{{"id", 5}, {"restaurant_id", 1}, {"language_code", "tr"}});
+        open();
+        QCOMPARE(labelText(screen, QStringLiteral("countBadge")), QStringLiteral("2 / 11"));
+        QVERIFY(!shownCodes().contains("tr"));
+        visible<QPushButton>(screen, QStringLiteral("segment1Button")).first()->click();
+        QCOMPARE(shownCodes(), (QStringList{"en", "tr"}));
+    }
+
     void filters_data() {
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("query");
