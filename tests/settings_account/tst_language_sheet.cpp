@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "core/di/injection.h"
@@ -197,6 +198,37 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet);
         QCOMPARE(getIt.get<LocaleService>()->locale().languageCode, QStringLiteral("en"));
         QCOMPARE(LocalizationScope::languageCode(), QStringLiteral("en"));
+    }
+
+    void draggingTheListMovesTheSheetFirst() {
+        f->signIn(QStringLiteral("admin"));
+        QWidget* home = f->go(QStringLiteral("/admin"));
+        QPointer<BottomSheet> sheet = showLanguageBottomSheet(home);
+        QWidget* frame = row(sheet, "ar")->findChild<QWidget*>(QStringLiteral("languageRowFrame"));
+        auto* list = sheet->findChild<QScrollArea*>(QStringLiteral("languageList"));
+        const QPoint at = frame->rect().center();
+        auto move = [&](int dy) {
+            const QPointF local(at.x(), at.y() + dy);
+            QMouseEvent event(QEvent::MouseMove, local, frame->mapToGlobal(local), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(frame, &event);
+        };
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), frame->mapToGlobal(QPointF(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame, &press);
+        move(-100);
+        QVERIFY(sheet->size() > 0.75 && sheet->size() < 0.95);
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        move(-1000);
+        QCOMPARE(sheet->size(), 0.95);
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        move(2000);
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        QCOMPARE(sheet->size(), 0.5);
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, at);
+        // A drag is no choice.
+        QVERIFY(sheet && !sheet->isClosed());
+        QCOMPARE(getIt.get<LocaleService>()->locale().languageCode, QStringLiteral("en"));
     }
 
     void dragsStayBetweenHalfAndAlmostAll() {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -275,6 +276,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     contentColumn->addLayout(m_rows);
     contentColumn->addStretch(1);
     m_scroll->setWidget(content);
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
     m_empty = new QWidget(this);
@@ -356,6 +358,7 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     for (QWidget* child : row->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    row->installEventFilter(this);
     auto* animated = new SlideIn(row, entryAnimationMs(index));
     animated->setObjectName(QStringLiteral("languageRow"));
     animated->setProperty("code", code);
@@ -383,6 +386,58 @@ void LanguageBottomSheet::_rebuild() {
         m_rows->addWidget(row);
         row->show();
     }
+}
+
+bool LanguageBottomSheet::eventFilter(QObject* watched, QEvent* event) {
+    constexpr double kMinSize = 0.5;
+    constexpr double kMaxSize = 0.95;
+    constexpr int kDragStart = 8;
+    BottomSheet* sheet = BottomSheet::of(this);
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!sheet || !mouse || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int y = int(mouse->globalPosition().y());
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() == Qt::LeftButton) {
+                m_pressed = true;
+                m_dragging = false;
+                m_pressY = y;
+                m_startSize = sheet->size();
+                m_startScroll = bar->value();
+            }
+            break;
+        case QEvent::MouseMove: {
+            if (!m_pressed) break;
+            const int up = m_pressY - y;
+            if (!m_dragging && qAbs(up) < kDragStart) break;
+            m_dragging = true;
+            const int height = qMax(1, sheet->height());
+            if (up >= 0) {
+                // Upwards the sheet grows to its largest size, then the list scrolls.
+                const double grow = qMin(double(up), qMax(0.0, (kMaxSize - m_startSize) * height));
+                sheet->setSize(m_startSize + grow / height);
+                bar->setValue(m_startScroll + int(up - grow));
+            } else {
+                // Downwards the list scrolls back to its top, then the sheet shrinks to half.
+                const int back = qMin(-up, m_startScroll);
+                bar->setValue(m_startScroll - back);
+                sheet->setSize(qMax(kMinSize, m_startSize - double(-up - back) / height));
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const bool dragged = m_dragging;
+            m_pressed = false;
+            m_dragging = false;
+            // A drag is not a tap on the row it started on.
+            if (dragged) return true;
+            break;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 BottomSheet* showLanguageBottomSheet(QWidget* context) {

@@ -46,6 +46,9 @@ public:
     // How long the row at a position takes to come in, in milliseconds.
     static int entryAnimationMs(int index);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void _rebuild();
     QWidget* _buildRow(const Entry& entry, int index, bool current);
@@ -61,6 +64,12 @@ private:
     QScrollArea* m_scroll;
     QVBoxLayout* m_rows;
     QWidget* m_empty;
+    // A drag on the list: it moves the sheet first and then the list, like one surface.
+    int m_pressY = 0;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    double m_startSize = 0;
+    int m_startScroll = 0;
 };
 
 // Opens the language sheet over the window of `context` (the administrator's home): a tapped
