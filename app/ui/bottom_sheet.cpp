@@ -82,7 +82,8 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::MouseMove && m_dragStartY >= 0) {
             const int dy = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y() - m_dragStartY;
-            setSize(m_dragStartSize - double(dy) / qMax(1, height()));
+            setSize(qBound(m_options.minDragSize, m_dragStartSize - double(dy) / qMax(1, height()),
+                           m_options.maxDragSize));
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease && m_dragStartY >= 0) {

@@ -13,6 +13,9 @@ struct BottomSheetOptions {
     double initialSize = 0.5;
     bool draggable = false;
     QList<double> snapSizes;
+    // How far a drag may take a draggable sheet, as fractions of the window.
+    double minDragSize = 0.1;
+    double maxDragSize = 1.0;
     // Content sized to its own height hint (up to maxSize) instead of a fraction.
     bool fitContent = false;
     double maxSize = 0.9;

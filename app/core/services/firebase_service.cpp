@@ -49,6 +49,16 @@ QCoro::Task<void> FirebaseService::_updateFcmToken() {
     }
 }
 
+QCoro::Task<QString> FirebaseService::notificationPermission() {
+    const QVariant status = co_await engine::Messenger::instance().invokeMethod(
+        kChannel, QStringLiteral("getNotificationSettings"));
+    co_return status.toString();
+}
+
+QCoro::Task<void> FirebaseService::requestPermission() {
+    co_await engine::Messenger::instance().invokeMethod(kChannel, QStringLiteral("requestPermission"));
+}
+
 QCoro::Task<void> FirebaseService::_sendTokenToServer(QString token) {
     try {
         Json body = Json::object();

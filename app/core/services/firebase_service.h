@@ -16,6 +16,15 @@ public:
     QCoro::Task<void> saveFcmTokenAfterLogin();
     const std::optional<QString>& fcmToken() const { return m_fcmToken; }
 
+    // The device's permission to show notifications, as the push service words it. Fails
+    // where there is no push messaging (the desktop).
+    QCoro::Task<QString> notificationPermission();
+    // Asks the user for that permission; fails where there is no push messaging.
+    QCoro::Task<void> requestPermission();
+
+    // Tests give the service the token a device would have fetched.
+    void setFcmTokenForTests(std::optional<QString> token) { m_fcmToken = std::move(token); }
+
     QCoro::Task<void> _updateFcmToken();
     QCoro::Task<void> _sendTokenToServer(QString token);
 

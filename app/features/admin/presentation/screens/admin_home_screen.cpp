@@ -13,7 +13,7 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
-#include "core/storage/secure_storage.h"
+#include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/domain/admin_home_rules.h"
@@ -234,19 +234,7 @@ QCoro::Task<void> AdminHomeScreen::_signOut() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     // Leaving the administrator's home also forgets the sign-in on this machine, so the
     // next person at the desk cannot reach the backend with it.
-    try {
-        co_await api->clearToken();
-    } catch (...) {
-    }
-    const SecureStorage storage;
-    try {
-        co_await storage.delete_(QStringLiteral("user_role"));
-    } catch (...) {
-    }
-    try {
-        co_await storage.delete_(QStringLiteral("user_data"));
-    } catch (...) {
-    }
+    co_await forgetStoredSignIn(api);
     if (!self) co_return;
     AppRouter::router()->go(QStringLiteral("/phone-login"));
 }

@@ -1,0 +1,68 @@
+#include <QtTest>
+
+#include "features/admin/presentation/screens/settings_screens.h"
+#include "settings_test_support.h"
+#include "ui/localization_scope.h"
+
+using namespace settingstest;
+
+// The About page: only its labels follow the language; its values and the rights notice
+// stay the same, and it asks the backend nothing.
+class TestAboutScreen : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheFixedDetails_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("rights");
+        QTest::newRow("Turkish") << "tr"
+                                 << "Hakkında"
+                                 << "Versiyon 1.0.4"
+                                 << "© 2025 RO Zedo. Tüm hakları saklıdır.";
+        QTest::newRow("English") << "en"
+                                 << "About"
+                                 << "Version 1.0.4"
+                                 << "© 2025 RO Zedo. All rights reserved.";
+    }
+    void showsTheFixedDetails() {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, version);
+        QFETCH(QString, rights);
+        AppFixture f(language);
+        f.root();
+        auto* about = new AboutScreen;
+        AppRouter::router()->push(about);
+        QCoreApplication::processEvents();
+        QCOMPARE(labelText(about, QStringLiteral("appBarTitle")), title);
+        QCOMPARE(labelText(about, QStringLiteral("versionLabel")), version);
+        QCOMPARE(labelText(about, QStringLiteral("rightsLabel")), rights);
+        QStringList values;
+        for (QLabel* value : about->findChildren<QLabel*>(QStringLiteral("infoValue")))
+            values << value->text();
+        QCOMPARE(values, (QStringList{"RO Zedo", "info@rozedo.example", "www.rozedo.example"}));
+        for (QLabel* value : about->findChildren<QLabel*>(QStringLiteral("infoValue")))
+            QCOMPARE(value->textFormat(), Qt::PlainText);
+        // Nothing is read from the backend.
+        QVERIFY(f.server.requests().isEmpty());
+        AppRouter::router()->pop();
+        QTRY_VERIFY(f.root()->findChild<AboutScreen*>() == nullptr);
+    }
+
+    void followsALanguageChange() {
+        AppFixture f(QStringLiteral("tr"));
+        auto* about = openAboveHome<AboutScreen>(f);
+        LocalizationScope::setLocale(QStringLiteral("en"));
+        QTRY_COMPARE(labelText(about, QStringLiteral("versionLabel")),
+                     QStringLiteral("Version 1.0.4"));
+        QStringList labels;
+        for (QLabel* label : about->findChildren<QLabel*>(QStringLiteral("infoLabel")))
+            labels << label->text();
+        QCOMPARE(labels, (QStringList{"Developer", "Email", "Website"}));
+    }
+};
+
+QTEST_MAIN(TestAboutScreen)
+#include "tst_about_screen.moc"

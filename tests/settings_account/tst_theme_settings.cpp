@@ -1,0 +1,202 @@
+#include <QtTest>
+
+#include "features/admin/presentation/screens/theme_settings_screen.h"
+#include "settings_test_support.h"
+
+using namespace settingstest;
+using devserver::Fault;
+using devserver::Json;
+
+// The menu theme page against the in-process backend: what each answer marks, saving a
+// theme, and what happens around a save.
+class TestThemeSettings : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+    QPointer<ThemeSettingsScreen> screen;
+
+    void open() {
+        screen = openAboveHome<ThemeSettingsScreen>(*f);
+        QTRY_VERIFY(screen && !screen->isLoading());
+    }
+
+    QWidget* card(const QString& id) {
+        for (QWidget* c : screen->findChildren<QWidget*>(QStringLiteral("themeCard")))
+            if (c->property("themeId").toString() == id) return c;
+        return nullptr;
+    }
+
+    QStringList markedCards() {
+        QStringList ids;
+        for (QWidget* c : screen->findChildren<QWidget*>(QStringLiteral("themeCard")))
+            if (c->property("selected").toBool()) ids << c->property("themeId").toString();
+        return ids;
+    }
+
+    void tap(const QString& id) {
+        QWidget* c = card(id);
+        QVERIFY(c);
+        QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+    }
+
+    bool answered(const QByteArray& method, const QString& path) {
+        const auto sent = f->server.lastRequest(method, path);
+        return sent && sent->status != 0;
+    }
+
+    int puts() { return f->server.requests("PUT", QStringLiteral("/restaurant/settings")).size(); }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<AppFixture>(QStringLiteral("en")); }
+    void cleanup() { f.reset(); }
+
+    void showsTheSixThemesInTheirOrder() {
+        open();
+        QStringList ids;
+        for (QWidget* c : screen->findChildren<QWidget*>(QStringLiteral("themeCard")))
+            ids << c->property("themeId").toString();
+        QCOMPARE(ids, (QStringList{"default", "retro-cafe", "minimalist-dark", "modern-glass",
+                                   "elegant-gold", "fresh-nature"}));
+        QCOMPARE(labelText(screen, QStringLiteral("infoTitleLabel")),
+                 QStringLiteral("Theme Settings"));
+        QCOMPARE(labelText(screen, QStringLiteral("infoSubtitleLabel")),
+                 QStringLiteral("Select a theme for your menu"));
+        // The cards are 0.85 times as wide as they are high.
+        QWidget* first = card(QStringLiteral("default"));
+        QVERIFY(qAbs(first->width() / double(first->height()) - 0.85) < 0.01);
+    }
+
+    void marksWhatTheAnswerHolds_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<QString>("selected");
+        const QStringList none;
+        const QStringList byDefault{QStringLiteral("default")};
+        QTest::newRow("a stored theme")
+            << 200 << QByteArray(R"({"settings":{"theme":"retro-cafe"}})")
+            << QStringList{"retro-cafe"} << "retro-cafe";
+        QTest::newRow("no settings") << 200 << QByteArray(R"({})") << byDefault << "default";
+        QTest::newRow("settings null")
+            << 200 << QByteArray(R"({"settings":null})") << byDefault << "default";
+        QTest::newRow("settings an empty list")
+            << 200 << QByteArray(R"({"settings":[]})") << byDefault << "default";
+        QTest::newRow("settings a text")
+            << 200 << QByteArray(R"({"settings":"dark"})") << byDefault << "default";
+        QTest::newRow("no theme") << 200 << QByteArray(R"({"settings":{"working_hours":{}}})")
+                                  << byDefault << "default";
+        QTest::newRow("theme null")
+            << 200 << QByteArray(R"({"settings":{"theme":null}})") << byDefault << "default";
+        QTest::newRow("theme a number")
+            << 200 << QByteArray(R"({"settings":{"theme":3}})") << byDefault << "default";
+        QTest::newRow("an unknown theme")
+            << 200 << QByteArray(R"({"settings":{"theme":"neon"}})") << none << "neon";
+        QTest::newRow("body a list") << 200 << QByteArray(R"([1,2])") << byDefault << "default";
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"message":"boom"})") << byDefault << "default";
+        QTest::newRow("unauthorised")
+            << 403 << QByteArray(R"({"message":"no"})") << byDefault << "default";
+    }
+    void marksWhatTheAnswerHolds() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, marked);
+        QFETCH(QString, selected);
+        Fault fault;
+        fault.status = status;
+        fault.body = answer;
+        f->server.injectFault("GET", QStringLiteral("/restaurant/settings"), fault);
+        open();
+        QCOMPARE(markedCards(), marked);
+        QCOMPARE(screen->selectedTheme().value_or(QString()), selected);
+        // A failed load says nothing.
+        QVERIFY(snackTexts().isEmpty());
+    }
+
+    void anUnknownThemeStoresTheTappedCard() {
+        f->server.injectFault("GET", QStringLiteral("/restaurant/settings"),
+                              Fault::withStatus(200, Json{{"settings", {{"theme", "neon"}}}}));
+        open();
+        tap(QStringLiteral("elegant-gold"));
+        QTRY_COMPARE(puts(), 1);
+        QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/restaurant/settings"))),
+                 QStringLiteral(R"({"theme":"elegant-gold"})"));
+    }
+
+    void aTapStoresTheThemeAndKeepsTheWorkingHours() {
+        open();
+        QCOMPARE(markedCards(), QStringList{"default"});
+        tap(QStringLiteral("fresh-nature"));
+        // Marked at once, before the answer.
+        QCOMPARE(markedCards(), QStringList{"fresh-nature"});
+        QVERIFY(screen->isSaving());
+        QTRY_VERIFY(!screen->isSaving());
+        QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/restaurant/settings"))),
+                 QStringLiteral(R"({"theme":"fresh-nature"})"));
+        QCOMPARE(snackTexts(), QStringList{"Saved!"});
+        QCOMPARE(ScaffoldMessenger::shownForTests().last().background, QColor(0x10, 0xB9, 0x81));
+        const Json& settings = f->server.store().restaurant(1)->at("settings");
+        QCOMPARE(settings.value("theme", std::string()), std::string("fresh-nature"));
+        QVERIFY(settings.contains("working_hours"));
+
+        // Opening the page again marks the stored theme.
+        AppRouter::router()->pop();
+        open();
+        QCOMPARE(markedCards(), QStringList{"fresh-nature"});
+    }
+
+    void twoQuickTapsSendOneRequest() {
+        open();
+        f->server.injectFault("PUT", QStringLiteral("/restaurant/settings"), Fault::delayed(300));
+        tap(QStringLiteral("retro-cafe"));
+        tap(QStringLiteral("modern-glass"));
+        QCOMPARE(markedCards(), QStringList{"retro-cafe"});
+        QTRY_VERIFY(!screen->isSaving());
+        QCOMPARE(puts(), 1);
+        QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/restaurant/settings"))),
+                 QStringLiteral(R"({"theme":"retro-cafe"})"));
+        QCOMPARE(markedCards(), QStringList{"retro-cafe"});
+    }
+
+    void theMarkedCardSavesAgain() {
+        open();
+        tap(QStringLiteral("default"));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QTRY_VERIFY(!screen->isSaving());
+        tap(QStringLiteral("default"));
+        QTRY_COMPARE(snackTexts(), (QStringList{"Saved!", "Saved!"}));
+        QCOMPARE(puts(), 2);
+    }
+
+    void aFailedSaveKeepsTheTappedCardMarked() {
+        open();
+        f->server.injectFault("PUT", QStringLiteral("/restaurant/settings"),
+                              Fault::withStatus(500, Json{{"message", "down"}}));
+        tap(QStringLiteral("minimalist-dark"));
+        QTRY_VERIFY(!screen->isSaving());
+        QCOMPARE(snackTexts().size(), 1);
+        QVERIFY2(snackTexts().first().startsWith(QStringLiteral("Error: ApiException")),
+                 qPrintable(snackTexts().first()));
+        QCOMPARE(ScaffoldMessenger::shownForTests().last().background, QColor(0xF4, 0x43, 0x36));
+        QCOMPARE(markedCards(), QStringList{"minimalist-dark"});
+        QVERIFY(!f->server.store().restaurant(1)->at("settings").contains("theme"));
+        // The cards take taps again.
+        f->server.clearFaults();
+        tap(QStringLiteral("retro-cafe"));
+        QTRY_COMPARE(snackTexts().size(), 2);
+        QCOMPARE(snackTexts().last(), QStringLiteral("Saved!"));
+    }
+
+    void leavingWhileSavingShowsNothing() {
+        open();
+        f->server.injectFault("PUT", QStringLiteral("/restaurant/settings"), Fault::delayed(200));
+        tap(QStringLiteral("retro-cafe"));
+        AppRouter::router()->pop();
+        QTRY_VERIFY(!screen);
+        QTRY_VERIFY(answered("PUT", QStringLiteral("/restaurant/settings")));
+        QTest::qWait(50);
+        QVERIFY(snackTexts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestThemeSettings)
+#include "tst_theme_settings.moc"
