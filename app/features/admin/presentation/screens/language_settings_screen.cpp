@@ -33,7 +33,7 @@ using namespace adminwidgets;
 
 constexpr int kExpanded = 200;
 constexpr int kCollapsed = 56;
-constexpr int kMaxContentWidth = 720;
+constexpr int kSettingsPageWidth = 720;
 const QColor kPageGrey = QColor(0xF5, 0xF6, 0xFA);
 
 // The entries of one list of an answer. Absent or null is no entries; anything but a list
@@ -294,7 +294,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(0, m_header->contentTopSpace(), 0, 0);
     auto* holder = new QWidget(content);
-    holder->setMaximumWidth(kMaxContentWidth);
+    holder->setMaximumWidth(kSettingsPageWidth);
     centre->addWidget(holder, 1);
     auto* holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(16, 4, 16, 24);

@@ -29,7 +29,7 @@ using namespace adminwidgets;
 constexpr int kExpanded = 140;
 constexpr int kCollapsed = 56;
 constexpr int kShownTokenLength = 30;
-constexpr int kMaxContentWidth = 640;
+constexpr int kSettingsPageWidth = 640;
 const QColor kMutedGrey = QColor(0x6B, 0x72, 0x80);
 
 QLabel* styledLabel(QWidget* parent, int size, int weight, const QColor& color,
@@ -84,7 +84,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(0, 0, 0, 0);
     auto* holder = new QWidget(content);
-    holder->setMaximumWidth(kMaxContentWidth);
+    holder->setMaximumWidth(kSettingsPageWidth);
     centre->addWidget(holder, 1);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(16, kExpanded + 16, 16, 16);

@@ -31,7 +31,7 @@ namespace {
 
 using namespace adminwidgets;
 
-constexpr int kMaxContentWidth = 640;
+constexpr int kSettingsPageWidth = 640;
 constexpr int kDefaultCodeSeconds = 300;
 constexpr int kCodeLength = 6;
 const QColor kDarkRed = QColor(0xB9, 0x1C, 0x1C);
@@ -54,7 +54,7 @@ QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& o
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(0, 0, 0, 0);
     auto* holder = new QWidget(content);
-    holder->setMaximumWidth(kMaxContentWidth);
+    holder->setMaximumWidth(kSettingsPageWidth);
     centre->addWidget(holder, 1);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(24, 24, 24, 24);
