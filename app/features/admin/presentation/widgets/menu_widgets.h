@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QToolButton>
+
+#include <functional>
+
+#include "ui/widgets.h"
+
+class QLabel;
+class BusyButton;
+class QWidget;
+
+// Small pieces that the menu screens of the administrator share: cards that open
+// something, the round add button, coloured icon buttons and grey texts.
+namespace menuwidgets {
+
+// A card that runs `onTap` when clicked (outside any button it holds).
+class TapCard : public Card {
+    Q_OBJECT
+public:
+    explicit TapCard(std::function<void()> onTap, QWidget* parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// The round indigo add button that floats over a page's lower trailing corner; it keeps
+// its place when the page is resized.
+class FloatingAddButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit FloatingAddButton(QWidget* page);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+};
+
+QToolButton* iconButton(const QString& icon, const QColor& color, const QString& toolTip,
+                        const QString& objectName, QWidget* parent);
+// A centred grey text for an empty list.
+QLabel* emptyText(const QString& text, const QString& objectName, QWidget* parent);
+// A full-width raised button in one colour that can show it is busy (the forms' green
+// save button).
+BusyButton* wideButton(const QString& text, const QColor& color, const QString& objectName,
+                       QWidget* parent);
+// A label over a field of a form.
+QLabel* fieldLabel(const QString& text, QWidget* parent);
+
+}  // namespace menuwidgets
