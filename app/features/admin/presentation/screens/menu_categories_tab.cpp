@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
 #include "features/admin/presentation/widgets/menu_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/plain_label.h"
@@ -94,14 +95,16 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position) {
     texts->addWidget(count);
     row->addLayout(texts, 1);
 
-    auto* edit = menuwidgets::iconButton(QStringLiteral("edit"), kIndigo, l10n->editTitle(),
-                                         QStringLiteral("editCategoryButton"), card);
+    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), kIndigo,
+                                          QStringLiteral("editCategoryButton"), card);
+    edit->setToolTip(l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, category] {
         if (onEdit) onEdit(category);
     });
     row->addWidget(edit);
-    auto* remove = menuwidgets::iconButton(QStringLiteral("delete"), kRed, l10n->deleteBtn(),
-                                           QStringLiteral("deleteCategoryButton"), card);
+    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), kRed,
+                                            QStringLiteral("deleteCategoryButton"), card);
+    remove->setToolTip(l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, category] {
         if (onDelete) onDelete(category);
     });

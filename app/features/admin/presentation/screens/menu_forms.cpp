@@ -21,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/photo_picker.h"
 #include "ui/plain_label.h"
 
 namespace {
@@ -69,6 +70,9 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     setObjectName(QStringLiteral("productForm"));
     const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this);
     if (product) m_storedPhoto = json::string(*product, "image").value_or(QString());
+    PhotoPickOptions pick;
+    pick.cropTitle = l10n->cropImageTitle();
+    m_picker = new PhotoPicker(this, pick);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 20);

@@ -9,6 +9,7 @@
 #include "core/json/json.h"
 
 class BusyButton;
+class PhotoPicker;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,10 +34,12 @@ public:
     QString description() const;
     QString details() const;
     QString ingredients() const;
-    // The photo picked and cropped in this form (a local file); empty when none.
+    // The photo picked and cropped in this form (a temporary JPEG file that goes with the
+    // form); empty when none.
     QString pickedPhoto() const { return m_pickedPhoto; }
     // A new photo replaces the stored one in the form (the product keeps it until saved).
     void setPickedPhoto(const QString& path);
+    PhotoPicker* photoPicker() const { return m_picker; }
 
     BusyButton* saveButton() const { return m_save; }
 
@@ -55,6 +58,7 @@ private:
     std::optional<Json> m_product;
     QString m_storedPhoto;
     QString m_pickedPhoto;
+    PhotoPicker* m_picker;
 
     QStackedWidget* m_photo;
     QLabel* m_photoPicture;

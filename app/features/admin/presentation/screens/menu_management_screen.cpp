@@ -12,6 +12,7 @@
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
 #include "features/admin/domain/admin_home_rules.h"
 #include "features/admin/domain/menu_rules.h"
 #include "features/admin/presentation/screens/menu_bulk_price_dialog.h"
@@ -27,6 +28,7 @@
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/photo_picker.h"
 #include "ui/reorderable_list.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
@@ -84,16 +86,7 @@ MenuManagementScreen::MenuManagementScreen(QWidget* parent) : QWidget(parent) {
             [this] { _showDeleteAllConfirmation(); });
     page->addWidget(m_appBar);
 
-    _tabCtrl = new QTabBar(this);
-    _tabCtrl->setObjectName(QStringLiteral("menuTabBar"));
-    _tabCtrl->setExpanding(true);
-    _tabCtrl->setDrawBase(false);
-    _tabCtrl->setFont(AppTheme::font(14, 600));
-    _tabCtrl->setStyleSheet(
-        QStringLiteral("QTabBar::tab { padding: 12px 16px; color: #64748B; border: none;"
-                       " border-bottom: 2px solid #E2E8F0; }"
-                       "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
-            .arg(kIndigo.name()));
+    _tabCtrl = adminwidgets::innerTabBar(QStringLiteral("menuTabBar"), this);
     for (int i = 0; i < 3; ++i) _tabCtrl->addTab(QString());
     page->addWidget(_tabCtrl);
 
@@ -323,9 +316,10 @@ void MenuManagementScreen::_showCategoryForm(std::optional<Json> category) {
 }
 
 QCoro::Task<void> MenuManagementScreen::_pickPhoto(QPointer<MenuProductForm> form) {
-    // The photo picker joins here.
-    Q_UNUSED(form);
-    co_return;
+    if (!form) co_return;
+    // A cancelled or failed pick or crop leaves the form as it was.
+    const bool picked = co_await form->photoPicker()->pick();
+    if (picked && form) form->setPickedPhoto(form->photoPicker()->path());
 }
 
 QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> form) {

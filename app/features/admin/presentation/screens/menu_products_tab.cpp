@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
 #include "features/admin/domain/menu_rules.h"
 #include "features/admin/presentation/widgets/menu_widgets.h"
 #include "l10n/app_localizations.h"
@@ -156,14 +157,16 @@ QWidget* MenuProductsTab::buildRow(const Json& product) {
     price->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));
     row->addWidget(price);
 
-    auto* edit = menuwidgets::iconButton(QStringLiteral("edit"), kIndigo, l10n->editTitle(),
-                                         QStringLiteral("editProductButton"), card);
+    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), kIndigo,
+                                          QStringLiteral("editProductButton"), card);
+    edit->setToolTip(l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, product] {
         if (onEdit) onEdit(product);
     });
     row->addWidget(edit);
-    auto* remove = menuwidgets::iconButton(QStringLiteral("delete"), kRed, l10n->deleteBtn(),
-                                           QStringLiteral("deleteProductButton"), card);
+    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), kRed,
+                                            QStringLiteral("deleteProductButton"), card);
+    remove->setToolTip(l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, product] {
         if (onDelete) onDelete(product);
     });

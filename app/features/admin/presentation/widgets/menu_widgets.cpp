@@ -55,19 +55,6 @@ void FloatingAddButton::place() {
     raise();
 }
 
-QToolButton* iconButton(const QString& icon, const QColor& color, const QString& toolTip,
-                        const QString& objectName, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(icons::icon(icon, color, 22));
-    button->setIconSize(QSize(22, 22));
-    button->setToolTip(toolTip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(40, 40);
-    return button;
-}
-
 QLabel* emptyText(const QString& text, const QString& objectName, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);

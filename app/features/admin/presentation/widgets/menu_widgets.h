@@ -12,8 +12,8 @@ class QLabel;
 class BusyButton;
 class QWidget;
 
-// Small pieces that the menu screens of the administrator share: cards that open
-// something, the round add button, coloured icon buttons and grey texts.
+// Small pieces that the menu screens of the administrator share beside the admin widgets:
+// cards that open something, the round add button, the forms' labels and buttons.
 namespace menuwidgets {
 
 // A card that runs `onTap` when clicked (outside any button it holds).
@@ -43,8 +43,6 @@ private:
     void place();
 };
 
-QToolButton* iconButton(const QString& icon, const QColor& color, const QString& toolTip,
-                        const QString& objectName, QWidget* parent);
 // A centred grey text for an empty list.
 QLabel* emptyText(const QString& text, const QString& objectName, QWidget* parent);
 // A full-width raised button in one colour that can show it is busy (the forms' green
