@@ -105,7 +105,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
         direction->setText(percentage >= 0 ? l10n->pricesWillIncrease()
                                            : l10n->pricesWillDecrease());
     };
-    QObject::connect(field, &QLineEdit::textEdited, dialog, [=](const QString& text) {
+    QObject::connect(field, &QLineEdit::textChanged, dialog, [=](const QString& text) {
         const std::optional<double> typed = menurules::parsePercentage(text);
         if (!typed) return;  // empty, out of range or no number: the percentage stays
         choice->percentage = *typed;

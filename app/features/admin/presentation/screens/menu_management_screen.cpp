@@ -239,6 +239,7 @@ QCoro::Task<void> MenuManagementScreen::_load() {
     if (!failure.isEmpty()) self->_showFailure(failure);
     self->_isLoading = false;
     self->_showLists();
+    ++self->m_finishedLoads;
 }
 
 void MenuManagementScreen::_showFailure(const QString& failure) {
@@ -255,9 +256,8 @@ QCoro::Task<void> MenuManagementScreen::_moveCategory(int oldIndex, int target) 
     menurules::moveRecord(_categories, oldIndex, target);
     // The row moves with its badge: the numbers stay what they were until the next load.
     m_categoriesTab->moveRow(oldIndex, ReorderableList::finalIndex(oldIndex, target));
-    co_await _sendReorder(
-        QStringLiteral("/categories/reorder"),
-        ReorderRequest::fromRecords(ReorderRequest::categoriesKey, _categories).toJson());
+    Json body = ReorderRequest::fromRecords(ReorderRequest::categoriesKey, _categories).toJson();
+    co_await _sendReorder(QStringLiteral("/categories/reorder"), std::move(body));
 }
 
 QCoro::Task<void> MenuManagementScreen::_moveProduct(int oldIndex, int target) {
@@ -268,9 +268,8 @@ QCoro::Task<void> MenuManagementScreen::_moveProduct(int oldIndex, int target) {
     menurules::moveRecord(_products, oldIndex, target);
     _filterProducts();
     m_productsTab->setProducts(_filteredProducts, _searchQuery, _currencySymbol);
-    co_await _sendReorder(
-        QStringLiteral("/products/reorder"),
-        ReorderRequest::fromRecords(ReorderRequest::productsKey, _products).toJson());
+    Json body = ReorderRequest::fromRecords(ReorderRequest::productsKey, _products).toJson();
+    co_await _sendReorder(QStringLiteral("/products/reorder"), std::move(body));
 }
 
 QCoro::Task<void> MenuManagementScreen::_sendReorder(QString path, Json body) {
@@ -369,9 +368,10 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
             data.addField(QStringLiteral("details"), form->details());
             data.addField(QStringLiteral("ingredients"), form->ingredients());
             data.addFile(QStringLiteral("image"), photo, QFileInfo(photo).fileName());
-            co_await api->post(product ? productPath + QStringLiteral("?_method=PUT")
-                                       : QStringLiteral("/products"),
-                               std::move(data));
+            // An upload cannot be a PUT: an existing product is posted with the method named.
+            const QString uploadPath = product ? productPath + QStringLiteral("?_method=PUT")
+                                               : QStringLiteral("/products");
+            co_await api->post(uploadPath, std::move(data));
         }
     } catch (...) {
         failure = describeFailure(std::current_exception());
@@ -398,8 +398,10 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
     form->saveButton()->setBusy(true);
     QString failure;
     try {
+        const QString path =
+            category ? QStringLiteral("/categories/") + idText(*category) : QString();
         if (category)
-            co_await api->put(QStringLiteral("/categories/") + idText(*category), std::move(body));
+            co_await api->put(path, std::move(body));
         else
             co_await api->post(QStringLiteral("/categories"), std::move(body));
     } catch (...) {
@@ -420,11 +422,13 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
 // ---- deletes
 
 QCoro::Task<void> MenuManagementScreen::_deleteCategory(qint64 id) {
-    co_await _delete(QStringLiteral("/categories/%1").arg(id));
+    const QString path = QStringLiteral("/categories/%1").arg(id);
+    co_await _delete(path);
 }
 
 QCoro::Task<void> MenuManagementScreen::_deleteProduct(qint64 id) {
-    co_await _delete(QStringLiteral("/products/%1").arg(id));
+    const QString path = QStringLiteral("/products/%1").arg(id);
+    co_await _delete(path);
 }
 
 QCoro::Task<void> MenuManagementScreen::_delete(QString path) {
@@ -469,7 +473,8 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
     QString failure;
     for (const Json& record : records) {
         try {
-            co_await api->delete_(base + idText(record));
+            const QString path = base + idText(record);
+            co_await api->delete_(path);
         } catch (...) {
             failure = describeFailure(std::current_exception());
         }

@@ -41,6 +41,8 @@ public:
     int selectedTab() const;
     void selectTab(int index);
     bool isLoading() const { return _isLoading; }
+    // How many loads have ended (tests wait for the next one).
+    int finishedLoads() const { return m_finishedLoads; }
     const Json& categories() const { return _categories; }
     const Json& products() const { return _products; }
     const Json& filteredProducts() const { return _filteredProducts; }
@@ -103,4 +105,5 @@ private:
     MenuProductsTab* m_productsTab = nullptr;
     TemplateMenuBody* m_templatesTab = nullptr;
     menuwidgets::FloatingAddButton* m_addButton = nullptr;
+    int m_finishedLoads = 0;
 };

@@ -60,6 +60,12 @@ MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
     m_refresh->setReload([this]() -> QCoro::Task<void> {
         if (onReload) co_await onReload();
     });
+    // One holder for the life of the tab; the rows inside it are built again.
+    m_holder = new QWidget;
+    m_holder->setObjectName(QStringLiteral("productsHolder"));
+    auto* holderColumn = new QVBoxLayout(m_holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    m_refresh->setWidget(m_holder);
     m_pages->addWidget(m_refresh);
     column->addWidget(m_pages, 1);
     retranslate();
@@ -86,19 +92,21 @@ void MenuProductsTab::setProducts(const Json& products, const QString& query,
     m_symbol = currencySymbol;
     m_reorderable = nullptr;
     // The old rows go later: a move reported by the old list rebuilds from inside its signal.
-    if (QWidget* old = m_refresh->takeWidget()) {
-        old->hide();
-        old->deleteLater();
+    while (QLayoutItem* item = m_holder->layout()->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
     }
     if (m_products.empty()) {
         m_empty->setText(query.isEmpty() ? l10n->noProductsYet() : l10n->noResults());
         m_pages->setCurrentWidget(m_empty);
-        m_refresh->setWidget(new QWidget);
         return;
     }
     if (query.isEmpty()) {
         // The draggable list does not scroll by itself: the pulling area around it does.
-        auto* list = new ReorderableList;
+        auto* list = new ReorderableList(m_holder);
         list->setObjectName(QStringLiteral("productsList"));
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setListMargins(QMargins(16, 8, 16, 88));
@@ -113,16 +121,18 @@ void MenuProductsTab::setProducts(const Json& products, const QString& query,
             if (onMove) onMove(from, to);
         });
         m_reorderable = list;
-        m_refresh->setWidget(list);
+        m_holder->layout()->addWidget(list);
+        list->show();  // now, not on the layout's deferred show
     } else {
-        auto* content = new QWidget;
+        auto* content = new QWidget(m_holder);
         content->setObjectName(QStringLiteral("searchResults"));
         auto* rows = new QVBoxLayout(content);
         rows->setContentsMargins(16, 8, 16, 88);
         rows->setSpacing(8);
         for (const Json& product : m_products) rows->addWidget(buildRow(product));
         rows->addStretch(1);
-        m_refresh->setWidget(content);
+        m_holder->layout()->addWidget(content);
+        content->show();
     }
     m_pages->setCurrentWidget(m_refresh);
 }

@@ -46,6 +46,7 @@ private:
     QStackedWidget* m_pages;
     QLabel* m_empty;
     PullToRefreshArea* m_refresh;
+    QWidget* m_holder;
     ReorderableList* m_reorderable = nullptr;
     Json m_products = Json::array();
     QString m_query;
