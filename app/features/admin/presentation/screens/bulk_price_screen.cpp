@@ -291,10 +291,14 @@ QCoro::Task<void> BulkPriceScreen::_applyChanges() {
     }
     const QString rate = menurules::bulkRateText(_percentage);
     const std::optional<qint64> categoryId = _selectedCategoryId;
-    const bool yes = co_await showConfirmDialog(
-        this, l10n->confirm(),
-        categoryId ? l10n->bulkPriceConfirmCategory(rate) : l10n->bulkPriceConfirmAll(rate),
-        l10n->approve(), l10n->cancel());
+    // Every text is made before the wait: a temporary inside a co_await with a conditional
+    // is destroyed twice by GCC 12.
+    const QString question =
+        categoryId ? l10n->bulkPriceConfirmCategory(rate) : l10n->bulkPriceConfirmAll(rate);
+    const QString title = l10n->confirm();
+    const QString approve = l10n->approve();
+    const QString cancel = l10n->cancel();
+    const bool yes = co_await showConfirmDialog(this, title, question, approve, cancel);
     if (!self || !yes) co_return;
 
     Json body = Json::object();

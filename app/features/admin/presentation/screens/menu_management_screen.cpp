@@ -464,9 +464,10 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
         showSnackBar(this, bar);
         co_return;
     }
-    const bool yes =
-        co_await showConfirmDialog(this, l10n->deleteAll(), l10n->deleteAllConfirmMsg(count, noun),
-                                   l10n->deleteAll(), l10n->cancel(), true);
+    const QString title = l10n->deleteAll();
+    const QString question = l10n->deleteAllConfirmMsg(count, noun);
+    const QString cancel = l10n->cancel();
+    const bool yes = co_await showConfirmDialog(this, title, question, title, cancel, true);
     if (!self || !yes) co_return;
 
     const std::shared_ptr<ApiClient> api = _apiClient;
