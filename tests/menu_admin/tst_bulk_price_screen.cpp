@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(highlighted(), QList<int>{10});
         QStringList quick;
         for (QPushButton* button : screen->findChildren<QPushButton*>("quickButton"))
-            quick << button->text();
+            quick << button->text().remove(QChar(0x200E));
         QCOMPARE(quick, (QStringList{"%-20", "%-10", "+%5", "+%10", "+%20", "+%50"}));
         auto* combo = screen->findChild<QComboBox*>("categoryCombo");
         QCOMPARE(combo->count(), 7);

@@ -18,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/domain/admin_home_rules.h"
 #include "features/admin/domain/menu_rules.h"
+#include "features/admin/presentation/widgets/menu_widgets.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/busy_button.h"
@@ -40,6 +41,7 @@ QLabel* heading(QWidget* parent, const QString& objectName) {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setFont(AppTheme::font(16, 700));
+    menuwidgets::alignLeading(label);
     return label;
 }
 
@@ -91,6 +93,7 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
                        0, Qt::AlignTop);
     m_info = new QLabel(infoBox);
     m_info->setObjectName(QStringLiteral("infoText"));
+    menuwidgets::alignLeading(m_info);
     m_info->setWordWrap(true);
     m_info->setFont(AppTheme::font(14));
     m_info->setStyleSheet(QStringLiteral("color: #0D47A1; background: transparent;"));
@@ -193,7 +196,7 @@ void BulkPriceScreen::retranslate() {
 }
 
 QPushButton* BulkPriceScreen::_quickButton(int value) {
-    auto* button = new QPushButton(menurules::bulkRateText(value), this);
+    auto* button = new QPushButton(menuwidgets::leftToRight(menurules::bulkRateText(value)), this);
     button->setObjectName(QStringLiteral("quickButton"));
     button->setProperty("percentage", value);
     button->setCursor(Qt::PointingHandCursor);
@@ -227,9 +230,7 @@ void BulkPriceScreen::_redraw() {
     m_rateKind->setText(up ? l10n->increase() : l10n->discount());
     m_rateKind->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    m_slider->setStyleSheet(
-        QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }")
-            .arg(color.name()));
+    m_slider->setStyleSheet(menuwidgets::sliderStyle(color));
     m_sliderLabel->setText(QString::number(qint64(std::trunc(_percentage))) + QStringLiteral("%"));
     m_sliderLabel->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(color.name()));

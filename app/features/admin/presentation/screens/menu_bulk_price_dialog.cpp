@@ -48,6 +48,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     column->addWidget(category);
     auto* hint = new QLabel(l10n->blankMeansAll(), content);
     hint->setObjectName(QStringLiteral("blankMeansAllText"));
+    menuwidgets::alignLeading(hint);
     hint->setFont(AppTheme::font(12));
     hint->setStyleSheet(QStringLiteral("color: #757575;"));
     column->addWidget(hint);
@@ -97,9 +98,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
                                             " border-bottom: 2px solid %1; }")
                                  .arg(color.name()));
         suffix->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-        slider->setStyleSheet(
-            QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }")
-                .arg(color.name()));
+        slider->setStyleSheet(menuwidgets::sliderStyle(color));
         sliderLabel->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
         sliderLabel->setText(menurules::percentLabel(percentage));
         direction->setText(percentage >= 0 ? l10n->pricesWillIncrease()

@@ -83,7 +83,8 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position) {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new PlainLabel(json::string(category, "name").value_or(QString()), card);
+    auto* name =
+        menuwidgets::leadingLabel(json::string(category, "name").value_or(QString()), card);
     name->setObjectName(QStringLiteral("categoryName"));
     name->setFont(AppTheme::font(15, 600));
     texts->addWidget(name);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,7 +33,6 @@ QLineEdit* lineField(const QString& text, const QString& objectName, QWidget* pa
     auto* field = new QLineEdit(text, parent);
     field->setObjectName(objectName);
     field->setFont(AppTheme::font(14));
-    field->setMinimumHeight(40);
     return field;
 }
 
@@ -52,6 +52,7 @@ QPlainTextEdit* linesField(const QString& text, int lines, const QString& hint,
 QLabel* formTitle(const QString& text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
     title->setObjectName(QStringLiteral("formTitle"));
+    menuwidgets::alignLeading(title);
     title->setFont(AppTheme::font(20, 700));
     return title;
 }
@@ -93,7 +94,10 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_photo->addWidget(m_photoPicture);
     m_photo->installEventFilter(this);
     for (QWidget* child : m_photo->findChildren<QWidget*>()) child->installEventFilter(this);
-    column->addWidget(m_photo);
+    // At most a comfortable picture's width, centred; its height follows at 3:2.
+    m_photo->setMaximumWidth(480);
+    m_photo->setMinimumHeight(160);
+    column->addWidget(m_photo, 0, Qt::AlignHCenter);
 
     column->addWidget(menuwidgets::fieldLabel(l10n->productName(), this));
     m_name = lineField(textOf(product, "name"), QStringLiteral("nameField"), this);
@@ -204,31 +208,36 @@ QWidget* MenuProductForm::_buildImagePlaceholder() {
 
 void MenuProductForm::showPhoto() {
     auto show = [this](const QImage& image) {
-        if (image.isNull()) {
-            m_photo->setCurrentIndex(0);
-            return;
-        }
-        const QSize area = m_photo->size().isEmpty() ? QSize(360, 240) : m_photo->size();
-        m_photoPicture->setPixmap(QPixmap::fromImage(
-            image.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                .copy(QRect(QPoint(0, 0), area))));
-        m_photoPicture->setProperty("source",
-                                    m_pickedPhoto.isEmpty() ? m_storedPhoto : m_pickedPhoto);
-        m_photo->setCurrentIndex(1);
+        m_shownImage = image;
+        renderPhoto();
     };
     if (!m_pickedPhoto.isEmpty()) {
         show(QImage(m_pickedPhoto));
     } else if (!m_storedPhoto.isEmpty()) {
-        m_photo->setCurrentIndex(0);
+        show(QImage());
         const QString stored = m_storedPhoto;
         NetworkImageCache::instance()->load(
             QUrl(ApiConstants::imageUrl(stored)), this, [this, stored, show](const QImage& image) {
-                // A photo picked meanwhile wins over the stored one arriving late.
+                // A photo picked meanwhile wins over the
+                // stored one arriving late.
                 if (m_pickedPhoto.isEmpty() && m_storedPhoto == stored) show(image);
             });
     } else {
-        m_photo->setCurrentIndex(0);
+        show(QImage());
     }
+}
+
+void MenuProductForm::renderPhoto() {
+    // A stored photo that cannot be loaded shows the placeholder, as no photo does.
+    if (m_shownImage.isNull()) {
+        m_photo->setCurrentIndex(0);
+        return;
+    }
+    const QSize area = m_photo->size();
+    m_photoPicture->setPixmap(QPixmap::fromImage(
+        m_shownImage.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+            .copy(QRect(QPoint(0, 0), area))));
+    m_photo->setCurrentIndex(1);
 }
 
 bool MenuProductForm::eventFilter(QObject* watched, QEvent* event) {
@@ -244,11 +253,11 @@ bool MenuProductForm::eventFilter(QObject* watched, QEvent* event) {
 
 void MenuProductForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The photo area keeps 3 wide to 2 high at the form's width.
-    const int width = m_photo->width();
-    if (width > 0 && m_photo->height() != width * 2 / 3) {
-        m_photo->setFixedHeight(qMin(width * 2 / 3, 320));
-        if (!m_pickedPhoto.isEmpty()) showPhoto();
+    // The photo area keeps 3 wide to 2 high.
+    const int width = qMin(480, event->size().width() - 40);
+    if (width > 0 && m_photo->width() != width) {
+        m_photo->setFixedSize(width, width * 2 / 3);
+        renderPhoto();
     }
 }
 

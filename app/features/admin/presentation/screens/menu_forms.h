@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -53,11 +54,13 @@ protected:
 
 private:
     void showPhoto();
+    void renderPhoto();
     QWidget* _buildImagePlaceholder();
 
     std::optional<Json> m_product;
     QString m_storedPhoto;
     QString m_pickedPhoto;
+    QImage m_shownImage;
     PhotoPicker* m_picker;
 
     QStackedWidget* m_photo;

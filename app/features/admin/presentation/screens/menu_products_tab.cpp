@@ -147,21 +147,22 @@ QWidget* MenuProductsTab::buildRow(const Json& product) {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new PlainLabel(json::string(product, "name").value_or(QString()), card);
+    auto* name = menuwidgets::leadingLabel(json::string(product, "name").value_or(QString()), card);
     name->setObjectName(QStringLiteral("productName"));
     name->setFont(AppTheme::font(15, 600));
     texts->addWidget(name);
     const Json* category = json::objectMember(product, "category");
     const std::optional<QString> categoryName =
         category ? json::string(*category, "name") : std::nullopt;
-    auto* categoryLabel = new PlainLabel(categoryName.value_or(l10n->uncategorized()), card);
+    auto* categoryLabel =
+        menuwidgets::leadingLabel(categoryName.value_or(l10n->uncategorized()), card);
     categoryLabel->setObjectName(QStringLiteral("productCategory"));
     categoryLabel->setFont(AppTheme::font(13));
     categoryLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
     texts->addWidget(categoryLabel);
     row->addLayout(texts, 1);
 
-    auto* price = new PlainLabel(menurules::priceText(m_symbol, product), card);
+    auto* price = menuwidgets::leadingLabel(menurules::priceText(m_symbol, product), card);
     price->setObjectName(QStringLiteral("productPrice"));
     price->setFont(AppTheme::font(15, 700));
     price->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));

@@ -220,7 +220,7 @@ QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
 
-    auto* icon = new PlainLabel(iconOf(category), card);
+    auto* icon = menuwidgets::leadingLabel(iconOf(category), card);
     icon->setObjectName(QStringLiteral("templateCategoryIcon"));
     icon->setFixedSize(50, 50);
     icon->setAlignment(Qt::AlignCenter);
@@ -236,7 +236,7 @@ QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new PlainLabel(shownName(category), card);
+    auto* title = menuwidgets::leadingLabel(shownName(category), card);
     title->setObjectName(QStringLiteral("templateCategoryName"));
     title->setFont(AppTheme::font(15, 600));
     texts->addWidget(title);
@@ -264,12 +264,12 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    auto* icon = new PlainLabel(iconOf(category), content);
+    auto* icon = menuwidgets::leadingLabel(iconOf(category), content);
     QFont iconFont = icon->font();
     iconFont.setPixelSize(28);
     icon->setFont(iconFont);
     header->addWidget(icon);
-    auto* name = new PlainLabel(shownName(category), content);
+    auto* name = menuwidgets::leadingLabel(shownName(category), content);
     name->setObjectName(QStringLiteral("templateSheetTitle"));
     name->setFont(AppTheme::font(20, 700));
     name->setWordWrap(true);
@@ -340,11 +340,11 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new PlainLabel(shownName(product), card);
+    auto* title = menuwidgets::leadingLabel(shownName(product), card);
     title->setObjectName(QStringLiteral("templateProductName"));
     title->setFont(AppTheme::font(15, 500));
     texts->addWidget(title);
-    auto* description = new PlainLabel(shownDescription(product), card);
+    auto* description = menuwidgets::leadingLabel(shownDescription(product), card);
     description->setObjectName(QStringLiteral("templateProductDescription"));
     description->setFont(AppTheme::font(12));
     description->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
@@ -446,7 +446,7 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
         row->setFlat(true);
         row->setMinimumHeight(44);
         // The name is outside text: a label that shows it as typed, inside the button.
-        auto* label = new PlainLabel(name, row);
+        auto* label = menuwidgets::leadingLabel(name, row);
         label->setObjectName(QStringLiteral("categoryChoiceName"));
         label->setFont(AppTheme::font(15));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

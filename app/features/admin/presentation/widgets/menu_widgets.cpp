@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 
 namespace menuwidgets {
 
@@ -55,6 +56,23 @@ void FloatingAddButton::place() {
     raise();
 }
 
+PlainLabel* leadingLabel(const QString& text, QWidget* parent) {
+    auto* label = new PlainLabel(text, parent);
+    alignLeading(label);
+    return label;
+}
+
+void alignLeading(QLabel* label) {
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+QString leftToRight(const QString& text) {
+    // Between two left-to-right marks the signs and digits keep their written order.
+    return QChar(0x200E) + text + QChar(0x200E);
+}
+
 QLabel* emptyText(const QString& text, const QString& objectName, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
@@ -77,9 +95,21 @@ BusyButton* wideButton(const QString& text, const QColor& color, const QString& 
     return button;
 }
 
+QString sliderStyle(const QColor& color) {
+    return QStringLiteral(
+               "QSlider::groove:horizontal { height: 4px; background: #E2E8F0; border-radius: 2px; "
+               "}"
+               "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
+               "QSlider::add-page:horizontal { background: #E2E8F0; border-radius: 2px; }"
+               "QSlider::handle:horizontal { background: %1; width: 18px; margin: -7px 0;"
+               " border-radius: 9px; }")
+        .arg(color.name());
+}
+
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("fieldLabel"));
+    alignLeading(label);
     label->setFont(AppTheme::font(13, 500));
     label->setStyleSheet(QStringLiteral("color: #475569;"));
     return label;
