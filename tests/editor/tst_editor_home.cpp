@@ -8,6 +8,8 @@
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
 #include "editor_test_support.h"
+#include "features/admin/presentation/screens/bulk_price_screen.h"
+#include "features/admin/presentation/screens/template_menu_screen.h"
 #include "features/waiter/presentation/widgets/network_image.h"
 #include "photo_pick.h"
 #include "router.h"
@@ -109,7 +111,9 @@ private Q_SLOTS:
         file_selector::clearOpenFileAnswers();
     }
     void cleanup() {
-        EditorHomeScreen::setMenuPages({}, {});
+        // The pages the application opens from the editor's menu.
+        EditorHomeScreen::setMenuPages([] { return new TemplateMenuScreen; },
+                                       [] { return new BulkPriceScreen; });
         f.reset();
     }
 
@@ -832,7 +836,21 @@ private Q_SLOTS:
         QCOMPARE(AppRouter::router()->currentPage(), screen);
     }
 
+    void menuOpensTheTemplatesAndTheBulkPriceChange() {
+        EditorHomeScreen* screen = open();
+        screen->findChild<QAction*>(QStringLiteral("templatesAction"))->trigger();
+        QTRY_VERIFY(qobject_cast<TemplateMenuScreen*>(AppRouter::router()->currentPage()));
+        AppRouter::router()->pop();
+        QTRY_COMPARE(AppRouter::router()->currentPage(), screen);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->findChild<QAction*>(QStringLiteral("bulkPriceAction"))->trigger();
+        QTRY_VERIFY(qobject_cast<BulkPriceScreen*>(AppRouter::router()->currentPage()));
+        AppRouter::router()->pop();
+        QTRY_COMPARE(AppRouter::router()->currentPage(), screen);
+    }
+
     void menuEntriesWithoutPagesAreDisabled() {
+        EditorHomeScreen::setMenuPages({}, {});
         EditorHomeScreen* screen = open();
         QVERIFY(!screen->findChild<QAction*>(QStringLiteral("templatesAction"))->isEnabled());
         QVERIFY(!screen->findChild<QAction*>(QStringLiteral("bulkPriceAction"))->isEnabled());

@@ -15,6 +15,8 @@
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/domain/admin_home_rules.h"
+#include "features/admin/presentation/screens/bulk_price_screen.h"
+#include "features/admin/presentation/screens/template_menu_screen.h"
 #include "features/editor/domain/editor_rules.h"
 #include "features/editor/presentation/widgets/editor_categories_tab.h"
 #include "features/editor/presentation/widgets/editor_dialogs.h"
@@ -36,18 +38,15 @@ const QColor kRed = QColor(0xF4, 0x43, 0x36);
 const QColor kPurple = QColor(0x9C, 0x27, 0xB0);
 const QColor kSlate = QColor(0x64, 0x74, 0x8B);
 
-// The pages the editor's menu opens. TemplateMenuScreen and BulkPriceScreen are built beside
-// this screen; they are wired here (or through setMenuPages) once they are part of the
-// application, and until then their entries are disabled.
+// The pages the editor's menu opens: the template menus and the bulk price change of the
+// administration. Tests may put other pages in their place (setMenuPages).
 EditorHomeScreen::PageFactory& templatesPage() {
-    static EditorHomeScreen::PageFactory
-        factory;  // MENU PAGES HOOK: [] { return new TemplateMenuScreen; }
+    static EditorHomeScreen::PageFactory factory = [] { return new TemplateMenuScreen; };
     return factory;
 }
 
 EditorHomeScreen::PageFactory& bulkPricePage() {
-    static EditorHomeScreen::PageFactory
-        factory;  // MENU PAGES HOOK: [] { return new BulkPriceScreen; }
+    static EditorHomeScreen::PageFactory factory = [] { return new BulkPriceScreen; };
     return factory;
 }
 
