@@ -167,10 +167,15 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
     column->addWidget(m_saveButton);
 
     _refresh();
-    m_name->setFocus();
 }
 
 QrCodeForm::~QrCodeForm() = default;
+
+void QrCodeForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The name is what a person types first.
+    m_name->setFocus();
+}
 
 void QrCodeForm::_setType(const QString& type) {
     _type = type;

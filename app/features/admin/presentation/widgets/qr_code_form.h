@@ -35,6 +35,9 @@ public:
 
     QCoro::Task<void> _save();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void _setType(const QString& type);
     void _toggleCategory(qint64 id, bool chosen);
