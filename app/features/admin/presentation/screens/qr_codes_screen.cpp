@@ -61,9 +61,7 @@ QLabel* plainText(const QString& text, QWidget* parent, int size, int weight,
     auto* label = new PlainLabel(text, parent);
     label->setObjectName(objectName);
     label->setFont(AppTheme::font(size, weight));
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    alignToLeadingEdge(label);
     return label;
 }
 
@@ -133,6 +131,7 @@ void QrCodesScreen::resizeEvent(QResizeEvent* event) {
 void QrCodesScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     m_appBar->setTitle(l10n->daVavis());
+    alignToLeadingEdge(m_appBar->titleLabel());
     m_addButton->setText(l10n->newDaVavi());
     m_addButton->adjustSize();
     _placeAddButton();

@@ -130,6 +130,7 @@ void QrDetailScreen::changeEvent(QEvent* event) {
 void QrDetailScreen::retranslate() {
     const QString name = QrCodeModel(_record).name();
     m_appBar->setTitle(name.isEmpty() ? AppLocalizations::of(this)->daVaviLabel() : name);
+    alignToLeadingEdge(m_appBar->titleLabel());
 }
 
 QString QrDetailScreen::_qrUrl() const {
@@ -269,15 +270,26 @@ void QrDetailScreen::_rebuild() {
         scroll.column->addWidget(badge);
     }
 
-    auto* save =
-        new QPushButton(icons::icon(QStringLiteral("save"), kIndigo, 20), l10n->save(), holder);
+    auto* save = new QPushButton(holder);
     save->setObjectName(QStringLiteral("saveButton"));
+    save->setAccessibleName(l10n->save());
     save->setCursor(Qt::PointingHandCursor);
     save->setMinimumHeight(48);
-    save->setFont(AppTheme::font(15, 600));
-    save->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: "
-                                       "1.5px solid %1; border-radius: 10px; }")
+    save->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1.5px solid "
+                                       "%1; border-radius: 10px; }")
                             .arg(kIndigo.name()));
+    // Icon and text in the button's own row, so they stay together in both directions.
+    auto* saveRow = new QHBoxLayout(save);
+    saveRow->setContentsMargins(16, 8, 16, 8);
+    saveRow->setSpacing(8);
+    saveRow->addStretch(1);
+    saveRow->addWidget(icons::label(QStringLiteral("save"), 20, kIndigo, save));
+    auto* saveText = textLabel(l10n->save(), save, 15, 600, QStringLiteral("buttonText"));
+    saveText->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));
+    saveRow->addWidget(saveText);
+    saveRow->addStretch(1);
+    for (QWidget* child : save->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(save, &QPushButton::clicked, this, [this] { _saveQrImage(); });
     scroll.column->addWidget(save);
     scroll.column->addStretch(1);

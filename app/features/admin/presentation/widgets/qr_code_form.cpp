@@ -154,6 +154,8 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
     boxColumn->addWidget(chipArea);
     column->addWidget(m_categoriesBox);
 
+    // Room the sheet has beyond the form goes under it, not between the fields.
+    column->addStretch(1);
     column->addSpacing(4);
     m_saveButton = new BusyButton(l10n->save(), this);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
