@@ -165,7 +165,10 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     row->addWidget(iconCircle(item.icon, 44, tint, button));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(titleText, button, 15, 600, QStringLiteral("settingsItemTitle")));
+    auto* title = textLabel(titleText, button, 15, 600, QStringLiteral("settingsItemTitle"));
+    title->setStyleSheet(
+        QStringLiteral("color: %1;").arg(palette().color(QPalette::WindowText).name()));
+    texts->addWidget(title);
     auto* description = greyLabel((l10n->*item.description)(), button, 12,
                                   QStringLiteral("settingsItemDescription"));
     description->setWordWrap(true);
