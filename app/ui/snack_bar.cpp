@@ -12,7 +12,13 @@
 namespace {
 QPointer<QWidget> g_rootHost;
 QPointer<ScaffoldMessenger> g_rootMessenger;
+bool g_recordForTests = false;
 }  // namespace
+
+void ScaffoldMessenger::recordForTests(bool on) {
+    g_recordForTests = on;
+    if (!on) shownForTests().clear();
+}
 
 QList<SnackBar>& ScaffoldMessenger::shownForTests() {
     static QList<SnackBar> shown;
@@ -53,7 +59,7 @@ void ScaffoldMessenger::hideCurrentSnackBar() {
 }
 
 void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
-    shownForTests().append(bar);
+    if (g_recordForTests) shownForTests().append(bar);
     if (!m_host) return;
     hideCurrentSnackBar();
     m_currentSpec = bar;

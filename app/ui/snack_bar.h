@@ -45,8 +45,11 @@ public:
     void hideCurrentSnackBar();
     QFrame* currentBar() const { return m_current; }
 
-    // Every bar shown since the last clear, for tests.
+    // Every bar shown since the last clear, for tests. Bars are kept only after a test asked
+    // for it with recordForTests(true): a bar may carry a secret, such as the temporary
+    // password of a new staff account, which the application itself keeps nowhere.
     static QList<SnackBar>& shownForTests();
+    static void recordForTests(bool on);
 
 private:
     void place();

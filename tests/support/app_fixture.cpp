@@ -29,6 +29,7 @@ AppFixture::AppFixture(const QString& language)
     getIt.reset();
     AppRouter::resetForTests();
     ScaffoldMessenger::shownForTests().clear();
+    ScaffoldMessenger::recordForTests(true);
     testing::await(setupDependencies());
     LocalizationScope::setLocale(language);
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QLoggingCategory>
+#include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -78,7 +79,14 @@ QString describeFailure(const std::exception_ptr& failure) {
 }
 
 void FormData::addFile(const QString& name, const QString& path, const QString& fileName) {
-    m_files.append({name, path, fileName.isEmpty() ? QFileInfo(path).fileName() : fileName});
+    const QString sentName = fileName.isEmpty() ? QFileInfo(path).fileName() : fileName;
+    m_files.append({name, path, sentName, contentTypeFor(sentName)});
+}
+
+QString FormData::contentTypeFor(const QString& fileName) {
+    static const QMimeDatabase mimeTypes;
+    const QMimeType type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault() ? type.name() : QStringLiteral("application/octet-stream");
 }
 
 struct ApiClient::Body {
@@ -210,7 +218,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
                 QHttpPart part;
                 part.setHeader(QNetworkRequest::ContentDispositionHeader,
                                QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.name, file.fileName));
-                part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+                part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
                 part.setBodyDevice(device);
                 multipart->append(part);
             }

@@ -62,9 +62,13 @@ public:
         QString name;      // form field name
         QString path;      // file on disk
         QString fileName;  // name sent to the backend
+        QString contentType;
     };
     void addField(const QString& name, const QString& value) { m_fields.append({name, value}); }
+    // The part's content type is the one the sent file name's extension gives
+    // ("image/jpeg" for "photo.jpg"), or "application/octet-stream" when it gives none.
     void addFile(const QString& name, const QString& path, const QString& fileName = {});
+    static QString contentTypeFor(const QString& fileName);
     const QList<Field>& fields() const { return m_fields; }
     const QList<File>& files() const { return m_files; }
 

@@ -1,0 +1,115 @@
+#include "ui/photo_picker.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryFile>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <engine/messenger.h>
+
+#include "core/services/debug_log.h"
+#include "ui/image_cropper.h"
+
+namespace {
+
+const QString kChannel = QStringLiteral("davavi/file_selector");
+
+QVariantMap imageRequest() {
+    QVariantMap group;
+    group.insert(
+        QStringLiteral("extensions"),
+        QVariantList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                     QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")});
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("acceptedTypeGroups"), QVariantList{group});
+    return arguments;
+}
+
+}  // namespace
+
+TemporaryPhoto writeTemporaryJpeg(const QImage& image, int quality) {
+    auto file =
+        std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("photo_XXXXXX.jpg")));
+    if (!file->open()) return nullptr;
+    QImageWriter writer(file.get(), "jpeg");
+    writer.setQuality(quality);
+    // JPEG has no transparency: a see-through picture gets a white ground, not black.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+    }
+    if (!writer.write(opaque)) return nullptr;
+    file->flush();
+    file->close();
+    return file;
+}
+
+QCoro::Task<TemporaryPhoto> pickImage(int maxWidth, int maxHeight, int quality) {
+    QString path;
+    try {
+        const QVariant answer = co_await engine::Messenger::instance().invokeMethod(
+            kChannel, QStringLiteral("openFile"), imageRequest());
+        path = answer.toString();
+    } catch (const engine::ChannelError& e) {
+        debugPrint(QStringLiteral("Image pick failed: ") + e.message());
+        co_return TemporaryPhoto();
+    }
+    if (path.isEmpty()) co_return TemporaryPhoto();
+
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        debugPrint(QStringLiteral("Image pick failed: ") + reader.errorString());
+        co_return TemporaryPhoto();
+    }
+    if (image.width() > maxWidth || image.height() > maxHeight) {
+        image = image.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    co_return writeTemporaryJpeg(image, quality);
+}
+
+PhotoPicker::PhotoPicker(QWidget* form, PhotoPickOptions options)
+    : QObject(form), m_form(form), m_options(std::move(options)) {}
+
+PhotoPicker::~PhotoPicker() = default;
+
+QString PhotoPicker::path() const {
+    return m_photo ? m_photo->fileName() : QString();
+}
+
+void PhotoPicker::clear() {
+    m_photo.reset();
+    m_image = QImage();
+    Q_EMIT photoChanged();
+}
+
+QCoro::Task<bool> PhotoPicker::pick() {
+    QPointer<PhotoPicker> self(this);
+    TemporaryPhoto picked =
+        co_await pickImage(m_options.maxWidth, m_options.maxHeight, m_options.quality);
+    if (!self || !m_form || !picked) co_return false;
+    const QImage image(picked->fileName());
+    picked.reset();
+    if (image.isNull()) co_return false;
+
+    auto* cropper = new ImageCropper(m_form, image, m_options.aspect, m_options.cropTitle);
+    const std::optional<QImage> cropped = co_await cropper->exec();
+    if (!self || !cropped || cropped->isNull()) co_return false;
+    TemporaryPhoto file = writeTemporaryJpeg(*cropped, m_options.quality);
+    if (!file) {
+        debugPrint(QStringLiteral("Image crop failed: the cropped picture could not be written"));
+        co_return false;
+    }
+    m_photo = std::move(file);
+    m_image = *cropped;
+    Q_EMIT photoChanged();
+    co_return true;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QPointer>
+#include <QScrollArea>
+
+class QFrame;
+class QLabel;
+class QVBoxLayout;
+
+// A scrolling column of rows that a person puts in another order: by dragging a row's
+// handle, or, with the row (or anything in it) focused, by Ctrl+Up and Ctrl+Down.
+//
+// The list does not move anything by itself. It reports the wish as
+// moveRequested(oldIndex, newIndex) and the owner, who holds the records, decides:
+//
+//   - oldIndex is the moved row's position;
+//   - newIndex is the gap the row was dropped into, counted in the list as it was BEFORE
+//     the row was taken out: 0 is above the first row, count() is below the last.
+//     Dragging the first of three rows below the last reports (0, 3); dragging the third
+//     to the top reports (2, 0); Ctrl+Down on row i reports (i, i + 2), Ctrl+Up (i, i - 1).
+//     A row dropped where it was reports (i, i) or (i, i + 1).
+//
+// The row's place once it is taken out and put back is therefore
+// finalIndex(oldIndex, newIndex) (one less when moving down). The owner moves its record
+// there and then either calls moveRow(oldIndex, finalIndex) or builds the rows again
+// (clear() and addRow(); rows are deleted later, so this is safe inside the handler).
+// After a keyboard move the focus goes to the row at its new place.
+//
+// In tests, a drag is a mouse press on a row's handle, a move to a point inside the
+// content and a release; the gap is the one above the first row whose middle lies below
+// the pointer.
+class ReorderableList : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit ReorderableList(QWidget* parent = nullptr);
+
+    // Adds a row at the end and takes it over. handle: the widget inside the row that
+    // starts a drag (see createHandle); without one, a standard handle is put at the
+    // row's leading edge.
+    void addRow(QWidget* row, QWidget* handle = nullptr);
+    // Removes every row (deleted later).
+    void clear();
+    int count() const { return static_cast<int>(m_rows.size()); }
+    // The row widget given to addRow.
+    QWidget* row(int index) const;
+    QWidget* handle(int index) const;
+    // The position of the row holding `widget` (the row itself or anything in it), or -1.
+    int indexOf(const QWidget* widget) const;
+    // Moves a row from one position to another, both counted in the list as it is
+    // (to is the row's position afterwards).
+    void moveRow(int from, int to);
+
+    // The standard drag handle: a drag icon in the theme's secondary text colour.
+    static QLabel* createHandle(QWidget* parent = nullptr);
+    // Where a row reported as (oldIndex, newIndex) lands once taken out and put back.
+    static int finalIndex(int oldIndex, int newIndex) {
+        return newIndex > oldIndex ? newIndex - 1 : newIndex;
+    }
+
+    void setSpacing(int spacing);
+    void setListMargins(const QMargins& margins);
+
+Q_SIGNALS:
+    void moveRequested(int oldIndex, int newIndex);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Row {
+        QPointer<QWidget> frame;  // the list's own holder of the row
+        QPointer<QWidget> row;
+        QPointer<QWidget> handle;
+    };
+
+    int gapAt(int y) const;
+    void showIndicator(int gap);
+    void finishDrag(bool drop);
+    void keyMove(QWidget* frame, int step);
+    void report(int from, int to, bool byKeyboard);
+
+    QWidget* m_content;
+    QVBoxLayout* m_layout;
+    QFrame* m_indicator;
+    QList<Row> m_rows;
+
+    int m_dragFrom = -1;
+    int m_dragGap = -1;
+    QPoint m_pressPos;
+    bool m_dragMoved = false;
+};

@@ -1,0 +1,162 @@
+// Draws the restaurant, staff, working-hours and reports screens in Turkish, English and
+// Arabic with a filled restaurant (PNG files when DAVAVI_SCREENSHOT_DIR is set), and checks
+// that no text is laid out off the window.
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "devserver/orders_logic.h"
+#include "features/admin/presentation/screens/reports_screen.h"
+#include "features/admin/presentation/screens/restaurant_settings_screen.h"
+#include "features/admin/presentation/screens/staff_management_screen.h"
+#include "features/admin/presentation/screens/working_hours_screen.h"
+#include "features/admin/presentation/widgets/staff_form_sheet.h"
+#include "main.h"
+#include "photo_pick.h"
+#include "profile_test_support.h"
+#include "ui/bottom_sheet.h"
+#include "ui/dialog.h"
+#include "ui/switch.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace profiletest;
+using devserver::Json;
+
+class TestAdminProfileRender : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> f;
+    QTemporaryDir pictures;
+
+    void seed() {
+        devserver::DataStore& store = f->server.store();
+        const char* names[] = {"Elif Arslan", "Burak Çelik", "Selin Koç", "Emre Aydın"};
+        const char* roles[] = {"waiter", "waiter", "kitchen", "editor"};
+        for (int i = 0; i < 4; ++i) {
+            Json user{{"restaurant_id", 1},
+                      {"name", names[i]},
+                      {"phone", "90555100000" + std::to_string(i)},
+                      {"role", roles[i]}};
+            store.createUser(user, QStringLiteral("secret123"));
+        }
+        // Orders of today, some paid, on tables that stay occupied.
+        for (int i = 0; i < 6; ++i) {
+            Json order{{"restaurant_id", 1},
+                       {"table_id", 1 + i},
+                       {"user_id", i % 2 ? 3 : 5},
+                       {"status", i < 3 ? "closed" : "preparing"},
+                       {"created_at", devserver::nowStamp(store)},
+                       {"items", Json::array()}};
+            Json& stored = *store.find("orders", store.insert("orders", order));
+            devserver::addOrderLine(store, stored, *store.find("products", 4 + i % 3), 2 + i % 2);
+            devserver::syncTableStatus(store, 1 + i);
+        }
+        Json& days = (*store.restaurant(1))["settings"]["working_hours"];
+        days["custom"] = true;
+        days["days"]["sunday"]["closed"] = true;
+        days["days"]["friday"]["close"] = "02:00";
+        days["days"]["saturday"]["open"] = "10:30";
+    }
+
+    void shot(const QString& name, const QString& language) {
+        QCoreApplication::processEvents();
+        AppFixture::screenshot(f->root(), name + QLatin1Char('-') + language);
+    }
+
+    void checkInside(QWidget* within) {
+        const QRect window = f->root()->rect();
+        for (QLabel* label : within->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(f->root()) || label->text().isEmpty()) continue;
+            const QRect r(label->mapTo(f->root(), QPoint(0, 0)), label->size());
+            if (!window.intersects(r)) continue;  // scrolled out of view
+            QVERIFY2(r.left() >= 0 && r.right() <= window.right(),
+                     qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() { testing::registerFileSelector(); }
+
+    void screens_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Turkish") << "tr";
+        QTest::newRow("English") << "en";
+        QTest::newRow("Arabic") << "ar";
+    }
+    void screens() {
+        QFETCH(QString, language);
+        f = std::make_unique<AppFixture>(language);
+        seed();
+
+        auto* restaurant = push<RestaurantSettingsScreen>(*f);
+        QTRY_VERIFY(!restaurant->isLoading());
+        QCOMPARE(restaurant->layoutDirection(),
+                 language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        testing::answerFileDialog(testing::writePicture(pictures, QStringLiteral("logo.png"),
+                                                        QSize(600, 400), QColor(0x6D, 0x28, 0xD9)));
+        QTest::mouseClick(restaurant->findChild<QWidget*>(QStringLiteral("logoAvatar")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(ImageCropper::current(restaurant));
+        shot(QStringLiteral("restaurant-crop"), language);
+        QVERIFY(testing::finishCrop(restaurant, true));
+        QTRY_VERIFY(restaurant->pickedLogo());
+        shot(QStringLiteral("restaurant"), language);
+        checkInside(restaurant);
+        AppRouter::router()->pop();
+
+        auto* staff = new StaffManagementScreen;
+        AppRouter::router()->push(staff);
+        QTRY_VERIFY(!staff->isLoading());
+        shot(QStringLiteral("staff"), language);
+        checkInside(staff);
+        QTest::mouseClick(allShown<QToolButton>(staff, QStringLiteral("editStaffButton")).value(2),
+                          Qt::LeftButton);
+        QVERIFY(staff->form());
+        shot(QStringLiteral("staff-form-edit"), language);
+        checkInside(staff->form());
+        BottomSheet::of(staff->form())->close();
+        QTRY_VERIFY(!staff->form());
+        QTest::mouseClick(staff->findChild<QWidget*>(QStringLiteral("newStaffButton")),
+                          Qt::LeftButton);
+        shot(QStringLiteral("staff-form-new"), language);
+        BottomSheet::of(staff->form())->close();
+        QTRY_VERIFY(!staff->form());
+        AppRouter::router()->pop();
+
+        auto* hours = new WorkingHoursScreen;
+        AppRouter::router()->push(hours);
+        QTRY_VERIFY(!hours->isLoading());
+        QVERIFY(hours->hours().custom);
+        shot(QStringLiteral("working-hours"), language);
+        checkInside(hours);
+        QTest::mouseClick(allShown<QWidget>(hours, QStringLiteral("openTimeButton")).value(1),
+                          Qt::LeftButton);
+        shot(QStringLiteral("working-hours-picker"), language);
+        AppDialog::current(hours)->close();
+        AppRouter::router()->pop();
+
+        auto* reports = new ReportsScreen;
+        AppRouter::router()->push(reports);
+        QTRY_VERIFY(!reports->isLoading());
+        shot(QStringLiteral("reports"), language);
+        checkInside(reports);
+        reports->findChild<QScrollArea*>(QStringLiteral("reportsList"))
+            ->verticalScrollBar()
+            ->setValue(10000);
+        shot(QStringLiteral("reports-staff"), language);
+        checkInside(reports);
+        reports->_showOccupiedTables();
+        shot(QStringLiteral("reports-sheet"), language);
+        checkInside(f->root()->findChild<BottomSheet*>());
+        f->root()->findChild<BottomSheet*>()->close();
+        f.reset();
+    }
+};
+
+QTEST_MAIN(TestAdminProfileRender)
+#include "tst_admin_profile_render.moc"
