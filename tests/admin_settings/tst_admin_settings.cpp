@@ -59,9 +59,14 @@ private Q_SLOTS:
         QCOMPARE(labelText(view, QStringLiteral("settingsSubtitleLabel")),
                  QStringLiteral("Restoran ayarlarınızı yönetin"));
         // Only entries whose screen is built; a section without one is not shown.
-        QCOMPARE(entryKeys(view), (QStringList{"qrCodes"}));
+        QCOMPARE(entryKeys(view), (QStringList{"restaurantInfo", "workingHours", "staffManagement",
+                                               "qrCodes", "reports"}));
+        QStringList titles;
+        for (const QString& key : entryKeys(view)) titles << entryTitle(entry(view, key));
+        QCOMPARE(titles, (QStringList{"Restoran bilgileri", "Çalışma Saatleri", "Personel Yönetimi",
+                                      "QR kodlar", "Raporlar"}));
         QCOMPARE(labelTexts(view, QStringLiteral("settingsSectionTitle")),
-                 (QStringList{"Araçlar"}));
+                 (QStringList{"Restoran", "Yönetim", "Araçlar"}));
         QAbstractButton* qr = entry(view, QStringLiteral("qrCodes"));
         QCOMPARE(entryTitle(qr), QStringLiteral("QR kodlar"));
         QCOMPARE(labelText(qr, QStringLiteral("settingsItemDescription")),
@@ -89,8 +94,16 @@ private Q_SLOTS:
     void entryOpensItsScreenAndBackReturns_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("screen");
+        QTest::newRow("restaurant") << "restaurantInfo"
+                                    << "RestaurantSettingsScreen";
+        QTest::newRow("working hours") << "workingHours"
+                                       << "WorkingHoursScreen";
+        QTest::newRow("staff") << "staffManagement"
+                               << "StaffManagementScreen";
         QTest::newRow("QR codes") << "qrCodes"
                                   << "QrCodesScreen";
+        QTest::newRow("reports") << "reports"
+                                 << "ReportsScreen";
     }
     void entryOpensItsScreenAndBackReturns() {
         QFETCH(QString, key);
@@ -121,7 +134,9 @@ private Q_SLOTS:
         QCOMPARE(labelText(settingsView(), QStringLiteral("settingsTitleLabel")),
                  QStringLiteral("Settings"));
         QCOMPARE(labelTexts(settingsView(), QStringLiteral("settingsSectionTitle")),
-                 (QStringList{"Tools"}));
+                 (QStringList{"Restaurant", "Management", "Tools"}));
+        QCOMPARE(entryTitle(entry(settingsView(), QStringLiteral("staffManagement"))),
+                 QStringLiteral("Staff Management"));
         QCOMPARE(home->selectedTab(), int(AdminHomeScreen::settingsTab));
         // The entry still opens its own screen in the new language.
         QTest::mouseClick(entry(settingsView(), QStringLiteral("qrCodes")), Qt::LeftButton);

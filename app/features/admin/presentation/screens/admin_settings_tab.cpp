@@ -8,6 +8,12 @@
 
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/presentation/screens/qr_codes_screen.h"
+#include "features/admin/presentation/screens/reports_screen.h"
+#include "features/admin/presentation/screens/restaurant_settings_screen.h"
+#include "features/admin/presentation/screens/staff_management_screen.h"
+#include "features/admin/presentation/screens/working_hours_screen.h"
+// The staff screen's header keeps its form behind a QPointer, which needs the whole class.
+#include "features/admin/presentation/widgets/staff_form_sheet.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/icons.h"
@@ -54,8 +60,16 @@ const QList<AdminSettingsTab::Section>& AdminSettingsTab::sections() {
 // built; a section without entries is not shown.
 QList<AdminSettingsTab::Entry> AdminSettingsTab::entries() {
     return {
+        {"restaurant", "restaurantInfo", &L::restaurantInfo, &L::restaurantInfoDesc, "store",
+         kBlueTint, pushes<RestaurantSettingsScreen>()},
+        {"restaurant", "workingHours", &L::workingHours, &L::workingHoursDesc, "schedule",
+         kAmberTint, pushes<WorkingHoursScreen>()},
+        {"management", "staffManagement", &L::staffManagement, &L::staffManagementDesc, "people",
+         kGreenTint, pushes<StaffManagementScreen>()},
         {"tools", "qrCodes", &L::qrCodes, &L::qrCodesDesc, "qr_code_2", kTealTint,
          pushes<QrCodesScreen>()},
+        {"tools", "reports", &L::reports, &L::reportsDesc, "bar_chart", kPurpleTint,
+         pushes<ReportsScreen>()},
     };
 }
 
