@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tests of the settings menu and the QR screens share: opening the menu from the
-// administrator's home, the restaurant answer the QR list reads, and small readers.
+// What the tests of the settings menu and the QR screens share: finding the menu's entries
+// and small readers.
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -18,19 +18,6 @@
 namespace settingstest {
 
 using namespace admintest;
-
-// GET "/restaurant" as the restaurant screens' routes answer it, for a build that does not
-// serve it yet. A route already registered for the path wins over this one.
-inline void serveRestaurant(devserver::DevServer& server) {
-    server.get(QStringLiteral("/restaurant"),
-               [](devserver::DevServer& s, const devserver::Request& request) {
-                   const qint64 id = s.store().restaurantIdOf(request.userId);
-                   Json body = Json::object();
-                   const Json* place = s.store().restaurant(id);
-                   body["restaurant"] = place ? *place : Json();
-                   return devserver::Response::json(body);
-               });
-}
 
 inline QWidget* currentPage() {
     return AppRouter::router()->currentPage();

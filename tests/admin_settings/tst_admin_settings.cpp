@@ -42,7 +42,6 @@ private Q_SLOTS:
     void init() {
         ScaffoldMessenger::shownForTests().clear();
         f = std::make_unique<AppFixture>(QStringLiteral("tr"));
-        serveRestaurant(f->server);
         f->signIn(QStringLiteral("admin"));
     }
     void cleanup() {

@@ -87,7 +87,6 @@ private Q_SLOTS:
         ScaffoldMessenger::shownForTests().clear();
         NetworkImageCache::resetForTests();
         f = std::make_unique<AppFixture>(QStringLiteral("tr"));
-        serveRestaurant(f->server);
         f->signIn(QStringLiteral("admin"));
         QDir(documents()).removeRecursively();
         QFile::remove(documents());

@@ -69,7 +69,6 @@ private Q_SLOTS:
     void screens() {
         QFETCH(QString, language);
         f = std::make_unique<AppFixture>(language);
-        serveRestaurant(f->server);
         f->signIn(QStringLiteral("admin"));
         seedMoreMenus();
         auto* home = qobject_cast<AdminHomeScreen*>(f->go(QStringLiteral("/admin")));
