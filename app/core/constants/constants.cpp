@@ -15,6 +15,13 @@ QString ApiConstants::storageBaseUrl() {
     return base + QStringLiteral("/storage/");
 }
 
+QString ApiConstants::menuWebHost() {
+    const QByteArray fromEnv = qgetenv("DAVAVI_MENU_WEB_HOST");
+    const QString host =
+        (fromEnv.isEmpty() ? QStringLiteral(DAVAVI_MENU_WEB_HOST_DEFAULT) : QString::fromUtf8(fromEnv)).trimmed();
+    return host.isEmpty() ? QUrl(apiBaseUrl()).host() : host;
+}
+
 bool ApiConstants::isAllowedBaseUrl(const QUrl& url) {
     if (!url.isValid()) return false;
     if (url.scheme() == QLatin1String("https")) return true;

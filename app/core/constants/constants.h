@@ -11,6 +11,10 @@ public:
     static QString apiBaseUrl();
     // apiBaseUrl without "/api", then "/storage/".
     static QString storageBaseUrl();
+    // The host of the public web menu that QR codes point to, a host name alone. Set at
+    // build time; the environment variable DAVAVI_MENU_WEB_HOST overrides it when present.
+    // When neither is set, the host of apiBaseUrl.
+    static QString menuWebHost();
     // The base address may be plain http only on a loopback host.
     static bool isAllowedBaseUrl(const QUrl& url);
 

@@ -19,12 +19,16 @@ QLabel* textLabel(const QString& text, QWidget* parent, int size, int weight,
     auto* label = new PlainLabel(text, parent);
     if (!objectName.isEmpty()) label->setObjectName(objectName);
     label->setFont(AppTheme::font(size, weight));
+    alignToLeadingEdge(label);
+    return label;
+}
+
+void alignToLeadingEdge(QLabel* label) {
     // A name in another script than the interface (a Turkish table name under Arabic) still
     // starts at the leading edge of the screen's direction, not at the one of its own text.
     label->setAlignment(
         Qt::AlignAbsolute | Qt::AlignVCenter |
         (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    return label;
 }
 
 QLabel* greyLabel(const QString& text, QWidget* parent, int size, const QString& objectName) {

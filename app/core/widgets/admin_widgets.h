@@ -36,6 +36,10 @@ inline constexpr int kMaxContentWidth = 900;
 QLabel* textLabel(const QString& text, QWidget* parent, int size, int weight,
                   const QString& objectName = {});
 
+// Aligns the label's text to the leading edge of the screen's direction, whatever the
+// direction of the text itself (a Turkish name under Arabic starts at the right).
+void alignToLeadingEdge(QLabel* label);
+
 // A label of secondary text in slate.
 QLabel* greyLabel(const QString& text, QWidget* parent, int size, const QString& objectName);
 

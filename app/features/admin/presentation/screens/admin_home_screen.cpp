@@ -19,6 +19,7 @@
 #include "features/admin/domain/admin_home_rules.h"
 #include "features/admin/presentation/screens/admin_dashboard_tab.h"
 #include "features/admin/presentation/screens/admin_orders_tab.h"
+#include "features/admin/presentation/screens/admin_settings_tab.h"
 #include "features/admin/presentation/screens/admin_tables_tab.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
@@ -87,10 +88,9 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 6, 8, 6);
     navRow->setSpacing(4);
-    // The settings menu joins as the fourth destination with its own screen.
-    const QStringList navNames = {QStringLiteral("dashboardNavButton"),
-                                  QStringLiteral("tablesNavButton"),
-                                  QStringLiteral("ordersNavButton")};
+    const QStringList navNames = {
+        QStringLiteral("dashboardNavButton"), QStringLiteral("tablesNavButton"),
+        QStringLiteral("ordersNavButton"), QStringLiteral("settingsNavButton")};
     for (int i = 0; i < navNames.size(); ++i) {
         auto* button = new QToolButton(nav);
         button->setObjectName(navNames[i]);
@@ -128,9 +128,10 @@ void AdminHomeScreen::retranslate() {
     if (!l10n) return;
     m_appBar->setTitle(l10n->adminPanel());
     m_logoutButton->setToolTip(l10n->logout());
-    const QStringList labels = {l10n->dashboard(), l10n->tables(), l10n->orders()};
+    const QStringList labels = {l10n->dashboard(), l10n->tables(), l10n->orders(),
+                                l10n->settings()};
     const QStringList iconNames = {QStringLiteral("dashboard"), QStringLiteral("table_restaurant"),
-                                   QStringLiteral("receipt_long")};
+                                   QStringLiteral("receipt_long"), QStringLiteral("settings")};
     for (int i = 0; i < m_navButtons.size(); ++i) {
         QToolButton* button = m_navButtons[i];
         const bool selected = i == _selectedIndex;
@@ -180,6 +181,7 @@ void AdminHomeScreen::_rebuildTabs() {
         new AdminDashboardTab(_tables, _categories, _activeOrders, orderChanged, pulled));
     m_tabViews->addWidget(new AdminTablesTab(_tables, _categories, reload));
     m_tabViews->addWidget(new AdminOrdersTab(_activeOrders, _closedOrders, orderChanged, pulled));
+    m_tabViews->addWidget(new AdminSettingsTab);
     m_tabViews->setCurrentIndex(_selectedIndex);
     m_body->setCurrentIndex(1);
 }

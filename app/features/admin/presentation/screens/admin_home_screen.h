@@ -16,9 +16,9 @@ class QStackedWidget;
 class QToolButton;
 
 // The administrator's landing screen: a bottom navigation bar over the dashboard, the tables
-// with their categories and the orders, each a widget of its own. One load fetches the four
-// lists and builds the tabs afresh from them; every change made in a tab or in the order
-// sheet ends in a reload.
+// with their categories, the orders and the settings menu, each a widget of its own. One load
+// fetches the four lists and builds the tabs afresh from them; every change made in a tab or in the
+// order sheet ends in a reload.
 class AdminHomeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ public:
     ~AdminHomeScreen() override;
 
     // The destinations of the bottom bar, in their order.
-    enum Tab { dashboardTab = 0, tablesTab = 1, ordersTab = 2 };
+    enum Tab { dashboardTab = 0, tablesTab = 1, ordersTab = 2, settingsTab = 3 };
 
     int selectedTab() const { return _selectedIndex; }
     void selectTab(int index);

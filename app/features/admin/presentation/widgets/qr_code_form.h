@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/json/json.h"
+
+class ApiClient;
+class BusyButton;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The sheet that creates a QR menu or edits one: its name, its type (the whole menu or
+// chosen categories) and, for a category menu, the chosen menu categories. A save that goes
+// through closes the sheet and calls `onSaved`; a failure is shown over the sheet, which
+// keeps what was typed.
+class QrCodeForm : public QWidget {
+    Q_OBJECT
+public:
+    QrCodeForm(std::optional<Json> record, Json categories, std::function<void()> onSaved,
+               QWidget* parent = nullptr);
+    ~QrCodeForm() override;
+
+    QString type() const { return _type; }
+    const QList<qint64>& chosenIds() const { return _chosenIds; }
+
+    QCoro::Task<void> _save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _setType(const QString& type);
+    void _toggleCategory(qint64 id, bool chosen);
+    void _refresh();
+    void _showDialog(const QString& icon, const QColor& color, const QString& title,
+                     const QString& text, const QString& objectName);
+
+    std::optional<Json> _record;
+    Json _categories;
+    std::function<void()> _onSaved;
+    std::shared_ptr<ApiClient> _apiClient;
+    QString _type;
+    QList<qint64> _chosenIds;
+
+    QLineEdit* m_name = nullptr;
+    QPushButton* m_generalTile = nullptr;
+    QPushButton* m_categoryTile = nullptr;
+    QWidget* m_categoriesBox = nullptr;
+    QList<QPushButton*> m_chips;
+    BusyButton* m_saveButton = nullptr;
+};
