@@ -1,10 +1,14 @@
 #include <QtTest>
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "core/di/injection.h"
+#include "core/services/locale_service.h"
 #include "features/admin/presentation/screens/admin_settings_tab.h"
+#include "features/admin/presentation/screens/language_bottom_sheet.h"
 #include "features/admin/presentation/screens/qr_codes_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
@@ -57,15 +61,20 @@ private Q_SLOTS:
         QCOMPARE(labelText(view, QStringLiteral("settingsTitleLabel")), QStringLiteral("Ayarlar"));
         QCOMPARE(labelText(view, QStringLiteral("settingsSubtitleLabel")),
                  QStringLiteral("Restoran ayarlarınızı yönetin"));
-        // Only entries whose screen is built; a section without one is not shown.
-        QCOMPARE(entryKeys(view), (QStringList{"restaurantInfo", "workingHours", "staffManagement",
-                                               "qrCodes", "reports"}));
+        QCOMPARE(entryKeys(view),
+                 (QStringList{"customDomain", "restaurantInfo", "workingHours", "menuTheme",
+                              "currencySettings", "menuTranslationsAI", "staffManagement",
+                              "menuManagement", "qrCodes", "reports", "notifications", "language",
+                              "about", "deleteAccount"}));
         QStringList titles;
         for (const QString& key : entryKeys(view)) titles << entryTitle(entry(view, key));
-        QCOMPARE(titles, (QStringList{"Restoran bilgileri", "Çalışma Saatleri", "Personel Yönetimi",
-                                      "QR kodlar", "Raporlar"}));
+        QCOMPARE(titles, (QStringList{"Özel Domain", "Restoran bilgileri", "Çalışma Saatleri",
+                                      "Menü Teması", "Para Birimi Ayarları", "Menü Çevirileri (AI)",
+                                      "Personel Yönetimi", "Menü Yönetimi", "QR kodlar", "Raporlar",
+                                      "Bildirimler", "Dil", "Hakkında", "Hesabı Sil"}));
         QCOMPARE(labelTexts(view, QStringLiteral("settingsSectionTitle")),
-                 (QStringList{"Restoran", "Yönetim", "Araçlar"}));
+                 (QStringList{"Premium", "Restoran", "Yönetim", "Araçlar", "Sistem",
+                              "Tehlikeli Bölge"}));
         QAbstractButton* qr = entry(view, QStringLiteral("qrCodes"));
         QCOMPARE(entryTitle(qr), QStringLiteral("QR kodlar"));
         QCOMPARE(labelText(qr, QStringLiteral("settingsItemDescription")),
@@ -103,6 +112,22 @@ private Q_SLOTS:
                                   << "QrCodesScreen";
         QTest::newRow("reports") << "reports"
                                  << "ReportsScreen";
+        QTest::newRow("custom domain") << "customDomain"
+                                       << "DomainSettingsScreen";
+        QTest::newRow("menu theme") << "menuTheme"
+                                    << "ThemeSettingsScreen";
+        QTest::newRow("currencies") << "currencySettings"
+                                    << "CurrencySettingsScreen";
+        QTest::newRow("menu translations") << "menuTranslationsAI"
+                                           << "LanguageSettingsScreen";
+        QTest::newRow("menu management") << "menuManagement"
+                                         << "MenuManagementScreen";
+        QTest::newRow("notifications") << "notifications"
+                                       << "NotificationSettingsScreen";
+        QTest::newRow("about") << "about"
+                               << "AboutScreen";
+        QTest::newRow("account deletion") << "deleteAccount"
+                                          << "AccountDeletionScreen";
     }
     void entryOpensItsScreenAndBackReturns() {
         QFETCH(QString, key);
@@ -117,6 +142,8 @@ private Q_SLOTS:
         QCOMPARE(f->location(), QStringLiteral("/admin"));
         QVERIFY(AppRouter::router()->canPop());
 
+        // Some pages show their bar once their first load is in.
+        QTRY_VERIFY(!visible<QAbstractButton>(page, QStringLiteral("backButton")).isEmpty());
         QVERIFY(click(page, QStringLiteral("backButton")));
         QTRY_COMPARE(currentPage(), static_cast<QWidget*>(home));
         QCOMPARE(home->selectedTab(), int(AdminHomeScreen::settingsTab));
@@ -132,8 +159,9 @@ private Q_SLOTS:
                      QStringLiteral("QR codes"));
         QCOMPARE(labelText(settingsView(), QStringLiteral("settingsTitleLabel")),
                  QStringLiteral("Settings"));
-        QCOMPARE(labelTexts(settingsView(), QStringLiteral("settingsSectionTitle")),
-                 (QStringList{"Restaurant", "Management", "Tools"}));
+        QCOMPARE(
+            labelTexts(settingsView(), QStringLiteral("settingsSectionTitle")),
+            (QStringList{"Premium", "Restaurant", "Management", "Tools", "System", "Danger Zone"}));
         QCOMPARE(entryTitle(entry(settingsView(), QStringLiteral("staffManagement"))),
                  QStringLiteral("Staff Management"));
         QCOMPARE(home->selectedTab(), int(AdminHomeScreen::settingsTab));
@@ -172,6 +200,33 @@ private Q_SLOTS:
         QCOMPARE(ScaffoldMessenger::shownForTests().last().durationMs, 1000);
         QCOMPARE(opened.size(), 2);
         delete tab;
+    }
+
+    // The language entry opens the interface-language sheet over the home and pushes no page;
+    // a choice applies the language and closes the sheet, closing it otherwise changes nothing.
+    void languageEntryOpensTheSheet() {
+        openSettings();
+        QTest::mouseClick(entry(settingsView(), QStringLiteral("language")), Qt::LeftButton);
+        QTRY_VERIFY(home->window()->findChild<LanguageBottomSheet*>());
+        QCOMPARE(currentPage(), static_cast<QWidget*>(home));
+        QVERIFY(!AppRouter::router()->canPop());
+        auto* sheet = home->window()->findChild<LanguageBottomSheet*>();
+        QWidget* english = nullptr;
+        for (QWidget* row : sheet->findChildren<QWidget*>(QStringLiteral("languageRow"))) {
+            if (row->property("code").toString() == QLatin1String("en")) english = row;
+        }
+        QVERIFY2(english, "no row for English");
+        for (QWidget* w = english; w; w = w->parentWidget()) {
+            if (auto* list = qobject_cast<QScrollArea*>(w)) list->ensureWidgetVisible(english);
+        }
+        QWidget* frame = english->findChild<QWidget*>(QStringLiteral("languageRowFrame"));
+        QTRY_VERIFY(frame->isVisible());
+        QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+        QTRY_COMPARE(getIt.get<LocaleService>()->locale().languageCode, QStringLiteral("en"));
+        QTRY_VERIFY(!home->window()->findChild<LanguageBottomSheet*>());
+        QTRY_COMPARE(entryTitle(entry(settingsView(), QStringLiteral("language"))),
+                     QStringLiteral("Language"));
+        getIt.get<LocaleService>()->setLocaleByCode(QStringLiteral("tr"));
     }
 
     void keyboardOpensAnEntry() {

@@ -7,10 +7,18 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/presentation/screens/currency_settings_screen.h"
+#include "features/admin/presentation/screens/domain_settings_screen.h"
+#include "features/admin/presentation/screens/language_bottom_sheet.h"
+#include "features/admin/presentation/screens/language_settings_screen.h"
+#include "features/admin/presentation/screens/menu_management_screen.h"
+#include "features/admin/presentation/screens/notification_settings_screen.h"
 #include "features/admin/presentation/screens/qr_codes_screen.h"
 #include "features/admin/presentation/screens/reports_screen.h"
 #include "features/admin/presentation/screens/restaurant_settings_screen.h"
+#include "features/admin/presentation/screens/settings_screens.h"
 #include "features/admin/presentation/screens/staff_management_screen.h"
+#include "features/admin/presentation/screens/theme_settings_screen.h"
 #include "features/admin/presentation/screens/working_hours_screen.h"
 // The staff screen's header keeps its form behind a QPointer, which needs the whole class.
 #include "features/admin/presentation/widgets/staff_form_sheet.h"
@@ -60,16 +68,33 @@ const QList<AdminSettingsTab::Section>& AdminSettingsTab::sections() {
 // built; a section without entries is not shown.
 QList<AdminSettingsTab::Entry> AdminSettingsTab::entries() {
     return {
+        {"premium", "customDomain", &L::customDomain, &L::customDomainDesc, "public", kPurpleTint,
+         pushes<DomainSettingsScreen>()},
         {"restaurant", "restaurantInfo", &L::restaurantInfo, &L::restaurantInfoDesc, "store",
          kBlueTint, pushes<RestaurantSettingsScreen>()},
         {"restaurant", "workingHours", &L::workingHours, &L::workingHoursDesc, "schedule",
          kAmberTint, pushes<WorkingHoursScreen>()},
+        {"restaurant", "menuTheme", &L::menuTheme, &L::menuThemeDesc, "palette", kPinkTint,
+         pushes<ThemeSettingsScreen>()},
+        {"restaurant", "currencySettings", &L::currencySettings, &L::currencySettingsDesc,
+         "attach_money", kGreenTint, pushes<CurrencySettingsScreen>()},
+        {"restaurant", "menuTranslationsAI", &L::menuTranslationsAI, &L::menuTranslationsAIDesc,
+         "translate", kIndigoTint, pushes<LanguageSettingsScreen>()},
         {"management", "staffManagement", &L::staffManagement, &L::staffManagementDesc, "people",
          kGreenTint, pushes<StaffManagementScreen>()},
+        {"management", "menuManagement", &L::menuManagement, &L::menuManagementDesc,
+         "restaurant_menu", kAmberTint, pushes<MenuManagementScreen>()},
         {"tools", "qrCodes", &L::qrCodes, &L::qrCodesDesc, "qr_code_2", kTealTint,
          pushes<QrCodesScreen>()},
         {"tools", "reports", &L::reports, &L::reportsDesc, "bar_chart", kPurpleTint,
          pushes<ReportsScreen>()},
+        {"system", "notifications", &L::notifications, &L::notificationsDesc, "notifications",
+         kBlueTint, pushes<NotificationSettingsScreen>()},
+        {"system", "language", &L::language, &L::languageDesc, "language", kTealTint,
+         [](QWidget* context) { showLanguageBottomSheet(context); }},
+        {"system", "about", &L::about, &L::aboutDesc, "info", kSlateTint, pushes<AboutScreen>()},
+        {"dangerZone", "deleteAccount", &L::deleteAccount, &L::deleteAccountDesc, "delete_forever",
+         kRedTint, pushes<AccountDeletionScreen>()},
     };
 }
 

@@ -124,4 +124,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestSettingsRenders)
-#include "tst_settings_renders.moc"
+#include "tst_currency_renders.moc"
