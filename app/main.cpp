@@ -70,6 +70,9 @@ DAVaviApp::DAVaviApp(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(AppRouter::router()->navigator());
+    // The engine's view hands the keyboard to the root view when the window first comes to
+    // the front: it goes on to the current page's first field.
+    setFocusProxy(AppRouter::router()->navigator());
 
     ScaffoldMessenger::setRootHost(this);
     SystemThemeSource::instance().startWatching();

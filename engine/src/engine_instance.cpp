@@ -34,10 +34,29 @@ ViewWidget::ViewWidget(int physicalWidth, int physicalHeight) {
     connect(qApp, &QApplication::focusChanged, this, &ViewWidget::onFocusChanged);
 }
 
+ViewWidget::~ViewWidget() {
+    // Tearing the widget down moves the focus out of it, which the application reports: the
+    // slot must not run on a view that is half gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &ViewWidget::onFocusChanged);
+}
+
 void ViewWidget::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (m_lastFocus && m_lastFocus != this && isAncestorOf(m_lastFocus) && m_lastFocus->isVisible())
+    if (m_lastFocus && m_lastFocus != this && isAncestorOf(m_lastFocus) &&
+        m_lastFocus->isVisible()) {
         m_lastFocus->setFocus(event->reason());
+        return;
+    }
+    // Nothing inside had the focus yet (the host focuses its content before the window first
+    // shows, and moving the application into the view and the view into the window drops
+    // what the application asked for): the application's root view takes it, and its focus
+    // proxy says which of its widgets wants the keys first.
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child->isWindow() || !child->isVisible() || !child->isEnabled()) continue;
+        child->setFocus(event->reason());
+        return;
+    }
 }
 
 void ViewWidget::onFocusChanged(QWidget* /*old*/, QWidget* now) {

@@ -504,10 +504,23 @@ void MenuScreen::_followSnackBar() {
 }
 
 bool MenuScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_snackBar &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-         event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        _place();
+    if (watched != m_snackBar) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DeferredDelete:
+            // The messenger lets its bar go: stop watching it before it is torn down, so that
+            // no event of a half-destroyed bar reaches this screen.
+            watched->removeEventFilter(this);
+            m_snackBar = nullptr;
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            _place();
+            break;
+        default:
+            break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -83,7 +83,8 @@ private:
     QPushButton* m_cartButton = nullptr;
     QLabel* m_cartBadge = nullptr;
     QLabel* m_cartTotal = nullptr;
-    QPointer<QFrame> m_snackBar;
+    // Held as a widget: the bar is compared while Qt tears it down, when it is no frame any more.
+    QPointer<QWidget> m_snackBar;
     QPointer<BottomSheet> _cartSheet;
     QPointer<BusyButton> m_placeOrderButton;
 };
