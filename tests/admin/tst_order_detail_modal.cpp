@@ -463,7 +463,11 @@ private Q_SLOTS:
         open(1);
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));
         QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/products")).size(), 1);
-        QTest::qWait(100);
+        QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/categories")).size(), 1);
+        // A failure is handled once its line is written; then the picker still waits.
+        if (fails)
+            QTRY_COMPARE(g_debugLines.filter(QStringLiteral("Failed to load products: ")).size(),
+                         1);
         QVERIFY(!visible<QWidget>(modal, QStringLiteral("pickerProgress")).isEmpty());
         QVERIFY(visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
         QCOMPARE(g_debugLines.filter(QStringLiteral("Failed to load products: ")).size(),
