@@ -2,11 +2,18 @@
 // an X server with a window manager that activates new windows, driven as a user would:
 // keys go to the window, and the window decides where they land.
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWindow>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "desktop_session.h"
@@ -38,6 +45,7 @@ private Q_SLOTS:
     void typingRightAfterTheWindowShowsFillsThePhoneField();
     void aScreenShownInTheBackgroundTakesTheKeysOnReturn_data();
     void aScreenShownInTheBackgroundTakesTheKeysOnReturn();
+    void theWindowShowsTheProgramsIcon();
 
 private:
     // The host's top-level window, once it shows.
@@ -122,6 +130,44 @@ void DesktopWindowTest::aScreenShownInTheBackgroundTakesTheKeysOnReturn() {
     QVERIFY(QTest::qWaitForWindowActive(topLevel(), 10000));
     typeToWindow(keys);
     QCOMPARE(shown<QLineEdit>(field)->text(), expected);
+}
+
+void DesktopWindowTest::theWindowShowsTheProgramsIcon() {
+    // What the window manager reads for the title bar: the icon group's images, ARGB.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11);
+    xcb_connection_t* connection = x11->connection();
+    const char* name = "_NET_WM_ICON";
+    auto* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    QVERIFY(atom);
+    auto* reply =
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, xcb_window_t(topLevel()->winId()),
+                                                atom->atom, XCB_ATOM_CARDINAL, 0, 1 << 20),
+                               nullptr);
+    std::free(atom);
+    QVERIFY(reply);
+    QList<int> sides;
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    const int words = xcb_get_property_value_length(reply) / 4;
+    for (int at = 0; at + 2 <= words; at += 2 + int(data[at] * data[at + 1])) {
+        QCOMPARE(data[at], data[at + 1]);
+        sides << int(data[at]);
+    }
+    std::free(reply);
+    std::sort(sides.begin(), sides.end());
+    QCOMPARE(sides, (QList<int>{16, 32, 48, 256}));
+
+    // The title bar as the window manager draws it, for a person to look at.
+    const QString folder = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QTest::qWait(200);  // the frame is the window manager's own drawing, not ours to await
+        const QRect frame = topLevel()->frameGeometry();
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), 80)
+            .save(folder + QStringLiteral("/desktop_title_bar.png"));
+    }
 }
 
 int main(int argc, char** argv) {

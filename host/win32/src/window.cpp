@@ -396,6 +396,8 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     auto* window = new LayerWindow(child ? parentWidget : nullptr, it->second.name,
                                    it->second.description.lpfnWndProc, style, ex_style);
     window->setWindowTitle(qtText(window_name));
+    // The class's icon is the window's, in the title bar and the task switcher.
+    if (const QIcon* icon = iconOf(it->second.description.hIcon)) window->setWindowIcon(*icon);
     if (it->second.description.hCursor) window->setCursor(Qt::ArrowCursor);
     liveWindows().insert(window);
     it->second.windowCount++;
