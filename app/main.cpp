@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <engine/app_view.h>
@@ -86,6 +87,17 @@ DAVaviApp::~DAVaviApp() {
         ScaffoldMessenger::setRootHost(nullptr);
     // The page stack belongs to the router, which outlives the root view.
     if (auto* navigator = AppRouter::router()->navigator(); navigator->parent() == this) navigator->setParent(nullptr);
+}
+
+bool DAVaviApp::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The first frame on screen is out: only now is the desktop asked for its colour scheme,
+    // which takes helper processes (the start does not wait for them; the answer re-themes).
+    if (event->type() == QEvent::Paint && !m_shownOnScreen && isVisible()) {
+        m_shownOnScreen = true;
+        QTimer::singleShot(0, &SystemThemeSource::instance(), [] { SystemThemeSource::instance().askDesktop(); });
+    }
+    return handled;
 }
 
 void DAVaviApp::_onLocaleChanged() { rebuildLocale(); }

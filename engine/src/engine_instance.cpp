@@ -104,12 +104,13 @@ void FrameClock::drawFrame() {
     if (m_view->isVisible()) {
         m_view->repaint();
     } else {
-        // A hidden window is never painted by the windowing system: draw the frame into an
-        // image so the application's widgets still lay out and paint once.
-        const qreal scale = m_view->devicePixelRatioF();
-        QImage image(m_view->size() * scale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        m_view->render(&image);
+        // A hidden window is never painted by the windowing system: the frame is drawn into
+        // an image, with every widget polished and laid out as on screen. Only its corner is
+        // kept: the window paints itself in full as soon as it shows, and a window-sized
+        // image would only add its time and memory to the start.
+        QImage corner(1, 1, QImage::Format_ARGB32_Premultiplied);
+        corner.setDevicePixelRatio(m_view->devicePixelRatioF());
+        m_view->render(&corner);
     }
 }
 

@@ -77,6 +77,10 @@ void startFontWatch();
 // The frame's light/dark request to the window manager.
 void applyDarkFrame(LayerWindow* window);
 
+// Asks the desktop for its light or dark setting without waiting; once it answers, the
+// top-level windows get WM_DWMCOLORIZATIONCOLORCHANGED and the registry value reads it.
+void askDesktopScheme();
+
 // The images behind an icon handle of the program's resources; null for any other handle.
 const QIcon* iconOf(HICON icon);
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QSet>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -292,7 +293,22 @@ bool LayerWindow::event(QEvent* event) {
             if (isWindow()) send(WM_ACTIVATE, WA_INACTIVE, 0);
             break;
         case QEvent::ThemeChange:
-            if (isWindow()) send(WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+            if (isWindow()) {
+                send(WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+                askDesktopScheme();
+            }
+            break;
+        case QEvent::UpdateRequest:
+            if (isWindow()) {
+                const bool result = QWidget::event(event);
+                // The first frame is on screen: now the desktop may be asked for its theme.
+                static bool asked = false;
+                if (!asked && isVisible()) {
+                    asked = true;
+                    QTimer::singleShot(0, qApp, [] { askDesktopScheme(); });
+                }
+                return result;
+            }
             break;
         default:
             break;
