@@ -6,19 +6,23 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "ui/plain_label.h"
 
-AppDialog::AppDialog(QWidget* context, const QString& title) : Overlay(context->window(), QColor(0, 0, 0, 138)) {
+AppDialog::AppDialog(QWidget* context, const QString& title)
+    : Overlay(context->window(), QColor(0, 0, 0, 138)) {
     setObjectName(QStringLiteral("dialog"));
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("dialogCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: %1; border-radius: 28px; }")
-                              .arg(palette().color(QPalette::Base).name()));
+    m_card->setStyleSheet(
+        QStringLiteral("QFrame#dialogCard { background: %1; border-radius: 28px; }")
+            .arg(palette().color(QPalette::Base).name()));
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(16);
     if (!title.isEmpty()) {
-        auto* titleLabel = new QLabel(title, m_card);
+        // Titles and messages often carry a name ("Masa 5 - Hesap"): never markup.
+        auto* titleLabel = new PlainLabel(title, m_card);
         titleLabel->setObjectName(QStringLiteral("dialogTitle"));
         titleLabel->setWordWrap(true);
         titleLabel->setFont(AppTheme::font(22, 400));
@@ -48,7 +52,7 @@ void AppDialog::setContent(QWidget* content) {
 }
 
 void AppDialog::setMessage(const QString& message) {
-    auto* label = new QLabel(message, m_card);
+    auto* label = new PlainLabel(message, m_card);
     label->setObjectName(QStringLiteral("dialogMessage"));
     label->setWordWrap(true);
     label->setFont(AppTheme::font(14));
@@ -57,22 +61,24 @@ void AppDialog::setMessage(const QString& message) {
     place();
 }
 
-QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QString& objectName, bool primary,
-                                  QColor color) {
+QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QString& objectName,
+                                  bool primary, QColor color) {
     auto* button = new QPushButton(text, m_card);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     if (primary) {
         const QColor bg = color.isValid() ? color : QColor::fromRgba(AppTheme::accentIndigo);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                             " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
-                                             "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
-                                  .arg(bg.name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                           " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
+                           "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
+                .arg(bg.name()));
     } else {
         const QColor fg = color.isValid() ? color : QColor::fromRgba(AppTheme::accentIndigo);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                             " padding: 10px 12px; font-weight: 600; }")
-                                  .arg(fg.name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                           " padding: 10px 12px; font-weight: 600; }")
+                .arg(fg.name()));
     }
     connect(button, &QPushButton::clicked, this, [this, result] { close(result); });
     m_buttons->addWidget(button);
@@ -89,20 +95,21 @@ void AppDialog::resizeEvent(QResizeEvent* event) {
 void AppDialog::place() {
     const int w = qMin(width() - 48, 560);
     const int h = qMin(m_card->layout()->heightForWidth(w) > 0 ? m_card->layout()->heightForWidth(w)
-                                                                : m_card->sizeHint().height(),
+                                                               : m_card->sizeHint().height(),
                        height() - 48);
     m_card->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
 AppDialog* AppDialog::current(QWidget* context) {
-    const auto dialogs = context->window()->findChildren<AppDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto dialogs =
+        context->window()->findChildren<AppDialog*>(QString(), Qt::FindDirectChildrenOnly);
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
         if (!(*it)->isClosed()) return *it;
     return nullptr;
 }
 
-QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString message, QString confirmText,
-                                    QString cancelText, bool destructive) {
+QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString message,
+                                    QString confirmText, QString cancelText, bool destructive) {
     auto* dialog = new AppDialog(context, title);
     dialog->setMessage(message);
     dialog->addButton(cancelText, false, QStringLiteral("cancelButton"));

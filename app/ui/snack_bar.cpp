@@ -8,6 +8,7 @@
 
 #include "core/theme/app_theme.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 
 namespace {
 QPointer<QWidget> g_rootHost;
@@ -25,7 +26,9 @@ void ScaffoldMessenger::setRootHost(QWidget* host) {
     g_rootMessenger = host ? new ScaffoldMessenger(host) : nullptr;
 }
 
-ScaffoldMessenger* ScaffoldMessenger::rootMessenger() { return g_rootMessenger; }
+ScaffoldMessenger* ScaffoldMessenger::rootMessenger() {
+    return g_rootMessenger;
+}
 
 ScaffoldMessenger* ScaffoldMessenger::of(QWidget* context) {
     if (g_rootMessenger) return g_rootMessenger;
@@ -73,14 +76,15 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         if (!bar.icon.isEmpty()) row->addWidget(icons::label(bar.icon, 20, bar.foreground, frame));
         auto* column = new QVBoxLayout;
         column->setSpacing(4);
-        auto* text = new QLabel(bar.text, frame);
+        // Messages carry names and the backend's failure texts: shown as they are.
+        auto* text = new PlainLabel(bar.text, frame);
         text->setObjectName(QStringLiteral("snackBarText"));
         text->setWordWrap(true);
         text->setFont(AppTheme::font(14));
         text->setStyleSheet(QStringLiteral("color: %1;").arg(bar.foreground.name()));
         column->addWidget(text);
         if (!bar.subtitle.isEmpty()) {
-            auto* sub = new QLabel(bar.subtitle, frame);
+            auto* sub = new PlainLabel(bar.subtitle, frame);
             sub->setWordWrap(true);
             sub->setFont(AppTheme::font(13));
             sub->setStyleSheet(QStringLiteral("color: %1;").arg(bar.foreground.name()));
@@ -93,8 +97,10 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         action->setObjectName(QStringLiteral("snackBarActionButton"));
         action->setFlat(true);
         action->setCursor(Qt::PointingHandCursor);
-        action->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; font-weight: 600; }")
-                                  .arg(bar.actionColor.name()));
+        action->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { color: %1; border: none; padding: 8px; font-weight: 600; }")
+                .arg(bar.actionColor.name()));
         auto onAction = bar.onAction;
         connect(action, &QPushButton::clicked, this, [this, onAction] {
             if (onAction) onAction();
@@ -113,11 +119,13 @@ void ScaffoldMessenger::place() {
     if (!m_current || !m_host) return;
     const QRect area = m_host->rect();
     const QMargins m = m_currentSpec.floating ? m_currentSpec.margin : QMargins();
-    const int maxWidth = m_currentSpec.floating ? area.width() - m.left() - m.right() : area.width();
+    const int maxWidth =
+        m_currentSpec.floating ? area.width() - m.left() - m.right() : area.width();
     const int width = qMax(0, maxWidth);
     const int height = m_current->heightForWidth(width) > 0 ? m_current->heightForWidth(width)
                                                             : m_current->sizeHint().height();
-    m_current->setGeometry(area.left() + m.left(), area.bottom() + 1 - m.bottom() - height, width, height);
+    m_current->setGeometry(area.left() + m.left(), area.bottom() + 1 - m.bottom() - height, width,
+                           height);
     m_current->raise();
 }
 

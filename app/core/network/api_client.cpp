@@ -51,6 +51,13 @@ Json decodeBody(QNetworkReply* reply, const QByteArray& bytes) {
     return Json(bytes.toStdString());
 }
 
+// The failures of the connection itself (it could not be made, it broke, a proxy failed,
+// the answer could not be read), as opposed to an answer whose status says no.
+bool isTransportFailure(QNetworkReply::NetworkError error) {
+    const int code = int(error);
+    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
+}
+
 }  // namespace
 
 ApiException::ApiException(Type type, QString message, std::optional<ApiResponse> response)
@@ -222,8 +229,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
 
         // Connecting and waiting for the answer are timed apart. The network layer does not
         // report when its connection is up, so a plain TCP probe to the same host tells when
-        // the host took a connection; from then on the receive timer runs, restarted by every
-        // piece of the answer. A host that answered recently is on a kept-alive connection.
+        // the host took a connection. Sending a body is never timed (a photo to a slow link
+        // takes what it takes): the receive timer runs from the moment the request is out,
+        // restarted by every piece of the answer. A host that answered recently is on a
+        // kept-alive connection.
         enum class Expired { None, Connect, Receive } expired = Expired::None;
         QTimer connectTimer, receiveTimer;
         connectTimer.setSingleShot(true);
@@ -236,23 +245,32 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
             expired = Expired::Receive;
             reply->abort();
         });
+        bool requestSent = body->kind == Body::Kind::None;
+        auto connected = [&] {
+            connectTimer.stop();
+            if (requestSent && !receiveTimer.isActive()) receiveTimer.start(g_receiveTimeout);
+        };
         auto received = [&] {
             connectTimer.stop();
             receiveTimer.start(g_receiveTimeout);
         };
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, received);
         QObject::connect(reply, &QNetworkReply::readyRead, reply, received);
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
-            if (sent > 0 && connectTimer.isActive()) received();
-        });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [&](qint64 sent, qint64 total) {
+                             if (sent > 0) connectTimer.stop();
+                             if (requestSent || total <= 0 || sent < total) return;
+                             requestSent = true;
+                             connected();
+                         });
         const QString origin = url.scheme() + QStringLiteral("://") + url.authority();
         QTcpSocket probe;
         if (m_recentOrigins.contains(origin)) {
-            received();
+            connected();
         } else {
             QObject::connect(&probe, &QTcpSocket::connected, reply, [&] {
                 probe.abort();
-                if (connectTimer.isActive()) received();
+                if (connectTimer.isActive()) connected();
             });
             probe.connectToHost(url.host(), quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
             connectTimer.start(g_connectTimeout);
@@ -278,6 +296,14 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
             const auto error = reply->error();
             const auto type = error == QNetworkReply::OperationCanceledError ? ApiException::Type::Cancel
                                                                              : ApiException::Type::ConnectionError;
+            throw ApiException(type, reply->errorString());
+        }
+        // A connection that broke in the middle of the answer (a body shorter than its
+        // Content-Length, then a close) has a status, but what came is not the answer.
+        if (isTransportFailure(reply->error())) {
+            const auto type = reply->error() == QNetworkReply::OperationCanceledError
+                                  ? ApiException::Type::Cancel
+                                  : ApiException::Type::ConnectionError;
             throw ApiException(type, reply->errorString());
         }
         const int status = statusAttr.toInt();

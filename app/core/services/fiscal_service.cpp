@@ -10,6 +10,17 @@
 #include <chrono>
 #include <climits>
 #include <coroutine>
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 #include "core/services/gmp3_protocol.h"
 #include "core/storage/preferences.h"
@@ -116,6 +127,57 @@ bool isPeerClose(QAbstractSocket::SocketError error) {
            error == QAbstractSocket::UnknownSocketError;
 }
 
+// Tells a device that reset the connection from one that hung up. Qt reports both as "the
+// remote host closed the connection" and closes its descriptor at once, so the driver keeps
+// a second handle on the connection from the moment it is up: once Qt has let go, the
+// connection's own pending error, or its state (closed by a reset, still waiting for our
+// close after a hang-up), says which it was. A reset in the middle of the reply means the
+// device broke off; what it sent so far is no receipt.
+class ConnectionEnd {
+public:
+    explicit ConnectionEnd(qintptr descriptor) {
+#ifdef Q_OS_LINUX
+        if (descriptor >= 0) m_fd = ::dup(int(descriptor));
+#else
+        Q_UNUSED(descriptor);
+#endif
+    }
+    ConnectionEnd(const ConnectionEnd&) = delete;
+    ConnectionEnd& operator=(const ConnectionEnd&) = delete;
+    ~ConnectionEnd() {
+        release();
+    }
+
+    // Lets the connection go; the device sees the close once Qt has closed its side too.
+    void release() {
+#ifdef Q_OS_LINUX
+        if (m_fd >= 0) ::close(m_fd);
+#endif
+        m_fd = -1;
+    }
+
+    // The failure's own message when the connection was reset; none when the device hung up.
+    std::optional<QString> resetMessage() const {
+#ifdef Q_OS_LINUX
+        if (m_fd < 0) return std::nullopt;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0)
+            return QString::fromLocal8Bit(std::strerror(error));
+        // Qt's read has taken the pending error already: the state is what is left of it.
+        tcp_info info{};
+        size = sizeof info;
+        if (::getsockopt(m_fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+            info.tcpi_state == TCP_CLOSE)
+            return QString::fromLocal8Bit(std::strerror(ECONNRESET));
+#endif
+        return std::nullopt;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 }  // namespace
 
 FiscalService::~FiscalService() = default;
@@ -178,6 +240,7 @@ QCoro::Task<FiscalResult> GMP3FiscalDriver::printReceipt(FiscalReceiptData data)
         }
     }
 
+    ConnectionEnd end(socket.socketDescriptor());
     std::optional<FiscalResult> failure;
     QByteArray request;
     try {
@@ -208,6 +271,8 @@ QCoro::Task<FiscalResult> GMP3FiscalDriver::printReceipt(FiscalReceiptData data)
         if (socket.state() != QAbstractSocket::ConnectedState) {
             if (!isPeerClose(socket.error()))
                 failure = FiscalResult::error(kSocketFailure + socket.errorString());
+            else if (const std::optional<QString> reset = end.resetMessage())
+                failure = FiscalResult::error(kSocketFailure + *reset);
             break;
         }
         SocketActivity activity(socket, remaining(idle));
@@ -216,6 +281,7 @@ QCoro::Task<FiscalResult> GMP3FiscalDriver::printReceipt(FiscalReceiptData data)
     }
 
     co_await closeAndWait(&socket, timeout);
+    end.release();
 
     if (failure) {
         qCWarning(lcFiscal) << "receipt not printed:" << *failure->errorMessage;

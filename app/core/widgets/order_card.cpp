@@ -10,6 +10,7 @@
 #include "core/widgets/admin_widgets.h"
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 
 StatusInfo OrderCard::_getStatusInfo(const QString& status) {
     return StatusInfo{orderStatusColor(status), orderStatusLabel(status)};
@@ -41,7 +42,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
                                             this, 16, 600, QStringLiteral("orderCardTitle"));
     titleRow->addWidget(title);
     if (const Json* category = model.tableCategory()) {
-        auto* chip = new QLabel(json::string(*category, "name").value_or(QString()), this);
+        auto* chip = new PlainLabel(json::string(*category, "name").value_or(QString()), this);
         chip->setObjectName(QStringLiteral("orderCardCategoryChip"));
         chip->setFont(AppTheme::font(11, 600));
         chip->setStyleSheet(
@@ -69,7 +70,8 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(total, 0, Qt::AlignRight);
     const StatusInfo info = _getStatusInfo(model.status());
-    auto* pill = new QLabel(info.label, this);
+    // An unknown status shows the backend's own word.
+    auto* pill = new PlainLabel(info.label, this);
     pill->setObjectName(QStringLiteral("orderCardStatus"));
     pill->setFont(AppTheme::font(11, 600));
     pill->setStyleSheet(

@@ -63,14 +63,23 @@ QString floorTableTitle(const Json* table) {
     return QStringLiteral("Masa ") + model.number().value_or(QStringLiteral("?"));
 }
 
-QCoro::Task<void> forgetStaffSignIn() {
+namespace {
+
+// One entry at a time: a store that refuses one deletion still forgets the others.
+QCoro::Task<void> forget(QCoro::Task<void> deletion) {
     try {
-        co_await getIt.get<ApiClient>()->clearToken();
-        const SecureStorage storage;
-        co_await storage.delete_(QStringLiteral("user_role"));
-        co_await storage.delete_(QStringLiteral("user_data"));
+        co_await std::move(deletion);
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("⚠️ Could not forget the sign-in: %1")
                        .arg(QString::fromUtf8(e.what())));
     }
+}
+
+}  // namespace
+
+QCoro::Task<void> forgetStaffSignIn() {
+    co_await forget(getIt.get<ApiClient>()->clearToken());
+    const SecureStorage storage;
+    co_await forget(storage.delete_(QStringLiteral("user_role")));
+    co_await forget(storage.delete_(QStringLiteral("user_data")));
 }

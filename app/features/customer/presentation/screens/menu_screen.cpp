@@ -24,6 +24,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -472,6 +473,7 @@ QWidget* MenuScreen::_buildProductCard(const Json& product, QWidget* parent) {
     if (_allowOrders && available) {
         auto* add = iconButton(QStringLiteral("add_circle"), primaryColor(), 28,
                                QStringLiteral("addToCartButton"), card);
+        add->setEnabled(!_isSubmitting);
         connect(add, &QToolButton::clicked, this, [this, product] { _addToCart(product); });
         row->addWidget(add, 0, Qt::AlignVCenter);
     } else {
@@ -481,7 +483,9 @@ QWidget* MenuScreen::_buildProductCard(const Json& product, QWidget* parent) {
 }
 
 void MenuScreen::_addToCart(const Json& product) {
-    if (!_allowOrders) return;
+    // While an order is on its way the cart stays as it was sent: a product added meanwhile
+    // would be cleared with it once the order is in, without the backend ever seeing it.
+    if (!_allowOrders || _isSubmitting) return;
     _cart.add(product);
     _updateCartButton();
     SnackBar bar;
@@ -600,8 +604,9 @@ QWidget* MenuScreen::_buildCartSheet() {
         name->setFont(AppTheme::font(16, 500));
         texts->addWidget(name);
         const Json* price = json::member(line, "price");
+        // The price as received may be any text the backend sent.
         auto* priceLabel =
-            new QLabel(price ? formatMoneyAsReceived(*price) : formatMoney(0), rowWidget);
+            new PlainLabel(price ? formatMoneyAsReceived(*price) : formatMoney(0), rowWidget);
         priceLabel->setObjectName(QStringLiteral("cartLinePriceLabel"));
         alignToStart(priceLabel);
         priceLabel->setFont(AppTheme::font(14));
@@ -612,6 +617,7 @@ QWidget* MenuScreen::_buildCartSheet() {
 
         auto* minus = iconButton(QStringLiteral("remove_circle_outline"), primaryColor(), 26,
                                  QStringLiteral("cartLineMinusButton"), rowWidget);
+        minus->setEnabled(!_isSubmitting);
         connect(minus, &QToolButton::clicked, this, [this, i] { _changeLine(i, -1); });
         row->addWidget(minus);
         auto* quantity = new QLabel(QString::number(GuestCart::quantityOf(line)), rowWidget);
@@ -622,6 +628,7 @@ QWidget* MenuScreen::_buildCartSheet() {
         row->addWidget(quantity);
         auto* plus = iconButton(QStringLiteral("add_circle_outline"), primaryColor(), 26,
                                 QStringLiteral("cartLinePlusButton"), rowWidget);
+        plus->setEnabled(!_isSubmitting);
         connect(plus, &QToolButton::clicked, this, [this, i] { _changeLine(i, +1); });
         row->addWidget(plus);
         lines->addWidget(rowWidget);
@@ -644,6 +651,7 @@ QWidget* MenuScreen::_buildCartSheet() {
 }
 
 void MenuScreen::_changeLine(int line, int delta) {
+    if (_isSubmitting) return;
     if (delta > 0)
         _cart.increment(line);
     else
@@ -657,6 +665,14 @@ void MenuScreen::_changeLine(int line, int delta) {
 void MenuScreen::_setSubmitting(bool submitting) {
     _isSubmitting = submitting;
     if (m_placeOrderButton) m_placeOrderButton->setBusy(submitting);
+    // Every control that changes the cart rests with the order button.
+    QList<QToolButton*> controls;
+    if (m_body) controls += m_body->findChildren<QToolButton*>(QStringLiteral("addToCartButton"));
+    if (BottomSheet* sheet = cartSheet()) {
+        controls += sheet->findChildren<QToolButton*>(QStringLiteral("cartLineMinusButton"));
+        controls += sheet->findChildren<QToolButton*>(QStringLiteral("cartLinePlusButton"));
+    }
+    for (QToolButton* control : controls) control->setEnabled(!submitting);
 }
 
 QCoro::Task<void> MenuScreen::_submitOrder() {

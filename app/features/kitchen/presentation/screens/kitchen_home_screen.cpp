@@ -23,6 +23,8 @@
 #include "router.h"
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/widgets.h"
@@ -105,11 +107,9 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     empty->addStretch(1);
     m_body->addWidget(m_emptyPage);
 
-    m_listPage = new QScrollArea(this);
+    // A refresh keeps the cards on screen, so the list's own spinner shows it running.
+    m_listPage = new PullToRefreshArea([this] { return _loadOrders(); }, this);
     m_listPage->setObjectName(QStringLiteral("ordersList"));
-    m_listPage->setWidgetResizable(true);
-    m_listPage->setFrameShape(QFrame::NoFrame);
-    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QWidget* list = makePage();
     m_listLayout = new QVBoxLayout(list);
     m_listLayout->setContentsMargins(16, 16, 16, 16);
@@ -327,7 +327,7 @@ KitchenHomeScreen::Card KitchenHomeScreen::_buildOrderCard(const Json& order) {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     const Json* table = json::member(order, "table");
-    auto* title = new QLabel(floorTableTitle(table), frame);
+    auto* title = new PlainLabel(floorTableTitle(table), frame);
     title->setObjectName(QStringLiteral("orderTitleLabel"));
     title->setFont(AppTheme::font(18, 700));
     // Texts keep to the start of the card in either direction: the layout places them, as a
@@ -335,7 +335,7 @@ KitchenHomeScreen::Card KitchenHomeScreen::_buildOrderCard(const Json& order) {
     titles->addWidget(title, 0, Qt::AlignLeft);
     if (const Json* category =
             table && table->is_object() ? json::member(*table, "category") : nullptr) {
-        auto* name = new QLabel(
+        auto* name = new PlainLabel(
             category->is_object() ? json::string(*category, "name").value_or(QString()) : QString(),
             frame);
         name->setObjectName(QStringLiteral("orderCategoryLabel"));
@@ -361,7 +361,7 @@ KitchenHomeScreen::Card KitchenHomeScreen::_buildOrderCard(const Json& order) {
                  : icons::label(QStringLiteral("radio_button_unchecked"), 20, kGrey, frame);
         mark->setObjectName(done ? QStringLiteral("lineDoneIcon") : QStringLiteral("lineOpenIcon"));
         row->addWidget(mark);
-        auto* label = new QLabel(kitchen::lineText(line), frame);
+        auto* label = new PlainLabel(kitchen::lineText(line), frame);
         label->setObjectName(QStringLiteral("lineText"));
         QFont font = AppTheme::font(15);
         font.setStrikeOut(done);
@@ -373,7 +373,7 @@ KitchenHomeScreen::Card KitchenHomeScreen::_buildOrderCard(const Json& order) {
             QLabel* info =
                 icons::label(QStringLiteral("info_outline"), 18, QColor(0xFF, 0x98, 0x00), frame);
             info->setObjectName(QStringLiteral("lineNotesIcon"));
-            info->setToolTip(notes);
+            info->setToolTip(plainToolTip(notes));
             row->addWidget(info);
         }
         row->addStretch(1);

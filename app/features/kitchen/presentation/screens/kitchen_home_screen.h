@@ -19,10 +19,10 @@
 class ApiClient;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
+class PullToRefreshArea;
 class TintedCard;
 
 // What the kitchen's board runs on: the clock behind the served-order rule and the period
@@ -95,6 +95,6 @@ private:
     LoadStatePages m_states;
     QWidget* m_emptyPage;
     QLabel* m_emptyText;
-    QScrollArea* m_listPage;
+    PullToRefreshArea* m_listPage;
     QVBoxLayout* m_listLayout;
 };

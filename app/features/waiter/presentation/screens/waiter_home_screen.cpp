@@ -27,6 +27,8 @@
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/widgets.h"
@@ -50,6 +52,10 @@ QString screenStyleSheet() {
         " border: 1px solid #6366F1; font-weight: 600; }"
         "QLabel#tableStateLabel[open=\"false\"] { color: #9E9E9E; }"
         "QLabel#tableTotalLabel { color: #10B981; }");
+}
+
+QCoro::Task<void> nothingToDo() {
+    co_return;
 }
 
 void showPlainSnackBar(QWidget* context, const QString& text, int durationMs = 4000) {
@@ -121,11 +127,8 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     noCategory->addStretch(1);
     m_tableArea->addWidget(m_noCategoryTablesPage);
 
-    m_gridPage = new QScrollArea(m_tablesPage);
+    m_gridPage = new PullToRefreshArea([this] { return _loadData(); }, m_tablesPage);
     m_gridPage->setObjectName(QStringLiteral("tableGrid"));
-    m_gridPage->setFrameShape(QFrame::NoFrame);
-    m_gridPage->setWidgetResizable(true);
-    m_gridPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableArea->addWidget(m_gridPage);
     tables->addWidget(m_tableArea, 1);
     m_body->addWidget(m_tablesPage);
@@ -345,7 +348,7 @@ QWidget* WaiterHomeScreen::_buildTableCard(const Json& table) {
     QLabel* icon =
         icons::label(QStringLiteral("table_restaurant"), 40, order ? kGreen : kGrey, card);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* title = new QLabel(floorTableTitle(&table), card);
+    auto* title = new PlainLabel(floorTableTitle(&table), card);
     title->setObjectName(QStringLiteral("tableTitleLabel"));
     title->setFont(AppTheme::font(16, 700));
     title->setAlignment(Qt::AlignCenter);
@@ -412,7 +415,19 @@ QWidget* WaiterHomeScreen::_buildOrderStatusBadge(const QString& status) {
 }
 
 void WaiterHomeScreen::_showTableBottomSheet(Json table, std::optional<Json> order) {
-    auto* content = new WaiterTableSheet(this, std::move(table), std::move(order));
+    // The sheet has closed before any of these runs; the screen may be gone by then.
+    const QPointer<WaiterHomeScreen> self(this);
+    WaiterTableSheetActions actions;
+    actions.createOrder = [self](qint64 tableId) {
+        if (self) self->_createOrder(tableId);
+    };
+    actions.showProducts = [self](const Json& openOrder) {
+        if (self) self->_showProductSelectionModal(openOrder);
+    };
+    actions.showBill = [self](const Json& billTable, const Json& openOrder) {
+        if (self) self->_showBillDialog(billTable, openOrder);
+    };
+    auto* content = new WaiterTableSheet(std::move(table), std::move(order), std::move(actions));
     BottomSheetOptions options;
     options.initialSize = 0.55;
     options.draggable = true;
@@ -453,7 +468,27 @@ QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
 void WaiterHomeScreen::_showProductSelectionModal(Json order) {
     const std::optional<qint64> id = json::integer(order, "id");
     if (!id) return;
-    auto* content = new WaiterProductPicker(this, *id, std::move(order));
+    // The picker reads the lists as they are after each reload, and its changes are the
+    // screen's; the screen may go while the picker is still open.
+    const QPointer<WaiterHomeScreen> self(this);
+    WaiterPickerSource source;
+    source.menuCategories = [self] { return self ? self->_categories : QList<Json>(); };
+    source.products = [self] { return self ? self->_products : QList<Json>(); };
+    source.activeOrders = [self] { return self ? self->_orders : QList<Json>(); };
+    WaiterPickerActions actions;
+    // Plain lambdas that hand back the screen's task: a lambda coroutine would keep using
+    // captures that go with the picker.
+    actions.addItem = [self](qint64 orderId, qint64 productId) {
+        return self ? self->_addItemToOrder(orderId, productId) : nothingToDo();
+    };
+    actions.updateQuantity = [self](qint64 orderId, qint64 itemId, qint64 quantity) {
+        return self ? self->_updateItemQuantity(orderId, itemId, quantity) : nothingToDo();
+    };
+    actions.removeItem = [self](qint64 orderId, qint64 itemId) {
+        return self ? self->_removeItemFromOrder(orderId, itemId) : nothingToDo();
+    };
+    auto* content =
+        new WaiterProductPicker(std::move(source), std::move(actions), *id, std::move(order));
     BottomSheetOptions options;
     options.initialSize = 0.85;
     options.draggable = true;

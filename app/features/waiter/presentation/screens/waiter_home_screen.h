@@ -18,6 +18,7 @@ class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class PullToRefreshArea;
 
 // The waiter's home at "/waiter": the restaurant's tables as a grid of cards, each marked
 // with the table's open order, filtered by table category. A card opens the table sheet,
@@ -51,9 +52,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class WaiterProductPicker;
-    friend class WaiterTableSheet;
-
     void retranslate();
     QCoro::Task<void> _loadData();
     void _buildBody();
@@ -93,6 +91,6 @@ private:
     QStackedWidget* m_tableArea;
     QWidget* m_noCategoryTablesPage;
     QLabel* m_noCategoryTablesText;
-    QScrollArea* m_gridPage;
+    PullToRefreshArea* m_gridPage;
     QGridLayout* m_grid = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
 #include "ui/dialog.h"
+#include "ui/plain_label.h"
 
 AppDialog* showWaiterBillDialog(QWidget* context, const Json& table, const Json& order) {
     const AppLocalizations* l10n = AppLocalizations::of(context);
@@ -27,9 +28,9 @@ AppDialog* showWaiterBillDialog(QWidget* context, const Json& table, const Json&
     column->setSpacing(8);
     for (const Json& line : orderItems(order)) {
         auto* row = new QHBoxLayout;
-        auto* text = new QLabel(QString::number(readQuantity(line)) + QStringLiteral("x ") +
-                                    waiter::lineProductName(line).value_or(l10n->productText()),
-                                content);
+        auto* text = new PlainLabel(QString::number(readQuantity(line)) + QStringLiteral("x ") +
+                                        waiter::lineProductName(line).value_or(l10n->productText()),
+                                    content);
         text->setObjectName(QStringLiteral("billLineLabel"));
         text->setFont(AppTheme::font(14));
         text->setWordWrap(true);

@@ -12,13 +12,13 @@
 
 #include "core/theme/app_theme.h"
 #include "features/waiter/domain/waiter_floor.h"
-#include "features/waiter/presentation/screens/waiter_home_screen.h"
 #include "features/waiter/presentation/widgets/network_image.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/menu_models.h"
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 
 namespace {
 
@@ -37,13 +37,13 @@ QToolButton* iconButton(const QString& icon, const QColor& color, int size,
 }
 
 // A name cut with an ellipsis to the room its row leaves it.
-class ElidedLabel : public QLabel {
+class ElidedLabel : public PlainLabel {
 public:
-    using QLabel::QLabel;
+    using PlainLabel::PlainLabel;
     void setFullText(const QString& text) {
         m_full = text;
         setText(text);
-        setToolTip(text);
+        setToolTip(plainToolTip(text));
     }
     QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
 
@@ -79,9 +79,13 @@ void clearLayout(QLayout* layout) {
 
 }  // namespace
 
-WaiterProductPicker::WaiterProductPicker(WaiterHomeScreen* screen, qint64 orderId, Json order,
-                                         QWidget* parent)
-    : QWidget(parent), m_screen(screen), m_orderId(orderId), m_openedWith(std::move(order)) {
+WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPickerActions actions,
+                                         qint64 orderId, Json order, QWidget* parent)
+    : QWidget(parent),
+      m_source(std::move(source)),
+      m_actions(std::move(actions)),
+      m_orderId(orderId),
+      m_openedWith(std::move(order)) {
     setObjectName(QStringLiteral("productPicker"));
     setStyleSheet(
         QStringLiteral("QWidget#currentOrderBox { background: #EEF2FF; border-radius: 12px; }"
@@ -143,9 +147,10 @@ WaiterProductPicker::WaiterProductPicker(WaiterHomeScreen* screen, qint64 orderI
 }
 
 Json WaiterProductPicker::currentOrder() const {
-    if (m_screen)
-        if (const Json* order = waiter::orderWithId(m_screen->activeOrders(), m_orderId))
-            return *order;
+    if (m_source.activeOrders) {
+        const QList<Json> orders = m_source.activeOrders();
+        if (const Json* order = waiter::orderWithId(orders, m_orderId)) return *order;
+    }
     return m_openedWith;
 }
 
@@ -170,8 +175,8 @@ void WaiterProductPicker::redraw() {
 
 void WaiterProductPicker::buildTabs() {
     Json categories = Json::array();
-    if (m_screen)
-        for (const Json& category : m_screen->menuCategories()) categories.push_back(category);
+    if (m_source.menuCategories)
+        for (const Json& category : m_source.menuCategories()) categories.push_back(category);
     if (categories == m_tabCategories && m_tabs->count() == int(categories.size())) return;
     m_tabCategories = categories;
     const QSignalBlocker block(m_tabs);
@@ -200,7 +205,6 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
     heading->addWidget(title, 1, Qt::AlignLeft);
     m_orderBoxLayout->addLayout(heading);
 
-    QPointer<WaiterHomeScreen> screen = m_screen;
     const qint64 orderId = m_orderId;
     int shown = 0;
     for (const Json& line : lines) {
@@ -219,16 +223,15 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
         const std::optional<qint64> itemId = json::integer(line, "id");
         h->addWidget(buildStepper(
             quantity,
-            [this, screen, orderId, itemId, quantity] {
-                if (!screen || !itemId) return;
+            [this, orderId, itemId, quantity] {
+                if (!itemId) return;
                 if (quantity <= 1)
-                    runThenRedraw(screen->_removeItemFromOrder(orderId, *itemId));
+                    removeItem(orderId, *itemId);
                 else
-                    runThenRedraw(screen->_updateItemQuantity(orderId, *itemId, quantity - 1));
+                    updateQuantity(orderId, *itemId, quantity - 1);
             },
-            [this, screen, orderId, itemId, quantity] {
-                if (!screen || !itemId) return;
-                runThenRedraw(screen->_updateItemQuantity(orderId, *itemId, quantity + 1));
+            [this, orderId, itemId, quantity] {
+                if (itemId) updateQuantity(orderId, *itemId, quantity + 1);
             },
             QStringLiteral("line")));
         m_orderBoxLayout->addWidget(row);
@@ -270,8 +273,9 @@ QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()
 
 QWidget* WaiterProductPicker::buildCategoryPage(const Json& category, const Json& order) {
     const Json* id = json::member(category, "id");
-    const QList<Json> offered =
-        m_screen && id ? waiter::availableProducts(m_screen->products(), *id) : QList<Json>();
+    const QList<Json> offered = m_source.products && id
+                                    ? waiter::availableProducts(m_source.products(), *id)
+                                    : QList<Json>();
     if (offered.isEmpty()) {
         auto* none = new QLabel(AppLocalizations::of(this)->noProductsInCategory());
         none->setObjectName(QStringLiteral("noProductsInCategoryLabel"));
@@ -321,26 +325,25 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(model.name().value_or(QString()), card);
+    auto* name = new PlainLabel(model.name().value_or(QString()), card);
     name->setObjectName(QStringLiteral("productNameLabel"));
     name->setFont(AppTheme::font(15, 600));
     texts->addWidget(name, 0, Qt::AlignLeft);
     // The price is shown exactly as the menu holds it.
     const Json* priceValue = model.priceValue();
-    auto* price = new QLabel(formatMoneyAsReceived(priceValue ? *priceValue : Json()), card);
+    auto* price = new PlainLabel(formatMoneyAsReceived(priceValue ? *priceValue : Json()), card);
     price->setObjectName(QStringLiteral("productPriceLabel"));
     price->setFont(AppTheme::font(14, 600));
     texts->addWidget(price, 0, Qt::AlignLeft);
     h->addLayout(texts, 1);
 
-    QPointer<WaiterHomeScreen> screen = m_screen;
     const qint64 orderId = m_orderId;
     const std::optional<qint64> pid = productId.is_number_integer()
                                           ? std::optional<qint64>(productId.get<qint64>())
                                           : std::nullopt;
     const qint64 quantity = waiter::quantityInOrder(order, productId);
-    auto add = [this, screen, orderId, pid] {
-        if (screen && pid) runThenRedraw(screen->_addItemToOrder(orderId, *pid));
+    auto add = [this, orderId, pid] {
+        if (pid) addItem(orderId, *pid);
     };
     if (quantity == 0) {
         QToolButton* plus = iconButton(QStringLiteral("add_circle"), kGreen, 36,
@@ -352,16 +355,29 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
         const std::optional<qint64> itemId = line ? json::integer(*line, "id") : std::nullopt;
         h->addWidget(buildStepper(
             quantity,
-            [this, screen, orderId, itemId, quantity] {
-                if (!screen || !itemId) return;
+            [this, orderId, itemId, quantity] {
+                if (!itemId) return;
                 if (quantity > 1)
-                    runThenRedraw(screen->_updateItemQuantity(orderId, *itemId, quantity - 1));
+                    updateQuantity(orderId, *itemId, quantity - 1);
                 else
-                    runThenRedraw(screen->_removeItemFromOrder(orderId, *itemId));
+                    removeItem(orderId, *itemId);
             },
             add, QStringLiteral("product")));
     }
     return card;
+}
+
+void WaiterProductPicker::addItem(qint64 orderId, qint64 productId) {
+    if (m_actions.addItem) runThenRedraw(m_actions.addItem(orderId, productId));
+}
+
+void WaiterProductPicker::updateQuantity(qint64 orderId, qint64 itemId, qint64 quantity) {
+    if (m_actions.updateQuantity)
+        runThenRedraw(m_actions.updateQuantity(orderId, itemId, quantity));
+}
+
+void WaiterProductPicker::removeItem(qint64 orderId, qint64 itemId) {
+    if (m_actions.removeItem) runThenRedraw(m_actions.removeItem(orderId, itemId));
 }
 
 QCoro::Task<void> WaiterProductPicker::runThenRedraw(QCoro::Task<void> change) {

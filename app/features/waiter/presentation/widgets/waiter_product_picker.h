@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 #include "core/json/json.h"
 
@@ -10,7 +13,22 @@ class QLabel;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
-class WaiterHomeScreen;
+
+// What the picker shows, read afresh at every redraw: the menu and the open orders as the
+// waiter's home holds them after its latest load.
+struct WaiterPickerSource {
+    std::function<QList<Json>()> menuCategories;
+    std::function<QList<Json>()> products;
+    std::function<QList<Json>()> activeOrders;
+};
+
+// What the picker's buttons do: the waiter's home sends each change and reloads its lists;
+// the picker waits for it and then draws again.
+struct WaiterPickerActions {
+    std::function<QCoro::Task<void>(qint64 orderId, qint64 productId)> addItem;
+    std::function<QCoro::Task<void>(qint64 orderId, qint64 itemId, qint64 quantity)> updateQuantity;
+    std::function<QCoro::Task<void>(qint64 orderId, qint64 itemId)> removeItem;
+};
 
 // The product picker of an open order: the order's first lines with steppers, and the
 // available products by menu category with their quantity in the order. It stays open
@@ -19,8 +37,8 @@ class WaiterHomeScreen;
 class WaiterProductPicker : public QWidget {
     Q_OBJECT
 public:
-    WaiterProductPicker(WaiterHomeScreen* screen, qint64 orderId, Json order,
-                        QWidget* parent = nullptr);
+    WaiterProductPicker(WaiterPickerSource source, WaiterPickerActions actions, qint64 orderId,
+                        Json order, QWidget* parent = nullptr);
 
     qint64 orderId() const { return m_orderId; }
     // The order as the picker shows it now.
@@ -42,10 +60,14 @@ private:
     QWidget* buildProductCard(const Json& product, const Json& order);
     QWidget* buildStepper(qint64 quantity, std::function<void()> minus, std::function<void()> plus,
                           const QString& prefix);
+    void addItem(qint64 orderId, qint64 productId);
+    void updateQuantity(qint64 orderId, qint64 itemId, qint64 quantity);
+    void removeItem(qint64 orderId, qint64 itemId);
     // Runs a change and draws again once it is over, whatever its outcome.
     QCoro::Task<void> runThenRedraw(QCoro::Task<void> change);
 
-    QPointer<WaiterHomeScreen> m_screen;
+    WaiterPickerSource m_source;
+    WaiterPickerActions m_actions;
     qint64 m_orderId;
     Json m_openedWith;
     Json m_tabCategories;

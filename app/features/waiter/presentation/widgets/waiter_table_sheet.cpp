@@ -11,20 +11,23 @@
 #include "core/theme/app_theme.h"
 #include "features/floor/domain/service_floor.h"
 #include "features/waiter/domain/waiter_floor.h"
-#include "features/waiter/presentation/screens/waiter_home_screen.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 
 namespace {
 const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
 const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
 }  // namespace
 
-WaiterTableSheet::WaiterTableSheet(WaiterHomeScreen* screen, Json table, std::optional<Json> order,
-                                   QWidget* parent)
-    : QWidget(parent), m_screen(screen), m_table(std::move(table)), m_order(std::move(order)) {
+WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
+                                   WaiterTableSheetActions actions, QWidget* parent)
+    : QWidget(parent),
+      m_actions(std::move(actions)),
+      m_table(std::move(table)),
+      m_order(std::move(order)) {
     setObjectName(QStringLiteral("tableSheet"));
     setStyleSheet(QStringLiteral(
         "QPushButton#createOrderButton, QPushButton#addRemoveProductsButton {"
@@ -60,7 +63,7 @@ WaiterTableSheet::WaiterTableSheet(WaiterHomeScreen* screen, Json table, std::op
     header->addWidget(square);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new QLabel(floorTableTitle(&m_table), this);
+    auto* title = new PlainLabel(floorTableTitle(&m_table), this);
     title->setObjectName(QStringLiteral("sheetTitleLabel"));
     title->setFont(AppTheme::font(20, 700));
     // Texts are placed by the layouts, which follow the page's direction.
@@ -123,7 +126,7 @@ WaiterTableSheet::WaiterTableSheet(WaiterHomeScreen* screen, Json table, std::op
             quantity->setFont(AppTheme::font(14, 700));
             h->addWidget(quantity);
             const std::optional<QString> productName = waiter::lineProductName(line);
-            auto* name = new QLabel(productName.value_or(QString()), row);
+            auto* name = new PlainLabel(productName.value_or(QString()), row);
             name->setObjectName(QStringLiteral("lineNameLabel"));
             name->setFont(AppTheme::font(15));
             if (!productName) m_unnamedLines.append(name);
@@ -155,26 +158,25 @@ WaiterTableSheet::WaiterTableSheet(WaiterHomeScreen* screen, Json table, std::op
     }
 
     connect(m_closeButton, &QToolButton::clicked, this, &WaiterTableSheet::closeSheet);
-    // The screen outlives the sheet; what a button needs is copied before the sheet goes.
+    // What a button needs is copied before the sheet goes.
     connect(m_mainButton, &QPushButton::clicked, this, [this] {
-        const QPointer<WaiterHomeScreen> screen = m_screen;
+        const WaiterTableSheetActions actions = m_actions;
         const Json table = m_table;
         const std::optional<Json> order = m_order;
         closeSheet();
-        if (!screen) return;
         if (order) {
-            screen->_showProductSelectionModal(*order);
+            if (actions.showProducts) actions.showProducts(*order);
         } else if (const auto id = json::integer(table, "id")) {
-            screen->_createOrder(*id);
+            if (actions.createOrder) actions.createOrder(*id);
         }
     });
     if (m_billButton)
         connect(m_billButton, &QPushButton::clicked, this, [this] {
-            const QPointer<WaiterHomeScreen> screen = m_screen;
+            const WaiterTableSheetActions actions = m_actions;
             const Json table = m_table;
             const Json order = *m_order;
             closeSheet();
-            if (screen) screen->_showBillDialog(table, order);
+            if (actions.showBill) actions.showBill(table, order);
         });
     retranslate();
 }

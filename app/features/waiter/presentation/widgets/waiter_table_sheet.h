@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "core/json/json.h"
@@ -10,7 +11,13 @@
 class QLabel;
 class QPushButton;
 class QToolButton;
-class WaiterHomeScreen;
+
+// The waiter's next steps from the sheet, run after the sheet has closed.
+struct WaiterTableSheetActions {
+    std::function<void(qint64 tableId)> createOrder;
+    std::function<void(const Json& order)> showProducts;
+    std::function<void(const Json& table, const Json& order)> showBill;
+};
 
 // The table sheet: a table with its open order (lines and total) as they were when the
 // card was tapped, and the waiter's next step: open an order, or add and remove products
@@ -18,7 +25,7 @@ class WaiterHomeScreen;
 class WaiterTableSheet : public QWidget {
     Q_OBJECT
 public:
-    WaiterTableSheet(WaiterHomeScreen* screen, Json table, std::optional<Json> order,
+    WaiterTableSheet(Json table, std::optional<Json> order, WaiterTableSheetActions actions,
                      QWidget* parent = nullptr);
 
 protected:
@@ -28,7 +35,7 @@ private:
     void retranslate();
     void closeSheet();
 
-    QPointer<WaiterHomeScreen> m_screen;
+    WaiterTableSheetActions m_actions;
     Json m_table;
     std::optional<Json> m_order;
 

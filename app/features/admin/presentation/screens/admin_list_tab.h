@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/json/json.h"
+
+class ApiClient;
+struct ApiResponse;
+class AppDialog;
+class QComboBox;
+class QLineEdit;
+
+// A tab of the administrator's home whose rows are changed in place: it sends one change,
+// then has the home reload its lists (which builds the tab afresh).
+class AdminListTab : public QWidget {
+    Q_OBJECT
+public:
+    // Reloads the home's lists; never fails to its caller. False when the home has gone
+    // meanwhile. The reload builds the tabs afresh, so this tab is gone once it completes.
+    using Reload = std::function<QCoro::Task<bool>()>;
+
+    explicit AdminListTab(Reload reload, QWidget* parent = nullptr);
+    ~AdminListTab() override;
+
+protected:
+    // Sends one change and, once it has gone through, reloads the lists and shows
+    // `doneMessage` (when there is one); a failure is shown instead.
+    using Request = std::function<QCoro::Task<ApiResponse>()>;
+    QCoro::Task<void> _sendAndReload(Request send, QString doneMessage = {});
+    // Reloads the lists, then shows `doneMessage` (when there is one) if the home is still
+    // there. The tab itself is gone by then, so the window shows the message.
+    QCoro::Task<void> _reloadThenShow(QString doneMessage);
+    // Asks before deleting the table or category at `path`, then deletes it and reloads.
+    QCoro::Task<void> _confirmAndDelete(QString title, QString message, QString path);
+
+    void _showError(const QString& failure);
+    // The tables tabs speak in the toolkit's plain bar.
+    static void _showMessage(QWidget* context, const QString& text);
+
+    std::shared_ptr<ApiClient> _apiClient;
+    Reload _reload;
+};
+
+// The name field and, for tables, the category choice of the table and category dialogs.
+namespace adminforms {
+
+struct NameForm {
+    QWidget* widget = nullptr;
+    QLineEdit* name = nullptr;
+    QComboBox* category = nullptr;
+};
+
+NameForm nameForm(const QString& label, const QString& hint, const QString& text);
+
+// A drop-down in the dialogs' font.
+QComboBox* choice(QWidget* parent, const QString& objectName);
+
+// The category choice: "none" first, then the home's categories in their order. A selected
+// category that the list does not hold (removed meanwhile, or beyond what was loaded) gets an
+// entry of its own, named `selectedName`, so that saving keeps it.
+QComboBox* addCategoryChoice(NameForm& form, const QString& label, const QString& noneText,
+                             const Json& categories, std::optional<qint64> selected,
+                             const QString& selectedName = {});
+
+std::optional<qint64> chosenCategory(const QVariant& value);
+
+// The table and category dialogs: the form, then Cancel and the button that confirms a
+// name. The dialog closes only with a non-blank name, as {"name", "category"}.
+AppDialog* nameDialog(QWidget* parent, const QString& title, const QString& objectName,
+                      const NameForm& form, const QString& confirmText, const QString& confirmName);
+
+}  // namespace adminforms

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+#include "core/json/json.h"
+#include "ui/pull_to_refresh.h"
+
+// The home's orders destination: a header with the counts per status, then the active and
+// the closed orders under a tab bar. A change made in an order's sheet calls
+// `onOrderChanged`; pulling either list runs `reload`.
+class AdminOrdersTab : public QWidget {
+    Q_OBJECT
+public:
+    AdminOrdersTab(const Json& activeOrders, const Json& closedOrders,
+                   std::function<void()> onOrderChanged, PullToRefreshArea::Reload reload,
+                   QWidget* parent = nullptr);
+
+private:
+    QWidget* _buildOrdersList(const Json& orders, bool active);
+    QWidget* _buildOrderCard(const Json& order);
+
+    std::function<void()> _onOrderChanged;
+    PullToRefreshArea::Reload _reload;
+};

@@ -1,0 +1,327 @@
+#include <QtTest>
+
+#include <QCoroSignal>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+#include "ui/plain_label.h"
+#include "ui/pull_to_refresh.h"
+
+namespace {
+
+// A reload the test holds open until it lets it go, counting how often it was started.
+class HeldReload : public QObject {
+    Q_OBJECT
+public:
+    int started = 0;
+    int finished = 0;
+    bool hold = true;
+    bool fail = false;
+    std::function<void()> whileRunning;
+
+    QCoro::Task<void> run() {
+        ++started;
+        if (whileRunning) whileRunning();
+        if (hold) co_await qCoro(this, &HeldReload::released);
+        ++finished;
+        if (fail) throw std::runtime_error("the backend is away");
+    }
+    void release() { Q_EMIT released(); }
+
+Q_SIGNALS:
+    void released();
+};
+
+}  // namespace
+
+// The plain-text label for outside text and the pull-to-refresh area, as a person uses them:
+// names with tags read as typed; a list reloads by a drag or the wheel past its top and by
+// F5, once at a time, with the badge turning while the reload runs.
+class TestUiShared : public QObject {
+    Q_OBJECT
+
+    struct List {
+        QWidget window;
+        PullToRefreshArea* area = nullptr;
+        QPushButton* button = nullptr;
+        QLabel* text = nullptr;
+        int clicks = 0;
+    };
+
+    // A list of `rows` labels under a button, in a 400 x 500 window.
+    static std::unique_ptr<List> makeList(HeldReload& reload, int rows = 3) {
+        auto list = std::make_unique<List>();
+        auto* column = new QVBoxLayout(&list->window);
+        column->setContentsMargins(0, 0, 0, 0);
+        list->area = new PullToRefreshArea([&reload] { return reload.run(); }, &list->window);
+        list->area->setObjectName(QStringLiteral("ordersList"));
+        column->addWidget(list->area);
+        auto* content = new QWidget;
+        auto* rowsLayout = new QVBoxLayout(content);
+        list->button = new QPushButton(QStringLiteral("Masa 1"), content);
+        list->button->setMinimumHeight(200);
+        rowsLayout->addWidget(list->button);
+        connect(list->button, &QPushButton::clicked, &list->window,
+                [l = list.get()] { ++l->clicks; });
+        for (int i = 0; i < rows; ++i) {
+            auto* label = new QLabel(QStringLiteral("row %1").arg(i), content);
+            label->setMinimumHeight(60);
+            rowsLayout->addWidget(label);
+            if (!list->text) list->text = label;
+        }
+        list->area->setWidget(content);
+        list->window.resize(400, 500);
+        list->window.show();
+        if (!QTest::qWaitForWindowExposed(&list->window)) return nullptr;
+        return list;
+    }
+
+    // A drag with the left button from `from` down by `distance` pixels, in small steps.
+    static void drag(QWidget* on, QPoint from, int distance) {
+        QTest::mousePress(on, Qt::LeftButton, {}, from);
+        for (int y = 10; y <= distance; y += 10) QTest::mouseMove(on, from + QPoint(0, y));
+        QTest::mouseMove(on, from + QPoint(0, distance));
+        QTest::mouseRelease(on, Qt::LeftButton, {}, from + QPoint(0, distance));
+    }
+
+    static void wheel(QWidget* on, int notches) {
+        const QPoint at = on->rect().center();
+        for (int i = 0; i < qAbs(notches); ++i) {
+            QWheelEvent event(at, on->mapToGlobal(at), QPoint(),
+                              QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(on, &event);
+        }
+    }
+
+private Q_SLOTS:
+    void plainLabelShowsTextAsTyped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags") << QStringLiteral("<b>Bahçe</b> <i>1</i>");
+        QTest::newRow("image tag") << QStringLiteral("<img src=\"http://127.0.0.1/x.png\">Bar");
+        QTest::newRow("entity") << QStringLiteral("Fish &amp; chips");
+        QTest::newRow("plain") << QStringLiteral("Masa 5");
+        QTest::newRow("arabic") << QStringLiteral("طاولة <u>٣</u>");
+    }
+    void plainLabelShowsTextAsTyped() {
+        QFETCH(QString, text);
+        PlainLabel label(text);
+        QCOMPARE(label.textFormat(), Qt::PlainText);
+        QCOMPARE(label.text(), text);
+        // Set later, the text is just as plain.
+        PlainLabel later;
+        later.setText(text);
+        QCOMPARE(later.textFormat(), Qt::PlainText);
+        // What the label draws is every character: as wide as the text itself, wider than
+        // the markup's rendering would be.
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setText(text);
+        QCOMPARE(label.sizeHint(), plain.sizeHint());
+    }
+
+    void plainToolTipKeepsTheCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags") << QStringLiteral("<i>soğansız</i>");
+        QTest::newRow("entity") << QStringLiteral("a &lt; b");
+        QTest::newRow("plain") << QStringLiteral("acısız");
+        QTest::newRow("line break") << QStringLiteral("acısız\n<b>çift</b>");
+    }
+    void plainToolTipKeepsTheCharacters() {
+        QFETCH(QString, text);
+        const QString tip = plainToolTip(text);
+        // A tool tip guesses the format as a label does: what it draws is the text as typed.
+        if (Qt::mightBeRichText(tip)) {
+            QTextDocument document;
+            document.setHtml(tip);
+            QCOMPARE(document.toPlainText(), text);
+        } else {
+            QCOMPARE(tip, text);
+        }
+        QCOMPARE(Qt::mightBeRichText(tip), Qt::mightBeRichText(text));
+        QCOMPARE(plainToolTip(QString()), QString());
+    }
+
+    void dragPastTheTopReloadsOnce() {
+        HeldReload reload;
+        auto list = makeList(reload);
+        QVERIFY(list);
+        QSignalSpy started(list->area, &PullToRefreshArea::refreshStarted);
+        QSignalSpy finished(list->area, &PullToRefreshArea::refreshFinished);
+        RefreshIndicator* badge = list->area->findChild<RefreshIndicator*>("refreshIndicator");
+        QVERIFY(badge);
+        QVERIFY(!badge->isVisible());
+
+        // The drag starts on the button and pulls well past the distance.
+        drag(list->button, QPoint(50, 20), PullToRefreshArea::kPullDistance + 40);
+        QCOMPARE(reload.started, 1);
+        QCOMPARE(started.size(), 1);
+        QVERIFY(list->area->isRefreshing());
+        QVERIFY(badge->isVisible());
+        QVERIFY(badge->isSpinning());
+        if (const QByteArray dir = qgetenv("DAVAVI_SCREENSHOT_DIR"); !dir.isEmpty())
+            list->window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/pull.png"));
+        // The drag became a pull, not a click on the button it started on.
+        QCOMPARE(list->clicks, 0);
+        QVERIFY(!list->button->isDown());
+
+        // Pulling, the wheel and F5 while it runs start nothing more.
+        drag(list->text, QPoint(20, 10), PullToRefreshArea::kPullDistance + 40);
+        wheel(list->area->viewport(), 3);
+        QTest::keyClick(list->button, Qt::Key_F5);
+        QCOMPARE(reload.started, 1);
+        QVERIFY(badge->isVisible());
+
+        reload.release();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!list->area->isRefreshing());
+        QVERIFY(!badge->isVisible());
+        QCOMPARE(reload.finished, 1);
+
+        // Once done, the next pull reloads again; a click is still a click.
+        reload.hold = false;
+        drag(list->text, QPoint(20, 10), PullToRefreshArea::kPullDistance + 10);
+        QTRY_COMPARE(reload.started, 2);
+        QTest::mouseClick(list->button, Qt::LeftButton);
+        QCOMPARE(list->clicks, 1);
+        QCOMPARE(reload.started, 2);
+    }
+
+    void shortOrSidewaysDragsDoNotReload_data() {
+        QTest::addColumn<QPoint>("move");
+        QTest::addColumn<bool>("clicks");
+        QTest::newRow("short pull") << QPoint(0, PullToRefreshArea::kPullDistance / 2) << false;
+        // A drag that is no pull stays with the button: let go on it, it clicks.
+        QTest::newRow("sideways") << QPoint(120, 30) << true;
+        QTest::newRow("upwards") << QPoint(0, -120) << true;
+        QTest::newRow("jitter") << QPoint(2, 3) << true;
+    }
+    void shortOrSidewaysDragsDoNotReload() {
+        QFETCH(QPoint, move);
+        QFETCH(bool, clicks);
+        HeldReload reload;
+        reload.hold = false;
+        auto list = makeList(reload);
+        QVERIFY(list);
+        const QPoint from(200, 150);
+        QTest::mousePress(list->button, Qt::LeftButton, {}, from);
+        QTest::mouseMove(list->button, from + move / 2);
+        QTest::mouseMove(list->button, from + move);
+        QTest::mouseRelease(list->button, Qt::LeftButton, {}, from + move);
+        QCOMPARE(reload.started, 0);
+        QVERIFY(!list->area->indicator()->isVisible());
+        QCOMPARE(list->clicks, clicks ? 1 : 0);
+    }
+
+    void scrolledListDoesNotPull() {
+        HeldReload reload;
+        reload.hold = false;
+        auto list = makeList(reload, 30);
+        QVERIFY(list);
+        QScrollBar* bar = list->area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        drag(list->text->parentWidget(),
+             list->text->parentWidget()->mapFrom(list->area->viewport(), QPoint(20, 20)),
+             PullToRefreshArea::kPullDistance + 40);
+        QCOMPARE(reload.started, 0);
+
+        // The wheel scrolls the list up first; only turning on past the top reloads.
+        const int before = bar->value();
+        wheel(list->area->viewport(), 1);
+        QVERIFY(bar->value() < before);
+        QCOMPARE(reload.started, 0);
+        bar->setValue(bar->minimum());
+        wheel(list->area->viewport(), -1);
+        QCOMPARE(reload.started, 0);
+        QVERIFY(bar->value() > bar->minimum());
+        bar->setValue(bar->minimum());
+        wheel(list->area->viewport(), 1);
+        QCOMPARE(reload.started, 0);
+        QVERIFY(list->area->indicator()->isVisible());
+        wheel(list->area->viewport(), 1);
+        QTRY_COMPARE(reload.started, 1);
+        QTRY_VERIFY(!list->area->indicator()->isVisible());
+    }
+
+    void f5ReloadsTheListOnScreen() {
+        HeldReload reload;
+        reload.hold = false;
+        auto list = makeList(reload);
+        QVERIFY(list);
+        // F5 wherever the focus is in the window.
+        list->button->setFocus();
+        QTest::keyClick(list->button, Qt::Key_F5);
+        QTRY_COMPARE(reload.started, 1);
+        QTest::keyClick(&list->window, Qt::Key_F5);
+        QTRY_COMPARE(reload.started, 2);
+        // A list that is not on screen does not reload.
+        list->area->hide();
+        QTest::keyClick(&list->window, Qt::Key_F5);
+        QCOMPARE(reload.started, 2);
+        // Other keys are left to the list.
+        list->area->show();
+        QTest::keyClick(list->button, Qt::Key_F6);
+        QCOMPARE(reload.started, 2);
+    }
+
+    void failingReloadEndsTheSpinner() {
+        HeldReload reload;
+        reload.fail = true;
+        auto list = makeList(reload);
+        QVERIFY(list);
+        list->area->refresh();
+        QVERIFY(list->area->indicator()->isSpinning());
+        reload.release();
+        QTRY_VERIFY(!list->area->isRefreshing());
+        QVERIFY(!list->area->indicator()->isVisible());
+        // And the next one runs.
+        reload.fail = false;
+        reload.hold = false;
+        list->area->refresh();
+        QCOMPARE(reload.started, 2);
+    }
+
+    void reloadMayRemoveTheList() {
+        HeldReload reload;
+        auto list = makeList(reload);
+        QVERIFY(list);
+        QPointer<PullToRefreshArea> area = list->area;
+        list->area->refresh();
+        // The screen rebuilds its body while the reload runs.
+        delete list->area;
+        reload.release();
+        QTRY_COMPARE(reload.finished, 1);
+        QVERIFY(!area);
+    }
+
+    void pullDroppedWhenTheListLeavesTheScreen() {
+        HeldReload reload;
+        reload.hold = false;
+        auto list = makeList(reload);
+        QVERIFY(list);
+        const QPoint from(20, 10);
+        QTest::mousePress(list->text, Qt::LeftButton, {}, from);
+        for (int y = 10; y <= 60; y += 10) QTest::mouseMove(list->text, from + QPoint(0, y));
+        QVERIFY(list->area->indicator()->isVisible());
+        list->area->hide();
+        list->area->show();
+        QVERIFY(!list->area->indicator()->isVisible());
+        QTest::mouseRelease(list->text, Qt::LeftButton, {}, from + QPoint(0, 200));
+        QCOMPARE(reload.started, 0);
+    }
+
+    void areaWithoutReloadDoesNothing() {
+        PullToRefreshArea area;
+        area.refresh();
+        QVERIFY(!area.isRefreshing());
+    }
+};
+
+QTEST_MAIN(TestUiShared)
+#include "tst_ui_shared.moc"
