@@ -120,6 +120,9 @@ private Q_SLOTS:
         qInfo().noquote() << QStringLiteral(
                                  "  refresh, one order moved forward:       %1 ms (1 card built)")
                                  .arg(median(moved), 0, 'f', 2);
+        // The goal: the first load within three times its own fetch.
+        qInfo().noquote() << QStringLiteral("  first load / fetch:                     %1 (goal: at most 3)")
+                                 .arg(firstLoad / median(fetch), 0, 'f', 2);
         KitchenHomeScreen::resetDefaultTiming();
     }
 };

@@ -96,6 +96,9 @@ private Q_SLOTS:
         qInfo("menu page, 2000 products: %.1f ms build (+%.1f ms fetch), %.1f us per product",
               large.buildMs(), large.fetchMs, perLarge);
         qInfo("per-product ratio 2000/200: %.2f", perLarge / perSmall);
+        // The goal: a page that builds only what is in view costs about the same for both.
+        qInfo("build ratio 2000/200 (whole page): %.2f (goal: at most 1.2)",
+              large.buildMs() / small.buildMs());
         // Linear growth leaves the cost per product about the same; a quadratic step would
         // make it ten times dearer.
         QVERIFY2(perLarge / perSmall < 2.5, qPrintable(QString::number(perLarge / perSmall)));
