@@ -68,6 +68,10 @@ DAVaviApp::DAVaviApp(QWidget* parent) : QWidget(parent) {
     m_localeListener = _localeService->addListener([this] { _onLocaleChanged(); });
     rebuildLocale();
 
+    // The look first, so that the first page is built in it rather than styled twice.
+    SystemThemeSource::instance().startWatching();
+    applyTheme(SystemThemeSource::instance().isDark());
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(AppRouter::router()->navigator());
@@ -76,8 +80,6 @@ DAVaviApp::DAVaviApp(QWidget* parent) : QWidget(parent) {
     setFocusProxy(AppRouter::router()->navigator());
 
     ScaffoldMessenger::setRootHost(this);
-    SystemThemeSource::instance().startWatching();
-    applyTheme(SystemThemeSource::instance().isDark());
     connect(&SystemThemeSource::instance(), &SystemThemeSource::changed, this, &DAVaviApp::applyTheme);
 }
 
@@ -113,7 +115,13 @@ void DAVaviApp::applyTheme(bool dark) {
     m_dark = dark;
     const ThemeData& theme = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
     if (qApp) {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // One style for the application's life: setting it again only re-polishes every
+        // widget, which the palette and the style sheet below do anyway.
+        static bool fusionSet = false;
+        if (!fusionSet) {
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            fusionSet = true;
+        }
         QApplication::setPalette(theme.palette);
         QApplication::setFont(AppTheme::font(14));
         qApp->setStyleSheet(theme.styleSheet);
