@@ -24,6 +24,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
@@ -393,30 +394,28 @@ QWidget* MenuScreen::_buildMenuPage() {
         column->addWidget(m_strip);
     }
 
+    // Headings and cards in menu order, built as they come into view: a long menu opens as
+    // fast as a short one. Copies, so a list rebuilt meanwhile never pulls from a stale one.
+    struct Entry {
+        Json category;
+        Json product;  // null for the category's heading
+    };
+    auto entries = std::make_shared<std::vector<Entry>>();
     for (const Json& category : _categories) {
-        auto* heading = new QWidget(content);
-        heading->setObjectName(QStringLiteral("categoryHeading"));
-        auto* headingRow = new QHBoxLayout(heading);
-        headingRow->setContentsMargins(0, 16, 0, 0);
-        headingRow->setSpacing(10);
-        auto* icon = new QLabel(menu::categoryIcon(category), heading);
-        icon->setObjectName(QStringLiteral("categoryIconLabel"));
-        icon->setTextFormat(Qt::PlainText);
-        icon->setFont(AppTheme::font(26));
-        headingRow->addWidget(icon);
-        auto* name = new QLabel(menu::categoryName(category), heading);
-        name->setObjectName(QStringLiteral("categoryNameLabel"));
-        alignToStart(name);
-        name->setTextFormat(Qt::PlainText);
-        headingRow->addWidget(name, 1);
-        column->addWidget(heading);
-        for (const Json& product : menu::categoryProducts(category)) {
-            if (product.is_object()) column->addWidget(_buildProductCard(product, content));
-        }
+        entries->push_back({category, Json()});
+        for (const Json& product : menu::categoryProducts(category))
+            if (product.is_object()) entries->push_back({Json(), product});
     }
+    const int firstEntry = column->count();
     // Room at the end so the cart button never hides the last card.
     column->addSpacing(100);
     column->addStretch(1);
+    new LazyColumn(m_scroll, column, firstEntry, int(entries->size()),
+                   [this, entries, content](int index) -> QWidget* {
+                       const Entry& entry = (*entries)[size_t(index)];
+                       return entry.product.is_null() ? _buildCategoryHeading(entry.category, content)
+                                                      : _buildProductCard(entry.product, content);
+                   });
 
     auto* header =
         new MenuHeader(_restaurantName.value_or(QString()), _tableName.value_or(QString()), page);
@@ -431,6 +430,25 @@ QWidget* MenuScreen::_buildMenuPage() {
     pageLayout->addWidget(m_scroll);
     header->raise();
     return page;
+}
+
+QWidget* MenuScreen::_buildCategoryHeading(const Json& category, QWidget* parent) {
+    auto* heading = new QWidget(parent);
+    heading->setObjectName(QStringLiteral("categoryHeading"));
+    auto* headingRow = new QHBoxLayout(heading);
+    headingRow->setContentsMargins(0, 16, 0, 0);
+    headingRow->setSpacing(10);
+    auto* icon = new QLabel(menu::categoryIcon(category), heading);
+    icon->setObjectName(QStringLiteral("categoryIconLabel"));
+    icon->setTextFormat(Qt::PlainText);
+    icon->setFont(AppTheme::font(26));
+    headingRow->addWidget(icon);
+    auto* name = new QLabel(menu::categoryName(category), heading);
+    name->setObjectName(QStringLiteral("categoryNameLabel"));
+    alignToStart(name);
+    name->setTextFormat(Qt::PlainText);
+    headingRow->addWidget(name, 1);
+    return heading;
 }
 
 QWidget* MenuScreen::_buildProductCard(const Json& product, QWidget* parent) {

@@ -31,6 +31,7 @@ public:
     const QString qrCode;
 
     QCoro::Task<void> _loadMenu();
+    QWidget* _buildCategoryHeading(const Json& category, QWidget* parent);
     QWidget* _buildProductCard(const Json& product, QWidget* parent = nullptr);
     void _addToCart(const Json& product);
     double _cartTotal() const { return _cart.total(); }
