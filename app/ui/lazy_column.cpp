@@ -19,8 +19,7 @@ constexpr int kFocusStep = 8;
 
 LazyColumn::LazyColumn(QScrollArea* scroll, QBoxLayout* column, int insertAt, int count,
                        Builder build)
-    : QObject(scroll),
-      m_scroll(scroll),
+    : m_scroll(scroll),
       m_column(column),
       m_insertAt(insertAt),
       m_count(count),

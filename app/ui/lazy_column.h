@@ -13,6 +13,10 @@ class QWidget;
 // beyond it; the rest is built as it scrolls in, or as the keyboard reaches the last built
 // card, so a list of thousands opens as fast as a list of ten. Items keep their order: item
 // i is always built before item i + 1, into the column's layout from `insertAt` on.
+//
+// It watches the scroll area and the application's focus, so its owner destroys it before
+// the scroll area goes (a member of the screen, reset before the list is replaced): nothing
+// of it may run while the scroll area is being torn down.
 class LazyColumn : public QObject {
     Q_OBJECT
 public:

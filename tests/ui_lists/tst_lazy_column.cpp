@@ -17,7 +17,8 @@ class LazyColumnTest : public QObject {
         QWidget window;
         QScrollArea* scroll = nullptr;
         QVBoxLayout* layout = nullptr;
-        LazyColumn* lazy = nullptr;
+        // Goes before the window it watches (members go in reverse order).
+        std::unique_ptr<LazyColumn> lazy;
         QList<int> built;
 
         explicit Column(int count) {
@@ -37,13 +38,14 @@ class LazyColumnTest : public QObject {
             layout->addSpacing(20);
             layout->addStretch(1);
             window.resize(400, 600);
-            lazy = new LazyColumn(scroll, layout, 1, count, [this, content](int index) {
-                built << index;
-                auto* button = new QPushButton(QStringLiteral("item %1").arg(index), content);
-                button->setObjectName(QStringLiteral("item%1").arg(index));
-                button->setFixedHeight(50);
-                return button;
-            });
+            lazy =
+                std::make_unique<LazyColumn>(scroll, layout, 1, count, [this, content](int index) {
+                    built << index;
+                    auto* button = new QPushButton(QStringLiteral("item %1").arg(index), content);
+                    button->setObjectName(QStringLiteral("item%1").arg(index));
+                    button->setFixedHeight(50);
+                    return button;
+                });
             auto* after = new QPushButton(QStringLiteral("after"), &window);
             after->setObjectName(QStringLiteral("afterButton"));
             outer->addWidget(after);

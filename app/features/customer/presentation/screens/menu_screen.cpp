@@ -305,6 +305,8 @@ QCoro::Task<void> MenuScreen::_loadMenu() {
 }
 
 void MenuScreen::_rebuild() {
+    // The old list's builder goes first: it must not run on a page that is going.
+    m_lazyColumn.reset();
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -410,7 +412,7 @@ QWidget* MenuScreen::_buildMenuPage() {
     // Room at the end so the cart button never hides the last card.
     column->addSpacing(100);
     column->addStretch(1);
-    new LazyColumn(m_scroll, column, firstEntry, int(entries->size()),
+    m_lazyColumn = std::make_unique<LazyColumn>(m_scroll, column, firstEntry, int(entries->size()),
                    [this, entries, content](int index) -> QWidget* {
                        const Entry& entry = (*entries)[size_t(index)];
                        return entry.product.is_null() ? _buildCategoryHeading(entry.category, content)

@@ -13,6 +13,7 @@
 
 class BottomSheet;
 class BusyButton;
+class LazyColumn;
 class MenuRepository;
 class QFrame;
 class QLabel;
@@ -86,6 +87,9 @@ private:
     QLabel* m_cartTotal = nullptr;
     // Held as a widget: the bar is compared while Qt tears it down, when it is no frame any more.
     QPointer<QWidget> m_snackBar;
+    // The list's builder: a member, so it goes with the screen's own part, before the
+    // widgets of the page it builds into.
+    std::unique_ptr<LazyColumn> m_lazyColumn;
     QPointer<BottomSheet> _cartSheet;
     QPointer<BusyButton> m_placeOrderButton;
 };
