@@ -18,12 +18,16 @@ constexpr int kFocusStep = 8;
 }  // namespace
 
 LazyColumn::LazyColumn(QScrollArea* scroll, QBoxLayout* column, int insertAt, int count,
-                       Builder build)
+                       Builder build, int alreadyBuilt)
     : m_scroll(scroll),
       m_column(column),
       m_insertAt(insertAt),
       m_count(count),
+      m_built(qBound(0, alreadyBuilt, count)),
       m_build(std::move(build)) {
+    for (int i = 0; i < m_built; ++i)
+        if (QWidget* item = builtItem(i))
+            m_builtHeight += item->sizeHint().height() + qMax(0, column->spacing());
     QScrollBar* bar = scroll->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &LazyColumn::fill);
     connect(bar, &QScrollBar::rangeChanged, this, &LazyColumn::fill);

@@ -22,7 +22,10 @@ class LazyColumn : public QObject {
 public:
     using Builder = std::function<QWidget*(int index)>;
 
-    LazyColumn(QScrollArea* scroll, QBoxLayout* column, int insertAt, int count, Builder build);
+    // `alreadyBuilt`: items 0 to alreadyBuilt - 1 stand in the column already (a list rebuilt
+    // in place keeps what the user had scrolled through).
+    LazyColumn(QScrollArea* scroll, QBoxLayout* column, int insertAt, int count, Builder build,
+               int alreadyBuilt = 0);
 
     int count() const { return m_count; }
     int builtCount() const { return m_built; }
