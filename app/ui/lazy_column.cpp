@@ -32,6 +32,7 @@ LazyColumn::LazyColumn(QScrollArea* scroll, QBoxLayout* column, int insertAt, in
     connect(bar, &QScrollBar::valueChanged, this, &LazyColumn::fill);
     connect(bar, &QScrollBar::rangeChanged, this, &LazyColumn::fill);
     scroll->viewport()->installEventFilter(this);
+    if (QWidget* content = column->parentWidget()) content->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     fill();
@@ -72,7 +73,23 @@ void LazyColumn::onFocusChanged(QWidget* now) {
     if (last && (now == last || last->isAncestorOf(now))) ensureBuilt(m_built - 1 + kFocusStep);
 }
 
+void LazyColumn::settle() {
+    // Laid out: the last built item's place replaces the estimate of how far the list reaches.
+    m_settlePending = false;
+    QWidget* last = m_built > 0 ? builtItem(m_built - 1) : nullptr;
+    if (!last || !m_column || m_column->parentWidget()->layout() != m_column) return;
+    if (!last->isVisibleTo(m_column->parentWidget()) || last->geometry().height() <= 0) return;
+    m_builtHeight = last->geometry().bottom();
+    fill();
+}
+
 bool LazyColumn::eventFilter(QObject* watched, QEvent* event) {
     if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize) fill();
+    if (m_column && watched == m_column->parentWidget() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) &&
+        !m_settlePending) {
+        m_settlePending = true;
+        QMetaObject::invokeMethod(this, &LazyColumn::settle, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }

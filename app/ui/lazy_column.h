@@ -37,6 +37,7 @@ protected:
 
 private:
     void fill();
+    void settle();
     void onFocusChanged(QWidget* now);
     QWidget* builtItem(int index) const;
 
@@ -49,4 +50,5 @@ private:
     int m_builtHeight = 0;
     Builder m_build;
     bool m_filling = false;
+    bool m_settlePending = false;
 };
