@@ -397,27 +397,29 @@ QWidget* MenuScreen::_buildMenuPage() {
     }
 
     // Headings and cards in menu order, built as they come into view: a long menu opens as
-    // fast as a short one. Copies, so a list rebuilt meanwhile never pulls from a stale one.
+    // fast as a short one. The entries point into the loaded menu by place; the builder goes
+    // (in _rebuild) before the menu is replaced.
     struct Entry {
-        Json category;
-        Json product;  // null for the category's heading
+        size_t category;
+        const Json* product;  // null for the category's heading
     };
     auto entries = std::make_shared<std::vector<Entry>>();
-    for (const Json& category : _categories) {
-        entries->push_back({category, Json()});
-        for (const Json& product : menu::categoryProducts(category))
-            if (product.is_object()) entries->push_back({Json(), product});
+    for (size_t c = 0; c < _categories.size(); ++c) {
+        entries->push_back({c, nullptr});
+        for (const Json& product : menu::categoryProducts(_categories[c]))
+            if (product.is_object()) entries->push_back({c, &product});
     }
     const int firstEntry = column->count();
     // Room at the end so the cart button never hides the last card.
     column->addSpacing(100);
     column->addStretch(1);
-    m_lazyColumn = std::make_unique<LazyColumn>(m_scroll, column, firstEntry, int(entries->size()),
-                   [this, entries, content](int index) -> QWidget* {
-                       const Entry& entry = (*entries)[size_t(index)];
-                       return entry.product.is_null() ? _buildCategoryHeading(entry.category, content)
-                                                      : _buildProductCard(entry.product, content);
-                   });
+    m_lazyColumn = std::make_unique<LazyColumn>(
+        m_scroll, column, firstEntry, int(entries->size()),
+        [this, entries, content](int index) -> QWidget* {
+            const Entry& entry = (*entries)[size_t(index)];
+            return entry.product ? _buildProductCard(*entry.product, content)
+                                 : _buildCategoryHeading(_categories[entry.category], content);
+        });
 
     auto* header =
         new MenuHeader(_restaurantName.value_or(QString()), _tableName.value_or(QString()), page);
