@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <engine/app_view.h>
@@ -67,13 +68,18 @@ DAVaviApp::DAVaviApp(QWidget* parent) : QWidget(parent) {
     m_localeListener = _localeService->addListener([this] { _onLocaleChanged(); });
     rebuildLocale();
 
+    // The look first, so that the first page is built in it rather than styled twice.
+    SystemThemeSource::instance().startWatching();
+    applyTheme(SystemThemeSource::instance().isDark());
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(AppRouter::router()->navigator());
+    // The engine's view hands the keyboard to the root view when the window first comes to
+    // the front: it goes on to the current page's first field.
+    setFocusProxy(AppRouter::router()->navigator());
 
     ScaffoldMessenger::setRootHost(this);
-    SystemThemeSource::instance().startWatching();
-    applyTheme(SystemThemeSource::instance().isDark());
     connect(&SystemThemeSource::instance(), &SystemThemeSource::changed, this, &DAVaviApp::applyTheme);
 }
 
@@ -83,6 +89,17 @@ DAVaviApp::~DAVaviApp() {
         ScaffoldMessenger::setRootHost(nullptr);
     // The page stack belongs to the router, which outlives the root view.
     if (auto* navigator = AppRouter::router()->navigator(); navigator->parent() == this) navigator->setParent(nullptr);
+}
+
+bool DAVaviApp::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The first frame on screen is out: only now is the desktop asked for its colour scheme,
+    // which takes helper processes (the start does not wait for them; the answer re-themes).
+    if (event->type() == QEvent::Paint && !m_shownOnScreen && isVisible()) {
+        m_shownOnScreen = true;
+        QTimer::singleShot(0, &SystemThemeSource::instance(), [] { SystemThemeSource::instance().askDesktop(); });
+    }
+    return handled;
 }
 
 void DAVaviApp::_onLocaleChanged() { rebuildLocale(); }
@@ -98,7 +115,13 @@ void DAVaviApp::applyTheme(bool dark) {
     m_dark = dark;
     const ThemeData& theme = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
     if (qApp) {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // One style for the application's life: setting it again only re-polishes every
+        // widget, which the palette and the style sheet below do anyway.
+        static bool fusionSet = false;
+        if (!fusionSet) {
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            fusionSet = true;
+        }
         QApplication::setPalette(theme.palette);
         QApplication::setFont(AppTheme::font(14));
         qApp->setStyleSheet(theme.styleSheet);

@@ -27,6 +27,9 @@ public:
     void applyTheme(bool dark);
     bool isDark() const { return m_dark; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     // What the state object of the root view holds.
     void _onLocaleChanged();
@@ -35,6 +38,7 @@ private:
     std::shared_ptr<LocaleService> _localeService;
     int m_localeListener = 0;
     bool m_dark = false;
+    bool m_shownOnScreen = false;
     QString m_appliedLanguage;
 };
 

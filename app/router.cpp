@@ -93,6 +93,9 @@ void GoRouter::go(const QString& requested, const QVariant& extra) {
     }
     m_navigator->addWidget(page);
     m_navigator->setCurrentWidget(page);
+    // Focus given to the page stack (the window coming to the front) goes to the page, and
+    // from there to the field the page names as its first.
+    m_navigator->setFocusProxy(page);
     page->setFocus();
     m_location = location;
     Q_EMIT locationChanged(m_location);
@@ -102,6 +105,8 @@ void GoRouter::push(QWidget* page) {
     navigator();
     m_navigator->addWidget(page);
     m_navigator->setCurrentWidget(page);
+    m_navigator->setFocusProxy(page);
+    page->setFocus();
 }
 
 bool GoRouter::canPop() const { return m_navigator && m_navigator->count() > 1; }
@@ -112,6 +117,7 @@ void GoRouter::pop() {
     m_navigator->removeWidget(top);
     top->deleteLater();
     m_navigator->setCurrentIndex(m_navigator->count() - 1);
+    m_navigator->setFocusProxy(m_navigator->currentWidget());
 }
 
 QWidget* GoRouter::currentPage() const { return m_navigator ? m_navigator->currentWidget() : nullptr; }

@@ -1,6 +1,6 @@
 #include "ui/widgets.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimerEvent>
@@ -8,16 +8,48 @@
 #include "core/theme/app_theme.h"
 #include "ui/icons.h"
 
+namespace {
+
+// A card's soft shadow, drawn as a few widening rounded outlines under it. A blurred shadow
+// (QGraphicsDropShadowEffect) renders the card into an image and blurs it on every paint,
+// which made a long list of cards slow to build and to scroll; this draws the card straight
+// onto the screen.
+class CardShadow : public QGraphicsEffect {
+public:
+    CardShadow(int elevation, QObject* parent)
+        : QGraphicsEffect(parent), m_spread(qMax(2, 2 * elevation)), m_offset(elevation / 2.0 + 0.5) {}
+
+protected:
+    QRectF boundingRectFor(const QRectF& rect) const override {
+        return rect.adjusted(-m_spread, -m_spread + m_offset, m_spread, m_spread + m_offset).united(rect);
+    }
+
+    void draw(QPainter* painter) override {
+        const QRectF card = sourceBoundingRect(Qt::LogicalCoordinates);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        // Each ring adds a little darkness: deepest at the card's edge, fading outwards.
+        painter->setBrush(QColor(0, 0, 0, qMax(4, 40 / m_spread)));
+        for (int ring = m_spread; ring >= 1; --ring)
+            painter->drawRoundedRect(card.adjusted(-ring, -ring + m_offset, ring, ring + m_offset), kRadius + ring,
+                                     kRadius + ring);
+        painter->restore();
+        drawSource(painter);
+    }
+
+private:
+    static constexpr qreal kRadius = 12;  // the cards' corners (the theme's style sheet)
+    int m_spread;
+    qreal m_offset;
+};
+
+}  // namespace
+
 Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
     setProperty("card", true);
     setAttribute(Qt::WA_StyledBackground);
-    if (elevation > 0) {
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(4.0 * elevation);
-        shadow->setOffset(0, elevation / 2.0 + 0.5);
-        shadow->setColor(QColor(0, 0, 0, 40));
-        setGraphicsEffect(shadow);
-    }
+    if (elevation > 0) setGraphicsEffect(new CardShadow(elevation, this));
 }
 
 ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {

@@ -34,10 +34,29 @@ ViewWidget::ViewWidget(int physicalWidth, int physicalHeight) {
     connect(qApp, &QApplication::focusChanged, this, &ViewWidget::onFocusChanged);
 }
 
+ViewWidget::~ViewWidget() {
+    // Tearing the widget down moves the focus out of it, which the application reports: the
+    // slot must not run on a view that is half gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &ViewWidget::onFocusChanged);
+}
+
 void ViewWidget::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (m_lastFocus && m_lastFocus != this && isAncestorOf(m_lastFocus) && m_lastFocus->isVisible())
+    if (m_lastFocus && m_lastFocus != this && isAncestorOf(m_lastFocus) &&
+        m_lastFocus->isVisible()) {
         m_lastFocus->setFocus(event->reason());
+        return;
+    }
+    // Nothing inside had the focus yet (the host focuses its content before the window first
+    // shows, and moving the application into the view and the view into the window drops
+    // what the application asked for): the application's root view takes it, and its focus
+    // proxy says which of its widgets wants the keys first.
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child->isWindow() || !child->isVisible() || !child->isEnabled()) continue;
+        child->setFocus(event->reason());
+        return;
+    }
 }
 
 void ViewWidget::onFocusChanged(QWidget* /*old*/, QWidget* now) {
@@ -85,12 +104,13 @@ void FrameClock::drawFrame() {
     if (m_view->isVisible()) {
         m_view->repaint();
     } else {
-        // A hidden window is never painted by the windowing system: draw the frame into an
-        // image so the application's widgets still lay out and paint once.
-        const qreal scale = m_view->devicePixelRatioF();
-        QImage image(m_view->size() * scale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        m_view->render(&image);
+        // A hidden window is never painted by the windowing system: the frame is drawn into
+        // an image, with every widget polished and laid out as on screen. Only its corner is
+        // kept: the window paints itself in full as soon as it shows, and a window-sized
+        // image would only add its time and memory to the start.
+        QImage corner(1, 1, QImage::Format_ARGB32_Premultiplied);
+        corner.setDevicePixelRatio(m_view->devicePixelRatioF());
+        m_view->render(&corner);
     }
 }
 

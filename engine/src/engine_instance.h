@@ -20,11 +20,13 @@ namespace engine {
 
 // The surface the application draws into. Keyboard focus given to the view goes on to the
 // application's widget that had it last, so that the host focusing its content (on every
-// activation of the window) never takes the caret out of a text field.
+// activation of the window) never takes the caret out of a text field; before any had it,
+// to the application's root view (and from there to its focus proxy).
 class ViewWidget : public QWidget {
     Q_OBJECT
 public:
     ViewWidget(int physicalWidth, int physicalHeight);
+    ~ViewWidget() override;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

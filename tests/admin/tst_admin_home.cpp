@@ -1,3 +1,5 @@
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <QComboBox>
@@ -181,6 +183,16 @@ private Q_SLOTS:
             firstTen << QString::fromStdString(home->activeOrders()[i]["table"]["name"]);
         QCOMPARE(cardTitles(view(0)), firstTen);
         selectTab(AdminHomeScreen::ordersTab);
+        // The list builds its cards as they scroll in: to its end first, as a user would.
+        auto* list = view(2)->findChild<QScrollArea*>(QStringLiteral("activeOrdersList"));
+        QVERIFY(list);
+        for (int guard = 0; guard < 50; ++guard) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QScrollBar* bar = list->verticalScrollBar();
+            if (bar->value() >= bar->maximum()) break;
+            bar->setValue(bar->maximum());
+        }
         QCOMPARE(visible<OrderCard>(view(2), QStringLiteral("orderCard")).size(), 15);
         QCOMPARE(visible<QTabBar>(view(2), QStringLiteral("ordersTabBar")).first()->tabText(0),
                  QStringLiteral("Aktif (15)"));

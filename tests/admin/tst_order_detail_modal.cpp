@@ -463,11 +463,19 @@ private Q_SLOTS:
         open(1);
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));
         QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/products")).size(), 1);
-        QTest::qWait(100);
+        QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/categories")).size(), 1);
+        // A failure is handled once its line is written; then the picker still waits. Only
+        // this backend's answer counts: a sheet of an earlier case, whose backend is gone, may
+        // still report its own load failing (a connection error) meanwhile.
+        const auto failures = [] {
+            return g_debugLines
+                .filter(QStringLiteral("Failed to load products: ApiException [bad response]"))
+                .size();
+        };
+        if (fails) QTRY_COMPARE(failures(), 1);
         QVERIFY(!visible<QWidget>(modal, QStringLiteral("pickerProgress")).isEmpty());
         QVERIFY(visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
-        QCOMPARE(g_debugLines.filter(QStringLiteral("Failed to load products: ")).size(),
-                 fails ? 1 : 0);
+        QCOMPARE(failures(), fails ? 1 : 0);
         QVERIFY(snackTexts().isEmpty());
         QVERIFY(click(modal, QStringLiteral("pickerBackButton")));
         QVERIFY(!modal->isPickerMode());

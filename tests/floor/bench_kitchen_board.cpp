@@ -64,7 +64,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(screen->orders().size(), orders, 20000);
         QCoreApplication::processEvents();
         const double firstLoad = clock.nsecsElapsed() / 1e6;
-        QCOMPARE(screen->cardsBuilt(), orders);
+        // The cards in view and a screen beyond; the rest come as the board scrolls.
+        const int firstCards = screen->cardsBuilt();
+        QVERIFY(firstCards > 0 && firstCards < orders);
 
         const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
         QList<double> fetch, unchanged, changed, moved;
@@ -89,7 +91,7 @@ private Q_SLOTS:
             testing::await(screen->refresh());
             QCoreApplication::processEvents();
             changed << clock.nsecsElapsed() / 1e6;
-            QCOMPARE(screen->cardsBuilt(), built + 1);
+            QVERIFY(screen->cardsBuilt() <= built + 1);  // none when the order is out of view
         }
         for (int r = 0; r < rounds; ++r) {
             // A pending order starts preparing: its card moves among the preparing ones.
@@ -100,15 +102,16 @@ private Q_SLOTS:
             testing::await(screen->refresh());
             QCoreApplication::processEvents();
             moved << clock.nsecsElapsed() / 1e6;
-            QCOMPARE(screen->cardsBuilt(), built + 1);
+            QVERIFY(screen->cardsBuilt() <= built + 1);
         }
         QCOMPARE(screen->orders().size(), orders);
 
         qInfo().noquote() << QStringLiteral("kitchen board, %1 open orders, median of %2 rounds:")
                                  .arg(orders)
                                  .arg(rounds);
-        qInfo().noquote() << QStringLiteral("  first load (fetch and 500 cards built): %1 ms")
-                                 .arg(firstLoad, 0, 'f', 1);
+        qInfo().noquote() << QStringLiteral("  first load (fetch, %2 cards built):      %1 ms")
+                                 .arg(firstLoad, 0, 'f', 1)
+                                 .arg(firstCards);
         qInfo().noquote() << QStringLiteral("  fetch alone (GET and JSON):             %1 ms")
                                  .arg(median(fetch), 0, 'f', 2);
         qInfo().noquote() << QStringLiteral(
@@ -120,6 +123,9 @@ private Q_SLOTS:
         qInfo().noquote() << QStringLiteral(
                                  "  refresh, one order moved forward:       %1 ms (1 card built)")
                                  .arg(median(moved), 0, 'f', 2);
+        // The goal: the first load within three times its own fetch.
+        qInfo().noquote() << QStringLiteral("  first load / fetch:                     %1 (goal: at most 3)")
+                                 .arg(firstLoad / median(fetch), 0, 'f', 2);
         KitchenHomeScreen::resetDefaultTiming();
     }
 };

@@ -46,6 +46,7 @@ Json generatedMenu(int products, const QString& storage) {
 struct Figures {
     double fetchMs = 0;
     double totalMs = 0;
+    int cardsBuilt = 0;
     double buildMs() const { return totalMs - fetchMs; }
 };
 
@@ -75,8 +76,10 @@ class BenchGuestMenu : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         screen->window()->grab();
         figures.totalMs = total.nsecsElapsed() / 1e6;
-        if (cards(screen) != products)
-            qFatal("the page shows %d of %d products", cards(screen), products);
+        // What is in view and a screen beyond is built; the rest comes as it scrolls in.
+        figures.cardsBuilt = cards(screen);
+        if (figures.cardsBuilt == 0 || figures.cardsBuilt > products)
+            qFatal("the page shows %d of %d products", figures.cardsBuilt, products);
         return figures;
     }
 
@@ -91,11 +94,16 @@ private Q_SLOTS:
         const Figures large = measure(2000);
         const double perSmall = small.buildMs() / 200 * 1000;
         const double perLarge = large.buildMs() / 2000 * 1000;
-        qInfo("menu page, 200 products: %.1f ms build (+%.1f ms fetch), %.1f us per product",
-              small.buildMs(), small.fetchMs, perSmall);
-        qInfo("menu page, 2000 products: %.1f ms build (+%.1f ms fetch), %.1f us per product",
-              large.buildMs(), large.fetchMs, perLarge);
+        qInfo("menu page, 200 products: %.1f ms build (+%.1f ms fetch), %.1f us per product, "
+              "%d cards built",
+              small.buildMs(), small.fetchMs, perSmall, small.cardsBuilt);
+        qInfo("menu page, 2000 products: %.1f ms build (+%.1f ms fetch), %.1f us per product, "
+              "%d cards built",
+              large.buildMs(), large.fetchMs, perLarge, large.cardsBuilt);
         qInfo("per-product ratio 2000/200: %.2f", perLarge / perSmall);
+        // The goal: a page that builds only what is in view costs about the same for both.
+        qInfo("build ratio 2000/200 (whole page): %.2f (goal: at most 1.2)",
+              large.buildMs() / small.buildMs());
         // Linear growth leaves the cost per product about the same; a quadratic step would
         // make it ten times dearer.
         QVERIFY2(perLarge / perSmall < 2.5, qPrintable(QString::number(perLarge / perSmall)));

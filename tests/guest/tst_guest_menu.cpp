@@ -43,7 +43,19 @@ const char* kTeaAndSimit = R"([{"icon": "☕", "name": "Sıcaklar", "products": 
     {"id": 3, "name": "Sahlep", "price": 45.0, "is_available": true},
     {"id": 4, "name": "Salep Özel", "price": 60, "is_available": false}]}])";
 
+// Every card of the menu: the page builds the cards as they scroll into view, so the guest's
+// scrolling to the end comes first (and back to the top after).
 QList<QFrame*> cards(QWidget* screen) {
+    auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("menuScroll"));
+    if (scroll) {
+        QScrollBar* bar = scroll->verticalScrollBar();
+        for (int guard = 0; guard < 100; ++guard) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (bar->value() >= bar->maximum()) break;
+            bar->setValue(bar->maximum());
+        }
+        bar->setValue(0);
+    }
     return screen->findChildren<QFrame*>(QStringLiteral("productCard"));
 }
 

@@ -1,6 +1,7 @@
 // The guest's rules that need no window: the menu code in a scanned text, the cart, the
 // reading of the public menu, QR decoding of camera frames and the scanner controller.
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -354,12 +355,24 @@ private Q_SLOTS:
         QList<QImage> pictures;
         for (int i = 0; i < 30; ++i)
             pictures << qrPicture(QStringLiteral("https://a.test/menu/t-%1").arg(i));
-        // Thirty frames at once, far faster than they can be decoded.
+        // The decoder is held busy while thirty frames arrive: each new one replaces the one
+        // waiting, so only the newest is decoded once it is free again.
+        QSemaphore holding, release;
+        auto* onDecoderThread = new QObject;
+        onDecoderThread->moveToThread(controller.decoderThread());
+        QMetaObject::invokeMethod(
+            onDecoderThread,
+            [&holding, &release, onDecoderThread] {
+                holding.release();
+                release.acquire();
+                onDecoderThread->deleteLater();
+            },
+            Qt::QueuedConnection);
+        holding.acquire();
         for (const QImage& picture : pictures) FakeCamera::last->show(picture);
-        QTRY_VERIFY(!seen.isEmpty() && seen.last() == QStringLiteral("https://a.test/menu/t-29"));
-        QTest::qWait(100);
-        QVERIFY2(seen.size() < 30, qPrintable(QString::number(seen.size())));
-        QCOMPARE(seen.last(), QStringLiteral("https://a.test/menu/t-29"));
+        release.release();
+        QTRY_VERIFY(!seen.isEmpty());
+        QCOMPARE(seen, QStringList{QStringLiteral("https://a.test/menu/t-29")});
     }
 
     void aCameraThatFailsGivesItsReason() {

@@ -14,15 +14,24 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_zh.h"
 
+// AddressSanitizer puts its own malloc in front of the C library's and cannot share it: under
+// it the counting is left out and the allocation cases skip; the timings still run.
+#if defined(__SANITIZE_ADDRESS__)
+#define L10N_BENCH_COUNTS_ALLOCATIONS 0
+#else
+#define L10N_BENCH_COUNTS_ALLOCATIONS 1
+#endif
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+#if L10N_BENCH_COUNTS_ALLOCATIONS
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* pointer, size_t size);
 void __libc_free(void* pointer);
-}
-
-namespace {
-std::atomic<long long> allocations{0};
 }
 
 extern "C" {
@@ -42,6 +51,13 @@ void free(void* pointer) {
     __libc_free(pointer);
 }
 }
+#endif
+
+#define REQUIRE_ALLOCATION_COUNT()                                       \
+    do {                                                                 \
+        if (!L10N_BENCH_COUNTS_ALLOCATIONS)                              \
+            QSKIP("allocations are not counted under AddressSanitizer"); \
+    } while (false)
 
 class L10nBenchmark : public QObject {
     Q_OBJECT
@@ -67,6 +83,7 @@ void L10nBenchmark::initTestCase() {
 }
 
 void L10nBenchmark::countingSeesAllocations() {
+    REQUIRE_ALLOCATION_COUNT();
     long long before = allocations.load();
     const QString upper = m_table->cancel().toUpper();
     QVERIFY(!upper.isEmpty());
@@ -79,6 +96,7 @@ void L10nBenchmark::countingSeesAllocations() {
 }
 
 void L10nBenchmark::plainKeysDoNotAllocate() {
+    REQUIRE_ALLOCATION_COUNT();
     const AppLocalizations& t = *m_table;
     const long long before = allocations.load();
     for (int i = 0; i < 10000; ++i) {
@@ -91,6 +109,7 @@ void L10nBenchmark::plainKeysDoNotAllocate() {
 }
 
 void L10nBenchmark::argumentKeyAllocations() {
+    REQUIRE_ALLOCATION_COUNT();
     const AppLocalizations& t = *m_table;
     const long long before = allocations.load();
     const int calls = 1000;

@@ -189,7 +189,7 @@ SystemThemeSource& SystemThemeSource::instance() {
     return source;
 }
 
-SystemThemeSource::SystemThemeSource() : m_dark(readDesktopSetting()) {}
+SystemThemeSource::SystemThemeSource() : m_dark(knownSetting().value_or(false)) {}
 
 void SystemThemeSource::setDark(bool dark) {
     if (dark == m_dark) return;
@@ -201,27 +201,40 @@ void SystemThemeSource::startWatching() {
     if (m_watching || !QCoreApplication::instance()) return;
     m_watching = true;
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+void SystemThemeSource::askDesktop() {
 #if !defined(Q_OS_WIN)
-    if (qEnvironmentVariableIsEmpty("DAVAVI_COLOR_SCHEME") && !QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) {
+    if (m_asked || !QCoreApplication::instance() || knownSetting()) return;
+    m_asked = true;
+    if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
+    const QStringList key = {QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")};
+    auto* query = new QProcess(this);
+    connect(query, &QProcess::finished, this, [this, query, key](int exitCode, QProcess::ExitStatus status) {
+        query->deleteLater();
+        if (status == QProcess::NormalExit && exitCode == 0)
+            setDark(query->readAllStandardOutput().contains("prefer-dark"));
+        // Then the changes, for as long as the application runs.
         auto* monitor = new QProcess(this);
         connect(monitor, &QProcess::readyReadStandardOutput, this, [this, monitor] {
             const QByteArray line = monitor->readAllStandardOutput();
             if (line.contains("color-scheme")) setDark(line.contains("prefer-dark"));
         });
-        monitor->start(QStringLiteral("gsettings"),
-                       {QStringLiteral("monitor"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")});
-    }
+        monitor->start(QStringLiteral("gsettings"), QStringList{QStringLiteral("monitor")} + key);
+    });
+    query->start(QStringLiteral("gsettings"), QStringList{QStringLiteral("get")} + key);
 #endif
 }
 
 bool SystemThemeSource::eventFilter(QObject* watched, QEvent* event) {
     // The platform reports a change of the desktop's theme (on Windows the apps' light/dark
     // choice); our own palette changes arrive as other events and are not read back.
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ThemeChange) setDark(readDesktopSetting());
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ThemeChange)
+        if (const std::optional<bool> known = knownSetting()) setDark(*known);
     return QObject::eventFilter(watched, event);
 }
 
-bool SystemThemeSource::readDesktopSetting() {
+std::optional<bool> SystemThemeSource::knownSetting() {
     const QByteArray forced = qgetenv("DAVAVI_COLOR_SCHEME");
     if (forced == "dark") return true;
     if (forced == "light") return false;
@@ -231,13 +244,7 @@ bool SystemThemeSource::readDesktopSetting() {
                           QSettings::NativeFormat);
     return personalize.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0;
 #else
-    const QByteArray gtkTheme = qgetenv("GTK_THEME");
-    if (gtkTheme.endsWith(":dark")) return true;
-    QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"),
-                    {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")});
-    if (gsettings.waitForFinished(1000) && gsettings.exitCode() == 0)
-        return gsettings.readAllStandardOutput().contains("prefer-dark");
-    return false;
+    if (qgetenv("GTK_THEME").endsWith(":dark")) return true;
+    return std::nullopt;
 #endif
 }

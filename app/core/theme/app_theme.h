@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+
+#include <optional>
 #include <QPalette>
 #include <QString>
 
@@ -68,11 +70,15 @@ public:
     bool isDark() const { return m_dark; }
     // Tests and the desktop watcher report the setting here.
     void setDark(bool dark);
-    // Reads the desktop's setting now (GNOME color-scheme, GTK theme, or the palette).
-    static bool readDesktopSetting();
-    // Follows the desktop's changes from now on: the desktop's own change notices, and on
-    // GNOME the color-scheme key, watched while the application runs.
+    // The setting where it is known without asking the desktop: DAVAVI_COLOR_SCHEME, the GTK
+    // theme, and on Windows the user's registry value. Nothing when only the desktop knows.
+    static std::optional<bool> knownSetting();
+    // Follows the desktop's change notices from now on.
     void startWatching();
+    // Asks the desktop (GNOME's color-scheme) without waiting for it, and follows the key
+    // while the application runs; the answer arrives as changed(). Meant for after the first
+    // frame: asking starts helper processes and may start the session bus.
+    void askDesktop();
 
 Q_SIGNALS:
     void changed(bool dark);
@@ -84,4 +90,5 @@ private:
     SystemThemeSource();
     bool m_dark = false;
     bool m_watching = false;
+    bool m_asked = false;
 };

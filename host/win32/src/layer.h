@@ -2,6 +2,7 @@
 
 // Inside of the Linux Win32 layer: the Qt side of windows, screens and the message queue.
 
+#include <QIcon>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -75,5 +76,12 @@ void startFontWatch();
 
 // The frame's light/dark request to the window manager.
 void applyDarkFrame(LayerWindow* window);
+
+// Asks the desktop for its light or dark setting without waiting; once it answers, the
+// top-level windows get WM_DWMCOLORIZATIONCOLORCHANGED and the registry value reads it.
+void askDesktopScheme();
+
+// The images behind an icon handle of the program's resources; null for any other handle.
+const QIcon* iconOf(HICON icon);
 
 }  // namespace win32_layer

@@ -4,7 +4,12 @@
 
 #include <strings.h>
 
+#include <QFile>
+#include <QIcon>
+
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "layer.h"
@@ -31,12 +36,48 @@ HICON resourceToken(LPCWSTR name, uintptr_t base) {
     return reinterpret_cast<HICON>(base + (IS_INTRESOURCE(name) ? uintptr_t(name) : 0xFFFF));
 }
 
+// The program's icon resources. On Windows they are compiled into the program file; here
+// they are in Qt's resource system, one .ico file per resource number
+// (":/win32/icon/<number>.ico"). A handle stands for one number and is shared, as Windows
+// shares the icons it loads from a module; its images are read when a window first shows
+// them (a handle may be had before the application that draws exists).
+struct ProgramIcon {
+    QString path;
+    std::optional<QIcon> images;
+};
+
+std::map<uintptr_t, ProgramIcon>& programIcons() {
+    static auto* icons = new std::map<uintptr_t, ProgramIcon>();
+    return *icons;
+}
+
+ProgramIcon* programIcon(LPCWSTR name) {
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    const uintptr_t number = uintptr_t(name);
+    auto it = programIcons().find(number);
+    if (it == programIcons().end()) {
+        const QString path = QStringLiteral(":/win32/icon/%1.ico").arg(number);
+        if (!QFile::exists(path)) return nullptr;
+        it = programIcons().emplace(number, ProgramIcon{path, std::nullopt}).first;
+    }
+    return &it->second;
+}
+
 }  // namespace
 
 namespace win32_layer {
 
 void setLastError(DWORD error) {
     t_lastError = error;
+}
+
+const QIcon* iconOf(HICON icon) {
+    for (auto& [number, entry] : programIcons()) {
+        if (reinterpret_cast<HICON>(&entry) != icon) continue;
+        if (!entry.images) entry.images = QIcon(entry.path);
+        return &*entry.images;
+    }
+    return nullptr;
 }
 
 }  // namespace win32_layer
@@ -82,7 +123,14 @@ BOOL WINAPI FreeLibrary(HMODULE module) {
 }
 
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR icon_name) {
-    return resourceToken(icon_name, 0x10000);
+    // The system's own icons stay tokens: nothing here draws them.
+    if (instance != programModule()) return resourceToken(icon_name, 0x10000);
+    ProgramIcon* icon = programIcon(icon_name);
+    if (!icon) {
+        t_lastError = ERROR_RESOURCE_NAME_NOT_FOUND;
+        return nullptr;
+    }
+    return reinterpret_cast<HICON>(icon);
 }
 
 HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR cursor_name) {

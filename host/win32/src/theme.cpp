@@ -2,8 +2,10 @@
 // window manager's dark frame.
 
 #include <QtGui/qguiapplication_platform.h>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <cstring>
 #include <optional>
@@ -34,30 +36,73 @@ bool sameIgnoringCase(const std::u16string& a, const std::u16string& b) {
     return true;
 }
 
-// 1 for a light desktop, 0 for a dark one, nothing when the desktop does not say.
-// DAVAVI_COLOR_SCHEME ("light", "dark", or "none" for a desktop without the setting) decides
-// first, as it does for the application's own theme; then GTK_THEME and GNOME's setting.
-std::optional<DWORD> appsUseLightTheme() {
+// The desktop's own answer (GNOME's color-scheme), once it has come. It is asked without
+// waiting, after the first frame is on screen: asking starts helper processes.
+struct DesktopScheme {
+    bool asking = false;
+    std::optional<DWORD> light;
+};
+
+DesktopScheme& desktopScheme() {
+    static DesktopScheme scheme;
+    return scheme;
+}
+
+// 1 for a light desktop, 0 for a dark one, nothing when the desktop does not say (or has not
+// said yet). DAVAVI_COLOR_SCHEME ("light", "dark", or "none" for a desktop without the
+// setting) decides first, as it does for the application's own theme; then GTK_THEME and
+// GNOME's setting.
+std::optional<DWORD> knownSetting(bool* final) {
+    *final = true;
     const QByteArray forced = qgetenv("DAVAVI_COLOR_SCHEME");
     if (forced == "dark") return 0;
     if (forced == "light") return 1;
     if (forced == "none") return std::nullopt;
     const QByteArray gtkTheme = qgetenv("GTK_THEME");
     if (!gtkTheme.isEmpty()) return gtkTheme.endsWith(":dark") ? 0 : 1;
-    QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"),
-                    {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                     QStringLiteral("color-scheme")});
-    if (gsettings.waitForFinished(1000) && gsettings.exitStatus() == QProcess::NormalExit &&
-        gsettings.exitCode() == 0) {
-        const QByteArray answer = gsettings.readAllStandardOutput();
-        if (answer.contains("prefer-dark")) return 0;
-        if (answer.contains("prefer-light") || answer.contains("default")) return 1;
-    }
+    *final = false;
     return std::nullopt;
 }
 
+std::optional<DWORD> appsUseLightTheme() {
+    bool final = false;
+    const std::optional<DWORD> known = knownSetting(&final);
+    return final ? known : desktopScheme().light;
+}
+
 }  // namespace
+
+void askDesktopScheme() {
+    bool final = false;
+    knownSetting(&final);
+    DesktopScheme& scheme = desktopScheme();
+    if (final || scheme.asking || !QCoreApplication::instance()) return;
+    if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
+    scheme.asking = true;
+    auto* query = new QProcess(QCoreApplication::instance());
+    QObject::connect(query, &QProcess::finished, query,
+                     [query](int exitCode, QProcess::ExitStatus status) {
+                         DesktopScheme& scheme = desktopScheme();
+                         scheme.asking = false;
+                         query->deleteLater();
+                         std::optional<DWORD> light;
+                         if (status == QProcess::NormalExit && exitCode == 0) {
+                             const QByteArray answer = query->readAllStandardOutput();
+                             if (answer.contains("prefer-dark")) light = 0;
+                             if (answer.contains("prefer-light") || answer.contains("default"))
+                                 light = 1;
+                         }
+                         if (light == scheme.light) return;
+                         scheme.light = light;
+                         // As Windows tells its windows when the user switches between light and
+                         // dark.
+                         for (LayerWindow* window : topLevelWindows())
+                             SendMessageW(window->handle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+                     });
+    query->start(QStringLiteral("gsettings"),
+                 {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                  QStringLiteral("color-scheme")});
+}
 
 void applyDarkFrame(LayerWindow* window) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QSet>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -292,7 +293,22 @@ bool LayerWindow::event(QEvent* event) {
             if (isWindow()) send(WM_ACTIVATE, WA_INACTIVE, 0);
             break;
         case QEvent::ThemeChange:
-            if (isWindow()) send(WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+            if (isWindow()) {
+                send(WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+                askDesktopScheme();
+            }
+            break;
+        case QEvent::UpdateRequest:
+            if (isWindow()) {
+                const bool result = QWidget::event(event);
+                // The first frame is on screen: now the desktop may be asked for its theme.
+                static bool asked = false;
+                if (!asked && isVisible()) {
+                    asked = true;
+                    QTimer::singleShot(0, qApp, [] { askDesktopScheme(); });
+                }
+                return result;
+            }
             break;
         default:
             break;
@@ -396,6 +412,8 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     auto* window = new LayerWindow(child ? parentWidget : nullptr, it->second.name,
                                    it->second.description.lpfnWndProc, style, ex_style);
     window->setWindowTitle(qtText(window_name));
+    // The class's icon is the window's, in the title bar and the task switcher.
+    if (const QIcon* icon = iconOf(it->second.description.hIcon)) window->setWindowIcon(*icon);
     if (it->second.description.hCursor) window->setCursor(Qt::ArrowCursor);
     liveWindows().insert(window);
     it->second.windowCount++;

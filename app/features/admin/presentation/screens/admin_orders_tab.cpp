@@ -107,10 +107,16 @@ QWidget* AdminOrdersTab::_buildOrdersList(const Json& orders, bool active) {
              l10n->newOrdersWillAppear()},
             {QStringLiteral("emptyOrdersLabel"), QStringLiteral("newOrdersWillAppearLabel")},
             scroll.column->parentWidget()));
-    } else {
-        for (const Json& order : orders) scroll.column->addWidget(_buildOrderCard(order));
+        scroll.column->addStretch(1);
+        return scroll.area;
     }
+    // A busy day's list opens with the cards in view; the rest come as it scrolls.
     scroll.column->addStretch(1);
+    const int first = scroll.column->count() - 1;
+    auto list = std::make_shared<std::vector<Json>>(orders.begin(), orders.end());
+    m_lazyColumns.push_back(std::make_unique<LazyColumn>(
+        scroll.area, scroll.column, first, int(list->size()),
+        [this, list](int index) { return _buildOrderCard((*list)[size_t(index)]); }));
     return scroll.area;
 }
 

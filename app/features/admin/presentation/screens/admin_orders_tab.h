@@ -3,8 +3,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/json/json.h"
+#include "ui/lazy_column.h"
 #include "ui/pull_to_refresh.h"
 
 // The home's orders destination: a header with the counts per status, then the active and
@@ -23,4 +26,6 @@ private:
 
     std::function<void()> _onOrderChanged;
     PullToRefreshArea::Reload _reload;
+    // The two lists' builders; members, so they go before the lists they build into.
+    std::vector<std::unique_ptr<LazyColumn>> m_lazyColumns;
 };

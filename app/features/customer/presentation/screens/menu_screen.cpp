@@ -24,6 +24,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
@@ -304,6 +305,8 @@ QCoro::Task<void> MenuScreen::_loadMenu() {
 }
 
 void MenuScreen::_rebuild() {
+    // The old list's builder goes first: it must not run on a page that is going.
+    m_lazyColumn.reset();
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -393,30 +396,30 @@ QWidget* MenuScreen::_buildMenuPage() {
         column->addWidget(m_strip);
     }
 
-    for (const Json& category : _categories) {
-        auto* heading = new QWidget(content);
-        heading->setObjectName(QStringLiteral("categoryHeading"));
-        auto* headingRow = new QHBoxLayout(heading);
-        headingRow->setContentsMargins(0, 16, 0, 0);
-        headingRow->setSpacing(10);
-        auto* icon = new QLabel(menu::categoryIcon(category), heading);
-        icon->setObjectName(QStringLiteral("categoryIconLabel"));
-        icon->setTextFormat(Qt::PlainText);
-        icon->setFont(AppTheme::font(26));
-        headingRow->addWidget(icon);
-        auto* name = new QLabel(menu::categoryName(category), heading);
-        name->setObjectName(QStringLiteral("categoryNameLabel"));
-        alignToStart(name);
-        name->setTextFormat(Qt::PlainText);
-        headingRow->addWidget(name, 1);
-        column->addWidget(heading);
-        for (const Json& product : menu::categoryProducts(category)) {
-            if (product.is_object()) column->addWidget(_buildProductCard(product, content));
-        }
+    // Headings and cards in menu order, built as they come into view: a long menu opens as
+    // fast as a short one. The entries point into the loaded menu by place; the builder goes
+    // (in _rebuild) before the menu is replaced.
+    struct Entry {
+        size_t category;
+        const Json* product;  // null for the category's heading
+    };
+    auto entries = std::make_shared<std::vector<Entry>>();
+    for (size_t c = 0; c < _categories.size(); ++c) {
+        entries->push_back({c, nullptr});
+        for (const Json& product : menu::categoryProducts(_categories[c]))
+            if (product.is_object()) entries->push_back({c, &product});
     }
+    const int firstEntry = column->count();
     // Room at the end so the cart button never hides the last card.
     column->addSpacing(100);
     column->addStretch(1);
+    m_lazyColumn = std::make_unique<LazyColumn>(
+        m_scroll, column, firstEntry, int(entries->size()),
+        [this, entries, content](int index) -> QWidget* {
+            const Entry& entry = (*entries)[size_t(index)];
+            return entry.product ? _buildProductCard(*entry.product, content)
+                                 : _buildCategoryHeading(_categories[entry.category], content);
+        });
 
     auto* header =
         new MenuHeader(_restaurantName.value_or(QString()), _tableName.value_or(QString()), page);
@@ -431,6 +434,25 @@ QWidget* MenuScreen::_buildMenuPage() {
     pageLayout->addWidget(m_scroll);
     header->raise();
     return page;
+}
+
+QWidget* MenuScreen::_buildCategoryHeading(const Json& category, QWidget* parent) {
+    auto* heading = new QWidget(parent);
+    heading->setObjectName(QStringLiteral("categoryHeading"));
+    auto* headingRow = new QHBoxLayout(heading);
+    headingRow->setContentsMargins(0, 16, 0, 0);
+    headingRow->setSpacing(10);
+    auto* icon = new QLabel(menu::categoryIcon(category), heading);
+    icon->setObjectName(QStringLiteral("categoryIconLabel"));
+    icon->setTextFormat(Qt::PlainText);
+    icon->setFont(AppTheme::font(26));
+    headingRow->addWidget(icon);
+    auto* name = new QLabel(menu::categoryName(category), heading);
+    name->setObjectName(QStringLiteral("categoryNameLabel"));
+    alignToStart(name);
+    name->setTextFormat(Qt::PlainText);
+    headingRow->addWidget(name, 1);
+    return heading;
 }
 
 QWidget* MenuScreen::_buildProductCard(const Json& product, QWidget* parent) {
@@ -508,10 +530,23 @@ void MenuScreen::_followSnackBar() {
 }
 
 bool MenuScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_snackBar &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-         event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        _place();
+    if (watched != m_snackBar) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DeferredDelete:
+            // The messenger lets its bar go: stop watching it before it is torn down, so that
+            // no event of a half-destroyed bar reaches this screen.
+            watched->removeEventFilter(this);
+            m_snackBar = nullptr;
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            _place();
+            break;
+        default:
+            break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -13,6 +13,7 @@
 
 class BottomSheet;
 class BusyButton;
+class LazyColumn;
 class MenuRepository;
 class QFrame;
 class QLabel;
@@ -31,6 +32,7 @@ public:
     const QString qrCode;
 
     QCoro::Task<void> _loadMenu();
+    QWidget* _buildCategoryHeading(const Json& category, QWidget* parent);
     QWidget* _buildProductCard(const Json& product, QWidget* parent = nullptr);
     void _addToCart(const Json& product);
     double _cartTotal() const { return _cart.total(); }
@@ -83,7 +85,11 @@ private:
     QPushButton* m_cartButton = nullptr;
     QLabel* m_cartBadge = nullptr;
     QLabel* m_cartTotal = nullptr;
-    QPointer<QFrame> m_snackBar;
+    // Held as a widget: the bar is compared while Qt tears it down, when it is no frame any more.
+    QPointer<QWidget> m_snackBar;
+    // The list's builder: a member, so it goes with the screen's own part, before the
+    // widgets of the page it builds into.
+    std::unique_ptr<LazyColumn> m_lazyColumn;
     QPointer<BottomSheet> _cartSheet;
     QPointer<BusyButton> m_placeOrderButton;
 };

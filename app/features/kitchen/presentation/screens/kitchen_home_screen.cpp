@@ -23,6 +23,7 @@
 #include "router.h"
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
@@ -256,11 +257,16 @@ void KitchenHomeScreen::_showOrders(QList<Json> orders) {
     // The common refresh changes nothing: the same orders in the same places.
     bool unchanged = qsizetype(m_cards.size()) == _orders.size();
     for (qsizetype i = 0; unchanged && i < _orders.size(); ++i)
-        unchanged = m_cards[size_t(i)].widget && m_cards[size_t(i)].order == _orders[i];
+        unchanged = m_cards[size_t(i)].order == _orders[i];
     if (unchanged) return;
 
-    // Otherwise keep every card whose order is unchanged, wherever it moved, and build
-    // cards only for new or changed orders.
+    // Cards exist for the top of the board, as far as the cook has scrolled (and a screen
+    // beyond); the rest are built as they scroll in. Of that top, every card whose order is
+    // unchanged is kept, wherever it moved, and cards are built only for new or changed
+    // orders.
+    const size_t shown = size_t(qMin<qsizetype>(m_lazyColumn ? m_lazyColumn->builtCount() : 0,
+                                                _orders.size()));
+    m_lazyColumn.reset();
     QMultiHash<qint64, size_t> byId;
     for (size_t i = 0; i < m_cards.size(); ++i)
         if (m_cards[i].widget) byId.insert(json::integer(m_cards[i].order, "id").value_or(-1), i);
@@ -268,6 +274,10 @@ void KitchenHomeScreen::_showOrders(QList<Json> orders) {
     std::vector<Card> next;
     next.reserve(size_t(_orders.size()));
     for (const Json& order : _orders) {
+        if (next.size() >= shown) {
+            next.push_back(Card{order, nullptr, nullptr});
+            continue;
+        }
         const qint64 id = json::integer(order, "id").value_or(-1);
         std::optional<size_t> match;
         for (auto it = byId.find(id); it != byId.end() && it.key() == id; ++it) {
@@ -292,7 +302,7 @@ void KitchenHomeScreen::_showOrders(QList<Json> orders) {
 
     // Put the cards in their places, moving only those that are out of place; the stretch
     // stays last.
-    for (size_t i = 0; i < m_cards.size(); ++i) {
+    for (size_t i = 0; i < shown; ++i) {
         QWidget* card = m_cards[i].widget;
         QLayoutItem* item = m_listLayout->itemAt(int(i));
         if (item && item->widget() == card) continue;
@@ -300,6 +310,14 @@ void KitchenHomeScreen::_showOrders(QList<Json> orders) {
         m_listLayout->insertWidget(int(i), card);
         card->show();
     }
+    m_lazyColumn = std::make_unique<LazyColumn>(
+        m_listPage, m_listLayout, 0, int(m_cards.size()),
+        [this](int index) -> QWidget* {
+            Card& card = m_cards[size_t(index)];
+            card = _buildOrderCard(card.order);
+            return card.widget;
+        },
+        int(shown));
 }
 
 KitchenHomeScreen::Card KitchenHomeScreen::_buildOrderCard(const Json& order) {

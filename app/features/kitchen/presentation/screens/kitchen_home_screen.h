@@ -23,6 +23,7 @@ class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 class PullToRefreshArea;
+class LazyColumn;
 class TintedCard;
 
 // What the kitchen's board runs on: the clock behind the served-order rule and the period
@@ -97,4 +98,6 @@ private:
     QLabel* m_emptyText;
     PullToRefreshArea* m_listPage;
     QVBoxLayout* m_listLayout;
+    // Builds the cards below the top as they scroll in; a member, so it goes before the list.
+    std::unique_ptr<LazyColumn> m_lazyColumn;
 };
