@@ -14,6 +14,7 @@
 #include "features/auth/presentation/screens/register_screen.h"
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "features/customer/presentation/screens/scanner_screen.h"
+#include "features/editor/presentation/screens/editor_home_screen.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
 #include "l10n/app_localizations.h"
@@ -184,6 +185,8 @@ QList<GoRoute> appRoutes() {
                    [](const RouteState&) -> QWidget* { return new WaiterHomeScreen; }, nullptr});
     routes.append({QStringLiteral("/kitchen"), QStringLiteral("kitchen"),
                    [](const RouteState&) -> QWidget* { return new KitchenHomeScreen; }, nullptr});
+    routes.append({QStringLiteral("/editor"), QStringLiteral("editor"),
+                   [](const RouteState&) -> QWidget* { return new EditorHomeScreen; }, nullptr});
     // Screens join the table as they are built; until then their paths show the error page.
     return routes;
 }

@@ -92,17 +92,26 @@ void PhotoPicker::clear() {
 }
 
 QCoro::Task<bool> PhotoPicker::pick() {
+    // One pick at a time: a second tap while the file dialog or the crop step is open is
+    // not taken.
+    if (m_picking) co_return false;
+    m_picking = true;
     QPointer<PhotoPicker> self(this);
     TemporaryPhoto picked =
         co_await pickImage(m_options.maxWidth, m_options.maxHeight, m_options.quality);
-    if (!self || !m_form || !picked) co_return false;
+    if (!self) co_return false;
+    m_picking = false;
+    if (!m_form || !picked) co_return false;
     const QImage image(picked->fileName());
     picked.reset();
     if (image.isNull()) co_return false;
 
+    m_picking = true;
     auto* cropper = new ImageCropper(m_form, image, m_options.aspect, m_options.cropTitle);
     const std::optional<QImage> cropped = co_await cropper->exec();
-    if (!self || !cropped || cropped->isNull()) co_return false;
+    if (!self) co_return false;
+    m_picking = false;
+    if (!cropped || cropped->isNull()) co_return false;
     TemporaryPhoto file = writeTemporaryJpeg(*cropped, m_options.quality);
     if (!file) {
         debugPrint(QStringLiteral("Image crop failed: the cropped picture could not be written"));

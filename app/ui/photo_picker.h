@@ -49,6 +49,7 @@ public:
     QCoro::Task<bool> pick();
 
     bool hasPhoto() const { return static_cast<bool>(m_photo); }
+    bool isPicking() const { return m_picking; }
     // The cropped JPEG file; empty without a photo.
     QString path() const;
     QImage image() const { return m_image; }
@@ -62,4 +63,5 @@ private:
     PhotoPickOptions m_options;
     TemporaryPhoto m_photo;
     QImage m_image;
+    bool m_picking = false;
 };

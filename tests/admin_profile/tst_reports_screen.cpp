@@ -39,6 +39,7 @@ class TestReportsScreen : public QObject {
     void open() {
         screen = push<ReportsScreen>(*f);
         QTRY_VERIFY(screen && !screen->isLoading());
+        QCoreApplication::processEvents();  // the new content is shown on the next turn
     }
     QStringList figures() {
         QStringList values;
@@ -210,9 +211,9 @@ private Q_SLOTS:
         QTRY_VERIFY(snacks().size() > before);
         QVERIFY(!screen->isLoading());
         // A wrong-kind staff list keeps the stats taken before it.
-        QCOMPARE(figures()[0],
-                 cause == QLatin1String("shape") ? QStringLiteral("9") : QStringLiteral("7"));
-        QCOMPARE(shownTexts(screen, QStringLiteral("staffNameLabel")), QStringList{"Ali"});
+        QTRY_COMPARE(figures()[0],
+                     cause == QLatin1String("shape") ? QStringLiteral("9") : QStringLiteral("7"));
+        QTRY_COMPARE(shownTexts(screen, QStringLiteral("staffNameLabel")), QStringList{"Ali"});
     }
 };
 

@@ -33,6 +33,7 @@ class TestRestaurantScreen : public QObject {
     void open() {
         screen = push<RestaurantSettingsScreen>(*f);
         QTRY_VERIFY(screen && !screen->isLoading());
+        QCoreApplication::processEvents();  // the new content is shown on the next turn
     }
     QLineEdit* field(const char* name) {
         return shown<QLineEdit>(screen, QString::fromLatin1(name));

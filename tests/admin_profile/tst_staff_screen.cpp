@@ -16,6 +16,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
+#include "ui/localization_scope.h"
 #include "ui/pull_to_refresh.h"
 
 using namespace profiletest;
@@ -32,6 +33,7 @@ class TestStaffScreen : public QObject {
     void open() {
         screen = push<StaffManagementScreen>(*f);
         QTRY_VERIFY(screen && !screen->isLoading());
+        QCoreApplication::processEvents();  // the new content is shown on the next turn
     }
 
     qint64 addUser(const Json& fields) {
@@ -304,6 +306,21 @@ private Q_SLOTS:
             Qt::LeftButton);
         QTRY_VERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
         QVERIFY(cardOf(QStringLiteral("Mehmet Kaya")));
+    }
+
+    void followsALanguageChange() {
+        open();
+        StaffFormSheet* form = openForm(cardOf(QStringLiteral("Ali Demir")));
+        LocalizationScope::setLocale(QStringLiteral("en"));
+        QTRY_COMPARE(screen->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
+                     QStringLiteral("Staff Management"));
+        QTRY_COMPARE(shownTexts(screen, QStringLiteral("roleChip")).value(0),
+                     QStringLiteral("Admin"));
+        QCOMPARE(shownTexts(screen, QStringLiteral("roleChip")).value(1), QStringLiteral("Editor"));
+        QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("roleCombo"))->currentText(),
+                 QStringLiteral("Waiter"));
+        QCOMPARE(form->findChild<QCheckBox*>(QStringLiteral("sendNewPasswordCheckBox"))->text(),
+                 QStringLiteral("Send new password"));
     }
 
     void backPops() {

@@ -44,6 +44,7 @@ class TestWorkingHoursScreen : public QObject {
     void open() {
         screen = push<WorkingHoursScreen>(*f);
         QTRY_VERIFY(screen && !screen->isLoading());
+        QCoreApplication::processEvents();  // the new content is shown on the next turn
     }
     QWidget* day(int index) {
         return allShown<QWidget>(screen, QStringLiteral("dayCard")).value(index);
@@ -222,6 +223,11 @@ private Q_SLOTS:
         QCOMPARE(sent["days"]["saturday"]["closed"], Json(true));
         // The backend merged the hours into the settings.
         QCOMPARE(settings()["working_hours"]["days"]["monday"]["open"], Json(stored.toStdString()));
+        // Reopened, the screen shows them.
+        open();
+        QCOMPARE(timeButton(0, "open")->text(), stored);
+        QCOMPARE(shownTexts(day(5), QStringLiteral("closedLabel")).size(), 1);
+        QVERIFY(!screen->hours().custom);
     }
 
     void anUnreadableTimeCannotBePicked() {

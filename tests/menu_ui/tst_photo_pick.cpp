@@ -30,6 +30,7 @@ private Q_SLOTS:
     void nothingTakenKeepsThePhoto_data();
     void nothingTakenKeepsThePhoto();
     void photoGoesWithTheForm();
+    void onePickAtATime();
     void cropFrameStaysInsideAtItsRatio();
 
     void partTypeFollowsTheExtension_data();
@@ -157,6 +158,26 @@ void TestPhotoPick::photoGoesWithTheForm() {
     QVERIFY(QFile::exists(path));
     delete form;
     QVERIFY(!QFile::exists(path));
+}
+
+void TestPhotoPick::onePickAtATime() {
+    QWidget form;
+    form.resize(800, 600);
+    form.show();
+    auto* picker = new PhotoPicker(&form, PhotoPickOptions{});
+    testing::answerFileDialog(
+        testing::writePicture(dir, QStringLiteral("one.png"), QSize(600, 400)));
+    testing::answerFileDialog(
+        testing::writePicture(dir, QStringLiteral("two.png"), QSize(600, 400)));
+    auto first = picker->pick();
+    QTRY_VERIFY(ImageCropper::current(&form));
+    QVERIFY(picker->isPicking());
+    // A second tap while the crop step is open takes nothing and opens nothing more.
+    QVERIFY(!testing::await(picker->pick()));
+    QCOMPARE(form.findChildren<ImageCropper*>().size(), 1);
+    QVERIFY(testing::finishCrop(&form, true));
+    QVERIFY(testing::await(std::move(first)));
+    QVERIFY(!picker->isPicking());
 }
 
 void TestPhotoPick::cropFrameStaysInsideAtItsRatio() {

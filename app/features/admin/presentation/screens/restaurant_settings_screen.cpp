@@ -124,11 +124,10 @@ QCoro::Task<void> RestaurantSettingsScreen::_load() {
     _buildForm();
 }
 
-QLineEdit* RestaurantSettingsScreen::_field(const QString& objectName, const QString& icon,
-                                            bool required, QLabel** label) {
-    Q_UNUSED(required);
-    QWidget* holder = m_form->findChild<QWidget*>(QStringLiteral("restaurantFormHolder"));
-    auto* layout = static_cast<QVBoxLayout*>(holder->layout());
+QLineEdit* RestaurantSettingsScreen::_field(const SettingsColumn& form, const QString& objectName,
+                                            const QString& icon, bool required, QLabel** label) {
+    QWidget* holder = form.holder;
+    QVBoxLayout* layout = form.column;
     *label = textLabel(QString(), holder, 13, 500, objectName + QStringLiteral("Label"));
     layout->addWidget(*label);
     auto* edit = new QLineEdit(holder);
@@ -137,6 +136,18 @@ QLineEdit* RestaurantSettingsScreen::_field(const QString& objectName, const QSt
     edit->setMinimumHeight(44);
     edit->addAction(icons::icon(icon, kGrey, 20), QLineEdit::LeadingPosition);
     layout->addWidget(edit);
+    if (required) {
+        // "restaurantNameField" -> "restaurantNameError"
+        const QString base =
+            objectName.endsWith(QLatin1String("Field")) ? objectName.chopped(5) : objectName;
+        m_nameError = textLabel(QString(), holder, 12, 500, base + QStringLiteral("Error"));
+        m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
+        m_nameError->hide();
+        layout->addWidget(m_nameError);
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (m_nameError->isVisible()) _validate();
+        });
+    }
     return edit;
 }
 
@@ -147,7 +158,6 @@ void RestaurantSettingsScreen::_buildForm() {
     }
     SettingsColumn scroll = settingsColumn(QStringLiteral("restaurantForm"));
     m_form = scroll.area;
-    scroll.holder->setObjectName(QStringLiteral("restaurantFormHolder"));
     QWidget* holder = scroll.holder;
 
     m_avatar = new LogoAvatar(holder);
@@ -163,21 +173,14 @@ void RestaurantSettingsScreen::_buildForm() {
     scroll.column->addWidget(m_addLogo);
     scroll.column->addSpacing(8);
 
-    m_nameField =
-        _field(QStringLiteral("restaurantNameField"), QStringLiteral("store"), true, &m_nameLabel);
-    m_nameError = textLabel(QString(), holder, 12, 500, QStringLiteral("restaurantNameError"));
-    m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
-    m_nameError->hide();
-    scroll.column->addWidget(m_nameError);
-    connect(m_nameField, &QLineEdit::textChanged, this, [this] {
-        if (m_nameError->isVisible()) _validate();
-    });
-    m_addressField = _field(QStringLiteral("addressField"), QStringLiteral("location_on"), false,
-                            &m_addressLabel);
+    m_nameField = _field(scroll, QStringLiteral("restaurantNameField"), QStringLiteral("store"),
+                         true, &m_nameLabel);
+    m_addressField = _field(scroll, QStringLiteral("addressField"), QStringLiteral("location_on"),
+                            false, &m_addressLabel);
     m_phoneField =
-        _field(QStringLiteral("phoneField"), QStringLiteral("phone"), false, &m_phoneLabel);
+        _field(scroll, QStringLiteral("phoneField"), QStringLiteral("phone"), false, &m_phoneLabel);
     m_emailField =
-        _field(QStringLiteral("emailField"), QStringLiteral("email"), false, &m_emailLabel);
+        _field(scroll, QStringLiteral("emailField"), QStringLiteral("email"), false, &m_emailLabel);
     // Addresses, phones and e-mail addresses read left to right in every language.
     for (QLineEdit* edit : {m_addressField, m_phoneField, m_emailField})
         edit->setLayoutDirection(Qt::LeftToRight);

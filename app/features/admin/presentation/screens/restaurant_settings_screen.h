@@ -43,8 +43,10 @@ protected:
 private:
     void retranslate();
     void _buildForm();
-    QLineEdit* _field(const QString& objectName, const QString& icon, bool required,
-                      QLabel** label);
+    // One labelled field with its icon; a required one also gets the line that says it
+    // must not be empty.
+    QLineEdit* _field(const SettingsColumn& form, const QString& objectName, const QString& icon,
+                      bool required, QLabel** label);
     bool _validate();
     void _setSaving(bool saving);
 

@@ -1,0 +1,584 @@
+#include "features/editor/presentation/screens/editor_home_screen.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/network/settled_request.h"
+#include "core/theme/app_theme.h"
+#include "features/admin/domain/admin_home_rules.h"
+#include "features/editor/domain/editor_rules.h"
+#include "features/editor/presentation/widgets/editor_categories_tab.h"
+#include "features/editor/presentation/widgets/editor_dialogs.h"
+#include "features/editor/presentation/widgets/editor_products_tab.h"
+#include "features/floor/domain/service_floor.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/dialog.h"
+#include "ui/icons.h"
+#include "ui/reorderable_list.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
+const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
+const QColor kRed = QColor(0xF4, 0x43, 0x36);
+const QColor kPurple = QColor(0x9C, 0x27, 0xB0);
+const QColor kSlate = QColor(0x64, 0x74, 0x8B);
+
+// The pages the editor's menu opens. TemplateMenuScreen and BulkPriceScreen are built beside
+// this screen; they are wired here (or through setMenuPages) once they are part of the
+// application, and until then their entries are disabled.
+EditorHomeScreen::PageFactory& templatesPage() {
+    static EditorHomeScreen::PageFactory
+        factory;  // MENU PAGES HOOK: [] { return new TemplateMenuScreen; }
+    return factory;
+}
+
+EditorHomeScreen::PageFactory& bulkPricePage() {
+    static EditorHomeScreen::PageFactory
+        factory;  // MENU PAGES HOOK: [] { return new BulkPriceScreen; }
+    return factory;
+}
+
+// The first record of a list whose "id" equals `id`; -1 when none does.
+int indexOfId(const Json& list, const Json& id) {
+    for (int i = 0; i < int(list.size()); ++i) {
+        const Json* own = json::member(list[i], "id");
+        if (own && *own == id) return i;
+    }
+    return -1;
+}
+
+void showPlainSnackBar(QWidget* context, const QString& text) {
+    SnackBar bar;
+    bar.text = text;
+    showSnackBar(context, bar);
+}
+
+}  // namespace
+
+void EditorHomeScreen::setMenuPages(PageFactory templates, PageFactory bulkPrice) {
+    templatesPage() = std::move(templates);
+    bulkPricePage() = std::move(bulkPrice);
+}
+
+EditorHomeScreen::EditorHomeScreen(QWidget* parent)
+    : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
+    setObjectName(QStringLiteral("editorHomeScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_appBar = new AppBar(QString(), this);
+    m_refreshButton =
+        m_appBar->addAction(QStringLiteral("refresh"), QString(), QStringLiteral("refreshButton"));
+    m_menuButton =
+        m_appBar->addAction(QStringLiteral("more_vert"), QString(), QStringLiteral("menuButton"));
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setStyleSheet(
+        QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_menu = new QMenu(m_menuButton);
+    m_menu->setObjectName(QStringLiteral("editorMenu"));
+    m_templatesAction =
+        m_menu->addAction(icons::icon(QStringLiteral("library_add"), kPurple, 20), QString());
+    m_templatesAction->setObjectName(QStringLiteral("templatesAction"));
+    m_templatesAction->setData(QStringLiteral("templates"));
+    m_bulkPriceAction =
+        m_menu->addAction(icons::icon(QStringLiteral("price_change"), kGreen, 20), QString());
+    m_bulkPriceAction->setObjectName(QStringLiteral("bulkPriceAction"));
+    m_bulkPriceAction->setData(QStringLiteral("bulk_price"));
+    m_menu->addSeparator();
+    m_logoutAction = m_menu->addAction(icons::icon(QStringLiteral("logout"), kRed, 20), QString());
+    m_logoutAction->setObjectName(QStringLiteral("logoutAction"));
+    m_logoutAction->setData(QStringLiteral("logout"));
+    m_menuButton->setMenu(m_menu);
+    column->addWidget(m_appBar);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("editorBody"));
+    m_loadingPage = new QWidget(m_body);
+    m_loadingPage->setObjectName(QStringLiteral("loadingPage"));
+    auto* loading = new QVBoxLayout(m_loadingPage);
+    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
+    m_body->addWidget(m_loadingPage);
+
+    m_errorText = new QLabel(m_body);
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    m_errorText->setFont(AppTheme::font(15));
+    m_errorText->setStyleSheet(QStringLiteral("color: #F44336; padding: 24px;"));
+    m_body->addWidget(m_errorText);
+
+    m_tabs = new QStackedWidget(m_body);
+    m_tabs->setObjectName(QStringLiteral("editorTabs"));
+    m_categoriesTab = new EditorCategoriesTab(m_tabs);
+    m_productsTab = new EditorProductsTab(m_tabs);
+    m_tabs->addWidget(m_categoriesTab);
+    m_tabs->addWidget(m_productsTab);
+    m_body->addWidget(m_tabs);
+    column->addWidget(m_body, 1);
+
+    auto* nav = new QFrame(this);
+    nav->setObjectName(QStringLiteral("bottomNavigationBar"));
+    nav->setAttribute(Qt::WA_StyledBackground);
+    nav->setStyleSheet(
+        QStringLiteral(
+            "QFrame#bottomNavigationBar { background: %1; border-top: 1px solid #E2E8F0; }")
+            .arg(palette().color(QPalette::Base).name()));
+    auto* navRow = new QHBoxLayout(nav);
+    navRow->setContentsMargins(8, 6, 8, 6);
+    navRow->setSpacing(4);
+    const QStringList navNames = {QStringLiteral("categoriesNavButton"),
+                                  QStringLiteral("productsNavButton")};
+    for (int i = 0; i < navNames.size(); ++i) {
+        auto* button = new QToolButton(nav);
+        button->setObjectName(navNames[i]);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setMinimumHeight(56);
+        button->setIconSize(QSize(24, 24));
+        button->setFont(AppTheme::font(12, 600));
+        connect(button, &QToolButton::clicked, this, [this, i] { selectTab(i); });
+        navRow->addWidget(button);
+        m_navButtons.append(button);
+    }
+    column->addWidget(nav);
+
+    m_addButton = new QToolButton(this);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white, 28));
+    m_addButton->setIconSize(QSize(28, 28));
+    m_addButton->setFixedSize(56, 56);
+    m_addButton->setCursor(Qt::PointingHandCursor);
+    m_addButton->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }"
+                       "QToolButton:hover, QToolButton:focus { background: %2; }")
+            .arg(kIndigo.name(), kIndigo.darker(115).name()));
+
+    connect(m_refreshButton, &QToolButton::clicked, this, [this] { _loadData(); });
+    connect(m_templatesAction, &QAction::triggered, this, [this] { _openPage(templatesPage()); });
+    connect(m_bulkPriceAction, &QAction::triggered, this, [this] { _openPage(bulkPricePage()); });
+    connect(m_logoutAction, &QAction::triggered, this, [this] { _signOut(); });
+    connect(m_addButton, &QToolButton::clicked, this, [this] {
+        if (_selectedIndex == 0)
+            _showCategoryDialog();
+        else
+            _showProductDialog();
+    });
+
+    connect(m_categoriesTab, &EditorCategoriesTab::moveRequested, this,
+            [this](int oldIndex, int newIndex) { _reorderCategories(oldIndex, newIndex); });
+    connect(m_categoriesTab, &EditorCategoriesTab::activeToggled, this,
+            [this](const Json& id, bool value) { _toggleCategoryActive(id, value); });
+    connect(m_categoriesTab, &EditorCategoriesTab::editRequested, this,
+            [this](const Json& category) { _showCategoryDialog(&category); });
+    connect(m_categoriesTab, &EditorCategoriesTab::deleteRequested, this,
+            [this](const Json& id) { _deleteCategory(id); });
+    connect(m_productsTab, &EditorProductsTab::availabilityToggled, this,
+            [this](const Json& id, bool value) { _toggleProductAvailability(id, value); });
+    connect(m_productsTab, &EditorProductsTab::editRequested, this,
+            [this](const Json& product) { _showProductDialog(&product); });
+    connect(m_productsTab, &EditorProductsTab::deleteRequested, this,
+            [this](const Json& id) { _deleteProduct(id); });
+
+    retranslate();
+    _buildBody();
+    _loadData();
+}
+
+EditorHomeScreen::~EditorHomeScreen() = default;
+
+void EditorHomeScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void EditorHomeScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeAddButton();
+}
+
+void EditorHomeScreen::placeAddButton() {
+    // Above the bottom bar, at the trailing edge.
+    const QRect body = m_body->geometry();
+    const int x = layoutDirection() == Qt::RightToLeft ? body.left() + 16
+                                                       : body.right() - 16 - m_addButton->width();
+    m_addButton->move(x, body.bottom() - 16 - m_addButton->height());
+    m_addButton->raise();
+}
+
+void EditorHomeScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_appBar->setTitle(l10n->menuEditor());
+    m_templatesAction->setText(l10n->templateMenus());
+    m_bulkPriceAction->setText(l10n->bulkPrice());
+    m_logoutAction->setText(l10n->logout());
+    m_templatesAction->setEnabled(static_cast<bool>(templatesPage()));
+    m_bulkPriceAction->setEnabled(static_cast<bool>(bulkPricePage()));
+    const QStringList labels = {l10n->categories(), l10n->products()};
+    const QStringList iconNames = {QStringLiteral("category"), QStringLiteral("restaurant_menu")};
+    for (int i = 0; i < m_navButtons.size(); ++i) {
+        QToolButton* button = m_navButtons[i];
+        const bool selected = i == _selectedIndex;
+        const QColor color = selected ? kIndigo : kSlate;
+        button->setText(labels.value(i));
+        button->setIcon(icons::icon(iconNames.value(i), color, 24));
+        button->setChecked(selected);
+        button->setStyleSheet(
+            QStringLiteral(
+                "QToolButton { color: %1; border: none; border-radius: 12px; padding: 4px; }"
+                "QToolButton:checked { background: %2; }")
+                .arg(color.name(), rgba(kIndigo, 0.10)));
+    }
+}
+
+void EditorHomeScreen::selectTab(int index) {
+    if (index < 0 || index >= m_navButtons.size()) return;
+    _selectedIndex = index;
+    m_tabs->setCurrentIndex(index);
+    retranslate();
+}
+
+QCoro::Task<void> EditorHomeScreen::reload() {
+    co_await _loadData();
+}
+
+void EditorHomeScreen::_buildBody() {
+    if (_isLoading) {
+        m_body->setCurrentWidget(m_loadingPage);
+    } else if (_error) {
+        m_errorText->setText(*_error);
+        m_body->setCurrentWidget(m_errorText);
+    } else {
+        m_body->setCurrentWidget(m_tabs);
+    }
+    placeAddButton();
+}
+
+void EditorHomeScreen::_buildCategories() {
+    m_categoriesTab->showCategories(_categories, _products);
+}
+
+void EditorHomeScreen::_buildProducts() {
+    m_productsTab->showProducts(_products, _categories);
+    for (const QString& key : std::as_const(m_togglingProducts)) {
+        for (const Json& product : _products) {
+            const Json* id = json::member(product, "id");
+            if (id && json::asReceived(*id) == key)
+                m_productsTab->setAvailabilityShown(
+                    *id, editor::switchValue(product, "is_available"), true);
+        }
+    }
+}
+
+// ---- loading
+
+// Paths and bodies are built into locals before they are awaited: a temporary inside an
+// awaited call that then fails is destroyed twice by this compiler.
+
+QCoro::Task<void> EditorHomeScreen::_loadData() {
+    QPointer<EditorHomeScreen> self(this);
+    _isLoading = true;
+    _error.reset();
+    _buildBody();
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QCoro::Task<Settled> categoriesRequest = settle(api->get(QStringLiteral("/categories")));
+    QCoro::Task<Settled> productsRequest = settle(api->get(QStringLiteral("/products")));
+    const Settled categories = co_await categoriesRequest;
+    const Settled products = co_await productsRequest;
+    if (!self) co_return;
+
+    QString failure;
+    Json categoryList;
+    Json productList;
+    for (const Settled* answer : {&categories, &products}) {
+        if (answer->failure) {
+            failure = describeFailure(answer->failure);
+            break;
+        }
+    }
+    if (failure.isEmpty()) {
+        // A value under "categories" or "products" that is not a list fails the whole load.
+        try {
+            categoryList = adminhome::listFrom(categories.response->data, "categories");
+            productList = adminhome::listFrom(products.response->data, "products");
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    _isLoading = false;
+    if (failure.isEmpty()) {
+        _categories = std::move(categoryList);
+        _products = std::move(productList);
+        _buildCategories();
+        _buildProducts();
+    } else {
+        // The lists stay in memory but are not shown; the refresh icon tries again.
+        _error = QStringLiteral("Veri yüklenemedi: ") + failure;
+    }
+    _buildBody();
+}
+
+// ---- categories
+
+QCoro::Task<void> EditorHomeScreen::_reorderCategories(int oldIndex, int newIndex) {
+    QPointer<EditorHomeScreen> self(this);
+    if (oldIndex < 0 || oldIndex >= int(_categories.size())) co_return;
+    const int target = ReorderableList::finalIndex(oldIndex, newIndex);
+    if (target < 0 || target >= int(_categories.size())) co_return;
+    Json moved = _categories[oldIndex];
+    _categories.erase(_categories.begin() + oldIndex);
+    _categories.insert(_categories.begin() + target, std::move(moved));
+    m_categoriesTab->moveCard(oldIndex, target);
+    // The whole list goes, also when a card was dropped where it was.
+    const Json body = editor::reorderBody(_categories);
+    bool failed = false;
+    try {
+        co_await _apiClient->post(QStringLiteral("/categories/reorder"), body);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!self || !failed) co_return;
+    // No message: the backend's order simply comes back.
+    co_await _loadData();
+}
+
+QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
+    QPointer<EditorHomeScreen> self(this);
+    const int index = indexOfId(_categories, id);
+    // What the switch showed, kept whole: a category without "is_active" gets the key back
+    // out of its record, and so shows on again.
+    std::optional<Json> previous;
+    if (index >= 0) {
+        const Json& category = _categories[index];
+        previous = category.contains("is_active") ? category["is_active"] : Json();
+        _categories[index]["is_active"] = value;
+    }
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    Json body = Json::object();
+    body["is_active"] = value;
+    const QString path = QStringLiteral("/categories/") + json::asReceived(id);
+    try {
+        co_await api->put(path, body);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        const int now = indexOfId(_categories, id);
+        if (now >= 0 && previous) {
+            if (previous->is_null())
+                _categories[now].erase("is_active");
+            else
+                _categories[now]["is_active"] = *previous;
+        }
+        const bool shown = now >= 0 ? editor::switchValue(_categories[now], "is_active") : !value;
+        m_categoriesTab->setActiveShown(id, shown);
+        showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + describeFailure(e));
+    }
+}
+
+void EditorHomeScreen::_showCategoryDialog(const Json* category) {
+    auto* dialog = new EditorCategoryDialog(this, category);
+    const Json id =
+        category && category->is_object() && category->contains("id") ? (*category)["id"] : Json();
+    QPointer<EditorCategoryDialog> guard(dialog);
+    connect(dialog, &EditorCategoryDialog::saveRequested, this,
+            [this, guard, id] { _saveCategory(guard, id); });
+}
+
+QCoro::Task<void> EditorHomeScreen::_saveCategory(QPointer<EditorCategoryDialog> dialog, Json id) {
+    QPointer<EditorHomeScreen> self(this);
+    if (!dialog) co_return;
+    Json body = Json::object();
+    body["name"] = json::toStd(dialog->name());
+    body["icon"] = json::toStd(dialog->icon());
+    const bool isNew = dialog->isNew();
+    dialog->setSaving(true);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const QString path = isNew ? QStringLiteral("/categories")
+                               : QStringLiteral("/categories/") + json::asReceived(id);
+    try {
+        if (isNew)
+            co_await api->post(path, body);
+        else
+            co_await api->put(path, body);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        // The dialog stays with what was typed, so the next try sends it again.
+        if (dialog) dialog->setSaving(false);
+        showPlainSnackBar(this, QStringLiteral("Hata: ") + describeFailure(e));
+        co_return;
+    }
+    if (dialog) dialog->close(true);
+    if (!self) co_return;
+    co_await _loadData();
+}
+
+QCoro::Task<void> EditorHomeScreen::_deleteCategory(Json id) {
+    QPointer<EditorHomeScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* dialog = new AppDialog(this, l10n->deleteCategory());
+    dialog->setObjectName(QStringLiteral("deleteCategoryDialog"));
+    dialog->setMessage(l10n->deleteCategoryConfirm());
+    dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
+    dialog->addButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false, kRed);
+    const QVariant answer = co_await dialog->exec();
+    if (!self || !answer.toBool()) co_return;
+    const QString path = QStringLiteral("/categories/") + json::asReceived(id);
+    try {
+        co_await _apiClient->delete_(path);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotDelete() +
+                                    QStringLiteral(": ") + describeFailure(e));
+        co_return;
+    }
+    if (!self) co_return;
+    co_await _loadData();
+    if (!self) co_return;
+    showPlainSnackBar(this, AppLocalizations::of(this)->categoryDeleted());
+}
+
+// ---- products
+
+QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool value) {
+    QPointer<EditorHomeScreen> self(this);
+    const QString key = json::asReceived(id);
+    // A tap while this product's request runs is not taken: the switch waits for the answer.
+    if (m_togglingProducts.contains(key)) co_return;
+    m_togglingProducts.insert(key);
+    const int index = indexOfId(_products, id);
+    if (index >= 0) _products[index]["is_available"] = value;
+    m_productsTab->setAvailabilityShown(id, value, true);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    std::optional<bool> answered;
+    QString failure;
+    const QString path =
+        QStringLiteral("/products/") + key + QStringLiteral("/toggle-availability");
+    try {
+        const ApiResponse response = co_await api->post(path);
+        if (const Json* product = json::objectMember(response.data, "product"))
+            answered = json::boolean(*product, "is_available");
+    } catch (const std::exception& e) {
+        failure = describeFailure(e);
+    }
+    if (!self) co_return;
+    m_togglingProducts.remove(key);
+    const bool shown = !failure.isEmpty() ? !value : answered.value_or(value);
+    const int now = indexOfId(_products, id);
+    if (now >= 0) _products[now]["is_available"] = shown;
+    m_productsTab->setAvailabilityShown(id, shown, false);
+    if (!failure.isEmpty()) showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + failure);
+}
+
+void EditorHomeScreen::_showProductDialog(const Json* product) {
+    auto* dialog = new EditorProductDialog(this, product, _categories);
+    const Json id =
+        product && product->is_object() && product->contains("id") ? (*product)["id"] : Json();
+    QPointer<EditorProductDialog> guard(dialog);
+    connect(dialog, &EditorProductDialog::saveRequested, this,
+            [this, guard, id] { _saveProduct(guard, id); });
+}
+
+QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> dialog, Json id) {
+    QPointer<EditorHomeScreen> self(this);
+    if (!dialog) co_return;
+    // A price that is not a number is refused here rather than saved as 0, which would put
+    // the product on the menu for free.
+    const std::optional<double> price = editor::parsePrice(dialog->priceText());
+    if (!price) {
+        showPlainSnackBar(this, QStringLiteral("Hata: ") + editor::invalidPriceReason());
+        co_return;
+    }
+    const editor::ProductInput input = dialog->input(*price);
+    const QString photo = dialog->photoPath();
+    const bool isNew = dialog->isNew();
+    const QString path =
+        isNew ? QStringLiteral("/products") : QStringLiteral("/products/") + json::asReceived(id);
+    dialog->setSaving(true);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    try {
+        if (photo.isEmpty()) {
+            const Json body = editor::productBody(input);
+            if (isNew)
+                co_await api->post(path, body);
+            else
+                co_await api->put(path, body);
+        } else {
+            // The photo's file belongs to the dialog, which stays open until the upload ended.
+            FormData form;
+            editor::fillProductForm(form, input, photo);
+            // An edited product goes as a POST that names the PUT it stands for.
+            const QString formPath = isNew ? path : path + QStringLiteral("?_method=PUT");
+            co_await api->post(formPath, form);
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        if (dialog) dialog->setSaving(false);
+        showPlainSnackBar(this, QStringLiteral("Hata: ") + describeFailure(e));
+        co_return;
+    }
+    if (dialog) dialog->close(true);
+    if (!self) co_return;
+    co_await _loadData();
+}
+
+QCoro::Task<void> EditorHomeScreen::_deleteProduct(Json id) {
+    QPointer<EditorHomeScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* dialog = new AppDialog(this, l10n->deleteProduct());
+    dialog->setObjectName(QStringLiteral("deleteProductDialog"));
+    dialog->setMessage(l10n->deleteProductConfirm());
+    dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
+    dialog->addButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false, kRed);
+    const QVariant answer = co_await dialog->exec();
+    if (!self || !answer.toBool()) co_return;
+    const QString path = QStringLiteral("/products/") + json::asReceived(id);
+    try {
+        co_await _apiClient->delete_(path);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotDelete() +
+                                    QStringLiteral(": ") + describeFailure(e));
+        co_return;
+    }
+    if (!self) co_return;
+    co_await _loadData();
+    if (!self) co_return;
+    showPlainSnackBar(this, AppLocalizations::of(this)->productDeleted());
+}
+
+// ---- menu
+
+void EditorHomeScreen::_openPage(const PageFactory& factory) {
+    if (!factory) return;
+    QWidget* page = factory();
+    if (!page) return;
+    // Whatever was done there, the lists are loaded again once the page is closed.
+    connect(page, &QObject::destroyed, this, [this] { _loadData(); });
+    AppRouter::router()->push(page);
+}
+
+QCoro::Task<void> EditorHomeScreen::_signOut() {
+    QPointer<EditorHomeScreen> self(this);
+    // Leaving forgets the sign-in on this device, as every staff screen does.
+    co_await forgetStaffSignIn();
+    if (!self) co_return;
+    AppRouter::router()->go(QStringLiteral("/phone-login"));
+}

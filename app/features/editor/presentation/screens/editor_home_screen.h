@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/json/json.h"
+
+class ApiClient;
+class AppBar;
+class EditorCategoriesTab;
+class EditorCategoryDialog;
+class EditorProductDialog;
+class EditorProductsTab;
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+// The editor's home at "/editor": the menu's categories and products in two tabs kept side
+// by side, a floating add button for the shown tab, a refresh icon and a menu that opens the
+// template menus and the bulk price page (the lists reload when either closes) or signs out.
+class EditorHomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorHomeScreen(QWidget* parent = nullptr);
+    ~EditorHomeScreen() override;
+
+    // The pages behind the menu's "templates" and "bulk_price" entries; an entry without a
+    // page is disabled. Set once at start-up by whoever builds those pages.
+    using PageFactory = std::function<QWidget*()>;
+    static void setMenuPages(PageFactory templates, PageFactory bulkPrice);
+
+    // Reloads both lists, awaited (the refresh icon's work).
+    QCoro::Task<void> reload();
+
+    int selectedIndex() const { return _selectedIndex; }
+    void selectTab(int index);
+    bool isLoading() const { return _isLoading; }
+    const Json& categories() const { return _categories; }
+    const Json& products() const { return _products; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void retranslate();
+    void _buildBody();
+    void _buildCategories();
+    void _buildProducts();
+    void placeAddButton();
+
+    QCoro::Task<void> _loadData();
+    QCoro::Task<void> _reorderCategories(int oldIndex, int newIndex);
+    QCoro::Task<void> _toggleCategoryActive(Json id, bool value);
+    void _showCategoryDialog(const Json* category = nullptr);
+    QCoro::Task<void> _saveCategory(QPointer<EditorCategoryDialog> dialog, Json id);
+    QCoro::Task<void> _deleteCategory(Json id);
+    QCoro::Task<void> _toggleProductAvailability(Json id, bool value);
+    void _showProductDialog(const Json* product = nullptr);
+    QCoro::Task<void> _saveProduct(QPointer<EditorProductDialog> dialog, Json id);
+    QCoro::Task<void> _deleteProduct(Json id);
+    void _openPage(const PageFactory& factory);
+    QCoro::Task<void> _signOut();
+
+    std::shared_ptr<ApiClient> _apiClient;
+    int _selectedIndex = 0;
+    bool _isLoading = true;
+    std::optional<QString> _error;
+    Json _categories = Json::array();
+    Json _products = Json::array();
+    // Products whose availability request is still running: their switch takes no taps.
+    QSet<QString> m_togglingProducts;
+
+    AppBar* m_appBar;
+    QToolButton* m_refreshButton;
+    QToolButton* m_menuButton;
+    QMenu* m_menu;
+    QAction* m_templatesAction;
+    QAction* m_bulkPriceAction;
+    QAction* m_logoutAction;
+    QStackedWidget* m_body;
+    QWidget* m_loadingPage;
+    QLabel* m_errorText;
+    QStackedWidget* m_tabs;
+    EditorCategoriesTab* m_categoriesTab;
+    EditorProductsTab* m_productsTab;
+    QList<QToolButton*> m_navButtons;
+    QToolButton* m_addButton;
+};

@@ -1,0 +1,154 @@
+#include "features/editor/presentation/widgets/editor_products_tab.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/constants/constants.h"
+#include "core/theme/app_theme.h"
+#include "features/editor/domain/editor_rules.h"
+#include "features/editor/presentation/widgets/editor_card_parts.h"
+#include "features/waiter/presentation/widgets/network_image.h"
+#include "l10n/app_localizations.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/switch.h"
+#include "ui/widgets.h"
+
+QWidget* productThumbnail(const Json& product, QWidget* parent) {
+    const std::optional<QString> image = json::string(product, "image");
+    QLabel* picture = nullptr;
+    if (image && !image->isEmpty()) {
+        picture =
+            new NetworkImage(ApiConstants::imageUrl(*image), 50, QStringLiteral("image"), parent);
+    } else {
+        picture = icons::label(QStringLiteral("image"), 28, QColor(0x9E, 0x9E, 0x9E), parent);
+        picture->setFixedSize(50, 50);
+        picture->setAlignment(Qt::AlignCenter);
+    }
+    picture->setObjectName(QStringLiteral("productImage"));
+    picture->setStyleSheet(QStringLiteral("background: #EEEEEE; border-radius: 8px;"));
+    return picture;
+}
+
+EditorProductsTab::EditorProductsTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("productsTab"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages);
+
+    m_emptyText = new QLabel(this);
+    m_emptyText->setObjectName(QStringLiteral("emptyProductsText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setFont(AppTheme::font(15));
+    m_pages->addWidget(m_emptyText);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("productList"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(16, 12, 16, 88);
+    m_column->setSpacing(8);
+    m_column->addStretch(1);
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    m_pages->addWidget(m_scroll);
+}
+
+void EditorProductsTab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        if (const AppLocalizations* l10n = AppLocalizations::of(this))
+            m_emptyText->setText(l10n->noProductsYet());
+    }
+    QWidget::changeEvent(event);
+}
+
+void EditorProductsTab::showProducts(const Json& products, const Json& categories) {
+    m_products = products.is_array() ? products : Json::array();
+    m_categories = categories.is_array() ? categories : Json::array();
+    while (m_column->count() > 1) {
+        QLayoutItem* item = m_column->takeAt(0);
+        if (QWidget* w = item->widget()) {
+            // Deleted later: a card's own menu entry may be what asked for this rebuild.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    int index = 0;
+    for (const Json& product : m_products)
+        m_column->insertWidget(index++, buildCard(product, m_categories));
+    if (const AppLocalizations* l10n = AppLocalizations::of(this))
+        m_emptyText->setText(l10n->noProductsYet());
+    m_pages->setCurrentWidget(m_products.empty() ? static_cast<QWidget*>(m_emptyText) : m_scroll);
+}
+
+void EditorProductsTab::setAvailabilityShown(const Json& id, bool on, bool busy) {
+    const QString key = json::asReceived(id);
+    for (auto* card : m_scroll->widget()->findChildren<QWidget*>(QStringLiteral("productCard"))) {
+        if (card->property("productId").toString() != key) continue;
+        if (auto* toggle = card->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))) {
+            toggle->setChecked(on);
+            toggle->setBusy(busy);
+        }
+    }
+}
+
+QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categories) {
+    const Json id = product.is_object() && product.contains("id") ? product["id"] : Json();
+    auto* card = new TappableCard;
+    card->setObjectName(QStringLiteral("productCard"));
+    card->setProperty("productId", json::asReceived(id));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 10, 8, 10);
+    row->setSpacing(12);
+    row->addWidget(productThumbnail(product, card));
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = new PlainLabel(json::string(product, "name").value_or(QString()), card);
+    name->setObjectName(QStringLiteral("productNameText"));
+    alignLeading(name);
+    name->setFont(AppTheme::font(16, 500));
+    texts->addWidget(name);
+    auto* category = new PlainLabel(editor::categoryNameOf(categories, product), card);
+    category->setObjectName(QStringLiteral("productCategoryText"));
+    alignLeading(category);
+    category->setFont(AppTheme::font(13));
+    category->setStyleSheet(QStringLiteral("color: #64748B;"));
+    texts->addWidget(category);
+    row->addLayout(texts, 1);
+
+    auto* price = new PlainLabel(editor::priceText(product), card);
+    price->setObjectName(QStringLiteral("productPriceText"));
+    price->setFont(AppTheme::font(15, 700));
+    price->setStyleSheet(QStringLiteral("color: #6366F1;"));
+    row->addWidget(price);
+
+    auto* available = new ToggleSwitch(card);
+    available->setObjectName(QStringLiteral("availabilitySwitch"));
+    available->setOnColor(QColor::fromRgba(AppTheme::successGreen));
+    available->setChecked(editor::switchValue(product, "is_available"));
+    connect(available, &ToggleSwitch::switched, this,
+            [this, id](bool on) { Q_EMIT availabilityToggled(id, on); });
+    row->addWidget(available);
+
+    // The editor's product menu carries fixed texts.
+    row->addWidget(editDeleteMenu(
+        card, QStringLiteral("productMenuButton"), QStringLiteral("Düzenle"), QStringLiteral("Sil"),
+        [this, product] { Q_EMIT editRequested(product); },
+        [this, id] { Q_EMIT deleteRequested(id); }));
+
+    connect(card, &TappableCard::tapped, this, [this, product] { Q_EMIT editRequested(product); });
+    return card;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include "core/json/json.h"
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The editor's products tab: one card per product in the order received, with its
+// picture, its category's name, its price as received, its availability switch and a menu
+// to edit or delete it; a tap on the card edits it. It only shows and reports: the editor's
+// home holds the lists and does the work.
+class EditorProductsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorProductsTab(QWidget* parent = nullptr);
+
+    void showProducts(const Json& products, const Json& categories);
+    // Puts a product's switch in a position, and whether it takes taps, without reporting.
+    void setAvailabilityShown(const Json& id, bool on, bool busy);
+
+Q_SIGNALS:
+    void availabilityToggled(Json id, bool value);
+    void editRequested(Json product);
+    void deleteRequested(Json id);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildCard(const Json& product, const Json& categories);
+
+    QStackedWidget* m_pages;
+    QLabel* m_emptyText;
+    QScrollArea* m_scroll;
+    QVBoxLayout* m_column;
+    Json m_products = Json::array();
+    Json m_categories = Json::array();
+};
+
+// The picture of a product in its card: 50 x 50, the stored photo when there is one (a grey
+// image icon when it cannot be loaded), a light grey square with the icon without one.
+QWidget* productThumbnail(const Json& product, QWidget* parent);

@@ -1,0 +1,911 @@
+#include <QtTest>
+
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include "app_fixture.h"
+#include "await.h"
+#include "core/di/injection.h"
+#include "core/services/locale_service.h"
+#include "editor_test_support.h"
+#include "features/waiter/presentation/widgets/network_image.h"
+#include "photo_pick.h"
+#include "router.h"
+#include "ui/image_cropper.h"
+
+using namespace editortest;
+using devserver::DevServer;
+using devserver::Fault;
+
+namespace {
+
+// A small menu of restaurant 1: a category without "icon", one without "is_active"; a
+// product priced as a text, one as a whole number without a picture or "is_available", one
+// whose category is not on the menu.
+const char* kCategories = R"([
+  {"id": 1, "restaurant_id": 1, "name": "Çorbalar", "icon": "🥣", "is_active": true, "sort_order": 0},
+  {"id": 2, "restaurant_id": 1, "name": "Tatlılar", "is_active": false, "sort_order": 1},
+  {"id": 3, "restaurant_id": 1, "name": "İçecekler", "icon": "🥤", "sort_order": 2}
+])";
+const char* kProducts = R"([
+  {"id": 1, "restaurant_id": 1, "category_id": 1, "name": "Mercimek", "description": "Günün çorbası",
+   "details": "Limonla", "ingredients": "Mercimek, soğan", "price": "45.50",
+   "image": "products/mercimek-corbasi.png", "is_available": true, "sort_order": 0},
+  {"id": 2, "restaurant_id": 1, "category_id": 1, "name": "Ezogelin", "price": 45, "sort_order": 1},
+  {"id": 3, "restaurant_id": 1, "category_id": 99, "name": "Eski Ürün", "price": 10, "is_available": false,
+   "sort_order": 2},
+  {"id": 4, "restaurant_id": 1, "category_id": 3, "name": "Ayran", "description": "Soğuk", "details": "Ev yapımı",
+   "ingredients": "Yoğurt, su", "price": 25, "is_available": true, "sort_order": 3}
+])";
+
+QWidget* plainPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("stubPage"));
+    return page;
+}
+
+}  // namespace
+
+class TestEditorHome : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+    QTemporaryDir dir;
+
+    void seedMenu(const char* categories = kCategories, const char* products = kProducts) {
+        devserver::DataStore& store = f->server.store();
+        store.collection("categories") = Json::parse(categories);
+        store.collection("products") = Json::parse(products);
+    }
+
+    EditorHomeScreen* open() {
+        auto* screen = qobject_cast<EditorHomeScreen*>(f->go(QStringLiteral("/editor")));
+        if (screen) QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+        return screen;
+    }
+
+    int loads() const {
+        return int(f->server.requests("GET", QStringLiteral("/categories")).size());
+    }
+
+    void setLanguage(const QString& code) {
+        f->root();
+        testing::await(getIt.get<LocaleService>()->setLocaleByCode(code));
+        QCoreApplication::processEvents();
+    }
+
+    // Opens the product dialog of a product (or a new one) on the products tab.
+    EditorProductDialog* openProductDialog(EditorHomeScreen* screen, std::optional<qint64> id) {
+        screen->selectTab(1);
+        if (id) {
+            QWidget* card = productCard(screen, *id);
+            if (!card) return nullptr;
+            chooseFromMenu(card, QStringLiteral("productMenuButton"), QStringLiteral("editAction"));
+        } else {
+            click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
+        }
+        return qobject_cast<EditorProductDialog*>(AppDialog::current(screen));
+    }
+
+    // Picks a photo in an open product dialog: the file dialog answered, the crop confirmed.
+    bool pickPhoto(EditorProductDialog* dialog, QSize size = QSize(1500, 1200)) {
+        testing::answerFileDialog(testing::writePicture(dir, QStringLiteral("dish.png"), size));
+        click(dialog->photoArea());
+        return testing::finishCrop(dialog, true) &&
+               QTest::qWaitFor(
+                   [dialog] { return dialog->photoArea()->shown() == QLatin1String("picked"); },
+                   5000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        testing::registerFileSelector();
+    }
+    void init() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        f->signIn(QStringLiteral("editor"));
+        seedMenu();
+        ScaffoldMessenger::shownForTests().clear();
+        file_selector::clearOpenFileAnswers();
+    }
+    void cleanup() {
+        EditorHomeScreen::setMenuPages({}, {});
+        f.reset();
+    }
+
+    // ---- loading and what the tabs show
+
+    void editorPathShowsBothLists() {
+        EditorHomeScreen* screen = open();
+        QVERIFY(screen);
+        QCOMPARE(bodyState(screen), QStringLiteral("tabs"));
+        QCOMPARE(f->server.requests("GET", QStringLiteral("/products")).size(), 1);
+        QCOMPARE(categoryNames(screen), QStringList({"Çorbalar", "Tatlılar", "İçecekler"}));
+        QWidget* soups = categoryCard(screen, 1);
+        QCOMPARE(text(soups, QStringLiteral("categoryIconText")), QStringLiteral("🥣"));
+        QCOMPARE(text(soups, QStringLiteral("productCountText")), QStringLiteral("2 ürün"));
+        QWidget* sweets = categoryCard(screen, 2);
+        QCOMPARE(text(sweets, QStringLiteral("categoryIconText")), QStringLiteral("📁"));
+        QCOMPARE(text(sweets, QStringLiteral("productCountText")), QStringLiteral("0 ürün"));
+        QVERIFY(!sweets->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"))->isChecked());
+        // A category without "is_active" shows its switch on.
+        QVERIFY(categoryCard(screen, 3)
+                    ->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"))
+                    ->isChecked());
+
+        // Both tabs stay built; only the selected one shows.
+        auto* categoriesTab = screen->findChild<QWidget*>(QStringLiteral("categoriesTab"));
+        auto* productsTab = screen->findChild<QWidget*>(QStringLiteral("productsTab"));
+        QVERIFY(categoriesTab->isVisible());
+        click(screen->findChild<QToolButton*>(QStringLiteral("productsNavButton")));
+        QCOMPARE(screen->selectedIndex(), 1);
+        QVERIFY(productsTab->isVisible());
+        QVERIFY(!categoriesTab->isVisible());
+        QCOMPARE(categoryList(screen)->count(), 3);
+    }
+
+    void productCardsShowWhatWasReceived() {
+        EditorHomeScreen* screen = open();
+        screen->selectTab(1);
+        QCOMPARE(productCards(screen).size(), 4);
+        QWidget* lentil = productCard(screen, 1);
+        QCOMPARE(text(lentil, QStringLiteral("productPriceText")), QStringLiteral("₺45.50"));
+        QCOMPARE(text(lentil, QStringLiteral("productCategoryText")), QStringLiteral("Çorbalar"));
+        QVERIFY(qobject_cast<NetworkImage*>(
+            lentil->findChild<QWidget*>(QStringLiteral("productImage"))));
+        QWidget* ezogelin = productCard(screen, 2);
+        QCOMPARE(text(ezogelin, QStringLiteral("productPriceText")), QStringLiteral("₺45"));
+        QVERIFY(ezogelin->findChild<QWidget*>(QStringLiteral("productImage")));
+        QVERIFY(!qobject_cast<NetworkImage*>(
+            ezogelin->findChild<QWidget*>(QStringLiteral("productImage"))));
+        QVERIFY(
+            ezogelin->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
+        QWidget* old = productCard(screen, 3);
+        QCOMPARE(text(old, QStringLiteral("productCategoryText")), QStringLiteral("Bilinmeyen"));
+        QVERIFY(!old->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
+    }
+
+    void emptyLists() {
+        seedMenu("[]", "[]");
+        EditorHomeScreen* screen = open();
+        QCOMPARE(text(screen, QStringLiteral("emptyCategoriesText")),
+                 QStringLiteral("Henüz kategori eklenmemiş"));
+        QVERIFY(screen->findChild<QLabel*>(QStringLiteral("emptyCategoriesText"))->isVisible());
+        screen->selectTab(1);
+        QCOMPARE(text(screen, QStringLiteral("emptyProductsText")),
+                 QStringLiteral("Henüz ürün eklenmemiş"));
+    }
+
+    void failedLoadShowsRedText_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("categories fail") << QByteArray("GET") << "/categories" << 500 << ""
+                                         << "Veri yüklenemedi: ";
+        QTest::newRow("products fail") << QByteArray("GET") << "/products" << 503 << ""
+                                       << "Veri yüklenemedi: ";
+        QTest::newRow("categories not a list")
+            << QByteArray("GET") << "/categories" << 200 << R"({"categories": {"id": 1}})"
+            << "Veri yüklenemedi: \"categories\" is object, not a list";
+        QTest::newRow("products not a list")
+            << QByteArray("GET") << "/products" << 200 << R"({"products": "none"})"
+            << "Veri yüklenemedi: \"products\" is string, not a list";
+    }
+    void failedLoadShowsRedText() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, shown);
+        f->server.injectFault(
+            method, path,
+            Fault::withStatus(status, body.isEmpty() ? Json() : Json::parse(body.toStdString())));
+        EditorHomeScreen* screen = open();
+        QCOMPARE(bodyState(screen), QStringLiteral("error"));
+        auto* error = screen->findChild<QLabel*>(QStringLiteral("errorText"));
+        QVERIFY2(error->text().startsWith(shown), qPrintable(error->text()));
+        QCOMPARE(error->textFormat(), Qt::PlainText);
+        QVERIFY(error->styleSheet().contains(QLatin1String("#F44336")));
+        QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("retryButton")));
+
+        // The refresh icon tries again, with the spinner while it runs.
+        f->server.clearFaults();
+        f->server.injectFault("GET", QStringLiteral("/products"), [] {
+            Fault slow = Fault::delayed(300);
+            slow.times = 1;
+            return slow;
+        }());
+        click(screen->findChild<QToolButton*>(QStringLiteral("refreshButton")));
+        QCOMPARE(bodyState(screen), QStringLiteral("loading"));
+        QTRY_COMPARE(bodyState(screen), QStringLiteral("tabs"));
+        QCOMPARE(categoryNames(screen).size(), 3);
+    }
+
+    // ---- reordering
+
+    void reorderSendsTheWholeList_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("first below the last") << 0 << 3 << false << QList<int>{2, 3, 1};
+        QTest::newRow("third to the top") << 2 << 0 << false << QList<int>{3, 1, 2};
+        QTest::newRow("dropped where it was") << 1 << 1 << false << QList<int>{1, 2, 3};
+        QTest::newRow("Ctrl+Down on the first") << 0 << 2 << true << QList<int>{2, 1, 3};
+        QTest::newRow("Ctrl+Up on the third") << 2 << 1 << true << QList<int>{1, 3, 2};
+    }
+    void reorderSendsTheWholeList() {
+        QFETCH(int, from);
+        QFETCH(int, gap);
+        QFETCH(bool, byKeyboard);
+        QFETCH(QList<int>, order);
+        EditorHomeScreen* screen = open();
+        ReorderableList* list = categoryList(screen);
+        if (byKeyboard) {
+            list->handle(from)->setFocus();
+            QTRY_VERIFY(list->handle(from)->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), gap > from ? Qt::Key_Down : Qt::Key_Up,
+                            Qt::ControlModifier);
+        } else {
+            drag(list, from, gap);
+        }
+        // Moved at once, before the answer.
+        QStringList names;
+        const QStringList byId = {QString(), "Çorbalar", "Tatlılar", "İçecekler"};
+        for (int id : order) names << byId[id];
+        QCOMPARE(categoryNames(screen), names);
+        QTRY_COMPARE(f->server.requests("POST", QStringLiteral("/categories/reorder")).size(), 1);
+        Json expected = Json::array();
+        for (int i = 0; i < order.size(); ++i)
+            expected.push_back(Json{{"id", order[i]}, {"sort_order", i}});
+        QCOMPARE(f->server.lastRequest("POST", QStringLiteral("/categories/reorder"))->json(),
+                 Json({{"categories", expected}}));
+        QTRY_VERIFY(f->server.lastRequest("POST", QStringLiteral("/categories/reorder"))->status ==
+                    200);
+        QCOMPARE(loads(), 1);
+        QCOMPARE(screen->categories()[0]["id"].get<int>(), order[0]);
+    }
+
+    void failedReorderReloadsSilently() {
+        f->server.injectFault("POST", QStringLiteral("/categories/reorder"),
+                              Fault::withStatus(500));
+        EditorHomeScreen* screen = open();
+        drag(categoryList(screen), 0, 3);
+        QCOMPARE(categoryNames(screen), QStringList({"Tatlılar", "İçecekler", "Çorbalar"}));
+        QTRY_COMPARE(loads(), 2);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(categoryNames(screen), QStringList({"Çorbalar", "Tatlılar", "İçecekler"}));
+        QVERIFY(snackTexts().isEmpty());
+    }
+
+    // ---- the category switch
+
+    void categorySwitch_data() {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("shownAfter");
+        QTest::newRow("turned off") << qint64(1) << false << false;
+        QTest::newRow("turned on") << qint64(2) << false << true;
+        QTest::newRow("failing, back on") << qint64(1) << true << true;
+        QTest::newRow("failing, back off") << qint64(2) << true << false;
+        QTest::newRow("failing without is_active") << qint64(3) << true << true;
+    }
+    void categorySwitch() {
+        QFETCH(qint64, id);
+        QFETCH(bool, fails);
+        QFETCH(bool, shownAfter);
+        const QString path = QStringLiteral("/categories/%1").arg(id);
+        if (fails)
+            f->server.injectFault("PUT", path, Fault::withStatus(500, Json{{"message", "Olmadı"}}));
+        EditorHomeScreen* screen = open();
+        auto* toggle =
+            categoryCard(screen, id)->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"));
+        const bool before = toggle->isChecked();
+        click(toggle);
+        QCOMPARE(toggle->isChecked(), !before);
+        QTRY_VERIFY(f->server.lastRequest("PUT", path) &&
+                    f->server.lastRequest("PUT", path)->status != 0);
+        QCOMPARE(f->server.lastRequest("PUT", path)->json(), Json({{"is_active", !before}}));
+        QTRY_COMPARE(toggle->isChecked(), shownAfter);
+        if (fails) {
+            QTRY_COMPARE(snackTexts().size(), 1);
+            QVERIFY(snackTexts().first().startsWith(QStringLiteral("Güncellenemedi: ")));
+            QVERIFY(snackTexts().first().contains(QStringLiteral("500")));
+            const Json& record = screen->categories()[int(id) - 1];
+            QCOMPARE(record.contains("is_active"), id != 3);
+        } else {
+            QVERIFY(snackTexts().isEmpty());
+        }
+        QCOMPARE(loads(), 1);
+    }
+
+    // ---- the category dialog
+
+    void categoryDialogSaves_data() {
+        QTest::addColumn<std::optional<qint64>>("id");
+        QTest::addColumn<QString>("presetIcon");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("new") << std::optional<qint64>() << ""
+                             << "Salatalar"
+                             << "🥗";
+        QTest::newRow("edit") << std::optional<qint64>(1) << "🥣"
+                              << " Sıcak Çorbalar "
+                              << "🍲";
+        QTest::newRow("edit without icon") << std::optional<qint64>(2) << ""
+                                           << "Tatlılar"
+                                           << "";
+    }
+    void categoryDialogSaves() {
+        QFETCH(std::optional<qint64>, id);
+        QFETCH(QString, presetIcon);
+        QFETCH(QString, name);
+        QFETCH(QString, icon);
+        EditorHomeScreen* screen = open();
+        if (id)
+            chooseFromMenu(categoryCard(screen, *id), QStringLiteral("categoryMenuButton"),
+                           QStringLiteral("editAction"));
+        else
+            click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
+        AppDialog* dialog = AppDialog::current(screen);
+        QVERIFY(qobject_cast<EditorCategoryDialog*>(dialog));
+        QCOMPARE(text(dialog, QStringLiteral("dialogTitle")),
+                 id ? QStringLiteral("Kategori Düzenle") : QStringLiteral("Yeni Kategori"));
+        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField"));
+        auto* iconField = dialog->findChild<QLineEdit*>(QStringLiteral("categoryIconField"));
+        QCOMPARE(iconField->text(), presetIcon);
+        QVERIFY(nameField->hasFocus());
+        nameField->setText(name);
+        iconField->setText(icon);
+        auto* save = dialog->findChild<QPushButton*>(QStringLiteral("saveButton"));
+        QCOMPARE(save->text(), id ? QStringLiteral("Kaydet") : QStringLiteral("Ekle"));
+        click(save);
+        const QByteArray method = id ? "PUT" : "POST";
+        const QString path =
+            id ? QStringLiteral("/categories/%1").arg(*id) : QStringLiteral("/categories");
+        QTRY_VERIFY(f->server.lastRequest(method, path));
+        const Json body = f->server.lastRequest(method, path)->json();
+        QCOMPARE(body, Json({{"name", name.toStdString()}, {"icon", icon.toStdString()}}));
+        QCOMPARE(body.begin().key(), std::string("name"));
+        QTRY_VERIFY(!AppDialog::current(screen));
+        QTRY_COMPARE(loads(), 2);
+        QTRY_VERIFY(!screen->isLoading());
+        // The backend keeps the name without the blanks around it.
+        QVERIFY(categoryNames(screen).contains(name.trimmed()));
+    }
+
+    void categoryDialogCancelledOrFailing() {
+        EditorHomeScreen* screen = open();
+        click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
+        click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+        QVERIFY(!f->server.lastRequest("POST", QStringLiteral("/categories")));
+
+        // A refused save leaves the dialog open with what was typed.
+        f->server.injectFault("POST", QStringLiteral("/categories"),
+                              Fault::withStatus(422, Json{{"message", "Ad gerekli"}}));
+        click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
+        inDialog<QLineEdit>(screen, QStringLiteral("categoryIconField"))
+            ->setText(QStringLiteral("🥗"));
+        click(inDialog<QPushButton>(screen, QStringLiteral("saveButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(QStringLiteral("Hata: ")));
+        QVERIFY(snackTexts().first().contains(QStringLiteral("422")));
+        QVERIFY(AppDialog::current(screen));
+        QCOMPARE(inDialog<QLineEdit>(screen, QStringLiteral("categoryIconField"))->text(),
+                 QStringLiteral("🥗"));
+        QVERIFY(inDialog<QPushButton>(screen, QStringLiteral("saveButton"))->isEnabled());
+        // An empty name is sent as it is.
+        QCOMPARE(f->server.lastRequest("POST", QStringLiteral("/categories"))->json(),
+                 Json({{"name", ""}, {"icon", "🥗"}}));
+        QCOMPARE(loads(), 1);
+    }
+
+    // ---- deletions
+
+    void deletions_data() {
+        QTest::addColumn<bool>("product");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("reloadFails");
+        QTest::addColumn<QString>("snack");
+        QTest::newRow("category confirmed")
+            << false << "confirmButton" << 0 << false << "Kategori silindi";
+        QTest::newRow("category declined") << false << "cancelButton" << 0 << false << "";
+        QTest::newRow("category tapped outside") << false << "" << 0 << false << "";
+        QTest::newRow("category failing")
+            << false << "confirmButton" << 500 << false << "Silinemedi: ";
+        QTest::newRow("category, reload failing")
+            << false << "confirmButton" << 0 << true << "Kategori silindi";
+        QTest::newRow("product confirmed")
+            << true << "confirmButton" << 0 << false << "Ürün silindi";
+        QTest::newRow("product declined") << true << "cancelButton" << 0 << false << "";
+        QTest::newRow("product failing")
+            << true << "confirmButton" << 404 << false << "Silinemedi: ";
+    }
+    void deletions() {
+        QFETCH(bool, product);
+        QFETCH(QString, answer);
+        QFETCH(int, status);
+        QFETCH(bool, reloadFails);
+        QFETCH(QString, snack);
+        const QString path =
+            product ? QStringLiteral("/products/4") : QStringLiteral("/categories/3");
+        if (status) f->server.injectFault("DELETE", path, Fault::withStatus(status));
+        EditorHomeScreen* screen = open();
+        if (reloadFails)
+            f->server.injectFault("GET", QStringLiteral("/products"), Fault::withStatus(500));
+        if (product) {
+            screen->selectTab(1);
+            chooseFromMenu(productCard(screen, 4), QStringLiteral("productMenuButton"),
+                           QStringLiteral("deleteAction"));
+        } else {
+            chooseFromMenu(categoryCard(screen, 3), QStringLiteral("categoryMenuButton"),
+                           QStringLiteral("deleteAction"));
+        }
+        AppDialog* dialog = AppDialog::current(screen);
+        QVERIFY(dialog);
+        QCOMPARE(text(dialog, QStringLiteral("dialogTitle")),
+                 product ? QStringLiteral("Ürün Sil") : QStringLiteral("Kategori Sil"));
+        QCOMPARE(text(dialog, QStringLiteral("dialogMessage")),
+                 product
+                     ? QStringLiteral("Bu ürün silinecek. Emin misiniz?")
+                     : QStringLiteral("Bu kategori ve içindeki ürünler silinecek. Emin misiniz?"));
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(),
+                 QStringLiteral("Sil"));
+        if (answer.isEmpty())
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
+        else
+            click(dialog->findChild<QPushButton*>(answer));
+        QTRY_VERIFY(!AppDialog::current(screen));
+        if (answer != QLatin1String("confirmButton")) {
+            QTest::qWait(50);
+            QVERIFY(!f->server.lastRequest("DELETE", path));
+            QVERIFY(snackTexts().isEmpty());
+            return;
+        }
+        QTRY_VERIFY(f->server.lastRequest("DELETE", path) &&
+                    f->server.lastRequest("DELETE", path)->status != 0);
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY2(snackTexts().first().startsWith(snack), qPrintable(snackTexts().first()));
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(loads(), status ? 1 : 2);
+        QCOMPARE(bodyState(screen), reloadFails ? QStringLiteral("error") : QStringLiteral("tabs"));
+        if (!status && !reloadFails) {
+            if (product)
+                QVERIFY(!productCard(screen, 4));
+            else
+                QCOMPARE(categoryNames(screen), QStringList({"Çorbalar", "Tatlılar"}));
+        }
+    }
+
+    // ---- the availability switch
+
+    void availabilitySwitch_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answered") << false;
+        QTest::newRow("failing") << true;
+    }
+    void availabilitySwitch() {
+        QFETCH(bool, fails);
+        Fault slow =
+            fails ? Fault::withStatus(500, Json{{"message", "Kapalı"}}) : Fault::delayed(300);
+        slow.delayMs = 300;
+        f->server.injectFault("POST", QStringLiteral("/products/1/toggle-availability"), slow);
+        EditorHomeScreen* screen = open();
+        screen->selectTab(1);
+        auto* toggle =
+            productCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
+        QVERIFY(toggle->isChecked());
+        click(toggle);
+        QVERIFY(!toggle->isChecked());
+        // Taps while the request runs are not taken.
+        click(toggle);
+        click(toggle);
+        QVERIFY(!toggle->isChecked());
+        QTRY_VERIFY(!toggle->isBusy());
+        const QList<devserver::LoggedRequest> sent =
+            f->server.requests("POST", QStringLiteral("/products/1/toggle-availability"));
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().body.isEmpty());
+        QCOMPARE(toggle->isChecked(), fails);
+        const Json* stored = f->server.store().find("products", 1);
+        QCOMPARE(stored->at("is_available").get<bool>(), fails);
+        if (fails) {
+            QCOMPARE(snackTexts().size(), 1);
+            QVERIFY(snackTexts().first().startsWith(QStringLiteral("Güncellenemedi: ")));
+        } else {
+            QVERIFY(snackTexts().isEmpty());
+        }
+        QCOMPARE(loads(), 1);
+    }
+
+    void availabilityShowsTheBackendsAnswer() {
+        EditorHomeScreen* screen = open();
+        screen->selectTab(1);
+        // The backend changed meanwhile (another device turned it off): its answer wins.
+        (*f->server.store().find("products", 2))["is_available"] = false;
+        auto* toggle =
+            productCard(screen, 2)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
+        QVERIFY(toggle->isChecked());
+        click(toggle);
+        QTRY_VERIFY(!toggle->isBusy());
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(f->server.store().find("products", 2)->at("is_available").get<bool>(), true);
+    }
+
+    // ---- the product dialog
+
+    void productDialogPresets() {
+        EditorHomeScreen* screen = open();
+        EditorProductDialog* dialog = openProductDialog(screen, 1);
+        QVERIFY(dialog);
+        QCOMPARE(text(dialog, QStringLiteral("dialogTitle")), QStringLiteral("Ürün Düzenle"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->text(),
+                 QStringLiteral("45.50"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->text(),
+                 QStringLiteral("Mercimek"));
+        QCOMPARE(dialog->findChild<QPlainTextEdit*>(QStringLiteral("detailsField"))->toPlainText(),
+                 QStringLiteral("Limonla"));
+        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->currentText(),
+                 QStringLiteral("Çorbalar"));
+        QCOMPARE(dialog->photoArea()->shown(), QStringLiteral("stored"));
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->text(),
+                 QStringLiteral("Kaydet"));
+        click(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+
+        EditorProductDialog* fresh = openProductDialog(screen, std::nullopt);
+        QCOMPARE(text(fresh, QStringLiteral("dialogTitle")), QStringLiteral("Yeni Ürün"));
+        QCOMPARE(fresh->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->currentText(),
+                 QStringLiteral("Çorbalar"));
+        QCOMPARE(fresh->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->count(), 3);
+        QCOMPARE(fresh->photoArea()->shown(), QStringLiteral("placeholder"));
+        QCOMPARE(text(fresh, QStringLiteral("imagePlaceholderText")), QStringLiteral("Resim Ekle"));
+        QCOMPARE(fresh->findChild<QPushButton*>(QStringLiteral("saveButton"))->text(),
+                 QStringLiteral("Ekle"));
+    }
+
+    void productSaves_data() {
+        QTest::addColumn<std::optional<qint64>>("id");
+        QTest::addColumn<bool>("photo");
+        QTest::addColumn<bool>("noCategories");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("sentPrice");
+        QTest::newRow("new, JSON") << std::optional<qint64>() << false << false << "45" << 45.0;
+        QTest::newRow("edit, JSON")
+            << std::optional<qint64>(4) << false << false << "45.50" << 45.5;
+        QTest::newRow("edit, typed 0") << std::optional<qint64>(4) << false << false << "0" << 0.0;
+        QTest::newRow("new, photo") << std::optional<qint64>() << true << false << "12.5" << 12.5;
+        QTest::newRow("edit, photo") << std::optional<qint64>(4) << true << false << "45" << 45.0;
+        QTest::newRow("new, no categories, JSON")
+            << std::optional<qint64>() << false << true << "9" << 9.0;
+        QTest::newRow("new, no categories, photo")
+            << std::optional<qint64>() << true << true << "9" << 9.0;
+    }
+    void productSaves() {
+        QFETCH(std::optional<qint64>, id);
+        QFETCH(bool, photo);
+        QFETCH(bool, noCategories);
+        QFETCH(QString, price);
+        QFETCH(double, sentPrice);
+        if (noCategories) seedMenu("[]", "[]");
+        EditorHomeScreen* screen = open();
+        EditorProductDialog* dialog = openProductDialog(screen, id);
+        QVERIFY(dialog);
+        if (photo) QVERIFY(pickPhoto(dialog));
+        dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))
+            ->setText(QStringLiteral(" Şalgam "));
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("descriptionField"))
+            ->setPlainText(QStringLiteral("Acılı"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->setText(price);
+        if (!noCategories) {
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+            combo->setCurrentIndex(2);
+            Q_EMIT combo->activated(2);
+        }
+        click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
+
+        const QString path =
+            id ? QStringLiteral("/products/%1").arg(*id) : QStringLiteral("/products");
+        const QByteArray method = id && !photo ? "PUT" : "POST";
+        const QString sentPath = id && photo ? path + QStringLiteral("?_method=PUT") : path;
+        QTRY_VERIFY(f->server.lastRequest(method, sentPath) &&
+                    f->server.lastRequest(method, sentPath)->status != 0);
+        const devserver::LoggedRequest request = *f->server.lastRequest(method, sentPath);
+        // Without a category the backend refuses the product; the dialog stays for another try.
+        QCOMPARE(request.status, noCategories ? 422 : id ? 200 : 201);
+        QCOMPARE(request.target, QStringLiteral("/api") + sentPath);
+        const std::string category = noCategories ? "" : "3";
+        if (!photo) {
+            const Json body = request.json();
+            QStringList keys;
+            for (auto it = body.begin(); it != body.end(); ++it)
+                keys << QString::fromStdString(it.key());
+            QCOMPARE(keys, QStringList({"category_id", "name", "description", "details", "price"}));
+            if (noCategories)
+                QVERIFY(body["category_id"].is_null());
+            else
+                QCOMPARE(body["category_id"], Json(3));
+            QCOMPARE(body["name"], Json(" Şalgam "));
+            QCOMPARE(body["description"], Json("Acılı"));
+            QCOMPARE(body["details"], Json(id ? "Ev yapımı" : ""));
+            QVERIFY(body["price"].is_number_float());
+            QCOMPARE(body["price"].get<double>(), sentPrice);
+            QVERIFY(!body.contains("image"));
+        } else {
+            const QList<devserver::FormPart> parts = formParts(request);
+            QStringList names;
+            for (const auto& part : parts) names << QString::fromUtf8(part.name);
+            QCOMPARE(names, QStringList({"category_id", "name", "description", "details", "price",
+                                         "image"}));
+            QCOMPARE(parts[0].data, QByteArray::fromStdString(category));
+            QCOMPARE(parts[1].data, QByteArray(" Şalgam "));
+            QVERIFY(parts[4].data.contains('.'));
+            QCOMPARE(parts[4].data.toDouble(), sentPrice);
+            QVERIFY(parts[5].fileName.endsWith(".jpg"));
+            QCOMPARE(parts[5].contentType, QByteArray("image/jpeg"));
+            // The cropped photo: 3:2, no larger than 1200 x 800.
+            QImage sent = QImage::fromData(parts[5].data, "JPEG");
+            QVERIFY(!sent.isNull());
+            QVERIFY(qAbs(sent.width() * 2 - sent.height() * 3) <= 3);
+            QVERIFY(sent.width() <= 1200 && sent.height() <= 800);
+        }
+        if (noCategories) {
+            QTRY_COMPARE(snackTexts().size(), 1);
+            QVERIFY(snackTexts().first().startsWith(QStringLiteral("Hata: ")));
+            QCOMPARE(AppDialog::current(screen), dialog);
+            QCOMPARE(loads(), 1);
+            return;
+        }
+        QTRY_VERIFY(!AppDialog::current(screen));
+        QTRY_COMPARE(loads(), 2);
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(snackTexts().isEmpty());
+        // The editor never sends "ingredients"; the backend keeps them.
+        if (id)
+            QCOMPARE(f->server.store().find("products", *id)->value("ingredients", Json()),
+                     Json("Yoğurt, su"));
+        const Json* saved = f->server.store().findBy("products", "name", Json("Şalgam"));
+        QVERIFY(saved);
+        QCOMPARE(saved->at("category_id"), Json(3));
+        if (id)
+            QCOMPARE(f->server.store().find("products", *id)->value("image", Json()).is_string(),
+                     photo);
+    }
+
+    void refusedPriceKeepsTheDialog_data() {
+        QTest::addColumn<QString>("price");
+        QTest::newRow("decimal comma") << "12,5";
+        QTest::newRow("empty") << "";
+        QTest::newRow("NaN") << "NaN";
+    }
+    void refusedPriceKeepsTheDialog() {
+        QFETCH(QString, price);
+        EditorHomeScreen* screen = open();
+        EditorProductDialog* dialog = openProductDialog(screen, 2);
+        dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->setText(price);
+        dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))
+            ->setText(QStringLiteral("Ezogelin Çorbası"));
+        click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QCOMPARE(snackTexts().first(),
+                 QStringLiteral("Hata: Fiyat geçersiz; noktalı bir sayı girin (örneğin 45.50)"));
+        QCOMPARE(AppDialog::current(screen), dialog);
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->text(), price);
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->text(),
+                 QStringLiteral("Ezogelin Çorbası"));
+        QVERIFY(!f->server.lastRequest("PUT", QStringLiteral("/products/2")));
+    }
+
+    void failedSaveKeepsTheDialog() {
+        f->server.injectFault("POST", QStringLiteral("/products/4"), [] {
+            Fault once = Fault::withStatus(500, Json{{"message", "Sunucu hatası"}});
+            once.times = 1;
+            return once;
+        }());
+        EditorHomeScreen* screen = open();
+        EditorProductDialog* dialog = openProductDialog(screen, 4);
+        QVERIFY(pickPhoto(dialog));
+        const QString photo = dialog->photoPath();
+        dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))
+            ->setText(QStringLiteral("Yayık Ayranı"));
+        click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(QStringLiteral("Hata: ")));
+        QVERIFY(snackTexts().first().contains(QStringLiteral("500")));
+        QCOMPARE(AppDialog::current(screen), dialog);
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->text(),
+                 QStringLiteral("Yayık Ayranı"));
+        QCOMPARE(dialog->photoArea()->shown(), QStringLiteral("picked"));
+        QVERIFY(QFile::exists(photo));
+        QCOMPARE(loads(), 1);
+        // Sent again, it goes through; the photo's file goes with the dialog.
+        click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+        QTRY_VERIFY(!QFile::exists(photo));
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/products/4?_method=PUT")).size(), 2);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(text(productCard(screen, 4), QStringLiteral("productNameText")),
+                 QStringLiteral("Yayık Ayranı"));
+        QVERIFY(f->server.store().find("products", 4)->value("image", Json()).is_string());
+    }
+
+    void photoPickTakesNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("file dialog cancelled") << "dialog";
+        QTest::newRow("crop cancelled") << "crop";
+        QTest::newRow("not a picture") << "garbage";
+    }
+    void photoPickTakesNothing() {
+        QFETCH(QString, how);
+        EditorHomeScreen* screen = open();
+        EditorProductDialog* dialog = openProductDialog(screen, 1);
+        QCOMPARE(dialog->photoArea()->shown(), QStringLiteral("stored"));
+        if (how == QLatin1String("dialog")) {
+            testing::answerFileDialog(std::nullopt);
+            click(dialog->photoArea());
+        } else if (how == QLatin1String("crop")) {
+            testing::answerFileDialog(
+                testing::writePicture(dir, QStringLiteral("c.png"), QSize(900, 600)));
+            click(dialog->photoArea());
+            QVERIFY(testing::finishCrop(dialog, false));
+        } else {
+            QFile bad(dir.filePath(QStringLiteral("bad.png")));
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write("no picture here");
+            bad.close();
+            testing::answerFileDialog(bad.fileName());
+            click(dialog->photoArea());
+        }
+        QTRY_VERIFY(
+            file_selector::lastOpenFileArguments().contains(QStringLiteral("acceptedTypeGroups")));
+        QTest::qWait(50);
+        QVERIFY(!ImageCropper::current(dialog));
+        QCOMPARE(dialog->photoArea()->shown(), QStringLiteral("stored"));
+        QVERIFY(dialog->photoPath().isEmpty());
+        // Saved now, it is a JSON PUT without "image".
+        click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
+        QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/products/1")));
+        QVERIFY(
+            !f->server.lastRequest("PUT", QStringLiteral("/products/1"))->json().contains("image"));
+        QVERIFY(f->server.requests("POST", QStringLiteral("/products/1?_method=PUT")).isEmpty());
+    }
+
+    void dialogCancelledAfterAPickUploadsNothing() {
+        EditorHomeScreen* screen = open();
+        EditorProductDialog* dialog = openProductDialog(screen, std::nullopt);
+        QVERIFY(pickPhoto(dialog));
+        const QString photo = dialog->photoPath();
+        QVERIFY(QFile::exists(photo));
+        click(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+        QTRY_VERIFY(!QFile::exists(photo));
+        QTest::qWait(50);
+        QVERIFY(!f->server.lastRequest("POST", QStringLiteral("/products")));
+    }
+
+    // ---- the menu
+
+    void menuPagesReloadWhenClosed_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("templates") << "templatesAction";
+        QTest::newRow("bulk price") << "bulkPriceAction";
+    }
+    void menuPagesReloadWhenClosed() {
+        QFETCH(QString, action);
+        EditorHomeScreen::setMenuPages(plainPage, plainPage);
+        EditorHomeScreen* screen = open();
+        auto* entry = screen->findChild<QAction*>(action);
+        QVERIFY(entry);
+        QVERIFY(entry->isEnabled());
+        entry->trigger();
+        QTRY_COMPARE(AppRouter::router()->currentPage()->objectName(), QStringLiteral("stubPage"));
+        QCOMPARE(loads(), 1);
+        AppRouter::router()->pop();
+        QTRY_COMPARE(loads(), 2);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(AppRouter::router()->currentPage(), screen);
+    }
+
+    void menuEntriesWithoutPagesAreDisabled() {
+        EditorHomeScreen* screen = open();
+        QVERIFY(!screen->findChild<QAction*>(QStringLiteral("templatesAction"))->isEnabled());
+        QVERIFY(!screen->findChild<QAction*>(QStringLiteral("bulkPriceAction"))->isEnabled());
+        QCOMPARE(screen->findChild<QAction*>(QStringLiteral("templatesAction"))->text(),
+                 QStringLiteral("Şablon Menüler"));
+        QCOMPARE(screen->findChild<QAction*>(QStringLiteral("bulkPriceAction"))->text(),
+                 QStringLiteral("Toplu Fiyat"));
+    }
+
+    void signOutForgetsTheSignIn() {
+        EditorHomeScreen* screen = open();
+        QVERIFY(f->secureStore.values.contains(QStringLiteral("auth_token")));
+        const int before = int(f->server.requests().size());
+        screen->findChild<QAction*>(QStringLiteral("logoutAction"))->trigger();
+        QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
+        QVERIFY(!f->secureStore.values.contains(QStringLiteral("auth_token")));
+        QVERIFY(!f->secureStore.values.contains(QStringLiteral("user_role")));
+        // Nothing is sent to the backend.
+        QCOMPARE(int(f->server.requests().size()), before);
+    }
+
+    // ---- how it looks (run with DAVAVI_SCREENSHOT_DIR set)
+
+    void renders_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("en") << "en";
+        QTest::newRow("ar") << "ar";
+    }
+    void renders() {
+        QFETCH(QString, language);
+        if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");
+        f->server.store().collection("categories") = DevServer::defaultSeed()["categories"];
+        f->server.store().collection("products") = DevServer::defaultSeed()["products"];
+        setLanguage(language);
+        EditorHomeScreen* screen = open();
+        QTRY_VERIFY(!screen->isLoading());
+        const QString name = QStringLiteral("editor_%1_").arg(language);
+        AppFixture::screenshot(screen, name + QStringLiteral("categories"));
+        screen->selectTab(1);
+        QTest::qWait(300);  // the product pictures arrive
+        AppFixture::screenshot(screen, name + QStringLiteral("products"));
+
+        EditorProductDialog* dialog = openProductDialog(screen, 4);
+        QTest::qWait(300);
+        AppFixture::screenshot(screen, name + QStringLiteral("product_dialog"));
+        testing::answerFileDialog(testing::writePicture(
+            dir, QStringLiteral("render.png"), QSize(1600, 1000), QColor(0xE0, 0x7A, 0x5F)));
+        click(dialog->photoArea());
+        QTRY_VERIFY(ImageCropper::current(screen));
+        QTest::qWait(50);
+        AppFixture::screenshot(screen, name + QStringLiteral("crop"));
+        QVERIFY(testing::finishCrop(screen, true));
+        QTRY_COMPARE(dialog->photoArea()->shown(), QStringLiteral("picked"));
+        AppFixture::screenshot(screen, name + QStringLiteral("product_dialog_photo"));
+        click(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+
+        chooseFromMenu(productCard(screen, 4), QStringLiteral("productMenuButton"),
+                       QStringLiteral("deleteAction"));
+        QTRY_VERIFY(AppDialog::current(screen));
+        AppFixture::screenshot(screen, name + QStringLiteral("delete_product"));
+        click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+        screen->selectTab(0);
+        chooseFromMenu(categoryCard(screen, 2), QStringLiteral("categoryMenuButton"),
+                       QStringLiteral("editAction"));
+        QTRY_VERIFY(AppDialog::current(screen));
+        AppFixture::screenshot(screen, name + QStringLiteral("category_dialog"));
+        click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!AppDialog::current(screen));
+        chooseFromMenu(categoryCard(screen, 2), QStringLiteral("categoryMenuButton"),
+                       QStringLiteral("deleteAction"));
+        QTRY_VERIFY(AppDialog::current(screen));
+        AppFixture::screenshot(screen, name + QStringLiteral("delete_category"));
+        click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
+        // The menu, open.
+        auto* menuButton = screen->findChild<QToolButton*>(QStringLiteral("menuButton"));
+        menuButton->menu()->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+        QTest::qWait(100);
+        const QString dirPath = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
+        menuButton->menu()->grab().save(dirPath + QLatin1Char('/') + name +
+                                        QStringLiteral("menu.png"));
+        menuButton->menu()->close();
+        screen->findChild<QToolButton*>(QStringLiteral("categoryMenuButton"))
+            ->menu()
+            ->popup(QPoint(100, 100));
+        QTest::qWait(100);
+        screen->findChild<QToolButton*>(QStringLiteral("categoryMenuButton"))
+            ->menu()
+            ->grab()
+            .save(dirPath + QLatin1Char('/') + name + QStringLiteral("card_menu.png"));
+        screen->findChild<QToolButton*>(QStringLiteral("categoryMenuButton"))->menu()->close();
+    }
+};
+
+QTEST_MAIN(TestEditorHome)
+#include "tst_editor_home.moc"

@@ -1,0 +1,121 @@
+#include <QtTest>
+
+#include "core/network/api_client.h"
+#include "features/editor/domain/editor_rules.h"
+
+class TestEditorRules : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void prices_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << "45" << true << 45.0;
+        QTest::newRow("two decimals") << "45.50" << true << 45.5;
+        QTest::newRow("zero") << "0" << true << 0.0;
+        QTest::newRow("blanks around") << " 12.5 " << true << 12.5;
+        QTest::newRow("leading point") << ".5" << true << 0.5;
+        QTest::newRow("trailing point") << "5." << true << 5.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blank") << "   " << false << 0.0;
+        QTest::newRow("decimal comma") << "12,5" << false << 0.0;
+        QTest::newRow("NaN") << "NaN" << false << 0.0;
+        QTest::newRow("infinity") << "inf" << false << 0.0;
+        QTest::newRow("exponent") << "1e3" << false << 0.0;
+        QTest::newRow("words") << "on iki" << false << 0.0;
+        QTest::newRow("grouped") << "1,250.00" << false << 0.0;
+    }
+    void prices() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, value);
+        const std::optional<double> price = editor::parsePrice(text);
+        QCOMPARE(price.has_value(), valid);
+        if (valid) QCOMPARE(*price, value);
+    }
+
+    void priceShownAsReceived_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << R"({"price": "45.50"})"
+                              << "₺45.50";
+        QTest::newRow("integer") << R"({"price": 45})"
+                                 << "₺45";
+        QTest::newRow("real") << R"({"price": 12.5})"
+                              << "₺12.5";
+        QTest::newRow("whole real") << R"({"price": 320.0})"
+                                    << "₺320.0";
+    }
+    void priceShownAsReceived() {
+        QFETCH(QString, record);
+        QFETCH(QString, shown);
+        QCOMPARE(editor::priceText(Json::parse(record.toStdString())), shown);
+    }
+
+    void categoryLookups() {
+        const Json categories =
+            Json::parse(R"([{"id": 1, "name": "Çorbalar"}, {"id": 2, "name": "Tatlılar"}])");
+        QCOMPARE(editor::categoryNameOf(categories, Json::parse(R"({"category_id": 2})")),
+                 QStringLiteral("Tatlılar"));
+        QCOMPARE(editor::categoryNameOf(categories, Json::parse(R"({"category_id": 9})")),
+                 QStringLiteral("Bilinmeyen"));
+        QCOMPARE(editor::categoryNameOf(categories, Json::parse(R"({"category_id": "2"})")),
+                 QStringLiteral("Bilinmeyen"));
+        QCOMPARE(editor::categoryNameOf(categories, Json::parse(R"({})")),
+                 QStringLiteral("Bilinmeyen"));
+        const Json products = Json::parse(
+            R"([{"category_id": 1}, {"category_id": 1}, {"category_id": "1"}, {"category_id": 2}, {}])");
+        QCOMPARE(editor::productCount(products, categories[0]), 2);
+        QCOMPARE(editor::productCount(products, Json::parse(R"({"id": 3})")), 0);
+        QCOMPARE(editor::categoryIcon(Json::parse(R"({"icon": "🍕"})")), QStringLiteral("🍕"));
+        QCOMPARE(editor::categoryIcon(Json::parse(R"({})")), QStringLiteral("📁"));
+        QVERIFY(editor::switchValue(Json::parse(R"({})"), "is_active"));
+        QVERIFY(!editor::switchValue(Json::parse(R"({"is_active": false})"), "is_active"));
+    }
+
+    void reorderBodyNumbersTheWholeList() {
+        const Json categories = Json::parse(R"([{"id": 7, "name": "a"}, {"id": 3}, {"id": 5}])");
+        QCOMPARE(json::dump(editor::reorderBody(categories)),
+                 QByteArray(R"({"categories":[{"id":7,"sort_order":0},{"id":3,"sort_order":1},)"
+                            R"({"id":5,"sort_order":2}]})"));
+    }
+
+    void productBodies() {
+        editor::ProductInput input;
+        input.categoryId = 4;
+        input.name = QStringLiteral(" Ayran ");
+        input.description = QString();
+        input.details = QStringLiteral("Soğuk");
+        input.price = 45;
+        QCOMPARE(
+            json::dump(editor::productBody(input)),
+            QByteArray(
+                R"({"category_id":4,"name":" Ayran ","description":"","details":"Soğuk","price":45.0})"));
+        input.categoryId.reset();
+        QCOMPARE(json::dump(editor::productBody(input)).left(19),
+                 QByteArray(R"({"category_id":null)"));
+
+        FormData form;
+        input.price = 12.5;
+        editor::fillProductForm(form, input, QStringLiteral("/tmp/photo_ab12.jpg"));
+        QStringList names;
+        QStringList values;
+        for (const FormData::Field& field : form.fields()) {
+            names << field.name;
+            values << field.value;
+        }
+        QCOMPARE(names, QStringList({"category_id", "name", "description", "details", "price"}));
+        QCOMPARE(values, QStringList({"", " Ayran ", "", "Soğuk", "12.5"}));
+        QCOMPARE(form.files().size(), 1);
+        QCOMPARE(form.files().first().name, QStringLiteral("image"));
+        QCOMPARE(form.files().first().fileName, QStringLiteral("photo_ab12.jpg"));
+        QCOMPARE(form.files().first().contentType, QStringLiteral("image/jpeg"));
+        FormData whole;
+        input.price = 45;
+        editor::fillProductForm(whole, input, QStringLiteral("/tmp/p.jpg"));
+        QCOMPARE(whole.fields().last().value, QStringLiteral("45.0"));
+    }
+};
+
+QTEST_MAIN(TestEditorRules)
+#include "tst_editor_rules.moc"
