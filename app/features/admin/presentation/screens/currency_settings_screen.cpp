@@ -26,6 +26,7 @@
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
+#include "ui/flow_layout.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
@@ -38,7 +39,6 @@ namespace {
 
 using namespace adminwidgets;
 using currencywidgets::TapRow;
-using currencywidgets::WrapLayout;
 
 const QColor kLightAmber = QColor::fromRgba(0xFFFFF8E1);
 const QColor kBadgeAmber = QColor::fromRgba(0xFFFFC107);
@@ -246,7 +246,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     activeColumn->addWidget(m_activeHint);
     m_chips = new QWidget(activeBox);
     m_chips->setObjectName(QStringLiteral("currencyChips"));
-    new WrapLayout(m_chips, 8);
+    new FlowLayout(m_chips, 8);
     activeColumn->addWidget(m_chips);
     column->addWidget(card(activeBox, QStringLiteral("activeCurrenciesCard")));
 

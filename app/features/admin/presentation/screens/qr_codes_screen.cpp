@@ -14,7 +14,7 @@
 #include "core/network/settled_request.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/presentation/screens/qr_detail_screen.h"
-#include "features/admin/presentation/widgets/flow_layout.h"
+#include "ui/flow_layout.h"
 #include "features/admin/presentation/widgets/qr_code_form.h"
 #include "l10n/app_localizations.h"
 #include "router.h"

@@ -12,7 +12,7 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/widgets/admin_widgets.h"
-#include "features/admin/presentation/widgets/flow_layout.h"
+#include "ui/flow_layout.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/qr_code_model.h"
 #include "ui/bottom_sheet.h"

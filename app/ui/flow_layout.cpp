@@ -1,4 +1,4 @@
-#include "features/admin/presentation/widgets/flow_layout.h"
+#include "ui/flow_layout.h"
 
 #include <QWidget>
 

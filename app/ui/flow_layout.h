@@ -4,7 +4,8 @@
 #include <QList>
 
 // Lays its widgets out in rows, starting a new row when the next one does not fit: the
-// chips of a QR menu. Rows start at the leading edge of the layout's direction.
+// chips of a QR menu or of the enabled currencies. Rows start at the leading edge of the layout's
+// direction.
 class FlowLayout : public QLayout {
 public:
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);
