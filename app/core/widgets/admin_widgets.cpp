@@ -156,4 +156,35 @@ QTabBar* innerTabBar(const QString& objectName, QWidget* parent) {
     return tabs;
 }
 
+QToolButton* navButton(const QString& objectName, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumHeight(56);
+    button->setIconSize(QSize(24, 24));
+    button->setFont(AppTheme::font(12, 600));
+    return button;
+}
+
+void showNavButtons(const QList<QToolButton*>& buttons, int selected, const QStringList& labels,
+                    const QStringList& iconNames) {
+    for (int i = 0; i < buttons.size(); ++i) {
+        QToolButton* button = buttons[i];
+        const bool isSelected = i == selected;
+        const QColor color = isSelected ? kIndigo : kSlate;
+        button->setText(labels.value(i));
+        button->setIcon(icons::icon(iconNames.value(i), color, 24));
+        button->setChecked(isSelected);
+        button->setStyleSheet(
+            QStringLiteral(
+                "QToolButton { color: %1; border: none; border-radius: 12px; padding: 4px; }"
+                "QToolButton:checked { background: %2; }")
+                .arg(color.name(), rgba(kIndigo, 0.10)));
+    }
+}
+
 }  // namespace adminwidgets

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -73,5 +74,11 @@ QWidget* emptyState(const QString& icon, const QStringList& texts, const QString
 
 // The tab bar inside a destination (active/closed orders, tables/categories).
 QTabBar* innerTabBar(const QString& objectName, QWidget* parent);
+
+// One destination of a home's bottom bar: icon over its label, filling its share of the row.
+QToolButton* navButton(const QString& objectName, QWidget* parent);
+// Shows the bottom bar's destinations with their labels and icons, the selected one marked.
+void showNavButtons(const QList<QToolButton*>& buttons, int selected, const QStringList& labels,
+                    const QStringList& iconNames);
 
 }  // namespace adminwidgets

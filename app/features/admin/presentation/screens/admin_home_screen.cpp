@@ -92,16 +92,7 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
         QStringLiteral("dashboardNavButton"), QStringLiteral("tablesNavButton"),
         QStringLiteral("ordersNavButton"), QStringLiteral("settingsNavButton")};
     for (int i = 0; i < navNames.size(); ++i) {
-        auto* button = new QToolButton(nav);
-        button->setObjectName(navNames[i]);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setMinimumHeight(56);
-        button->setIconSize(QSize(24, 24));
-        button->setFont(AppTheme::font(12, 600));
+        QToolButton* button = adminwidgets::navButton(navNames[i], nav);
         connect(button, &QToolButton::clicked, this, [this, i] { selectTab(i); });
         navRow->addWidget(button);
         m_navButtons.append(button);
@@ -132,19 +123,7 @@ void AdminHomeScreen::retranslate() {
                                 l10n->settings()};
     const QStringList iconNames = {QStringLiteral("dashboard"), QStringLiteral("table_restaurant"),
                                    QStringLiteral("receipt_long"), QStringLiteral("settings")};
-    for (int i = 0; i < m_navButtons.size(); ++i) {
-        QToolButton* button = m_navButtons[i];
-        const bool selected = i == _selectedIndex;
-        const QColor color = selected ? kIndigo : kSlate;
-        button->setText(labels.value(i));
-        button->setIcon(icons::icon(iconNames.value(i), color, 24));
-        button->setChecked(selected);
-        button->setStyleSheet(
-            QStringLiteral(
-                "QToolButton { color: %1; border: none; border-radius: 12px; padding: 4px; }"
-                "QToolButton:checked { background: %2; }")
-                .arg(color.name(), rgba(kIndigo, 0.10)));
-    }
+    adminwidgets::showNavButtons(m_navButtons, _selectedIndex, labels, iconNames);
 }
 
 void AdminHomeScreen::selectTab(int index) {

@@ -14,6 +14,7 @@
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
 #include "features/admin/domain/admin_home_rules.h"
 #include "features/admin/presentation/screens/bulk_price_screen.h"
 #include "features/admin/presentation/screens/template_menu_screen.h"
@@ -144,16 +145,7 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     const QStringList navNames = {QStringLiteral("categoriesNavButton"),
                                   QStringLiteral("productsNavButton")};
     for (int i = 0; i < navNames.size(); ++i) {
-        auto* button = new QToolButton(nav);
-        button->setObjectName(navNames[i]);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setMinimumHeight(56);
-        button->setIconSize(QSize(24, 24));
-        button->setFont(AppTheme::font(12, 600));
+        QToolButton* button = adminwidgets::navButton(navNames[i], nav);
         connect(button, &QToolButton::clicked, this, [this, i] { selectTab(i); });
         navRow->addWidget(button);
         m_navButtons.append(button);
@@ -238,19 +230,7 @@ void EditorHomeScreen::retranslate() {
     m_bulkPriceAction->setEnabled(static_cast<bool>(bulkPricePage()));
     const QStringList labels = {l10n->categories(), l10n->products()};
     const QStringList iconNames = {QStringLiteral("category"), QStringLiteral("restaurant_menu")};
-    for (int i = 0; i < m_navButtons.size(); ++i) {
-        QToolButton* button = m_navButtons[i];
-        const bool selected = i == _selectedIndex;
-        const QColor color = selected ? kIndigo : kSlate;
-        button->setText(labels.value(i));
-        button->setIcon(icons::icon(iconNames.value(i), color, 24));
-        button->setChecked(selected);
-        button->setStyleSheet(
-            QStringLiteral(
-                "QToolButton { color: %1; border: none; border-radius: 12px; padding: 4px; }"
-                "QToolButton:checked { background: %2; }")
-                .arg(color.name(), rgba(kIndigo, 0.10)));
-    }
+    adminwidgets::showNavButtons(m_navButtons, _selectedIndex, labels, iconNames);
 }
 
 void EditorHomeScreen::selectTab(int index) {
