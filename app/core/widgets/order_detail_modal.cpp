@@ -1006,7 +1006,8 @@ QCoro::Task<void> OrderDetailModal::_showPaymentMethodDialog() {
     if (!self || !self->_isShown()) co_return;
     // Dismissed: no method, nothing happens.
     if (!chosen.isValid() || chosen.toString().isEmpty()) co_return;
-    co_await self->_closeBillWithPayment(chosen.toString());
+    const QString method = chosen.toString();
+    co_await self->_closeBillWithPayment(method);
 }
 
 QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {

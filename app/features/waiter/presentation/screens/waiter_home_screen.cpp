@@ -502,7 +502,8 @@ QCoro::Task<void> WaiterHomeScreen::_addItemToOrder(qint64 orderId, qint64 produ
     const Json body = OrderItemRequest{productId, 1}.toJson();
     std::optional<QString> failure;
     try {
-        co_await api->post(ApiConstants::orderItems(orderId), body);
+        const QString path = ApiConstants::orderItems(orderId);
+        co_await api->post(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
     }
@@ -523,7 +524,8 @@ QCoro::Task<void> WaiterHomeScreen::_updateItemQuantity(qint64 orderId, qint64 i
     const Json body = OrderItemQuantityRequest{quantity}.toJson();
     std::optional<QString> failure;
     try {
-        co_await api->put(ApiConstants::orderItem(orderId, itemId), body);
+        const QString path = ApiConstants::orderItem(orderId, itemId);
+        co_await api->put(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
     }
@@ -540,7 +542,8 @@ QCoro::Task<void> WaiterHomeScreen::_removeItemFromOrder(qint64 orderId, qint64 
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<QString> failure;
     try {
-        co_await api->delete_(ApiConstants::orderItem(orderId, itemId));
+        const QString path = ApiConstants::orderItem(orderId, itemId);
+        co_await api->delete_(path);
     } catch (const std::exception& e) {
         failure = failureText(e);
     }
