@@ -54,8 +54,9 @@ TemporaryPhoto writeTemporaryJpeg(const QImage& image, int quality) {
 QCoro::Task<TemporaryPhoto> pickImage(int maxWidth, int maxHeight, int quality) {
     QString path;
     try {
+        const QVariantMap request = imageRequest();
         const QVariant answer = co_await engine::Messenger::instance().invokeMethod(
-            kChannel, QStringLiteral("openFile"), imageRequest());
+            kChannel, QStringLiteral("openFile"), request);
         path = answer.toString();
     } catch (const engine::ChannelError& e) {
         debugPrint(QStringLiteral("Image pick failed: ") + e.message());

@@ -40,7 +40,8 @@ static QCoro::Task<void> runRegister(AuthBloc* bloc, std::shared_ptr<bool> alive
         const Json answer = co_await repo->register_(e.name, e.phone, e.password, e.password, e.restaurantName);
         const Json* token = json::member(answer, "token");
         if (!token || !token->is_string()) throw JsonTypeError("type error: \"token\" is not a text");
-        co_await api->setToken(json::toQString(token->get_ref<const std::string&>()));
+        const QString tokenText = json::toQString(token->get_ref<const std::string&>());
+        co_await api->setToken(tokenText);
         const Json* user = json::member(answer, "user");
         if (!user) throw JsonTypeError("type error: \"user\" is missing");
         UserModel model = UserModel::fromJson(*user);

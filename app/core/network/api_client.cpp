@@ -129,36 +129,45 @@ QUrl ApiClient::resolve(const QString& path) {
 }
 
 QCoro::Task<ApiResponse> ApiClient::get(QString path) {
-    co_return co_await send("GET", std::move(path), std::make_shared<Body>());
+    const QByteArray method("GET");
+    const std::shared_ptr<Body> body = std::make_shared<Body>();
+    co_return co_await send(method, std::move(path), body);
 }
 
 QCoro::Task<ApiResponse> ApiClient::post(QString path) {
-    co_return co_await send("POST", std::move(path), std::make_shared<Body>());
+    const QByteArray method("POST");
+    const std::shared_ptr<Body> body = std::make_shared<Body>();
+    co_return co_await send(method, std::move(path), body);
 }
 
 QCoro::Task<ApiResponse> ApiClient::post(QString path, Json data) {
     auto body = std::make_shared<Body>();
     body->kind = Body::Kind::Json;
     body->json = std::move(data);
-    co_return co_await send("POST", std::move(path), body);
+    const QByteArray method("POST");
+    co_return co_await send(method, std::move(path), body);
 }
 
 QCoro::Task<ApiResponse> ApiClient::post(QString path, FormData data) {
     auto body = std::make_shared<Body>();
     body->kind = Body::Kind::Form;
     body->form = std::move(data);
-    co_return co_await send("POST", std::move(path), body);
+    const QByteArray method("POST");
+    co_return co_await send(method, std::move(path), body);
 }
 
 QCoro::Task<ApiResponse> ApiClient::put(QString path, Json data) {
     auto body = std::make_shared<Body>();
     body->kind = Body::Kind::Json;
     body->json = std::move(data);
-    co_return co_await send("PUT", std::move(path), body);
+    const QByteArray method("PUT");
+    co_return co_await send(method, std::move(path), body);
 }
 
 QCoro::Task<ApiResponse> ApiClient::delete_(QString path) {
-    co_return co_await send("DELETE", std::move(path), std::make_shared<Body>());
+    const QByteArray method("DELETE");
+    const std::shared_ptr<Body> body = std::make_shared<Body>();
+    co_return co_await send(method, std::move(path), body);
 }
 
 QCoro::Task<void> ApiClient::setToken(QString token) {

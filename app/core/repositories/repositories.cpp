@@ -30,7 +30,8 @@ QCoro::Task<std::optional<UserModel>> AuthRepository::getMe() {
 QCoro::Task<void> AuthRepository::logout() { co_await m_api->post(QStringLiteral("/logout")); }
 
 QCoro::Task<Json> MenuRepository::getMenu(QString qrCode) {
-    const ApiResponse response = co_await m_api->get(ApiConstants::menu(qrCode));
+    const QString path = ApiConstants::menu(qrCode);
+    const ApiResponse response = co_await m_api->get(path);
     if (!response.data.is_object()) throw JsonTypeError("type error: the menu answer is not an object");
     co_return response.data;
 }
@@ -39,7 +40,8 @@ QCoro::Task<Json> MenuRepository::createOrder(QString qrCode, Json items) {
     Json body = Json::object();
     body["items"] = std::move(items);
     body["notes"] = nullptr;
-    const ApiResponse response = co_await m_api->post(ApiConstants::menuOrder(qrCode), body);
+    const QString path = ApiConstants::menuOrder(qrCode);
+    const ApiResponse response = co_await m_api->post(path, body);
     const Json* order = json::member(response.data, "order");
     if (!order || !order->is_object()) throw JsonTypeError("type error: the answer has no \"order\" object");
     co_return *order;

@@ -195,7 +195,8 @@ QCoro::Task<QHash<QString, double>> CurrencyService::getExchangeRates() {
 
 QCoro::Task<CurrencyPricesResponse> CurrencyService::getCurrencyPrices(QString code) {
     const std::shared_ptr<ApiClient> api = _apiClient;
-    const ApiResponse response = co_await api->get(QStringLiteral("/currency/prices/") + code);
+    const QString path = QStringLiteral("/currency/prices/") + code;
+    const ApiResponse response = co_await api->get(path);
     co_return CurrencyPricesResponse::fromJson(response.data);
 }
 
@@ -204,8 +205,8 @@ QCoro::Task<QList<ConvertedPrice>> CurrencyService::convertPrices(
     const std::shared_ptr<ApiClient> api = _apiClient;
     Json body = Json::object();
     if (categoryId) body["category_id"] = *categoryId;
-    const ApiResponse response = co_await api->post(
-        QStringLiteral("/currency/prices/") + code + QStringLiteral("/convert"), std::move(body));
+    const QString path = QStringLiteral("/currency/prices/") + code + QStringLiteral("/convert");
+    const ApiResponse response = co_await api->post(path, std::move(body));
     QList<ConvertedPrice> prices;
     for (const Json& p : requiredArray(response.data, "converted_prices"))
         prices.append(ConvertedPrice::fromJson(p));
@@ -218,5 +219,6 @@ QCoro::Task<void> CurrencyService::saveCurrencyPrices(QString code, QList<Produc
     for (const ProductPrice& price : prices) list.push_back(price.toJson());
     Json body = Json::object();
     body["prices"] = std::move(list);
-    co_await api->put(QStringLiteral("/currency/prices/") + code, std::move(body));
+    const QString path = QStringLiteral("/currency/prices/") + code;
+    co_await api->put(path, std::move(body));
 }

@@ -65,7 +65,8 @@ QCoro::Task<void> LocaleService::setLocale(AppLocale locale) {
     m_locale = locale;
     notifyListeners();
     SharedPreferences* prefs = co_await SharedPreferences::getInstance();
-    co_await prefs->setString(kKey, canonicalLanguageCode(locale.languageCode));
+    const QString code = canonicalLanguageCode(locale.languageCode);
+    co_await prefs->setString(kKey, code);
 }
 
 QCoro::Task<void> LocaleService::setLocaleByCode(QString code) {

@@ -894,12 +894,13 @@ QCoro::Task<void> OrderDetailModal::_loadProducts() {
     QCoro::Task<Settled> productsRequest = settle(api->get(QStringLiteral("/products")));
     const Settled categories = co_await categoriesRequest;
     const Settled products = co_await productsRequest;
+    // The sheet may have closed during the wait: nothing more is done for a gone sheet.
+    if (!self || !self->_isShown()) co_return;
     const std::exception_ptr failure = categories.failure ? categories.failure : products.failure;
     if (failure) {
         debugPrint(QStringLiteral("Failed to load products: ") + describeFailure(failure));
         co_return;
     }
-    if (!self || !self->_isShown()) co_return;
     const Json* categoryList = json::member(categories.response->data, "categories");
     const Json* productList = json::member(products.response->data, "products");
     self->_categories = categoryList && categoryList->is_array() ? *categoryList : Json::array();
@@ -1006,7 +1007,8 @@ QCoro::Task<void> OrderDetailModal::_showPaymentMethodDialog() {
     if (!self || !self->_isShown()) co_return;
     // Dismissed: no method, nothing happens.
     if (!chosen.isValid() || chosen.toString().isEmpty()) co_return;
-    co_await self->_closeBillWithPayment(chosen.toString());
+    const QString method = chosen.toString();
+    co_await self->_closeBillWithPayment(method);
 }
 
 QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {

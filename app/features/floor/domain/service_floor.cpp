@@ -1,9 +1,6 @@
 #include "features/floor/domain/service_floor.h"
 
-#include "core/di/injection.h"
 #include "core/network/api_client.h"
-#include "core/services/debug_log.h"
-#include "core/storage/secure_storage.h"
 #include "shared/models/table_model.h"
 
 AnswerFormatError::AnswerFormatError(const QString& text)
@@ -61,25 +58,4 @@ QString floorTableTitle(const Json* table) {
     const TableModel model(*table);
     if (const std::optional<QString> name = model.name()) return *name;
     return QStringLiteral("Masa ") + model.number().value_or(QStringLiteral("?"));
-}
-
-namespace {
-
-// One entry at a time: a store that refuses one deletion still forgets the others.
-QCoro::Task<void> forget(QCoro::Task<void> deletion) {
-    try {
-        co_await std::move(deletion);
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("⚠️ Could not forget the sign-in: %1")
-                       .arg(QString::fromUtf8(e.what())));
-    }
-}
-
-}  // namespace
-
-QCoro::Task<void> forgetStaffSignIn() {
-    co_await forget(getIt.get<ApiClient>()->clearToken());
-    const SecureStorage storage;
-    co_await forget(storage.delete_(QStringLiteral("user_role")));
-    co_await forget(storage.delete_(QStringLiteral("user_data")));
 }

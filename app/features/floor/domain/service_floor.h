@@ -35,8 +35,3 @@ QList<Json> orderList(const Json& answer);
 // The title of a table on the floor: its "name", else "Masa " and its "number", else
 // "Masa ?" (also for an order that carries no table).
 QString floorTableTitle(const Json* table);
-
-// Signing out of a staff screen forgets the sign-in kept on this device (the token, the
-// role and the account), so the next person at the terminal has to sign in again. A store
-// that cannot be reached does not keep the user on the screen.
-QCoro::Task<void> forgetStaffSignIn();

@@ -49,8 +49,9 @@ QCoro::Task<void> AdminListTab::_reloadThenShow(QString doneMessage) {
 QCoro::Task<void> AdminListTab::_confirmAndDelete(QString title, QString message, QString path) {
     QPointer<AdminListTab> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const bool confirmed =
-        co_await showConfirmDialog(this, title, message, l10n->deleteBtn(), l10n->cancel(), true);
+    const QString approve = l10n->deleteBtn();
+    const QString cancel = l10n->cancel();
+    const bool confirmed = co_await showConfirmDialog(this, title, message, approve, cancel, true);
     if (!self || !confirmed) co_return;
     const std::shared_ptr<ApiClient> api = self->_apiClient;
     const Request send = [api, path] { return api->delete_(path); };

@@ -94,7 +94,8 @@ QCoro::Task<void> AdminTableCategoriesTab::_showAddCategoryDialog() {
 
     const QVariant result = co_await dialog->exec();
     if (!self || !result.isValid()) co_return;
-    co_await self->_createCategory(result.toMap().value(QStringLiteral("name")).toString());
+    const QString name = result.toMap().value(QStringLiteral("name")).toString();
+    co_await self->_createCategory(name);
 }
 
 QCoro::Task<void> AdminTableCategoriesTab::_createCategory(QString name) {
@@ -103,7 +104,8 @@ QCoro::Task<void> AdminTableCategoriesTab::_createCategory(QString name) {
     const Request send = [api, body] {
         return api->post(QStringLiteral("/table-categories"), body);
     };
-    co_await _sendAndReload(send, AppLocalizations::of(this)->categoryCreated());
+    const QString done = AppLocalizations::of(this)->categoryCreated();
+    co_await _sendAndReload(send, done);
 }
 
 QCoro::Task<void> AdminTableCategoriesTab::_showEditCategoryDialog(Json category) {
@@ -117,8 +119,9 @@ QCoro::Task<void> AdminTableCategoriesTab::_showEditCategoryDialog(Json category
 
     const QVariant result = co_await dialog->exec();
     if (!self || !result.isValid()) co_return;
-    co_await self->_updateCategory(model.id().value_or(0),
-                                   result.toMap().value(QStringLiteral("name")).toString());
+    const qint64 id = model.id().value_or(0);
+    const QString name = result.toMap().value(QStringLiteral("name")).toString();
+    co_await self->_updateCategory(id, name);
 }
 
 QCoro::Task<void> AdminTableCategoriesTab::_updateCategory(qint64 id, QString name) {
@@ -130,6 +133,8 @@ QCoro::Task<void> AdminTableCategoriesTab::_updateCategory(qint64 id, QString na
 
 QCoro::Task<void> AdminTableCategoriesTab::_deleteCategory(qint64 id) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    co_await _confirmAndDelete(l10n->deleteCategoryAdmin(), l10n->deleteCategoryConfirmAdmin(),
-                               TableCategoryModel::path(id));
+    const QString title = l10n->deleteCategoryAdmin();
+    const QString message = l10n->deleteCategoryConfirmAdmin();
+    const QString path = TableCategoryModel::path(id);
+    co_await _confirmAndDelete(title, message, path);
 }

@@ -133,15 +133,18 @@ QCoro::Task<void> AdminTablesTab::_showAddTableDialog() {
     const QVariant result = co_await dialog->exec();
     if (!self || !result.isValid()) co_return;
     const QVariantMap values = result.toMap();
-    co_await self->_createTable(values.value(QStringLiteral("name")).toString(),
-                                chosenCategory(values.value(QStringLiteral("category"))));
+    const QString name = values.value(QStringLiteral("name")).toString();
+    const std::optional<qint64> categoryId =
+        chosenCategory(values.value(QStringLiteral("category")));
+    co_await self->_createTable(name, categoryId);
 }
 
 QCoro::Task<void> AdminTablesTab::_createTable(QString name, std::optional<qint64> categoryId) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     const Json body = TableRequest{name, categoryId}.toJson();
     const Request send = [api, body] { return api->post(QStringLiteral("/tables"), body); };
-    co_await _sendAndReload(send, AppLocalizations::of(this)->tableCreated());
+    const QString done = AppLocalizations::of(this)->tableCreated();
+    co_await _sendAndReload(send, done);
 }
 
 QCoro::Task<void> AdminTablesTab::_showEditTableDialog(Json table) {
@@ -157,9 +160,11 @@ QCoro::Task<void> AdminTablesTab::_showEditTableDialog(Json table) {
     const QVariant result = co_await dialog->exec();
     if (!self || !result.isValid()) co_return;
     const QVariantMap values = result.toMap();
-    co_await self->_updateTable(model.id().value_or(0),
-                                values.value(QStringLiteral("name")).toString(),
-                                chosenCategory(values.value(QStringLiteral("category"))));
+    const qint64 id = model.id().value_or(0);
+    const QString name = values.value(QStringLiteral("name")).toString();
+    const std::optional<qint64> categoryId =
+        chosenCategory(values.value(QStringLiteral("category")));
+    co_await self->_updateTable(id, name, categoryId);
 }
 
 QCoro::Task<void> AdminTablesTab::_updateTable(qint64 id, QString name,
@@ -172,8 +177,10 @@ QCoro::Task<void> AdminTablesTab::_updateTable(qint64 id, QString name,
 
 QCoro::Task<void> AdminTablesTab::_deleteTable(qint64 id) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    co_await _confirmAndDelete(l10n->deleteTable(), l10n->deleteTableConfirm(),
-                               TableModel::path(id));
+    const QString title = l10n->deleteTable();
+    const QString message = l10n->deleteTableConfirm();
+    const QString path = TableModel::path(id);
+    co_await _confirmAndDelete(title, message, path);
 }
 
 QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
@@ -268,9 +275,11 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     const QVariant result = co_await dialog->exec();
     if (!self || !result.isValid()) co_return;
     const QVariantMap values = result.toMap();
-    co_await self->_createBulkTables(values.value(QStringLiteral("start")).toInt(),
-                                     values.value(QStringLiteral("end")).toInt(),
-                                     chosenCategory(values.value(QStringLiteral("category"))));
+    const int first = values.value(QStringLiteral("start")).toInt();
+    const int last = values.value(QStringLiteral("end")).toInt();
+    const std::optional<qint64> categoryId =
+        chosenCategory(values.value(QStringLiteral("category")));
+    co_await self->_createBulkTables(first, last, categoryId);
 }
 
 QCoro::Task<void> AdminTablesTab::_createBulkTables(int start, int end,
@@ -314,11 +323,13 @@ QCoro::Task<void> AdminTablesTab::_createBulkTables(int start, int end,
     if (!self) co_return;
     const AppLocalizations* texts = AppLocalizations::of(self);
     if (!failure) {
-        co_await self->_reloadThenShow(texts->tablesCreatedSuccess(created));
+        const QString done = texts->tablesCreatedSuccess(created);
+        co_await self->_reloadThenShow(done);
         co_return;
     }
     showErrorSnackBar(self, texts->error() + QStringLiteral(": ") + describeFailure(failure) +
                                 QStringLiteral(" (") + texts->tablesCreatedSuccess(created) +
                                 QStringLiteral(")"));
-    co_await self->_reloadThenShow(QString());
+    const QString noMessage;
+    co_await self->_reloadThenShow(noMessage);
 }

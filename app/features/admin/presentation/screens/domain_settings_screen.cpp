@@ -486,7 +486,8 @@ QCoro::Task<void> DomainSettingsScreen::_requestDomain() {
     std::optional<DomainStatus> status;
     std::optional<QString> failure;
     try {
-        status = co_await service->requestDomain(text.trimmed());
+        const QString domain = text.trimmed();
+        status = co_await service->requestDomain(domain);
     } catch (const std::exception& e) {
         failure = describeFailure(e);
     }

@@ -523,7 +523,8 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
 
     const std::shared_ptr<ApiClient> api = _apiClient;
     try {
-        co_await api->delete_(ApiConstants::deleteTranslation(code));
+        const QString path = ApiConstants::deleteTranslation(code);
+        co_await api->delete_(path);
         if (!self) co_return;
         showSnackBar(this, floatingBar(AppLocalizations::of(this)->translationsDeleted(displayName),
                                        kOrange));

@@ -323,13 +323,16 @@ void QrCodesScreen::_showForm(std::optional<Json> record) {
 QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
     QPointer<QrCodesScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const bool confirmed = co_await showConfirmDialog(
-        this, l10n->delete_(), l10n->deleteQrConfirm(), l10n->delete_(), l10n->cancel(), true);
+    const QString title = l10n->delete_();
+    const QString message = l10n->deleteQrConfirm();
+    const QString cancel = l10n->cancel();
+    const bool confirmed = co_await showConfirmDialog(this, title, message, title, cancel, true);
     if (!self || !confirmed) co_return;
     const std::shared_ptr<ApiClient> api = self->_apiClient;
     std::exception_ptr failure;
     try {
-        co_await api->delete_(QrCodeModel::path(id));
+        const QString path = QrCodeModel::path(id);
+        co_await api->delete_(path);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -240,9 +240,10 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
     std::optional<ApiResponse> answer;
     QString failure;
     try {
-        if (id)
-            answer = co_await api->put(QStringLiteral("/users/%1").arg(*id), body);
-        else
+        if (id) {
+            const QString path = QStringLiteral("/users/%1").arg(*id);
+            answer = co_await api->put(path, body);
+        } else
             answer = co_await api->post(QStringLiteral("/users"), body);
     } catch (...) {
         failure = describeFailure(std::current_exception());
@@ -279,13 +280,16 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
 QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
     QPointer<StaffManagementScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const bool confirmed = co_await showConfirmDialog(
-        this, l10n->delete_(), l10n->deleteStaffConfirm(), l10n->delete_(), l10n->cancel(), true);
+    const QString title = l10n->delete_();
+    const QString message = l10n->deleteStaffConfirm();
+    const QString cancel = l10n->cancel();
+    const bool confirmed = co_await showConfirmDialog(this, title, message, title, cancel, true);
     if (!self || !confirmed) co_return;
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
     try {
-        co_await api->delete_(QStringLiteral("/users/%1").arg(id));
+        const QString path = QStringLiteral("/users/%1").arg(id);
+        co_await api->delete_(path);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

@@ -321,7 +321,8 @@ QCoro::Task<void> WorkingHoursScreen::_save() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
     try {
-        co_await api->put(QStringLiteral("/restaurant"), _hours.toRequestBody());
+        const Json body = _hours.toRequestBody();
+        co_await api->put(QStringLiteral("/restaurant"), body);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

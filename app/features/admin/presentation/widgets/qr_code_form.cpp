@@ -238,9 +238,10 @@ QCoro::Task<void> QrCodeForm::_save() {
     m_saveButton->setBusy(true);
     std::exception_ptr failure;
     try {
-        if (_record)
-            co_await api->put(QrCodeModel::path(id.value_or(0)), body);
-        else
+        if (_record) {
+            const QString path = QrCodeModel::path(id.value_or(0));
+            co_await api->put(path, body);
+        } else
             co_await api->post(QStringLiteral("/qr-codes"), body);
     } catch (...) {
         failure = std::current_exception();

@@ -259,8 +259,8 @@ QCoro::Task<void> OtpScreen::_verifyOtp() {
         } else if (!role->is_string()) {
             throw MalformedAnswer("the user's \"role\" is not a text");
         } else {
-            co_await storage.write(QStringLiteral("user_role"),
-                                   json::toQString(role->get<std::string>()));
+            const QString roleText = json::toQString(role->get<std::string>());
+            co_await storage.write(QStringLiteral("user_role"), roleText);
         }
         storeTokenInBackground(api, answer.token);
         if (!role) throw MalformedAnswer("the user has no \"role\"");

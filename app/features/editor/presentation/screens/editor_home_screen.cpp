@@ -13,6 +13,7 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
+#include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/domain/admin_home_rules.h"
@@ -561,7 +562,8 @@ void EditorHomeScreen::_openPage(const PageFactory& factory) {
 QCoro::Task<void> EditorHomeScreen::_signOut() {
     QPointer<EditorHomeScreen> self(this);
     // Leaving forgets the sign-in on this device, as every staff screen does.
-    co_await forgetStaffSignIn();
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    co_await forgetStoredSignIn(api);
     if (!self) co_return;
     AppRouter::router()->go(QStringLiteral("/phone-login"));
 }

@@ -15,6 +15,7 @@
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
+#include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "features/floor/domain/service_floor.h"
 #include "features/floor/presentation/widgets/pill_label.h"
@@ -235,7 +236,8 @@ QCoro::Task<void> KitchenHomeScreen::_signOut() {
     // Leaving stops the refresh at once, before the sign-in is forgotten.
     if (_refreshTimer) _refreshTimer->stop();
     QPointer<KitchenHomeScreen> self(this);
-    co_await forgetStaffSignIn();
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    co_await forgetStoredSignIn(api);
     if (!self) co_return;
     AppRouter::router()->go(QStringLiteral("/phone-login"));
 }

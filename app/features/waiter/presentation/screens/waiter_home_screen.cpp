@@ -15,6 +15,7 @@
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
+#include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "features/floor/domain/service_floor.h"
 #include "features/floor/presentation/widgets/pill_label.h"
@@ -502,7 +503,8 @@ QCoro::Task<void> WaiterHomeScreen::_addItemToOrder(qint64 orderId, qint64 produ
     const Json body = OrderItemRequest{productId, 1}.toJson();
     std::optional<QString> failure;
     try {
-        co_await api->post(ApiConstants::orderItems(orderId), body);
+        const QString path = ApiConstants::orderItems(orderId);
+        co_await api->post(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
     }
@@ -523,7 +525,8 @@ QCoro::Task<void> WaiterHomeScreen::_updateItemQuantity(qint64 orderId, qint64 i
     const Json body = OrderItemQuantityRequest{quantity}.toJson();
     std::optional<QString> failure;
     try {
-        co_await api->put(ApiConstants::orderItem(orderId, itemId), body);
+        const QString path = ApiConstants::orderItem(orderId, itemId);
+        co_await api->put(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
     }
@@ -540,7 +543,8 @@ QCoro::Task<void> WaiterHomeScreen::_removeItemFromOrder(qint64 orderId, qint64 
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<QString> failure;
     try {
-        co_await api->delete_(ApiConstants::orderItem(orderId, itemId));
+        const QString path = ApiConstants::orderItem(orderId, itemId);
+        co_await api->delete_(path);
     } catch (const std::exception& e) {
         failure = failureText(e);
     }
@@ -560,7 +564,8 @@ void WaiterHomeScreen::_showBillDialog(Json table, Json order) {
 
 QCoro::Task<void> WaiterHomeScreen::_signOut() {
     QPointer<WaiterHomeScreen> self(this);
-    co_await forgetStaffSignIn();
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    co_await forgetStoredSignIn(api);
     if (!self) co_return;
     AppRouter::router()->go(QStringLiteral("/phone-login"));
 }
