@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QVBoxLayout>
 
 BottomSheet* BottomSheet::show(QWidget* context, QWidget* content, BottomSheetOptions options) {
@@ -43,6 +44,9 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
         m_handle->installEventFilter(this);
         layout->addWidget(m_handle);
     }
+    // A form focuses its first field while it is still on its own; moving it into the panel
+    // drops that focus, so it is given back once the sheet is up.
+    const QPointer<QWidget> wantedFocus = content->focusWidget();
     content->setParent(m_panel);
     layout->addWidget(content, 1);
     connect(this, &Overlay::scrimClicked, this, [this] {
@@ -51,6 +55,7 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
     layoutPanel();
     m_panel->show();
     content->show();
+    if (wantedFocus && content->isAncestorOf(wantedFocus)) wantedFocus->setFocus();
 }
 
 void BottomSheet::resizeEvent(QResizeEvent* event) {

@@ -50,6 +50,9 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         part.box->setFont(AppTheme::font(32, 600));
         part.box->setAlignment(Qt::AlignCenter);
         part.box->setMinimumWidth(110);
+        // The styled box cannot draw its step arrows; typing, the arrow keys and the wheel
+        // step the value instead.
+        part.box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         part.box->setStyleSheet(QStringLiteral(
             "QSpinBox { padding: 8px; border-radius: 8px; background: #EEF2FF; color: #3730A3; }"));
     }
