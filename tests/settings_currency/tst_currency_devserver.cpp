@@ -107,7 +107,8 @@ private Q_SLOTS:
         QCOMPARE(body["rates"]["TRY"], 1.0);
         QVERIFY(body["rates"]["USD"].is_number() && body["rates"]["USD"].get<double>() > 1);
         // Every listed currency has a rate.
-        for (const Json& c : client->get("/currency/list").json()["currencies"])
+        const Json list = client->get("/currency/list").json();
+        for (const Json& c : list["currencies"])
             QVERIFY(body["rates"].contains(c["code"].get<std::string>()));
     }
 

@@ -33,6 +33,8 @@ CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int 
     m_title->setFont(AppTheme::font(18, 600));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_watchedArea = scroll;
+    m_watchedViewport = scroll->viewport();
     scroll->installEventFilter(this);
     scroll->viewport()->installEventFilter(this);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
@@ -65,8 +67,11 @@ void CollapsingHeader::setPinnedBelow(QWidget* widget, int height) {
 }
 
 bool CollapsingHeader::eventFilter(QObject* watched, QEvent* event) {
-    const bool ours = m_scroll && (watched == m_scroll || watched == m_scroll->viewport());
-    if (ours && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) place();
+    // Events also arrive while the scroll area is being destroyed: compare plain objects, and
+    // touch the area only for a move or resize of the living one.
+    const bool geometry = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (geometry && (watched == m_watchedArea.data() || watched == m_watchedViewport.data()))
+        place();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -40,6 +40,8 @@ private:
     void place();
 
     QPointer<QScrollArea> m_scroll;
+    QPointer<QObject> m_watchedArea;
+    QPointer<QObject> m_watchedViewport;
     int m_expanded;
     int m_collapsed;
     QColor m_from;
