@@ -83,7 +83,7 @@ QPushButton* raisedButton(const QString& text, const QString& icon, const QColor
     row->setSpacing(8);
     row->addStretch(1);
     if (!icon.isEmpty()) row->addWidget(icons::label(icon, 20, Qt::white, button));
-    auto* label = new QLabel(text, button);
+    auto* label = new PlainLabel(text, button);
     label->setObjectName(QStringLiteral("buttonText"));
     label->setFont(AppTheme::font(14, 600));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

@@ -231,6 +231,7 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
 
     auto* info = new QLabel(content);
     info->setObjectName(QStringLiteral("bulkInfoLabel"));
+    info->setTextFormat(Qt::PlainText);
     info->setWordWrap(true);
     info->setFont(AppTheme::font(13, 500));
     info->setStyleSheet(

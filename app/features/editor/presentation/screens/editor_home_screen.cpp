@@ -415,16 +415,25 @@ QCoro::Task<void> EditorHomeScreen::_saveCategory(QPointer<EditorCategoryDialog>
 }
 
 QCoro::Task<void> EditorHomeScreen::_deleteCategory(Json id) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString path = QStringLiteral("/categories/") + json::asReceived(id);
+    co_await _deleteRecord(QStringLiteral("deleteCategoryDialog"), l10n->deleteCategory(),
+                           l10n->deleteCategoryConfirm(), path, &AppLocalizations::categoryDeleted);
+}
+
+// Asks before deleting one record, deletes it, reloads the lists and says it is gone.
+QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString title,
+                                                  QString message, QString path,
+                                                  QString (AppLocalizations::*deleted)() const) {
     QPointer<EditorHomeScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    auto* dialog = new AppDialog(this, l10n->deleteCategory());
-    dialog->setObjectName(QStringLiteral("deleteCategoryDialog"));
-    dialog->setMessage(l10n->deleteCategoryConfirm());
+    auto* dialog = new AppDialog(this, title);
+    dialog->setObjectName(dialogName);
+    dialog->setMessage(message);
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
     dialog->addButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false, kRed);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
-    const QString path = QStringLiteral("/categories/") + json::asReceived(id);
     try {
         co_await _apiClient->delete_(path);
     } catch (const std::exception& e) {
@@ -436,7 +445,7 @@ QCoro::Task<void> EditorHomeScreen::_deleteCategory(Json id) {
     if (!self) co_return;
     co_await _loadData();
     if (!self) co_return;
-    showPlainSnackBar(this, AppLocalizations::of(this)->categoryDeleted());
+    showPlainSnackBar(this, (AppLocalizations::of(this)->*deleted)());
 }
 
 // ---- products
@@ -524,28 +533,10 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
 }
 
 QCoro::Task<void> EditorHomeScreen::_deleteProduct(Json id) {
-    QPointer<EditorHomeScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    auto* dialog = new AppDialog(this, l10n->deleteProduct());
-    dialog->setObjectName(QStringLiteral("deleteProductDialog"));
-    dialog->setMessage(l10n->deleteProductConfirm());
-    dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
-    dialog->addButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false, kRed);
-    const QVariant answer = co_await dialog->exec();
-    if (!self || !answer.toBool()) co_return;
     const QString path = QStringLiteral("/products/") + json::asReceived(id);
-    try {
-        co_await _apiClient->delete_(path);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotDelete() +
-                                    QStringLiteral(": ") + describeFailure(e));
-        co_return;
-    }
-    if (!self) co_return;
-    co_await _loadData();
-    if (!self) co_return;
-    showPlainSnackBar(this, AppLocalizations::of(this)->productDeleted());
+    co_await _deleteRecord(QStringLiteral("deleteProductDialog"), l10n->deleteProduct(),
+                           l10n->deleteProductConfirm(), path, &AppLocalizations::productDeleted);
 }
 
 // ---- menu

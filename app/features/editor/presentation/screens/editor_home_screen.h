@@ -15,6 +15,7 @@
 
 class ApiClient;
 class AppBar;
+class AppLocalizations;
 class EditorCategoriesTab;
 class EditorCategoryDialog;
 class EditorProductDialog;
@@ -69,6 +70,8 @@ private:
     void _showProductDialog(const Json* product = nullptr);
     QCoro::Task<void> _saveProduct(QPointer<EditorProductDialog> dialog, Json id);
     QCoro::Task<void> _deleteProduct(Json id);
+    QCoro::Task<void> _deleteRecord(QString dialogName, QString title, QString message,
+                                    QString path, QString (AppLocalizations::*deleted)() const);
     void _openPage(const PageFactory& factory);
     QCoro::Task<void> _signOut();
 
