@@ -1,30 +1,117 @@
 #include "ui/icons.h"
 
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QRawFont>
+#include <QResource>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace icons {
 
+namespace {
+
+const QString kFontFile = QStringLiteral(":/fonts/MaterialIcons-Regular.ttf");
+
+struct CodePoint {
+    const char* name;
+    char32_t value;
+};
+
+// Sorted by name.
+constexpr CodePoint kCodePoints[] = {
+#include "icon_codepoints.inc"
+};
+
+// The glyph's code point for an icon name; 0 for a name the table does not know.
+char32_t codePointOf(const QString& name) {
+    const QByteArray key = name.toLatin1();
+    const auto found = std::lower_bound(std::begin(kCodePoints), std::end(kCodePoints), key,
+                                        [](const CodePoint& entry, const QByteArray& wanted) {
+                                            return std::strcmp(entry.name, wanted.constData()) < 0;
+                                        });
+    if (found == std::end(kCodePoints) || key != found->name) return 0;
+    return found->value;
+}
+
+// The shipped icon font, read straight from the application's resources. It is used as it
+// is, outside the font database, so a system copy of the same family (which may be a
+// compressed web font, slow to open) is never chosen in its place.
+const QRawFont& rawFont() {
+    static const QRawFont font = [] {
+        const QResource resource(kFontFile);
+        if (!resource.isValid()) return QRawFont();
+        // Stored uncompressed, the font is used where it lies in the library, not copied.
+        const QByteArray data =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                          qsizetype(resource.size()))
+                : resource.uncompressedData();
+        return QRawFont(data, 24);
+    }();
+    return font;
+}
+
+// Draws the icon's glyph centred in a size × size square, as a line of text in the icon font
+// would be; false when the glyph cannot be drawn this way.
+bool drawGlyph(QPainter& painter, const QString& name, int size) {
+    const char32_t codePoint = codePointOf(name);
+    if (!codePoint || !rawFont().isValid()) return false;
+    QRawFont font = rawFont();
+    font.setPixelSize(size);
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
+    if (glyphs.size() != 1 || glyphs.first() == 0) return false;
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    const qreal width = advances.value(0).x();
+    const qreal height = font.ascent() + font.descent();
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    painter.drawGlyphRun(QPointF((size - width) / 2, (size - height) / 2 + font.ascent()), run);
+    return true;
+}
+
+}  // namespace
+
 QString fontFamily() {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-        const QString name = id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
+        const int id = QFontDatabase::addApplicationFont(kFontFile);
+        const QString name =
+            id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
         return name.isEmpty() ? QStringLiteral("Material Icons") : name;
     }();
     return family;
 }
 
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
-    QPixmap pm(QSize(size, size) * devicePixelRatio);
+    // Lists draw the same few icons on every row: each is drawn once.
+    const QString key = QStringLiteral("icons/%1/%2/%3/%4")
+                            .arg(name)
+                            .arg(size)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm)) return pm;
+    pm = QPixmap(QSize(size, size) * devicePixelRatio);
     pm.setDevicePixelRatio(devicePixelRatio);
     pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f(fontFamily());
-    f.setPixelSize(size);
-    p.setFont(f);
-    p.setPen(color);
-    // The font turns the icon's name into its glyph by a ligature.
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+    {
+        QPainter p(&pm);
+        p.setPen(color);
+        if (!drawGlyph(p, name, size)) {
+            // A name outside the table: the font turns it into its glyph by a ligature.
+            QFont f(fontFamily());
+            f.setPixelSize(size);
+            p.setFont(f);
+            p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+        }
+    }
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

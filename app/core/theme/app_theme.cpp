@@ -1,47 +1,58 @@
 #include "core/theme/app_theme.h"
 
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
 
-QString rgb(QRgb c) { return QColor::fromRgba(c).name(QColor::HexRgb); }
+QString rgb(QRgb c) {
+    return QColor::fromRgba(c).name(QColor::HexRgb);
+}
 
 QString styleSheetFor(const ThemeData& t, bool material) {
     // Selectors name what the ui kit builds: pages, top bars, cards, raised buttons, fields.
     QString s;
-    s += QStringLiteral("QWidget#page, QStackedWidget#navigator { background: %1; }\n").arg(t.background.name());
-    s += QStringLiteral("QFrame#appBar { background: %1; border: none; }\n"
-                        "QFrame#appBar QLabel#appBarTitle { color: %2; font-size: 18px; font-weight: 600; }\n"
-                        "QFrame#appBar QToolButton { color: %2; border: none; }\n")
+    s += QStringLiteral("QWidget#page, QStackedWidget#navigator { background: %1; }\n")
+             .arg(t.background.name());
+    s += QStringLiteral(
+             "QFrame#appBar { background: %1; border: none; }\n"
+             "QFrame#appBar QLabel#appBarTitle { color: %2; font-size: 18px; font-weight: 600; }\n"
+             "QFrame#appBar QToolButton { color: %2; border: none; }\n")
              .arg(t.appBarBackground.name(), t.appBarForeground.name());
-    s += QStringLiteral("QFrame[card=\"true\"] { background: %1; border: none; border-radius: 12px; }\n")
+    s += QStringLiteral(
+             "QFrame[card=\"true\"] { background: %1; border: none; border-radius: 12px; }\n")
              .arg(t.cardColor.name());
     if (material) {
         s += QStringLiteral(
-                 "QPushButton[raised=\"true\"] { background: %1; color: white; border: none; border-radius: 8px;"
+                 "QPushButton[raised=\"true\"] { background: %1; color: white; border: none; "
+                 "border-radius: 8px;"
                  " padding: 14px 24px; font-size: 16px; font-weight: 600; }\n"
                  "QPushButton[raised=\"true\"]:disabled { background: %2; color: %3; }\n")
-                 .arg(t.primary.name(), QColor(0xE0, 0xE0, 0xE0).name(), QColor(0x9E, 0x9E, 0x9E).name());
+                 .arg(t.primary.name(), QColor(0xE0, 0xE0, 0xE0).name(),
+                      QColor(0x9E, 0x9E, 0x9E).name());
         s += QStringLiteral(
                  "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
-                 " background: #FAFAFA; border: 1px solid #EEEEEE; border-radius: 8px; padding: 14px 16px; color: %1; }\n"
-                 "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
+                 " background: #FAFAFA; border: 1px solid #EEEEEE; border-radius: 8px; padding: "
+                 "14px 16px; color: %1; }\n"
+                 "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, "
+                 "QDoubleSpinBox:focus,"
                  " QComboBox:focus { border: 2px solid %2; padding: 13px 15px; }\n"
                  "QLineEdit[error=\"true\"] { border: 1px solid %3; padding: 14px 16px; }\n")
                  .arg(t.textPrimary.name(), t.primary.name(), t.error.name());
     } else {
         s += QStringLiteral(
-                 "QPushButton[raised=\"true\"] { background: %1; color: %2; border: none; border-radius: 20px;"
+                 "QPushButton[raised=\"true\"] { background: %1; color: %2; border: none; "
+                 "border-radius: 20px;"
                  " padding: 10px 24px; font-weight: 500; }\n"
                  "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
-                 " background: #2A3548; border: none; border-bottom: 1px solid #94A3B8; padding: 14px 16px; color: white; }\n"
+                 " background: #2A3548; border: none; border-bottom: 1px solid #94A3B8; padding: "
+                 "14px 16px; color: white; }\n"
                  "QLineEdit:focus { border-bottom: 2px solid %1; }\n"
                  "QLineEdit[error=\"true\"] { border-bottom: 1px solid %3; }\n")
                  .arg(t.primary.name(), QColor(Qt::black).name(), t.error.name());
@@ -133,11 +144,16 @@ const ThemeData& AppTheme::darkTheme() {
 
 QString AppTheme::fontFamily() {
     static const QString family = [] {
+        // An installed Inter is the same face as the shipped one, and the one fontconfig picks
+        // anyway: registering the shipped copies would only read and parse four fonts more.
+        if (QFontDatabase::families().contains(QStringLiteral("Inter")))
+            return QStringLiteral("Inter");
         QString name;
-        for (const char* file : {":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf", ":/fonts/Inter-SemiBold.otf",
-                                 ":/fonts/Inter-Bold.otf"}) {
+        for (const char* file : {":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf",
+                                 ":/fonts/Inter-SemiBold.otf", ":/fonts/Inter-Bold.otf"}) {
             const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-            if (id >= 0 && name.isEmpty()) name = QFontDatabase::applicationFontFamilies(id).value(0);
+            if (id >= 0 && name.isEmpty())
+                name = QFontDatabase::applicationFontFamilies(id).value(0);
         }
         // Without the shipped files (a logic test without the app's resources) the system's
         // Inter, then its fallbacks, stand in.
@@ -158,22 +174,33 @@ QFont AppTheme::font(int pixelSize, int weight) {
 
 QFont AppTheme::textStyle(TextStyleRole role) {
     switch (role) {
-    case TextStyleRole::displayLarge: return font(32, 700);
-    case TextStyleRole::displayMedium: return font(28, 700);
-    case TextStyleRole::headlineLarge: return font(24, 600);
-    case TextStyleRole::headlineMedium: return font(20, 600);
-    case TextStyleRole::titleLarge: return font(18, 600);
-    case TextStyleRole::titleMedium: return font(16, 500);
-    case TextStyleRole::bodyLarge: return font(16, 400);
-    case TextStyleRole::bodyMedium: return font(14, 400);
-    case TextStyleRole::labelLarge: return font(14, 600);
+        case TextStyleRole::displayLarge:
+            return font(32, 700);
+        case TextStyleRole::displayMedium:
+            return font(28, 700);
+        case TextStyleRole::headlineLarge:
+            return font(24, 600);
+        case TextStyleRole::headlineMedium:
+            return font(20, 600);
+        case TextStyleRole::titleLarge:
+            return font(18, 600);
+        case TextStyleRole::titleMedium:
+            return font(16, 500);
+        case TextStyleRole::bodyLarge:
+            return font(16, 400);
+        case TextStyleRole::bodyMedium:
+            return font(14, 400);
+        case TextStyleRole::labelLarge:
+            return font(14, 600);
     }
     return font(14);
 }
 
 QColor AppTheme::textStyleColor(TextStyleRole role, const ThemeData& theme) {
-    if (theme.dark) return role == TextStyleRole::bodyMedium ? theme.textSecondary : theme.textPrimary;
-    return role == TextStyleRole::bodyMedium ? QColor::fromRgba(0xFF64748B) : QColor::fromRgba(0xFF1E293B);
+    if (theme.dark)
+        return role == TextStyleRole::bodyMedium ? theme.textSecondary : theme.textPrimary;
+    return role == TextStyleRole::bodyMedium ? QColor::fromRgba(0xFF64748B)
+                                             : QColor::fromRgba(0xFF1E293B);
 }
 
 QString rgba(const QColor& color, double alpha) {
@@ -208,20 +235,23 @@ void SystemThemeSource::askDesktop() {
     if (m_asked || !QCoreApplication::instance() || knownSetting()) return;
     m_asked = true;
     if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
-    const QStringList key = {QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")};
+    const QStringList key = {QStringLiteral("org.gnome.desktop.interface"),
+                             QStringLiteral("color-scheme")};
     auto* query = new QProcess(this);
-    connect(query, &QProcess::finished, this, [this, query, key](int exitCode, QProcess::ExitStatus status) {
-        query->deleteLater();
-        if (status == QProcess::NormalExit && exitCode == 0)
-            setDark(query->readAllStandardOutput().contains("prefer-dark"));
-        // Then the changes, for as long as the application runs.
-        auto* monitor = new QProcess(this);
-        connect(monitor, &QProcess::readyReadStandardOutput, this, [this, monitor] {
-            const QByteArray line = monitor->readAllStandardOutput();
-            if (line.contains("color-scheme")) setDark(line.contains("prefer-dark"));
-        });
-        monitor->start(QStringLiteral("gsettings"), QStringList{QStringLiteral("monitor")} + key);
-    });
+    connect(query, &QProcess::finished, this,
+            [this, query, key](int exitCode, QProcess::ExitStatus status) {
+                query->deleteLater();
+                if (status == QProcess::NormalExit && exitCode == 0)
+                    setDark(query->readAllStandardOutput().contains("prefer-dark"));
+                // Then the changes, for as long as the application runs.
+                auto* monitor = new QProcess(this);
+                connect(monitor, &QProcess::readyReadStandardOutput, this, [this, monitor] {
+                    const QByteArray line = monitor->readAllStandardOutput();
+                    if (line.contains("color-scheme")) setDark(line.contains("prefer-dark"));
+                });
+                monitor->start(QStringLiteral("gsettings"),
+                               QStringList{QStringLiteral("monitor")} + key);
+            });
     query->start(QStringLiteral("gsettings"), QStringList{QStringLiteral("get")} + key);
 #endif
 }
@@ -240,8 +270,10 @@ std::optional<bool> SystemThemeSource::knownSetting() {
     if (forced == "light") return false;
 #if defined(Q_OS_WIN)
     // Windows keeps the apps' light/dark choice in the user's Personalize key.
-    QSettings personalize(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
-                          QSettings::NativeFormat);
+    QSettings personalize(
+        QStringLiteral(
+            "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QSettings::NativeFormat);
     return personalize.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0;
 #else
     if (qgetenv("GTK_THEME").endsWith(":dark")) return true;
