@@ -13,19 +13,23 @@
 #include "features/auth/presentation/screens/phone_login_screen.h"
 #include "features/auth/presentation/screens/register_screen.h"
 #include "features/customer/presentation/screens/menu_screen.h"
-#include "features/customer/presentation/screens/scanner_screen.h"
 #include "features/editor/presentation/screens/editor_home_screen.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
 #include "l10n/app_localizations.h"
+#include "scanner_module.h"
 #include "ui/icons.h"
 #include "ui/widgets.h"
 
 GoRouter::GoRouter(QList<GoRoute> routes, QString initialLocation,
                    std::function<QWidget*(const RouteState&)> errorBuilder)
-    : m_routes(std::move(routes)), m_initialLocation(std::move(initialLocation)), m_errorBuilder(std::move(errorBuilder)) {}
+    : m_routes(std::move(routes)),
+      m_initialLocation(std::move(initialLocation)),
+      m_errorBuilder(std::move(errorBuilder)) {}
 
-GoRouter::~GoRouter() { delete m_navigator; }
+GoRouter::~GoRouter() {
+    delete m_navigator;
+}
 
 QStackedWidget* GoRouter::navigator() {
     if (!m_navigator) {
@@ -52,8 +56,11 @@ const GoRoute* GoRouter::match(const QString& path, QMap<QString, QString>* para
         bool ok = true;
         for (int i = 0; i < pattern.size() && ok; ++i) {
             if (pattern[i].startsWith(QLatin1Char(':'))) {
-                if (segments[i].isEmpty()) ok = false;  // an empty segment does not match
-                else found.insert(pattern[i].mid(1), QUrl::fromPercentEncoding(segments[i].toUtf8()));
+                if (segments[i].isEmpty())
+                    ok = false;  // an empty segment does not match
+                else
+                    found.insert(pattern[i].mid(1),
+                                 QUrl::fromPercentEncoding(segments[i].toUtf8()));
             } else {
                 ok = pattern[i] == segments[i];
             }
@@ -109,7 +116,9 @@ void GoRouter::push(QWidget* page) {
     page->setFocus();
 }
 
-bool GoRouter::canPop() const { return m_navigator && m_navigator->count() > 1; }
+bool GoRouter::canPop() const {
+    return m_navigator && m_navigator->count() > 1;
+}
 
 void GoRouter::pop() {
     if (!canPop()) return;
@@ -120,15 +129,18 @@ void GoRouter::pop() {
     m_navigator->setFocusProxy(m_navigator->currentWidget());
 }
 
-QWidget* GoRouter::currentPage() const { return m_navigator ? m_navigator->currentWidget() : nullptr; }
+QWidget* GoRouter::currentPage() const {
+    return m_navigator ? m_navigator->currentWidget() : nullptr;
+}
 
 ErrorPage::ErrorPage(QString path, QWidget* parent) : QWidget(parent), m_path(std::move(path)) {
     setObjectName(QStringLiteral("errorPage"));
     setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
-    column->addWidget(icons::label(QStringLiteral("error_outline"), 64, QColor(0xF4, 0x43, 0x36), this), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        icons::label(QStringLiteral("error_outline"), 64, QColor(0xF4, 0x43, 0x36), this), 0,
+        Qt::AlignHCenter);
     column->addSpacing(16);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("pageNotFoundLabel"));
@@ -142,7 +154,8 @@ ErrorPage::ErrorPage(QString path, QWidget* parent) : QWidget(parent), m_path(st
     m_button->setProperty("raised", true);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    connect(m_button, &QPushButton::clicked, this, [] { AppRouter::router()->go(QStringLiteral("/")); });
+    connect(m_button, &QPushButton::clicked, this,
+            [] { AppRouter::router()->go(QStringLiteral("/")); });
     retranslate();
 }
 
@@ -169,22 +182,31 @@ QList<GoRoute> appRoutes() {
                    [](const RouteState&) -> QWidget* { return new RegisterScreen; }, nullptr});
     routes.append({QStringLiteral("/phone-login"), QStringLiteral("phone-login"),
                    [](const RouteState&) -> QWidget* { return new PhoneLoginScreen; }, nullptr});
-    routes.append({QStringLiteral("/otp"), QStringLiteral("otp"), [](const RouteState& state) -> QWidget* {
+    routes.append({QStringLiteral("/otp"), QStringLiteral("otp"),
+                   [](const RouteState& state) -> QWidget* {
                        // The phone comes with the navigation as {"phone": <text>}; without it the
                        // screen verifies an empty number.
                        const QVariantMap extra = state.extra.toMap();
-                       Q_ASSERT_X(!state.extra.isValid() || state.extra.canConvert<QVariantMap>(), "/otp",
-                                  "the extra value must be a map");
-                       Q_ASSERT_X(!extra.contains(QStringLiteral("phone")) ||
-                                      extra.value(QStringLiteral("phone")).typeId() == QMetaType::QString,
-                                  "/otp", "the phone must be a text");
+                       Q_ASSERT_X(!state.extra.isValid() || state.extra.canConvert<QVariantMap>(),
+                                  "/otp", "the extra value must be a map");
+                       Q_ASSERT_X(
+                           !extra.contains(QStringLiteral("phone")) ||
+                               extra.value(QStringLiteral("phone")).typeId() == QMetaType::QString,
+                           "/otp", "the phone must be a text");
                        return new OtpScreen(extra.value(QStringLiteral("phone")).toString());
-                   }, nullptr});
+                   },
+                   nullptr});
     routes.append({QStringLiteral("/"), QStringLiteral("scanner"),
-                   [](const RouteState&) -> QWidget* { return new ScannerScreen; }, nullptr});
-    routes.append({QStringLiteral("/menu/:qrCode"), QStringLiteral("menu"), [](const RouteState& state) -> QWidget* {
+                   [](const RouteState& state) -> QWidget* {
+                       if (QWidget* scanner = scanner_module::createScreen()) return scanner;
+                       return new ErrorPage(state.path);
+                   },
+                   nullptr});
+    routes.append({QStringLiteral("/menu/:qrCode"), QStringLiteral("menu"),
+                   [](const RouteState& state) -> QWidget* {
                        return new MenuScreen(state.pathParameters.value(QStringLiteral("qrCode")));
-                   }, nullptr});
+                   },
+                   nullptr});
     routes.append({QStringLiteral("/admin"), QStringLiteral("admin"),
                    [](const RouteState&) -> QWidget* { return new AdminHomeScreen; }, nullptr});
     routes.append({QStringLiteral("/waiter"), QStringLiteral("waiter"),
