@@ -1,8 +1,11 @@
 #include "ui/widgets.h"
 
+#include <cmath>
+
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTimerEvent>
 
 #include "core/theme/app_theme.h"
@@ -17,29 +20,90 @@ namespace {
 class CardShadow : public QGraphicsEffect {
 public:
     CardShadow(int elevation, QObject* parent)
-        : QGraphicsEffect(parent), m_spread(qMax(2, 2 * elevation)), m_offset(elevation / 2.0 + 0.5) {}
+        : QGraphicsEffect(parent),
+          m_spread(qMax(2, 2 * elevation)),
+          m_offset(elevation / 2.0 + 0.5) {}
 
 protected:
     QRectF boundingRectFor(const QRectF& rect) const override {
-        return rect.adjusted(-m_spread, -m_spread + m_offset, m_spread, m_spread + m_offset).united(rect);
+        return rect.adjusted(-m_spread, -m_spread + m_offset, m_spread, m_spread + m_offset)
+            .united(rect);
     }
 
     void draw(QPainter* painter) override {
         const QRectF card = sourceBoundingRect(Qt::LogicalCoordinates);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        // Each ring adds a little darkness: deepest at the card's edge, fading outwards.
-        painter->setBrush(QColor(0, 0, 0, qMax(4, 40 / m_spread)));
-        for (int ring = m_spread; ring >= 1; --ring)
-            painter->drawRoundedRect(card.adjusted(-ring, -ring + m_offset, ring, ring + m_offset), kRadius + ring,
-                                     kRadius + ring);
-        painter->restore();
+        if (card.width() < kPatchCard || card.height() < kPatchCard) {
+            // Smaller than the patch's card: its rings are drawn straight.
+            painter->save();
+            drawRings(*painter, card.adjusted(0, m_offset, 0, m_offset));
+            painter->restore();
+            drawSource(painter);
+            return;
+        }
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap patch = shadowPatch(scale);
+        // The rings' arcs share their centres, so between them the shadow does not change:
+        // the patch's corners go to the card's corners and its middle lines stretch.
+        const int s = m_spread;
+        const int r = int(kRadius);
+        const int whole = int(std::floor(m_offset));
+        const QRectF target(card.left() - s, card.top() - s + whole, card.width() + 2 * s,
+                            card.height() + 2 * s + 1);
+        const qreal patchWidth = patch.width() / scale;
+        const qreal patchHeight = patch.height() / scale;
+        const qreal xs[] = {0, qreal(s + r + 1), qreal(s + r + 2), patchWidth};
+        const qreal ys[] = {0, qreal(s + r + 1), qreal(s + r + 2), patchHeight};
+        const qreal txs[] = {target.left(), target.left() + xs[1],
+                             target.right() - (patchWidth - xs[2]), target.right()};
+        const qreal tys[] = {target.top(), target.top() + ys[1],
+                             target.bottom() - (patchHeight - ys[2]), target.bottom()};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const QRectF to(QPointF(txs[column], tys[row]),
+                                QPointF(txs[column + 1], tys[row + 1]));
+                if (to.width() <= 0 || to.height() <= 0) continue;
+                const QRectF from(QPointF(xs[column] * scale, ys[row] * scale),
+                                  QPointF(xs[column + 1] * scale, ys[row + 1] * scale));
+                painter->drawPixmap(to, patch, from);
+            }
+        }
         drawSource(painter);
     }
 
 private:
+    // The shadow of a small card, drawn once for each spread, offset and scale: a few widening
+    // rounded shapes, each adding a little darkness, deepest at the card's edge and fading
+    // outwards. Its card is 2 px wider than its two corners; the part of the offset below a
+    // whole pixel is drawn in, so the patch is placed on whole pixels.
+    QPixmap shadowPatch(qreal scale) const {
+        const qreal fraction = m_offset - std::floor(m_offset);
+        const QString key =
+            QStringLiteral("cardShadow/%1/%2/%3").arg(m_spread).arg(fraction).arg(scale);
+        QPixmap patch;
+        if (QPixmapCache::find(key, &patch)) return patch;
+        const int inner = kPatchCard;
+        const QSize size(2 * m_spread + inner, 2 * m_spread + inner + 1);
+        patch = QPixmap(size * scale);
+        patch.setDevicePixelRatio(scale);
+        patch.fill(Qt::transparent);
+        QPainter painter(&patch);
+        drawRings(painter, QRectF(m_spread, m_spread + fraction, inner, inner));
+        painter.end();
+        QPixmapCache::insert(key, patch);
+        return patch;
+    }
+
+    void drawRings(QPainter& painter, const QRectF& card) const {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, qMax(4, 40 / m_spread)));
+        for (int ring = m_spread; ring >= 1; --ring)
+            painter.drawRoundedRect(card.adjusted(-ring, -ring, ring, ring), kRadius + ring,
+                                    kRadius + ring);
+    }
+
     static constexpr qreal kRadius = 12;  // the cards' corners (the theme's style sheet)
+    static constexpr int kPatchCard = 2 * int(kRadius) + 2;
     int m_spread;
     qreal m_offset;
 };
@@ -55,11 +119,14 @@ Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
 ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("errorBox"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#errorBox { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral(
+        "QFrame#errorBox { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 8px; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    row->addWidget(icons::label(QStringLiteral("error_outline"), 20, QColor(0xDC, 0x26, 0x26), this), 0, Qt::AlignTop);
+    row->addWidget(
+        icons::label(QStringLiteral("error_outline"), 20, QColor(0xDC, 0x26, 0x26), this), 0,
+        Qt::AlignTop);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("errorText"));
     m_text->setWordWrap(true);
@@ -74,7 +141,9 @@ void ErrorBox::setMessage(const QString& message) {
     setVisible(!message.isEmpty());
 }
 
-QString ErrorBox::message() const { return m_text->text(); }
+QString ErrorBox::message() const {
+    return m_text->text();
+}
 
 AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("appBar"));
@@ -93,7 +162,9 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     m_row->addLayout(m_actions);
 }
 
-void AppBar::setTitle(const QString& title) { m_title->setText(title); }
+void AppBar::setTitle(const QString& title) {
+    m_title->setText(title);
+}
 
 QToolButton* AppBar::addBackButton() {
     auto* back = new QToolButton(this);
@@ -108,7 +179,8 @@ QToolButton* AppBar::addBackButton() {
     return back;
 }
 
-QToolButton* AppBar::addAction(const QString& icon, const QString& toolTip, const QString& objectName) {
+QToolButton* AppBar::addAction(const QString& icon, const QString& toolTip,
+                               const QString& objectName) {
     auto* button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setIcon(icons::icon(icon, palette().color(QPalette::WindowText)));
@@ -120,7 +192,8 @@ QToolButton* AppBar::addAction(const QString& icon, const QString& toolTip, cons
     return button;
 }
 
-ProgressCircle::ProgressCircle(QWidget* parent, int diameter, QColor color) : QWidget(parent), m_color(color) {
+ProgressCircle::ProgressCircle(QWidget* parent, int diameter, QColor color)
+    : QWidget(parent), m_color(color) {
     setObjectName(QStringLiteral("progressCircle"));
     setFixedSize(diameter, diameter);
 }

@@ -14,6 +14,8 @@
 
 #include <QCoroSignal>
 
+#include <utility>
+
 #include <engine/messenger.h>
 
 #include "core/constants/constants.h"
@@ -47,7 +49,7 @@ Json decodeBody(QNetworkReply* reply, const QByteArray& bytes) {
     if (bytes.isEmpty()) return nullptr;
     const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (type.contains(QLatin1String("json"), Qt::CaseInsensitive)) {
-        if (auto parsed = json::parse(bytes)) return *parsed;
+        if (auto parsed = json::parse(bytes)) return std::move(*parsed);
     }
     return Json(bytes.toStdString());
 }

@@ -71,8 +71,7 @@ QRect windowRectOf(QWidget* window);
 // The top-level windows of the layer that are alive, for broadcast messages.
 QList<LayerWindow*> topLevelWindows();
 
-// Starts watching the font folders (once the first window is on screen); installed or removed
-// fonts are broadcast as WM_FONTCHANGE.
+// Starts watching the font folders; installed or removed fonts are broadcast as WM_FONTCHANGE.
 void startFontWatch();
 
 // The frame's light/dark request to the window manager.

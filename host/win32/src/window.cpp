@@ -301,16 +301,11 @@ bool LayerWindow::event(QEvent* event) {
         case QEvent::UpdateRequest:
             if (isWindow()) {
                 const bool result = QWidget::event(event);
-                // The first frame is on screen: now the desktop may be asked for its theme,
-                // and the font folders watched (reading them takes fontconfig's whole
-                // configuration, which the first frame does not wait for).
+                // The first frame is on screen: now the desktop may be asked for its theme.
                 static bool asked = false;
                 if (!asked && isVisible()) {
                     asked = true;
-                    QTimer::singleShot(0, qApp, [] {
-                        askDesktopScheme();
-                        startFontWatch();
-                    });
+                    QTimer::singleShot(0, qApp, [] { askDesktopScheme(); });
                 }
                 return result;
             }
@@ -460,6 +455,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
         DestroyWindow(handle);
         return nullptr;
     }
+    if (!child) startFontWatch();
     if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
     return handle;
 }
