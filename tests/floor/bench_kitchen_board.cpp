@@ -15,6 +15,7 @@
 #include "features/floor/presentation/widgets/pill_label.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "features/kitchen/presentation/widgets/kitchen_order_card.h"
+#include "ui/lazy_column.h"
 
 // The cost of the kitchen board with 500 open orders: its first load, its refresh (one
 // whose answer changed nothing, one that changed one order in place, one that moved an
@@ -39,9 +40,9 @@ class BenchKitchenBoard : public QObject {
         return true;
     }
 
-    // What one card costs: `count` of them built in place on a list like the board's, shown,
-    // polished, laid out and drawn, divided by `count`. The list stands on the board itself,
-    // so the cards are styled as the board's are.
+    // What one card costs: `count` of them built by the board's own lazy column on a list
+    // like the board's, shown, polished, laid out and drawn, divided by `count`. The list
+    // stands on the board itself, so the cards are styled as the board's are.
     static double cardCost(KitchenHomeScreen* screen, const QList<Json>& orders, int count) {
         auto* area = new QScrollArea(screen);
         area->setWidgetResizable(true);
@@ -50,7 +51,7 @@ class BenchKitchenBoard : public QObject {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(12);
-        column->setSizeConstraint(QLayout::SetMinimumSize);
+        column->addStretch(1);
         area->setWidget(content);
         area->show();
         area->raise();
@@ -58,13 +59,15 @@ class BenchKitchenBoard : public QObject {
 
         QElapsedTimer clock;
         clock.start();
-        for (int i = 0; i < count; ++i)
-            column->addWidget(new KitchenOrderCard(orders[i % orders.size()], content));
-        QCoreApplication::processEvents();
+        LazyColumn cards(area, column, 0, count, [&](int index) -> QWidget* {
+            return new KitchenOrderCard(orders[index % orders.size()], content);
+        });
+        cards.ensureBuilt(count - 1);
         QCoreApplication::processEvents();
         const double elapsed = clock.nsecsElapsed() / 1e6;
-        const bool laidOut = column->itemAt(count - 1)->widget()->isVisible() &&
-                             column->itemAt(count - 1)->geometry().height() > 100;
+        QLayoutItem* last = column->itemAt(count - 1);
+        const bool laidOut = cards.builtCount() == count && last->widget()->isVisible() &&
+                             last->geometry().height() > 100;
         delete area;
         return laidOut ? elapsed / count : -1;
     }
@@ -163,8 +166,8 @@ private Q_SLOTS:
         }
         QCOMPARE(screen->orders().size(), orders);
 
-        // The cook scrolls to the last order: every card is built as it comes into view, laid
-        // out and drawn; the time per card is what a card costs.
+        // The cook drags the board to its last order: the cards are built as they come into
+        // view, and every step of the way is laid out and drawn.
         auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("ordersList"));
         QVERIFY(scroll);
         const int builtBefore = screen->cardsBuilt();
@@ -174,9 +177,11 @@ private Q_SLOTS:
         QDeadlineTimer deadline(20000);
         clock.restart();
         // Nothing here waits for the network, so the loop never sleeps.
+        int frames = 0;
         while (screen->cardsBuilt() - builtBefore < toBuild && !deadline.hasExpired()) {
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
             QCoreApplication::processEvents();
+            ++frames;
         }
         QCoreApplication::processEvents();
         const double scrolled = clock.nsecsElapsed() / 1e6;
@@ -208,10 +213,13 @@ private Q_SLOTS:
                  .arg(median(changed), 0, 'f', 2));
         line(QStringLiteral("  refresh, one order moved forward:           %1 ms (1 card built)")
                  .arg(median(moved), 0, 'f', 2));
-        line(QStringLiteral("  scroll to the last order (%2 cards built):  %1 ms (%3 ms a card)")
-                 .arg(scrolled, 0, 'f', 1)
-                 .arg(scrolledCards)
-                 .arg(perCard, 0, 'f', 3));
+        line(
+            QStringLiteral(
+                "  scroll to the last order (%2 cards built, %4 steps drawn): %1 ms (%3 ms a card)")
+                .arg(scrolled, 0, 'f', 1)
+                .arg(scrolledCards)
+                .arg(perCard, 0, 'f', 3)
+                .arg(frames));
         // The goals: the first load within three times its own fetch, a card at most a tenth
         // of the 4 ms it cost when every card was built at once.
         line(QStringLiteral("  first load / fetch:                         %1 (goal: at most 3)")

@@ -111,9 +111,6 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     m_listLayout->setContentsMargins(16, 16, 16, 16);
     m_listLayout->setSpacing(12);
     m_listLayout->addStretch(1);
-    // The list takes the height of its cards the moment one is added: laid out at its old
-    // height first, it would squeeze every card on the board and grow them back at once.
-    m_listLayout->setSizeConstraint(QLayout::SetMinimumSize);
     m_listPage->setWidget(list);
     m_body->addWidget(m_listPage);
 
