@@ -1,8 +1,6 @@
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 
 #include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMultiHash>
 #include <QPushButton>
@@ -25,7 +23,6 @@
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
-#include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
