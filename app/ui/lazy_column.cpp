@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -25,12 +26,15 @@ LazyColumn::LazyColumn(QScrollArea* scroll, QBoxLayout* column, int insertAt, in
       m_count(count),
       m_built(qBound(0, alreadyBuilt, count)),
       m_build(std::move(build)) {
-    for (int i = 0; i < m_built; ++i)
-        if (QWidget* item = builtItem(i))
-            m_builtHeight += item->sizeHint().height() + qMax(0, column->spacing());
+    for (int i = 0; i < m_built; ++i) m_builtHeight += itemHeight(i);
     QScrollBar* bar = scroll->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &LazyColumn::fill);
     connect(bar, &QScrollBar::rangeChanged, this, &LazyColumn::fill);
+    // The column takes the height of its items as soon as they are added; laid out at its
+    // old height first, it would squeeze every item and grow them all back at once.
+    if (QLayout* top = column->parentWidget() ? column->parentWidget()->layout() : nullptr)
+        if (top->sizeConstraint() == QLayout::SetDefaultConstraint)
+            top->setSizeConstraint(QLayout::SetMinimumSize);
     scroll->viewport()->installEventFilter(this);
     if (QWidget* content = column->parentWidget()) content->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this,
@@ -40,15 +44,25 @@ LazyColumn::LazyColumn(QScrollArea* scroll, QBoxLayout* column, int insertAt, in
 
 void LazyColumn::ensureBuilt(int index) {
     index = qMin(index, m_count - 1);
+    if (m_built > index) return;
+    // An item that is shown on its own lays the whole column out again, which makes building
+    // a long list quadratic: the items are shown while the column's layout waits, and it lays
+    // them out once, at the next turn of the event loop.
+    QLayout* top = m_column->parentWidget() ? m_column->parentWidget()->layout() : nullptr;
+    const bool waits = top && top->isEnabled();
+    if (waits) top->setEnabled(false);
     while (m_built <= index) {
         QWidget* item = m_build(m_built);
         m_column->insertWidget(m_insertAt + m_built, item);
+        if (!(item->isHidden() && item->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            item->show();
         // A widget made later joins the end of the window's tab chain: it goes back behind
         // the card before it, so Tab walks the list in its order.
         if (QWidget* previous = builtItem(m_built - 1)) QWidget::setTabOrder(previous, item);
-        m_builtHeight += item->sizeHint().height() + qMax(0, m_column->spacing());
+        m_builtHeight += itemHeight(m_built);
         ++m_built;
     }
+    if (waits) top->setEnabled(true);
 }
 
 void LazyColumn::fill() {
@@ -59,6 +73,13 @@ void LazyColumn::fill() {
     const int wanted = m_scroll->verticalScrollBar()->value() + viewport * (1 + kScreensAhead);
     while (m_built < m_count && m_builtHeight < wanted) ensureBuilt(m_built);
     m_filling = false;
+}
+
+int LazyColumn::itemHeight(int index) const {
+    // The height the column gives the item: its size hint within its fixed or minimum and
+    // maximum sizes, and nothing while it is hidden.
+    QLayoutItem* item = m_column ? m_column->itemAt(m_insertAt + index) : nullptr;
+    return item && !item->isEmpty() ? item->sizeHint().height() + qMax(0, m_column->spacing()) : 0;
 }
 
 QWidget* LazyColumn::builtItem(int index) const {
@@ -78,6 +99,8 @@ void LazyColumn::settle() {
     m_settlePending = false;
     QWidget* last = m_built > 0 ? builtItem(m_built - 1) : nullptr;
     if (!last || !m_column || m_column->parentWidget()->layout() != m_column) return;
+    // Items are shown before the column lays them out: a layout still to come goes first.
+    m_column->activate();
     if (!last->isVisibleTo(m_column->parentWidget()) || last->geometry().height() <= 0) return;
     m_builtHeight = last->geometry().bottom();
     fill();

@@ -40,6 +40,7 @@ private:
     void settle();
     void onFocusChanged(QWidget* now);
     QWidget* builtItem(int index) const;
+    int itemHeight(int index) const;
 
     QPointer<QScrollArea> m_scroll;
     QPointer<QBoxLayout> m_column;

@@ -1,6 +1,10 @@
 #include <QtTest>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -8,15 +12,65 @@
 #include "await.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
+#include "features/floor/presentation/widgets/pill_label.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
+#include "features/kitchen/presentation/widgets/kitchen_order_card.h"
+#include "ui/lazy_column.h"
 
-// The cost of the kitchen board's refresh with 500 open orders: one whose answer changed
-// nothing, one that changed one order in place, and one that moved an order forward (so
-// its card changes place). The fetch alone is measured too, so the board's own share shows.
+// The cost of the kitchen board with 500 open orders: its first load, its refresh (one
+// whose answer changed nothing, one that changed one order in place, one that moved an
+// order forward so its card changes place) and one card, as the cook scrolls to the last
+// order. The fetch alone is measured too, so the board's own share shows.
 class BenchKitchenBoard : public QObject {
     Q_OBJECT
     static constexpr int orders = 500;
     static constexpr int rounds = 15;
+
+    // Runs the event loop until `done` holds (at most 20 s) and returns as soon as it does,
+    // where QTRY_* would sleep on to the end of its step and count that as load time.
+    template <typename Condition>
+    static bool waitFor(Condition done) {
+        QDeadlineTimer deadline(20000);
+        QTimer wake;  // so a wait for events that never come still looks at the deadline
+        wake.start(50);
+        while (!done()) {
+            if (deadline.hasExpired()) return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return true;
+    }
+
+    // What one card costs: `count` of them built by the board's own lazy column on a list
+    // like the board's, shown, polished, laid out and drawn, divided by `count`. The list
+    // stands on the board itself, so the cards are styled as the board's are.
+    static double cardCost(KitchenHomeScreen* screen, const QList<Json>& orders, int count) {
+        auto* area = new QScrollArea(screen);
+        area->setWidgetResizable(true);
+        area->setGeometry(screen->rect());
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        column->addStretch(1);
+        area->setWidget(content);
+        area->show();
+        area->raise();
+        QCoreApplication::processEvents();
+
+        QElapsedTimer clock;
+        clock.start();
+        LazyColumn cards(area, column, 0, count, [&](int index) -> QWidget* {
+            return new KitchenOrderCard(orders[index % orders.size()], content);
+        });
+        cards.ensureBuilt(count - 1);
+        QCoreApplication::processEvents();
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        QLayoutItem* last = column->itemAt(count - 1);
+        const bool laidOut = cards.builtCount() == count && last->widget()->isVisible() &&
+                             last->geometry().height() > 100;
+        delete area;
+        return laidOut ? elapsed / count : -1;
+    }
 
     static double median(QList<double> values) {
         std::sort(values.begin(), values.end());
@@ -57,11 +111,17 @@ private Q_SLOTS:
             ids << f.server.store().insert("orders", order);
         }
 
+        // The cook arrives from the sign-in screen: the window stands, and the load runs
+        // from the navigation to the board until its cards are drawn.
         QElapsedTimer clock;
         clock.start();
+        f.root();
+        QCoreApplication::processEvents();
+        const double window = clock.nsecsElapsed() / 1e6;
+        clock.restart();
         auto* screen = qobject_cast<KitchenHomeScreen*>(f.go(QStringLiteral("/kitchen")));
         QVERIFY(screen);
-        QTRY_COMPARE_WITH_TIMEOUT(screen->orders().size(), orders, 20000);
+        QVERIFY(waitFor([&] { return screen->orders().size() == orders; }));
         QCoreApplication::processEvents();
         const double firstLoad = clock.nsecsElapsed() / 1e6;
         // The cards in view and a screen beyond; the rest come as the board scrolls.
@@ -106,26 +166,70 @@ private Q_SLOTS:
         }
         QCOMPARE(screen->orders().size(), orders);
 
-        qInfo().noquote() << QStringLiteral("kitchen board, %1 open orders, median of %2 rounds:")
-                                 .arg(orders)
-                                 .arg(rounds);
-        qInfo().noquote() << QStringLiteral("  first load (fetch, %2 cards built):      %1 ms")
-                                 .arg(firstLoad, 0, 'f', 1)
-                                 .arg(firstCards);
-        qInfo().noquote() << QStringLiteral("  fetch alone (GET and JSON):             %1 ms")
-                                 .arg(median(fetch), 0, 'f', 2);
-        qInfo().noquote() << QStringLiteral(
-                                 "  refresh, nothing changed:               %1 ms (0 cards built)")
-                                 .arg(median(unchanged), 0, 'f', 2);
-        qInfo().noquote() << QStringLiteral(
-                                 "  refresh, one order changed in place:    %1 ms (1 card built)")
-                                 .arg(median(changed), 0, 'f', 2);
-        qInfo().noquote() << QStringLiteral(
-                                 "  refresh, one order moved forward:       %1 ms (1 card built)")
-                                 .arg(median(moved), 0, 'f', 2);
-        // The goal: the first load within three times its own fetch.
-        qInfo().noquote() << QStringLiteral("  first load / fetch:                     %1 (goal: at most 3)")
-                                 .arg(firstLoad / median(fetch), 0, 'f', 2);
+        // The cook drags the board to its last order: the cards are built as they come into
+        // view, and every step of the way is laid out and drawn.
+        auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("ordersList"));
+        QVERIFY(scroll);
+        const int builtBefore = screen->cardsBuilt();
+        const int shownBefore =
+            int(screen->findChildren<TintedCard*>(QStringLiteral("orderCard")).size());
+        const int toBuild = orders - shownBefore;
+        QDeadlineTimer deadline(20000);
+        clock.restart();
+        // Nothing here waits for the network, so the loop never sleeps.
+        int frames = 0;
+        while (screen->cardsBuilt() - builtBefore < toBuild && !deadline.hasExpired()) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            ++frames;
+        }
+        QCoreApplication::processEvents();
+        const double scrolled = clock.nsecsElapsed() / 1e6;
+        const int scrolledCards = screen->cardsBuilt() - builtBefore;
+        QCOMPARE(scrolledCards, toBuild);
+        QCOMPARE(screen->findChildren<TintedCard*>(QStringLiteral("orderCard")).size(), orders);
+        const double perCard = scrolled / scrolledCards;
+
+        QList<double> perCardBuilt;
+        for (int r = 0; r < 5; ++r) perCardBuilt << cardCost(screen, screen->orders(), 100);
+        const double oneCard = median(perCardBuilt);
+        QVERIFY(oneCard > 0);
+
+        const double fetchMedian = median(fetch);
+        auto line = [](const QString& text) { qInfo().noquote() << text; };
+        line(QStringLiteral("kitchen board, %1 open orders, median of %2 rounds:")
+                 .arg(orders)
+                 .arg(rounds));
+        line(QStringLiteral("  window at the sign-in screen (not counted): %1 ms")
+                 .arg(window, 0, 'f', 1));
+        line(QStringLiteral("  first load (fetch, %2 cards built, drawn):  %1 ms")
+                 .arg(firstLoad, 0, 'f', 1)
+                 .arg(firstCards));
+        line(QStringLiteral("  fetch alone (GET and JSON):                 %1 ms")
+                 .arg(fetchMedian, 0, 'f', 2));
+        line(QStringLiteral("  refresh, nothing changed:                   %1 ms (0 cards built)")
+                 .arg(median(unchanged), 0, 'f', 2));
+        line(QStringLiteral("  refresh, one order changed in place:        %1 ms (1 card built)")
+                 .arg(median(changed), 0, 'f', 2));
+        line(QStringLiteral("  refresh, one order moved forward:           %1 ms (1 card built)")
+                 .arg(median(moved), 0, 'f', 2));
+        line(
+            QStringLiteral(
+                "  scroll to the last order (%2 cards built, %4 steps drawn): %1 ms (%3 ms a card)")
+                .arg(scrolled, 0, 'f', 1)
+                .arg(scrolledCards)
+                .arg(perCard, 0, 'f', 3)
+                .arg(frames));
+        // The goals: the first load within three times its own fetch, a card at most a tenth
+        // of the 4 ms it cost when every card was built at once.
+        line(QStringLiteral("  first load / fetch:                         %1 (goal: at most 3)")
+                 .arg(firstLoad / fetchMedian, 0, 'f', 2));
+        line(
+            QStringLiteral(
+                "  one card (100 built, laid out and drawn):   %1 ms (was 4 ms; goal: at most 0.4)")
+                .arg(oneCard, 0, 'f', 3));
+        line(QStringLiteral("  one card / 4 ms:                            %1 (goal: at most 0.1)")
+                 .arg(oneCard / 4.0, 0, 'f', 3));
         KitchenHomeScreen::resetDefaultTiming();
     }
 };

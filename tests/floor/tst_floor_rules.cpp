@@ -263,12 +263,17 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(QList<qint64>, expected);
         QFETCH(bool, readable);
-        try {
-            const QList<Json> orders = ::orderList(Json::parse(answer.toStdString()));
-            QVERIFY(readable);
-            QCOMPARE(ids(orders), expected);
-        } catch (const AnswerFormatError& e) {
-            QVERIFY2(!readable, qPrintable(e.text()));
+        const Json parsed = Json::parse(answer.toStdString());
+        // Both forms read the same: the one that copies the records and the one that moves
+        // them out of an answer that is done with.
+        for (const bool moving : {false, true}) {
+            try {
+                const QList<Json> orders = moving ? ::orderList(Json(parsed)) : ::orderList(parsed);
+                QVERIFY(readable);
+                QCOMPARE(ids(orders), expected);
+            } catch (const AnswerFormatError& e) {
+                QVERIFY2(!readable, qPrintable(e.text()));
+            }
         }
     }
 

@@ -29,6 +29,18 @@ QList<Json> recordsOf(const Json& list, const QString& what) {
     return records;
 }
 
+QList<Json> recordsOf(Json&& list, const QString& what) {
+    if (!list.is_array()) throw AnswerFormatError(QStringLiteral("\"%1\" is not a list").arg(what));
+    for (const Json& record : list)
+        if (!record.is_object())
+            throw AnswerFormatError(
+                QStringLiteral("\"%1\" holds a value that is not a record").arg(what));
+    QList<Json> records;
+    records.reserve(qsizetype(list.size()));
+    for (Json& record : list) records.append(std::move(record));
+    return records;
+}
+
 const Json* present(const Json& answer, const char* key) {
     if (!answer.is_object()) {
         if (answer.is_null()) return nullptr;
@@ -51,6 +63,19 @@ QList<Json> orderList(const Json& answer) {
     if (!orders) return {};
     if (orders->is_object()) return recordList(*orders, "data");
     return recordsOf(*orders, QStringLiteral("orders"));
+}
+
+QList<Json> orderList(Json&& answer) {
+    // The same lookups as above; `answer` is not const, so neither is what they find.
+    auto* orders = const_cast<Json*>(present(answer, "orders"));
+    if (!orders) return {};
+    QString what = QStringLiteral("orders");
+    if (orders->is_object()) {
+        orders = const_cast<Json*>(present(*orders, "data"));
+        if (!orders) return {};
+        what = QStringLiteral("data");
+    }
+    return recordsOf(std::move(*orders), what);
 }
 
 QString floorTableTitle(const Json* table) {

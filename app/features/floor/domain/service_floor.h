@@ -31,6 +31,8 @@ QList<Json> recordList(const Json& answer, const char* key);
 // The orders of GET "/orders?active=true": "orders" is either the list itself or a page whose
 // "data" holds it (a page without "data" has none); missing means none.
 QList<Json> orderList(const Json& answer);
+// The same, moving the records out of an answer that is no longer needed.
+QList<Json> orderList(Json&& answer);
 
 // The title of a table on the floor: its "name", else "Masa " and its "number", else
 // "Masa ?" (also for an order that carries no table).

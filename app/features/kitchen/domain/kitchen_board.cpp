@@ -86,15 +86,15 @@ QString createdAtText(const Json& order) {
 }
 }  // namespace
 
-QList<Json> boardOrders(const QList<Json>& orders, const QDateTime& now) {
+QList<Json> boardOrders(QList<Json> orders, const QDateTime& now) {
     struct Entry {
         int rank;
         QString created;
-        const Json* order;
+        Json* order;
     };
     std::vector<Entry> kept;
     kept.reserve(orders.size());
-    for (const Json& order : orders)
+    for (Json& order : orders)
         if (staysOnBoard(order, now))
             kept.push_back({statusRank(order), createdAtText(order), &order});
     std::stable_sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) {
@@ -103,7 +103,7 @@ QList<Json> boardOrders(const QList<Json>& orders, const QDateTime& now) {
     });
     QList<Json> board;
     board.reserve(qsizetype(kept.size()));
-    for (const Entry& e : kept) board.append(*e.order);
+    for (const Entry& e : kept) board.append(std::move(*e.order));
     return board;
 }
 

@@ -41,8 +41,9 @@ int statusRank(const Json& order);
 bool staysOnBoard(const Json& order, const QDateTime& now);
 
 // The board's list: kept orders by rank, then by "created_at" compared as text (missing
-// first); orders equal in both keep the order of the answer.
-QList<Json> boardOrders(const QList<Json>& orders, const QDateTime& now);
+// first); orders equal in both keep the order of the answer. The kept orders are moved
+// out of `orders`, not copied.
+QList<Json> boardOrders(QList<Json> orders, const QDateTime& now);
 
 // The board's fixed Turkish labels and colours (any other word is shown as it came, in grey).
 QString statusText(const QString& status);

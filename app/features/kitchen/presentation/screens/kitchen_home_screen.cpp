@@ -1,8 +1,6 @@
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 
 #include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMultiHash>
 #include <QPushButton>
@@ -18,14 +16,13 @@
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "features/floor/domain/service_floor.h"
-#include "features/floor/presentation/widgets/pill_label.h"
 #include "features/kitchen/domain/kitchen_board.h"
+#include "features/kitchen/presentation/widgets/kitchen_order_card.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
-#include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
@@ -33,17 +30,11 @@
 
 namespace {
 
-const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
 const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
 
 std::optional<KitchenTiming>& defaultTimingSlot() {
     static std::optional<KitchenTiming> slot;
     return slot;
-}
-
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
 }
 
 // The forward buttons are styled once for the whole board by their object names.
@@ -169,8 +160,8 @@ void KitchenHomeScreen::retranslate() {
         _error = l10n->ordersCouldNotLoad();
         m_states.errorText->setText(*_error);
     }
-    for (const Card& card : m_cards)
-        if (card.button) _retranslateButton(card.button);
+    for (const QPointer<KitchenOrderCard>& card : m_cards)
+        if (card) card->retranslate();
 }
 
 QString KitchenHomeScreen::_getStatusText(const QString& status) {
@@ -186,9 +177,10 @@ QCoro::Task<void> KitchenHomeScreen::_loadOrders() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<QList<Json>> board;
     try {
-        const ApiResponse response = co_await api->get(QStringLiteral("/orders?active=true"));
+        ApiResponse response = co_await api->get(QStringLiteral("/orders?active=true"));
         if (!self) co_return;
-        board = kitchen::boardOrders(orderList(response.data), m_timing.now());
+        // The answer's records move into the board; none is copied.
+        board = kitchen::boardOrders(orderList(std::move(response.data)), m_timing.now());
     } catch (const std::exception&) {
         if (!self) co_return;
     }
@@ -254,58 +246,52 @@ void KitchenHomeScreen::_buildBody() {
 }
 
 void KitchenHomeScreen::_showOrders(QList<Json> orders) {
-    _orders = std::move(orders);
+    // m_cards[i] shows previous[i]; the orders themselves are kept once, in _orders.
+    const QList<Json> previous = std::exchange(_orders, std::move(orders));
 
     // The common refresh changes nothing: the same orders in the same places.
-    bool unchanged = qsizetype(m_cards.size()) == _orders.size();
-    for (qsizetype i = 0; unchanged && i < _orders.size(); ++i)
-        unchanged = m_cards[size_t(i)].order == _orders[i];
-    if (unchanged) return;
+    if (previous == _orders) return;
 
     // Cards exist for the top of the board, as far as the cook has scrolled (and a screen
     // beyond); the rest are built as they scroll in. Of that top, every card whose order is
     // unchanged is kept, wherever it moved, and cards are built only for new or changed
     // orders.
-    const size_t shown = size_t(qMin<qsizetype>(m_lazyColumn ? m_lazyColumn->builtCount() : 0,
-                                                _orders.size()));
+    const size_t shown =
+        size_t(qMin<qsizetype>(m_lazyColumn ? m_lazyColumn->builtCount() : 0, _orders.size()));
     m_lazyColumn.reset();
     QMultiHash<qint64, size_t> byId;
     for (size_t i = 0; i < m_cards.size(); ++i)
-        if (m_cards[i].widget) byId.insert(json::integer(m_cards[i].order, "id").value_or(-1), i);
+        if (m_cards[i]) byId.insert(json::integer(previous[qsizetype(i)], "id").value_or(-1), i);
     std::vector<bool> reused(m_cards.size(), false);
-    std::vector<Card> next;
-    next.reserve(size_t(_orders.size()));
-    for (const Json& order : _orders) {
-        if (next.size() >= shown) {
-            next.push_back(Card{order, nullptr, nullptr});
-            continue;
-        }
+    std::vector<QPointer<KitchenOrderCard>> next(size_t(_orders.size()));
+    for (size_t n = 0; n < shown; ++n) {
+        const Json& order = _orders[qsizetype(n)];
         const qint64 id = json::integer(order, "id").value_or(-1);
         std::optional<size_t> match;
         for (auto it = byId.find(id); it != byId.end() && it.key() == id; ++it) {
-            if (!reused[it.value()] && m_cards[it.value()].order == order) {
+            if (!reused[it.value()] && previous[qsizetype(it.value())] == order) {
                 match = it.value();
                 break;
             }
         }
         if (match) {
             reused[*match] = true;
-            next.push_back(m_cards[*match]);
+            next[n] = m_cards[*match];
         } else {
-            next.push_back(_buildOrderCard(order));
+            next[n] = _buildOrderCard(order);
         }
     }
     for (size_t i = 0; i < m_cards.size(); ++i)
-        if (!reused[i] && m_cards[i].widget) {
-            m_listLayout->removeWidget(m_cards[i].widget);
-            delete m_cards[i].widget;
+        if (!reused[i] && m_cards[i]) {
+            m_listLayout->removeWidget(m_cards[i]);
+            delete m_cards[i];
         }
     m_cards = std::move(next);
 
     // Put the cards in their places, moving only those that are out of place; the stretch
     // stays last.
     for (size_t i = 0; i < shown; ++i) {
-        QWidget* card = m_cards[i].widget;
+        QWidget* card = m_cards[i];
         QLayoutItem* item = m_listLayout->itemAt(int(i));
         if (item && item->widget() == card) continue;
         m_listLayout->removeWidget(card);
@@ -315,140 +301,21 @@ void KitchenHomeScreen::_showOrders(QList<Json> orders) {
     m_lazyColumn = std::make_unique<LazyColumn>(
         m_listPage, m_listLayout, 0, int(m_cards.size()),
         [this](int index) -> QWidget* {
-            Card& card = m_cards[size_t(index)];
-            card = _buildOrderCard(card.order);
-            return card.widget;
+            QPointer<KitchenOrderCard>& card = m_cards[size_t(index)];
+            card = _buildOrderCard(_orders[index]);
+            return card;
         },
         int(shown));
 }
 
-KitchenHomeScreen::Card KitchenHomeScreen::_buildOrderCard(const Json& order) {
+KitchenOrderCard* KitchenHomeScreen::_buildOrderCard(const Json& order) {
     ++m_cardsBuilt;
-    const QString status = kitchen::boardStatus(order);
-    const QColor color = _getStatusColor(status);
-    const QColor text = palette().color(QPalette::WindowText);
-
-    Card card;
-    card.order = order;
-    auto* frame = new TintedCard;
-    frame->setObjectName(QStringLiteral("orderCard"));
-    frame->setTint(withAlpha(color, 26));
-    if (const auto id = json::integer(order, "id")) frame->setProperty("orderId", *id);
-    card.widget = frame;
-
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(12);
-    header->addWidget(icons::label(QStringLiteral("table_restaurant"), 24, text, frame), 0,
-                      Qt::AlignTop);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    const Json* table = json::member(order, "table");
-    auto* title = new PlainLabel(floorTableTitle(table), frame);
-    title->setObjectName(QStringLiteral("orderTitleLabel"));
-    title->setFont(AppTheme::font(18, 700));
-    // Texts keep to the start of the card in either direction: the layout places them, as a
-    // label aligns Latin text to the left even on a right-to-left page.
-    titles->addWidget(title, 0, Qt::AlignLeft);
-    if (const Json* category =
-            table && table->is_object() ? json::member(*table, "category") : nullptr) {
-        auto* name = new PlainLabel(
-            category->is_object() ? json::string(*category, "name").value_or(QString()) : QString(),
-            frame);
-        name->setObjectName(QStringLiteral("orderCategoryLabel"));
-        name->setFont(AppTheme::font(12));
-        name->setStyleSheet(QStringLiteral("color: #757575;"));
-        titles->addWidget(name, 0, Qt::AlignLeft);
-    }
-    header->addLayout(titles, 1);
-    header->addWidget(_buildStatusChip(status), 0, Qt::AlignTop);
-    column->addLayout(header);
-
-    auto* divider = new QFrame(frame);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 30);"));
-    column->addWidget(divider);
-
-    for (const Json& line : orderItems(order)) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        const bool done = kitchen::lineDone(line);
-        QLabel* mark =
-            done ? icons::label(QStringLiteral("check_circle"), 20, kGreen, frame)
-                 : icons::label(QStringLiteral("radio_button_unchecked"), 20, kGrey, frame);
-        mark->setObjectName(done ? QStringLiteral("lineDoneIcon") : QStringLiteral("lineOpenIcon"));
-        row->addWidget(mark);
-        auto* label = new PlainLabel(kitchen::lineText(line), frame);
-        label->setObjectName(QStringLiteral("lineText"));
-        QFont font = AppTheme::font(15);
-        font.setStrikeOut(done);
-        label->setFont(font);
-        if (done) label->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
-        row->addWidget(label);
-        const QString notes = kitchen::lineNotes(line);
-        if (!notes.isEmpty()) {
-            QLabel* info =
-                icons::label(QStringLiteral("info_outline"), 18, QColor(0xFF, 0x98, 0x00), frame);
-            info->setObjectName(QStringLiteral("lineNotesIcon"));
-            info->setToolTip(plainToolTip(notes));
-            row->addWidget(info);
-        }
-        row->addStretch(1);
-        column->addLayout(row);
-    }
-
-    const Json* id = json::member(order, "id");
-    const QList<QPushButton*> buttons = _buildActionButtons(id ? *id : Json(), status);
-    if (!buttons.isEmpty()) {
-        auto* actions = new QHBoxLayout;
-        actions->addStretch(1);
-        for (QPushButton* button : buttons) {
-            button->setParent(frame);
-            actions->addWidget(button);
-            card.button = button;
-        }
-        column->addSpacing(4);
-        column->addLayout(actions);
-    }
-    return card;
-}
-
-QWidget* KitchenHomeScreen::_buildStatusChip(const QString& status) {
-    const QColor color = _getStatusColor(status);
-    auto* chip = new PillLabel;
-    chip->setObjectName(QStringLiteral("statusChip"));
-    chip->setText(_getStatusText(status));
-    chip->setColors(color, withAlpha(color, 26), color);
-    return chip;
-}
-
-QList<QPushButton*> KitchenHomeScreen::_buildActionButtons(const Json& orderId,
-                                                           const QString& status) {
-    const std::optional<kitchen::ForwardStep> step = kitchen::forwardStep(status);
-    if (!step) return {};
-    auto* button = new QPushButton;
-    switch (step->kind) {
-        case kitchen::ForwardStep::Kind::StartPreparing:
-            button->setObjectName(QStringLiteral("startPreparingButton"));
-            break;
-        case kitchen::ForwardStep::Kind::Ready:
-            button->setObjectName(QStringLiteral("readyButton"));
-            break;
-        case kitchen::ForwardStep::Kind::SentToService:
-            button->setObjectName(QStringLiteral("sentToServiceButton"));
-            break;
-    }
-    button->setCursor(Qt::PointingHandCursor);
-    _retranslateButton(button);
-    const std::optional<qint64> id =
-        orderId.is_number_integer() ? std::optional<qint64>(orderId.get<qint64>()) : std::nullopt;
-    const QString next = step->status;
-    connect(button, &QPushButton::clicked, this, [this, id, next] {
+    // Made in its place on the list, so it is styled once.
+    auto* card = new KitchenOrderCard(order, m_listLayout->parentWidget());
+    const std::optional<qint64> id = json::integer(order, "id");
+    connect(card, &KitchenOrderCard::forwardRequested, this, [this, id](const QString& status) {
         if (id) {
-            _updateOrderStatus(*id, next);
+            _updateOrderStatus(*id, status);
             return;
         }
         // An order the backend sent without its id cannot be addressed.
@@ -456,17 +323,5 @@ QList<QPushButton*> KitchenHomeScreen::_buildActionButtons(const Json& orderId,
         bar.text = AppLocalizations::of(this)->statusCouldNotUpdate() + QStringLiteral(": \"id\"");
         showSnackBar(this, bar);
     });
-    return {button};
-}
-
-void KitchenHomeScreen::_retranslateButton(QPushButton* button) {
-    const AppLocalizations* l10n = AppLocalizations::of(this);
-    if (!l10n) return;
-    const QString name = button->objectName();
-    if (name == QLatin1String("startPreparingButton"))
-        button->setText(l10n->startPreparingBtn());
-    else if (name == QLatin1String("readyButton"))
-        button->setText(l10n->readyBtn());
-    else
-        button->setText(l10n->sentToService());
+    return card;
 }

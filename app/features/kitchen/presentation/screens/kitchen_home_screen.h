@@ -24,7 +24,7 @@ class QTimer;
 class QVBoxLayout;
 class PullToRefreshArea;
 class LazyColumn;
-class TintedCard;
+class KitchenOrderCard;
 
 // What the kitchen's board runs on: the clock behind the served-order rule and the period
 // of its refresh. Tests hand in a clock they move and a short period.
@@ -62,22 +62,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Card {
-        Json order;
-        QPointer<TintedCard> widget;
-        QPointer<QPushButton> button;
-    };
-
     void retranslate();
     QCoro::Task<void> _loadOrders();
     QCoro::Task<void> _updateOrderStatus(qint64 orderId, QString status);
     QCoro::Task<void> _signOut();
     void _buildBody();
     void _showOrders(QList<Json> orders);
-    Card _buildOrderCard(const Json& order);
-    QWidget* _buildStatusChip(const QString& status);
-    QList<QPushButton*> _buildActionButtons(const Json& orderId, const QString& status);
-    void _retranslateButton(QPushButton* button);
+    KitchenOrderCard* _buildOrderCard(const Json& order);
     void startRefreshTimer();
 
     std::shared_ptr<ApiClient> _apiClient;
@@ -87,8 +78,9 @@ private:
     QTimer* _refreshTimer = nullptr;
     KitchenTiming m_timing;
 
-    // The cards in the order shown; a card is reused while its order is unchanged.
-    std::vector<Card> m_cards;
+    // The card of each order in _orders, null until it is built; a card is reused while its
+    // order is unchanged.
+    std::vector<QPointer<KitchenOrderCard>> m_cards;
     int m_cardsBuilt = 0;
 
     RefreshLogoutBar m_bar;

@@ -1,0 +1,228 @@
+#include "features/kitchen/presentation/widgets/kitchen_order_card.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "features/floor/domain/service_floor.h"
+#include "features/kitchen/domain/kitchen_board.h"
+#include "l10n/app_localizations.h"
+#include "shared/models/order_model.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+
+namespace {
+
+constexpr QRgb kGrey = 0xFF9E9E9E;
+constexpr QRgb kCategoryGrey = 0xFF757575;
+constexpr QRgb kNotesOrange = 0xFFFF9800;
+constexpr int kTableIconSize = 24;
+constexpr int kMarkSize = 20;
+constexpr int kNotesIconSize = 18;
+
+// Room in the card's layout for what the card paints itself. Unlike a plain spacer it is
+// not empty, so the layout's spacing stands on both sides of it as it would beside a widget.
+class PaintedSpace : public QSpacerItem {
+public:
+    using QSpacerItem::QSpacerItem;
+    bool isEmpty() const override { return false; }
+};
+
+QColor withAlpha(QColor color, int alpha) {
+    color.setAlpha(alpha);
+    return color;
+}
+
+// The board draws the same few icons hundreds of times: each is drawn from the icon font
+// once and shared.
+QPixmap cachedIcon(const QString& name, int size, QRgb color, qreal devicePixelRatio) {
+    static QHash<QString, QPixmap> cache;
+    const QString key =
+        QStringLiteral("%1/%2/%3/%4").arg(name).arg(size).arg(color, 8, 16).arg(devicePixelRatio);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it =
+            cache.insert(key, icons::pixmap(name, size, QColor::fromRgba(color), devicePixelRatio));
+    return *it;
+}
+
+QLabel* iconLabel(const QString& name, int size, QRgb color, const QString& objectName,
+                  QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setPixmap(cachedIcon(name, size, color, parent->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+// The card's fonts, resolved once for every card.
+const QFont& titleFont() {
+    static const QFont font = AppTheme::font(18, 700);
+    return font;
+}
+
+const QFont& categoryFont() {
+    static const QFont font = AppTheme::font(12);
+    return font;
+}
+
+const QFont& lineFont(bool done) {
+    static const QFont open = AppTheme::font(15);
+    static const QFont struck = [] {
+        QFont font = AppTheme::font(15);
+        font.setStrikeOut(true);
+        return font;
+    }();
+    return done ? struck : open;
+}
+
+void setTextColor(QWidget* widget, QRgb color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedCard(parent) {
+    const QString status = kitchen::boardStatus(order);
+    const QColor color = kitchen::statusColor(status);
+    setObjectName(QStringLiteral("orderCard"));
+    setTint(withAlpha(color, 26));
+    if (const auto id = json::integer(order, "id")) setProperty("orderId", *id);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    m_tableIcon =
+        new PaintedSpace(kTableIconSize, kTableIconSize, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    header->addSpacerItem(m_tableIcon);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    const Json* table = json::member(order, "table");
+    auto* title = new PlainLabel(floorTableTitle(table), this);
+    title->setObjectName(QStringLiteral("orderTitleLabel"));
+    title->setFont(titleFont());
+    // Texts keep to the start of the card in either direction: the layout places them, as a
+    // label aligns Latin text to the left even on a right-to-left page.
+    titles->addWidget(title, 0, Qt::AlignLeft);
+    if (const Json* category =
+            table && table->is_object() ? json::member(*table, "category") : nullptr) {
+        auto* name = new PlainLabel(
+            category->is_object() ? json::string(*category, "name").value_or(QString()) : QString(),
+            this);
+        name->setObjectName(QStringLiteral("orderCategoryLabel"));
+        name->setFont(categoryFont());
+        setTextColor(name, kCategoryGrey);
+        titles->addWidget(name, 0, Qt::AlignLeft);
+    }
+    header->addLayout(titles, 1);
+    header->addWidget(_buildStatusChip(status), 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    // A hairline, three pixels high with the line in the middle.
+    m_divider = new PaintedSpace(0, 3, QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addSpacerItem(m_divider);
+
+    for (const Json& line : orderItems(order)) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        const bool done = kitchen::lineDone(line);
+        row->addWidget(done
+                           ? iconLabel(QStringLiteral("check_circle"), kMarkSize,
+                                       AppTheme::successGreen, QStringLiteral("lineDoneIcon"), this)
+                           : iconLabel(QStringLiteral("radio_button_unchecked"), kMarkSize, kGrey,
+                                       QStringLiteral("lineOpenIcon"), this));
+        auto* label = new PlainLabel(kitchen::lineText(line), this);
+        label->setObjectName(QStringLiteral("lineText"));
+        label->setFont(lineFont(done));
+        if (done) setTextColor(label, kGrey);
+        row->addWidget(label);
+        const QString notes = kitchen::lineNotes(line);
+        if (!notes.isEmpty()) {
+            QLabel* info = iconLabel(QStringLiteral("info_outline"), kNotesIconSize, kNotesOrange,
+                                     QStringLiteral("lineNotesIcon"), this);
+            info->setToolTip(plainToolTip(notes));
+            row->addWidget(info);
+        }
+        row->addStretch(1);
+        column->addLayout(row);
+    }
+
+    const QList<QPushButton*> buttons = _buildActionButtons(status);
+    if (!buttons.isEmpty()) {
+        auto* actions = new QHBoxLayout;
+        actions->addStretch(1);
+        for (QPushButton* button : buttons) {
+            actions->addWidget(button);
+            m_button = button;
+        }
+        column->addSpacing(4);
+        column->addLayout(actions);
+    }
+}
+
+QWidget* KitchenOrderCard::_buildStatusChip(const QString& status) {
+    const QColor color = kitchen::statusColor(status);
+    auto* chip = new PillLabel(this);
+    chip->setObjectName(QStringLiteral("statusChip"));
+    chip->setText(kitchen::statusText(status));
+    chip->setColors(color, withAlpha(color, 26), color);
+    return chip;
+}
+
+QList<QPushButton*> KitchenOrderCard::_buildActionButtons(const QString& status) {
+    const std::optional<kitchen::ForwardStep> step = kitchen::forwardStep(status);
+    if (!step) return {};
+    auto* button = new QPushButton(this);
+    switch (step->kind) {
+        case kitchen::ForwardStep::Kind::StartPreparing:
+            button->setObjectName(QStringLiteral("startPreparingButton"));
+            break;
+        case kitchen::ForwardStep::Kind::Ready:
+            button->setObjectName(QStringLiteral("readyButton"));
+            break;
+        case kitchen::ForwardStep::Kind::SentToService:
+            button->setObjectName(QStringLiteral("sentToServiceButton"));
+            break;
+    }
+    button->setCursor(Qt::PointingHandCursor);
+    const QString next = step->status;
+    connect(button, &QPushButton::clicked, this, [this, next] { Q_EMIT forwardRequested(next); });
+    m_button = button;
+    retranslate();
+    return {button};
+}
+
+void KitchenOrderCard::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n || !m_button) return;
+    const QString name = m_button->objectName();
+    if (name == QLatin1String("startPreparingButton"))
+        m_button->setText(l10n->startPreparingBtn());
+    else if (name == QLatin1String("readyButton"))
+        m_button->setText(l10n->readyBtn());
+    else
+        m_button->setText(l10n->sentToService());
+}
+
+void KitchenOrderCard::paintEvent(QPaintEvent* event) {
+    TintedCard::paintEvent(event);
+    QPainter p(this);
+    const QRect icon = m_tableIcon->geometry();
+    p.drawPixmap(icon.topLeft(),
+                 cachedIcon(QStringLiteral("table_restaurant"), kTableIconSize,
+                            palette().color(QPalette::WindowText).rgba(), devicePixelRatioF()));
+    const QRect divider = m_divider->geometry();
+    const int y = divider.y() + divider.height() / 2;
+    p.setPen(QPen(QColor(0, 0, 0, 30), 1));
+    p.drawLine(divider.left(), y, divider.right(), y);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/json/json.h"
+#include "features/floor/presentation/widgets/pill_label.h"
+
+class QPushButton;
+class QSpacerItem;
+
+// One order on the kitchen's board: the table with its category and the status chip, a
+// divider, one row per line (a done mark, "2x Adana Kebap", the note's icon) and the one
+// button that moves the order a step forward.
+//
+// A busy evening puts hundreds of these on the board, so a card is cheap to build: it is
+// made in its place on the board (no re-styling when it is moved in), its colours are
+// palettes rather than style sheets (each sheet would give its widget a style of its own),
+// its fonts and icons are made once for every card, and the table icon and the divider are
+// painted by the card itself.
+class KitchenOrderCard : public TintedCard {
+    Q_OBJECT
+public:
+    explicit KitchenOrderCard(const Json& order, QWidget* parent = nullptr);
+
+    // The forward button; null when the order's status has no next step.
+    QPushButton* forwardButton() const { return m_button; }
+    // Sets the button's text in the current language.
+    void retranslate();
+
+Q_SIGNALS:
+    // The forward button was pressed: the order is to move to `status`.
+    void forwardRequested(const QString& status);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* _buildStatusChip(const QString& status);
+    QList<QPushButton*> _buildActionButtons(const QString& status);
+
+    QPushButton* m_button = nullptr;
+    // Where the card paints its table icon and its divider.
+    QSpacerItem* m_tableIcon = nullptr;
+    QSpacerItem* m_divider = nullptr;
+};
