@@ -11,24 +11,52 @@ const char* typeName(const Json& value) {
     return value.type_name();
 }
 
-}  // namespace
-
-Json listFrom(const Json& answer, const char* key) {
+// The list under `key`, or null when the key is missing or null; throws for any other
+// shape. `J` is Json or const Json, so the caller may copy or take the list.
+template <typename J>
+J* checkedList(J& answer, const char* key) {
     if (!answer.is_object())
         throw ListShapeError(std::string("the answer is ") + typeName(answer) + ", not an object");
     const auto it = answer.find(key);
-    if (it == answer.end() || it->is_null()) return Json::array();
+    if (it == answer.end() || it->is_null()) return nullptr;
     if (!it->is_array())
         throw ListShapeError(std::string("\"") + key + "\" is " + typeName(*it) + ", not a list");
-    return *it;
+    return &*it;
+}
+
+template <typename J>
+J* checkedOrderList(J& answer) {
+    if (answer.is_object()) {
+        const auto it = answer.find("orders");
+        if (it != answer.end() && it->is_object()) return checkedList(*it, "data");
+    }
+    return checkedList(answer, "orders");
+}
+
+}  // namespace
+
+Json listFrom(const Json& answer, const char* key) {
+    const Json* list = checkedList(answer, key);
+    return list ? *list : Json::array();
+}
+
+Json listFrom(Json&& answer, const char* key) {
+    Json* list = checkedList(answer, key);
+    return list ? std::move(*list) : Json::array();
 }
 
 Json orderListFrom(const Json& answer) {
-    if (answer.is_object()) {
-        const auto it = answer.find("orders");
-        if (it != answer.end() && it->is_object()) return listFrom(*it, "data");
-    }
-    return listFrom(answer, "orders");
+    const Json* list = checkedOrderList(answer);
+    return list ? *list : Json::array();
+}
+
+Json orderListFrom(Json&& answer) {
+    Json* list = checkedOrderList(answer);
+    return list ? std::move(*list) : Json::array();
+}
+
+SharedList sharedList(Json list) {
+    return std::make_shared<const Json>(std::move(list));
 }
 
 int occupiedTableCount(const Json& tables) {
@@ -45,6 +73,12 @@ int countOrdersWithStatus(const Json& orders, const QString& status) {
         if (orderStatus(order) == status) ++count;
     }
     return count;
+}
+
+QHash<QString, int> countOrdersByStatus(const Json& orders) {
+    QHash<QString, int> counts;
+    for (const Json& order : orders) ++counts[orderStatus(order)];
+    return counts;
 }
 
 int tablesInCategory(const Json& tables, qint64 categoryId) {
