@@ -59,10 +59,14 @@ SharedList sharedList(Json list) {
     return std::make_shared<const Json>(std::move(list));
 }
 
+// The counters read each record in place, by the model's keys and defaults: a model made
+// for each of a long list's records would copy every one of them.
 int occupiedTableCount(const Json& tables) {
     int count = 0;
     for (const Json& table : tables) {
-        if (TableModel(table).isOccupied()) ++count;
+        const QString status =
+            json::string(table, TableModel::keyStatus).value_or(TableModel::statusAvailable);
+        if (status == TableModel::statusOccupied) ++count;
     }
     return count;
 }
@@ -84,7 +88,7 @@ QHash<QString, int> countOrdersByStatus(const Json& orders) {
 int tablesInCategory(const Json& tables, qint64 categoryId) {
     int count = 0;
     for (const Json& table : tables) {
-        if (TableModel(table).tableCategoryId() == categoryId) ++count;
+        if (json::integer(table, TableModel::keyTableCategoryId) == categoryId) ++count;
     }
     return count;
 }
