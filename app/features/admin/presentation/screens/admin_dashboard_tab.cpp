@@ -25,6 +25,9 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     ScrollColumn scroll = scrollColumn(QStringLiteral("dashboardScroll"), std::move(reload));
+    // In its place before the content comes: a widget moved under another parent has its
+    // whole tree styled again.
+    page->addWidget(scroll.area);
     QWidget* holder = scroll.column->parentWidget();
 
     scroll.column->addWidget(textLabel(l10n->welcome() + QStringLiteral(" 👋"), holder, 24, 700,
@@ -84,18 +87,19 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
         const int first = scroll.column->count() - 1;
         const int shown = qMin(int(activeOrders->size()), adminhome::dashboardOrderLimit);
         m_lazyColumn = std::make_unique<LazyColumn>(
-            scroll.area, scroll.column, first, shown, [this, activeOrders](int index) {
-                return _buildOrderCard(activeOrders, size_t(index));
+            scroll.area, scroll.column, first, shown, [this, activeOrders, holder](int index) {
+                return _buildOrderCard(activeOrders, size_t(index), holder);
             });
     }
-    page->addWidget(scroll.area);
 }
 
 AdminDashboardTab::~AdminDashboardTab() = default;
 
-QWidget* AdminDashboardTab::_buildOrderCard(const adminhome::SharedList& orders, size_t index) {
+QWidget* AdminDashboardTab::_buildOrderCard(const adminhome::SharedList& orders, size_t index,
+                                            QWidget* parent) {
     const std::function<void()> changed = _onOrderChanged;
-    return new OrderCard((*orders)[index], [this, orders, index, changed] {
-        OrderDetailModal::open(this, (*orders)[index], changed);
-    });
+    return new OrderCard(
+        (*orders)[index],
+        [this, orders, index, changed] { OrderDetailModal::open(this, (*orders)[index], changed); },
+        parent);
 }

@@ -23,7 +23,8 @@ public:
     ~AdminDashboardTab() override;
 
 private:
-    QWidget* _buildOrderCard(const adminhome::SharedList& orders, size_t index);
+    // Made under `parent`, the column it goes into.
+    QWidget* _buildOrderCard(const adminhome::SharedList& orders, size_t index, QWidget* parent);
 
     std::function<void()> _onOrderChanged;
     // Builds the order cards as they come into view; a member, so it goes before the column.

@@ -156,8 +156,10 @@ void AdminHomeScreen::_rebuildTabs() {
     const AdminListTab::Reload reload = [self] { return reloadIfAlive(self); };
     const std::function<void()> orderChanged = [reload] { reload(); };
     const PullToRefreshArea::Reload pulled = [self] { return pullReload(self); };
-    m_tabViews->addWidget(
-        new AdminDashboardTab(_tables, _categories, _activeOrders, orderChanged, pulled));
+    // The dashboard is made in its place: moved there after, its whole tree would be styled
+    // again.
+    m_tabViews->addWidget(new AdminDashboardTab(_tables, _categories, _activeOrders, orderChanged,
+                                                pulled, m_tabViews));
     m_tabViews->addWidget(new AdminTablesTab(_tables, _categories, reload));
     m_tabViews->addWidget(new AdminOrdersTab(_activeOrders, _closedOrders, orderChanged, pulled));
     m_tabViews->addWidget(new AdminSettingsTab);

@@ -90,17 +90,21 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
     column->addWidget(tabs);
     auto* pages = new QStackedWidget(holder);
     pages->setObjectName(QStringLiteral("ordersPages"));
-    pages->addWidget(_buildOrdersList(activeOrders, true));
-    pages->addWidget(_buildOrdersList(closedOrders, false));
+    _buildOrdersList(activeOrders, true, pages);
+    _buildOrdersList(closedOrders, false, pages);
     connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
     column->addWidget(pages, 1);
 }
 
-QWidget* AdminOrdersTab::_buildOrdersList(const adminhome::SharedList& orders, bool active) {
+void AdminOrdersTab::_buildOrdersList(const adminhome::SharedList& orders, bool active,
+                                      QStackedWidget* pages) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     ScrollColumn scroll = scrollColumn(
         active ? QStringLiteral("activeOrdersList") : QStringLiteral("closedOrdersList"), _reload);
     scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
+    // In its place before the cards come: a widget moved under another parent has its whole
+    // tree styled again.
+    pages->addWidget(scroll.area);
     if (orders->empty()) {
         scroll.column->addWidget(emptyState(
             QStringLiteral("receipt_long"),
@@ -109,20 +113,23 @@ QWidget* AdminOrdersTab::_buildOrdersList(const adminhome::SharedList& orders, b
             {QStringLiteral("emptyOrdersLabel"), QStringLiteral("newOrdersWillAppearLabel")},
             scroll.column->parentWidget()));
         scroll.column->addStretch(1);
-        return scroll.area;
+        return;
     }
     // A busy day's list opens with the cards in view; the rest come as it scrolls.
     scroll.column->addStretch(1);
     const int first = scroll.column->count() - 1;
+    QWidget* holder = scroll.column->parentWidget();
     m_lazyColumns.push_back(std::make_unique<LazyColumn>(
-        scroll.area, scroll.column, first, int(orders->size()),
-        [this, orders](int index) { return _buildOrderCard(orders, size_t(index)); }));
-    return scroll.area;
+        scroll.area, scroll.column, first, int(orders->size()), [this, orders, holder](int index) {
+            return _buildOrderCard(orders, size_t(index), holder);
+        }));
 }
 
-QWidget* AdminOrdersTab::_buildOrderCard(const adminhome::SharedList& orders, size_t index) {
+QWidget* AdminOrdersTab::_buildOrderCard(const adminhome::SharedList& orders, size_t index,
+                                         QWidget* parent) {
     const std::function<void()> changed = _onOrderChanged;
-    return new OrderCard((*orders)[index], [this, orders, index, changed] {
-        OrderDetailModal::open(this, (*orders)[index], changed);
-    });
+    return new OrderCard(
+        (*orders)[index],
+        [this, orders, index, changed] { OrderDetailModal::open(this, (*orders)[index], changed); },
+        parent);
 }

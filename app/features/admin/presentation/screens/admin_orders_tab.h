@@ -11,6 +11,8 @@
 #include "ui/lazy_column.h"
 #include "ui/pull_to_refresh.h"
 
+class QStackedWidget;
+
 // The home's orders destination: a header with the counts per status, then the active and
 // the closed orders under a tab bar. A change made in an order's sheet calls
 // `onOrderChanged`; pulling either list runs `reload`. The lists are the home's own, read
@@ -23,8 +25,9 @@ public:
                    QWidget* parent = nullptr);
 
 private:
-    QWidget* _buildOrdersList(const adminhome::SharedList& orders, bool active);
-    QWidget* _buildOrderCard(const adminhome::SharedList& orders, size_t index);
+    void _buildOrdersList(const adminhome::SharedList& orders, bool active, QStackedWidget* pages);
+    // Made under `parent`, the column it goes into.
+    QWidget* _buildOrderCard(const adminhome::SharedList& orders, size_t index, QWidget* parent);
 
     std::function<void()> _onOrderChanged;
     PullToRefreshArea::Reload _reload;
