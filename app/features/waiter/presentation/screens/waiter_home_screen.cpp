@@ -323,13 +323,15 @@ void WaiterHomeScreen::_buildTableGrid() {
     const QList<Json> tables = _tables;
     m_lazyGrid = std::make_unique<LazyColumn>(
         m_gridPage, rows, 0, int((shown.size() + 1) / 2),
-        [this, tables, shown](int row) { return _buildTableRow(tables, shown, row); });
+        [this, tables, shown, grid](int row) { return _buildTableRow(tables, shown, row, grid); });
     m_tableArea->setCurrentWidget(m_gridPage);
 }
 
 QWidget* WaiterHomeScreen::_buildTableRow(const QList<Json>& tables, const QList<qsizetype>& shown,
-                                          int row) {
-    auto* line = new QWidget;
+                                          int row, QWidget* grid) {
+    // Made in its place, tiles and all: a widget moved under another parent has its whole
+    // tree styled again.
+    auto* line = new QWidget(grid);
     line->setObjectName(QStringLiteral("tableRow"));
     auto* tiles = new QGridLayout(line);
     tiles->setContentsMargins(0, 0, 0, 0);
@@ -340,7 +342,7 @@ QWidget* WaiterHomeScreen::_buildTableRow(const QList<Json>& tables, const QList
     for (int column = 0; column < 2; ++column) {
         const qsizetype i = qsizetype(row) * 2 + column;
         if (i < shown.size()) {
-            tiles->addWidget(_buildTableCard(tables[shown[i]]), 0, column);
+            tiles->addWidget(_buildTableCard(tables[shown[i]], line), 0, column);
         } else {
             // A last row of one tile keeps the gap to an empty second place (a layout leaves
             // out the spacing of an empty column), so its tile is as wide as those above.
@@ -350,13 +352,13 @@ QWidget* WaiterHomeScreen::_buildTableRow(const QList<Json>& tables, const QList
     return line;
 }
 
-QWidget* WaiterHomeScreen::_buildTableCard(const Json& table) {
+QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const Json* id = json::member(table, "id");
     const Json* found = id ? _getOrderForTable(*id) : nullptr;
     const std::optional<Json> order = found ? std::optional<Json>(*found) : std::nullopt;
 
-    auto* card = new TintedCard;
+    auto* card = new TintedCard(parent);
     card->setObjectName(QStringLiteral("tableCard"));
     card->setCursor(Qt::PointingHandCursor);
     card->setFixedHeight(180);

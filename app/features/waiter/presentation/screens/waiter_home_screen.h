@@ -57,8 +57,9 @@ private:
     void _buildBody();
     void _buildFilterRow();
     void _buildTableGrid();
-    QWidget* _buildTableRow(const QList<Json>& tables, const QList<qsizetype>& shown, int row);
-    QWidget* _buildTableCard(const Json& table);
+    QWidget* _buildTableRow(const QList<Json>& tables, const QList<qsizetype>& shown, int row,
+                            QWidget* grid);
+    QWidget* _buildTableCard(const Json& table, QWidget* parent);
     QWidget* _buildOrderStatusBadge(const QString& status);
     void _chooseCategory(std::optional<Json> categoryId);
 
