@@ -57,7 +57,7 @@ double median(QList<double> values) {
 class BenchAdminOrders : public QObject {
     Q_OBJECT
 
-    static constexpr int rounds = 9;
+    static constexpr int rounds = 15;
 
     // The median of a few rounds of fetch and build, so one busy moment of the machine does
     // not make the figure.

@@ -1,5 +1,8 @@
 #include "features/admin/domain/admin_home_rules.h"
 
+#include <map>
+#include <string_view>
+
 #include "shared/models/order_model.h"
 #include "shared/models/table_model.h"
 
@@ -80,8 +83,18 @@ int countOrdersWithStatus(const Json& orders, const QString& status) {
 }
 
 QHash<QString, int> countOrdersByStatus(const Json& orders) {
+    // Counted by the words as they came; only the few distinct words become texts.
+    static const std::string pending = OrderStatus::pending.toStdString();
+    std::map<std::string_view, int> words;
+    for (const Json& order : orders) {
+        const Json* status = json::member(order, OrderModel::keyStatus);
+        ++words[status && status->is_string()
+                    ? std::string_view(status->get_ref<const std::string&>())
+                    : std::string_view(pending)];
+    }
     QHash<QString, int> counts;
-    for (const Json& order : orders) ++counts[orderStatus(order)];
+    for (const auto& [word, count] : words)
+        counts[QString::fromUtf8(word.data(), qsizetype(word.size()))] += count;
     return counts;
 }
 
