@@ -82,7 +82,8 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
         scroll.column->addWidget(none);
         scroll.column->addStretch(1);
     } else {
-        // The newest orders in the answer's order; those below the view come as it scrolls.
+        // The first orders of the answer, in its order; those below the view come as it
+        // scrolls in.
         scroll.column->addStretch(1);
         const int first = scroll.column->count() - 1;
         const int shown = qMin(int(activeOrders->size()), adminhome::dashboardOrderLimit);
