@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,6 +197,31 @@ private Q_SLOTS:
         QCOMPARE(visible<OrderCard>(view(2), QStringLiteral("orderCard")).size(), 15);
         QCOMPARE(visible<QTabBar>(view(2), QStringLiteral("ordersTabBar")).first()->tabText(0),
                  QStringLiteral("Aktif (15)"));
+    }
+
+    void tabWalksEveryActiveOrder() {
+        // Forty open orders: more than the list builds at first. Tab goes from card to card
+        // in the answer's order, and the cards ahead are built as the keyboard reaches them
+        // (each key comes through the event loop, as a person's keys do).
+        for (int i = 0; i < 36; ++i) addOrder(1 + i % 9, "pending");
+        openHome();
+        selectTab(AdminHomeScreen::ordersTab);
+        f->root()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f->root()));
+        QList<OrderCard*> cards = visible<OrderCard>(view(2), QStringLiteral("orderCard"));
+        QVERIFY(!cards.isEmpty() && cards.size() < 40);
+        cards.first()->setFocus(Qt::TabFocusReason);
+        QList<qint64> walked;
+        for (int i = 0; i < 40; ++i) {
+            auto* card = qobject_cast<OrderCard*>(QApplication::focusWidget());
+            QVERIFY2(card, qPrintable(QStringLiteral("focus left the list at card %1").arg(i)));
+            walked << card->order()["id"].get<qint64>();
+            QTest::keyClick(card, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        QList<qint64> ids;
+        for (const Json& order : home->activeOrders()) ids << order["id"].get<qint64>();
+        QCOMPARE(walked, ids);
     }
 
     void occupiedTablesComeFromTheirStatus() {

@@ -243,11 +243,17 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(bool, fails);
         const Json body = Json::parse(answer.toStdString());
+        // An answer handed over whole gives its list up by the same rule.
+        Json handedOver = body;
         if (fails) {
             QVERIFY_THROWS_EXCEPTION(adminhome::ListShapeError, adminhome::orderListFrom(body));
+            QVERIFY_THROWS_EXCEPTION(adminhome::ListShapeError,
+                                     adminhome::orderListFrom(std::move(handedOver)));
             return;
         }
-        QCOMPARE(int(adminhome::orderListFrom(body).size()), count);
+        const Json list = adminhome::orderListFrom(body);
+        QCOMPARE(int(list.size()), count);
+        QCOMPARE(adminhome::orderListFrom(std::move(handedOver)), list);
     }
 
     void bothFormsGiveTheSameList() {
@@ -263,6 +269,8 @@ private Q_SLOTS:
         QCOMPARE(int(adminhome::listFrom(parse(R"({"tables":[{},{}]})"), "tables").size()), 2);
         QVERIFY_THROWS_EXCEPTION(adminhome::ListShapeError,
                                  adminhome::listFrom(parse(R"({"tables":{}})"), "tables"));
+        Json answer = parse(R"({"tables":[{"id":1},{"id":2}]})");
+        QCOMPARE(adminhome::listFrom(std::move(answer), "tables"), parse(R"([{"id":1},{"id":2}])"));
     }
 
     void counters() {
@@ -278,6 +286,13 @@ private Q_SLOTS:
         QCOMPARE(adminhome::countOrdersWithStatus(orders, OrderStatus::preparing), 1);
         QCOMPARE(adminhome::countOrdersWithStatus(orders, OrderStatus::ready), 1);
         QCOMPARE(adminhome::countOrdersWithStatus(orders, OrderStatus::served), 2);
+        // All words counted in one pass: the same figures, the unknown word among them.
+        const QHash<QString, int> byStatus = adminhome::countOrdersByStatus(orders);
+        for (const QString& status :
+             {OrderStatus::pending, OrderStatus::confirmed, OrderStatus::preparing,
+              OrderStatus::ready, OrderStatus::served, QStringLiteral("on_hold")})
+            QCOMPARE(byStatus.value(status), adminhome::countOrdersWithStatus(orders, status));
+        QCOMPARE(byStatus.value(OrderStatus::closed), 0);
 
         const Json mixed = parse(
             R"([{"table_category_id":1},{"table_category_id":1},{"table_category_id":null},{},{"table_category_id":2}])");

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -63,6 +64,20 @@ class TestWaiterScreen : public QObject {
 
     static TintedCard* cardOfTable(WaiterHomeScreen* screen, qint64 id) {
         return cardWithId(screen, QStringLiteral("tableCard"), "tableId", id);
+    }
+
+    // To the end as a person would: down, and again while more rows come in below.
+    static void scrollToEnd(QScrollArea* area) {
+        int built = -1;
+        for (int guard = 0; guard < 100; ++guard) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QScrollBar* bar = area->verticalScrollBar();
+            const int now = int(area->widget()->findChildren<QWidget*>().size());
+            if (bar->value() >= bar->maximum() && now == built) break;
+            built = now;
+            bar->setValue(bar->maximum());
+        }
     }
 
     static QStringList chipTexts(WaiterHomeScreen* screen) {
@@ -290,6 +305,38 @@ private Q_SLOTS:
         QCOMPARE(tableTitles(screen).size(), 9);
         // Choosing redraws without asking the backend.
         QCOMPARE(int(f->server.requests().size()), requests);
+    }
+
+    void aLongFloorBuildsItsRowsAsTheyScrollIn() {
+        // Sixty tables, the odd ones in "Salon": the grid opens with the rows in view and a
+        // screen more, and scrolling builds the rest, two a row, in the answer's order.
+        Json tables = Json::array();
+        QStringList names;
+        for (int i = 1; i <= 61; ++i) {
+            Json table = Json{{"id", i}, {"name", "Masa " + std::to_string(i)}};
+            if (i % 2) table["table_category_id"] = 1;
+            tables.push_back(table);
+            names << QStringLiteral("Masa %1").arg(i);
+        }
+        answer("/tables", "tables", tables);
+        auto* screen = open();
+        auto* grid = screen->findChild<QScrollArea*>(QStringLiteral("tableGrid"));
+        QVERIFY(grid);
+        const QStringList first = tableTitles(screen);
+        QVERIFY2(first.size() >= 8 && first.size() < 61, qPrintable(QString::number(first.size())));
+        QCOMPARE(first, names.mid(0, first.size()));
+        scrollToEnd(grid);
+        QCOMPARE(tableTitles(screen), names);
+        // The last row holds one tile, as wide as those above it, on the row's first side.
+        const QList<TintedCard*> cards = tableCards(screen);
+        QCOMPARE(cards.last()->width(), cards.first()->width());
+        QCOMPARE(cards.last()->mapTo(grid, QPoint()).x(), cards.first()->mapTo(grid, QPoint()).x());
+        // A filter builds its own grid from the top; scrolled, it reaches its last table.
+        click(chip(screen, QStringLiteral("Salon")));
+        scrollToEnd(grid);
+        QStringList odd;
+        for (int i = 1; i <= 61; i += 2) odd << QStringLiteral("Masa %1").arg(i);
+        QCOMPARE(tableTitles(screen), odd);
     }
 
     void noTableCategoriesNoFilterRow() {
@@ -833,6 +880,8 @@ private Q_SLOTS:
         QCOMPARE(screen->layoutDirection(),
                  language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
         AppFixture::screenshot(screen, QStringLiteral("waiter_") + language);
+        scrollToEnd(screen->findChild<QScrollArea*>(QStringLiteral("tableGrid")));
+        AppFixture::screenshot(screen, QStringLiteral("waiter_end_") + language);
         click(chip(screen, QStringLiteral("B")));
         AppFixture::screenshot(screen, QStringLiteral("waiter_filter_") + language);
         click(inLayoutOrder<QPushButton>(screen, QStringLiteral("allTablesChip")).first());

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <memory>
+
 #include "app_fixture.h"
 #include "await.h"
 #include "core/di/injection.h"
@@ -44,11 +47,20 @@ struct Figures {
     double buildMs = 0;
 };
 
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 class BenchAdminOrders : public QObject {
     Q_OBJECT
 
+    static constexpr int rounds = 15;
+
+    // The median of a few rounds of fetch and build, so one busy moment of the machine does
+    // not make the figure.
     static Figures measure(int count) {
         AppFixture f(QStringLiteral("tr"));
         f.signIn(QStringLiteral("admin"));
@@ -56,25 +68,29 @@ class BenchAdminOrders : public QObject {
         stored = orders(count, nullptr, 1);
         for (Json& order : orders(count, "closed", 100000)) stored.push_back(order);
 
-        Figures figures;
         const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
-        QElapsedTimer clock;
-        clock.start();
-        const ApiResponse active = testing::await(api->get(QStringLiteral("/orders?active=true")));
-        const ApiResponse closed =
-            testing::await(api->get(QStringLiteral("/orders?status=closed")));
-        figures.fetchMs = clock.nsecsElapsed() / 1e6;
+        QList<double> fetch, build;
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            ApiResponse active = testing::await(api->get(QStringLiteral("/orders?active=true")));
+            ApiResponse closed = testing::await(api->get(QStringLiteral("/orders?status=closed")));
+            fetch << clock.nsecsElapsed() / 1e6;
 
-        clock.restart();
-        AdminOrdersTab tab(
-            adminhome::orderListFrom(active.data), adminhome::orderListFrom(closed.data), [] {},
-            []() -> QCoro::Task<void> { co_return; });
-        tab.resize(1280, 720);
-        tab.show();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        tab.grab();
-        figures.buildMs = clock.nsecsElapsed() / 1e6;
-        return figures;
+            // As the home does: the lists move out of the answers, then the tab is built,
+            // laid out and drawn.
+            clock.restart();
+            auto tab = std::make_unique<AdminOrdersTab>(
+                adminhome::sharedList(adminhome::orderListFrom(std::move(active.data))),
+                adminhome::sharedList(adminhome::orderListFrom(std::move(closed.data))), [] {},
+                []() -> QCoro::Task<void> { co_return; });
+            tab->resize(1280, 720);
+            tab->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            tab->grab();
+            build << clock.nsecsElapsed() / 1e6;
+        }
+        return {median(fetch), median(build)};
     }
 
 private Q_SLOTS:
@@ -82,6 +98,7 @@ private Q_SLOTS:
         measure(20);  // fonts, styles and the icon font loaded once, outside the figures
         const Figures small = measure(100);
         const Figures large = measure(1000);
+        qInfo("orders tab, median of %d rounds", rounds);
         qInfo("orders tab, 100 active + 100 closed: %.1f ms build, %.1f ms fetch", small.buildMs,
               small.fetchMs);
         qInfo("orders tab, 1000 active + 1000 closed: %.1f ms build, %.1f ms fetch", large.buildMs,

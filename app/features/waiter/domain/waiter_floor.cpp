@@ -15,8 +15,17 @@ bool memberEquals(const Json& record, const char* key, const Json& value) {
 QList<Json> tablesOfCategory(const QList<Json>& tables, const std::optional<Json>& categoryId) {
     if (!categoryId) return tables;
     QList<Json> shown;
-    for (const Json& table : tables)
-        if (memberEquals(table, "table_category_id", *categoryId)) shown.append(table);
+    for (const qsizetype index : indicesOfCategory(tables, categoryId)) shown.append(tables[index]);
+    return shown;
+}
+
+QList<qsizetype> indicesOfCategory(const QList<Json>& tables,
+                                   const std::optional<Json>& categoryId) {
+    QList<qsizetype> shown;
+    shown.reserve(tables.size());
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        if (!categoryId || memberEquals(tables[i], "table_category_id", *categoryId))
+            shown.append(i);
     return shown;
 }
 

@@ -15,6 +15,9 @@ namespace waiter {
 // The tables of a table category ("table_category_id" equal to its "id"), or all tables
 // when none is chosen; in the order of the answer.
 QList<Json> tablesOfCategory(const QList<Json>& tables, const std::optional<Json>& categoryId);
+// The same tables as their places in `tables`, so a long floor is shown without copies.
+QList<qsizetype> indicesOfCategory(const QList<Json>& tables,
+                                   const std::optional<Json>& categoryId);
 int countInCategory(const QList<Json>& tables, const Json& categoryId);
 
 // The open order of a table: the first active order with that "table_id" that is neither

@@ -10,12 +10,14 @@
 #include "core/widgets/order_detail_modal.h"
 #include "features/admin/domain/admin_home_rules.h"
 #include "l10n/app_localizations.h"
+#include "ui/lazy_column.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
 
 AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
-                                     const Json& activeOrders, std::function<void()> onOrderChanged,
+                                     adminhome::SharedList activeOrders,
+                                     std::function<void()> onOrderChanged,
                                      PullToRefreshArea::Reload reload, QWidget* parent)
     : QWidget(parent), _onOrderChanged(std::move(onOrderChanged)) {
     setObjectName(QStringLiteral("dashboardView"));
@@ -23,6 +25,9 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     ScrollColumn scroll = scrollColumn(QStringLiteral("dashboardScroll"), std::move(reload));
+    // In its place before the content comes: a widget moved under another parent has its
+    // whole tree styled again.
+    page->addWidget(scroll.area);
     QWidget* holder = scroll.column->parentWidget();
 
     scroll.column->addWidget(textLabel(l10n->welcome() + QStringLiteral(" 👋"), holder, 24, 700,
@@ -40,7 +45,7 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
          QStringLiteral("table_restaurant"), kIndigo},
         {QStringLiteral("occupiedTablesCard"), l10n->occupiedTables(),
          adminhome::occupiedTableCount(tables), QStringLiteral("event_seat"), kOrange},
-        {QStringLiteral("activeOrdersCard"), l10n->activeOrders(), int(activeOrders.size()),
+        {QStringLiteral("activeOrdersCard"), l10n->activeOrders(), int(activeOrders->size()),
          QStringLiteral("receipt_long"), kGreen},
         {QStringLiteral("categoriesCard"), l10n->categories(), int(categories.size()),
          QStringLiteral("category"), kAmber},
@@ -69,25 +74,33 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     scroll.column->addSpacing(8);
     scroll.column->addWidget(
         textLabel(l10n->activeOrders(), holder, 18, 700, QStringLiteral("activeOrdersHeading")));
-    if (activeOrders.empty()) {
+    if (activeOrders->empty()) {
         auto* none =
             greyLabel(l10n->noActiveOrders(), holder, 14, QStringLiteral("noActiveOrdersLabel"));
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(0, 24, 0, 24);
         scroll.column->addWidget(none);
+        scroll.column->addStretch(1);
     } else {
-        int shown = 0;
-        for (const Json& order : activeOrders) {
-            if (shown++ >= adminhome::dashboardOrderLimit) break;
-            scroll.column->addWidget(_buildOrderCard(order));
-        }
+        // The first orders of the answer, in its order; those below the view come as it
+        // scrolls in.
+        scroll.column->addStretch(1);
+        const int first = scroll.column->count() - 1;
+        const int shown = qMin(int(activeOrders->size()), adminhome::dashboardOrderLimit);
+        m_lazyColumn = std::make_unique<LazyColumn>(
+            scroll.area, scroll.column, first, shown, [this, activeOrders, holder](int index) {
+                return _buildOrderCard(activeOrders, size_t(index), holder);
+            });
     }
-    scroll.column->addStretch(1);
-    page->addWidget(scroll.area);
 }
 
-QWidget* AdminDashboardTab::_buildOrderCard(const Json& order) {
+AdminDashboardTab::~AdminDashboardTab() = default;
+
+QWidget* AdminDashboardTab::_buildOrderCard(const adminhome::SharedList& orders, size_t index,
+                                            QWidget* parent) {
     const std::function<void()> changed = _onOrderChanged;
-    return new OrderCard(order,
-                         [this, order, changed] { OrderDetailModal::open(this, order, changed); });
+    return new OrderCard(
+        (*orders)[index],
+        [this, orders, index, changed] { OrderDetailModal::open(this, (*orders)[index], changed); },
+        parent);
 }

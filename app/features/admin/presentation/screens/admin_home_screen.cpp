@@ -156,8 +156,10 @@ void AdminHomeScreen::_rebuildTabs() {
     const AdminListTab::Reload reload = [self] { return reloadIfAlive(self); };
     const std::function<void()> orderChanged = [reload] { reload(); };
     const PullToRefreshArea::Reload pulled = [self] { return pullReload(self); };
-    m_tabViews->addWidget(
-        new AdminDashboardTab(_tables, _categories, _activeOrders, orderChanged, pulled));
+    // The dashboard is made in its place: moved there after, its whole tree would be styled
+    // again.
+    m_tabViews->addWidget(new AdminDashboardTab(_tables, _categories, _activeOrders, orderChanged,
+                                                pulled, m_tabViews));
     m_tabViews->addWidget(new AdminTablesTab(_tables, _categories, reload));
     m_tabViews->addWidget(new AdminOrdersTab(_activeOrders, _closedOrders, orderChanged, pulled));
     m_tabViews->addWidget(new AdminSettingsTab);
@@ -175,10 +177,10 @@ QCoro::Task<void> AdminHomeScreen::_loadData() {
     QCoro::Task<Settled> categoriesRequest = settle(api->get(QStringLiteral("/table-categories")));
     QCoro::Task<Settled> activeRequest = settle(api->get(QStringLiteral("/orders?active=true")));
     QCoro::Task<Settled> closedRequest = settle(api->get(QStringLiteral("/orders?status=closed")));
-    const Settled tables = co_await tablesRequest;
-    const Settled categories = co_await categoriesRequest;
-    const Settled active = co_await activeRequest;
-    const Settled closed = co_await closedRequest;
+    Settled tables = co_await tablesRequest;
+    Settled categories = co_await categoriesRequest;
+    Settled active = co_await activeRequest;
+    Settled closed = co_await closedRequest;
     if (!self) co_return;
 
     QString failure;
@@ -196,8 +198,11 @@ QCoro::Task<void> AdminHomeScreen::_loadData() {
             sortTables(tableList);
             self->_tables = std::move(tableList);
             self->_categories = adminhome::listFrom(categories.response->data, "categories");
-            self->_activeOrders = adminhome::orderListFrom(active.response->data);
-            self->_closedOrders = adminhome::orderListFrom(closed.response->data);
+            // The answers are not read again: their lists move into the home.
+            self->_activeOrders =
+                adminhome::sharedList(adminhome::orderListFrom(std::move(active.response->data)));
+            self->_closedOrders =
+                adminhome::sharedList(adminhome::orderListFrom(std::move(closed.response->data)));
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }

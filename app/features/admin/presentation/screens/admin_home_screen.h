@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/json/json.h"
+#include "features/admin/domain/admin_home_rules.h"
 
 class ApiClient;
 class AppBar;
@@ -33,8 +34,8 @@ public:
     bool isLoading() const { return _isLoading; }
     const Json& tables() const { return _tables; }
     const Json& tableCategories() const { return _categories; }
-    const Json& activeOrders() const { return _activeOrders; }
-    const Json& closedOrders() const { return _closedOrders; }
+    const Json& activeOrders() const { return *_activeOrders; }
+    const Json& closedOrders() const { return *_closedOrders; }
 
     // Reloads the four lists; never fails to its caller.
     QCoro::Task<void> _loadData();
@@ -54,8 +55,9 @@ private:
     std::shared_ptr<ApiClient> _apiClient;
     Json _tables = Json::array();
     Json _categories = Json::array();
-    Json _activeOrders = Json::array();
-    Json _closedOrders = Json::array();
+    // Shared with the dashboard and the orders tab, which build their cards from them.
+    adminhome::SharedList _activeOrders = adminhome::sharedList(Json::array());
+    adminhome::SharedList _closedOrders = adminhome::sharedList(Json::array());
 
     AppBar* m_appBar = nullptr;
     QToolButton* m_refreshButton = nullptr;

@@ -18,7 +18,8 @@
 
 using namespace adminwidgets;
 
-AdminOrdersTab::AdminOrdersTab(const Json& activeOrders, const Json& closedOrders,
+AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
+                               adminhome::SharedList closedOrders,
                                std::function<void()> onOrderChanged,
                                PullToRefreshArea::Reload reload, QWidget* parent)
     : QWidget(parent), _onOrderChanged(std::move(onOrderChanged)), _reload(std::move(reload)) {
@@ -40,7 +41,7 @@ AdminOrdersTab::AdminOrdersTab(const Json& activeOrders, const Json& closedOrder
     headerColumn->setSpacing(4);
     headerColumn->addWidget(textLabel(l10n->orderManagement(), header, 20, 700,
                                       QStringLiteral("orderManagementTitle")));
-    headerColumn->addWidget(greyLabel(l10n->activeOrdersCount(qint64(activeOrders.size())), header,
+    headerColumn->addWidget(greyLabel(l10n->activeOrdersCount(qint64(activeOrders->size())), header,
                                       13, QStringLiteral("activeOrdersCountLabel")));
     headerColumn->addSpacing(8);
     auto* counters = new QHBoxLayout;
@@ -52,6 +53,7 @@ AdminOrdersTab::AdminOrdersTab(const Json& activeOrders, const Json& closedOrder
         QColor color;
     };
     // "confirmed" and unknown words count in the header's total only.
+    const QHash<QString, int> counts = adminhome::countOrdersByStatus(*activeOrders);
     const Counter list[] = {
         {QStringLiteral("pendingCounter"), OrderStatus::pending, l10n->statusWaiting(), kOrange},
         {QStringLiteral("preparingCounter"), OrderStatus::preparing, l10n->statusPreparing(),
@@ -68,9 +70,8 @@ AdminOrdersTab::AdminOrdersTab(const Json& activeOrders, const Json& closedOrder
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 10, 8, 10);
         boxColumn->setSpacing(2);
-        auto* value = textLabel(
-            QString::number(adminhome::countOrdersWithStatus(activeOrders, counter.status)), box,
-            22, 700, QStringLiteral("counterValue"));
+        auto* value = textLabel(QString::number(counts.value(counter.status)), box, 22, 700,
+                                QStringLiteral("counterValue"));
         value->setAlignment(Qt::AlignCenter);
         value->setStyleSheet(QStringLiteral("color: %1;").arg(counter.color.darker(115).name()));
         boxColumn->addWidget(value);
@@ -84,23 +85,27 @@ AdminOrdersTab::AdminOrdersTab(const Json& activeOrders, const Json& closedOrder
     column->addWidget(header);
 
     auto* tabs = innerTabBar(QStringLiteral("ordersTabBar"), holder);
-    tabs->addTab(l10n->activeTab(qint64(activeOrders.size())));
-    tabs->addTab(l10n->closedTab(qint64(closedOrders.size())));
+    tabs->addTab(l10n->activeTab(qint64(activeOrders->size())));
+    tabs->addTab(l10n->closedTab(qint64(closedOrders->size())));
     column->addWidget(tabs);
     auto* pages = new QStackedWidget(holder);
     pages->setObjectName(QStringLiteral("ordersPages"));
-    pages->addWidget(_buildOrdersList(activeOrders, true));
-    pages->addWidget(_buildOrdersList(closedOrders, false));
+    _buildOrdersList(activeOrders, true, pages);
+    _buildOrdersList(closedOrders, false, pages);
     connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
     column->addWidget(pages, 1);
 }
 
-QWidget* AdminOrdersTab::_buildOrdersList(const Json& orders, bool active) {
+void AdminOrdersTab::_buildOrdersList(const adminhome::SharedList& orders, bool active,
+                                      QStackedWidget* pages) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     ScrollColumn scroll = scrollColumn(
         active ? QStringLiteral("activeOrdersList") : QStringLiteral("closedOrdersList"), _reload);
     scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
-    if (orders.empty()) {
+    // In its place before the cards come: a widget moved under another parent has its whole
+    // tree styled again.
+    pages->addWidget(scroll.area);
+    if (orders->empty()) {
         scroll.column->addWidget(emptyState(
             QStringLiteral("receipt_long"),
             {active ? l10n->noActiveOrdersMessage() : l10n->noClosedOrdersMessage(),
@@ -108,20 +113,23 @@ QWidget* AdminOrdersTab::_buildOrdersList(const Json& orders, bool active) {
             {QStringLiteral("emptyOrdersLabel"), QStringLiteral("newOrdersWillAppearLabel")},
             scroll.column->parentWidget()));
         scroll.column->addStretch(1);
-        return scroll.area;
+        return;
     }
     // A busy day's list opens with the cards in view; the rest come as it scrolls.
     scroll.column->addStretch(1);
     const int first = scroll.column->count() - 1;
-    auto list = std::make_shared<std::vector<Json>>(orders.begin(), orders.end());
+    QWidget* holder = scroll.column->parentWidget();
     m_lazyColumns.push_back(std::make_unique<LazyColumn>(
-        scroll.area, scroll.column, first, int(list->size()),
-        [this, list](int index) { return _buildOrderCard((*list)[size_t(index)]); }));
-    return scroll.area;
+        scroll.area, scroll.column, first, int(orders->size()), [this, orders, holder](int index) {
+            return _buildOrderCard(orders, size_t(index), holder);
+        }));
 }
 
-QWidget* AdminOrdersTab::_buildOrderCard(const Json& order) {
+QWidget* AdminOrdersTab::_buildOrderCard(const adminhome::SharedList& orders, size_t index,
+                                         QWidget* parent) {
     const std::function<void()> changed = _onOrderChanged;
-    return new OrderCard(order,
-                         [this, order, changed] { OrderDetailModal::open(this, order, changed); });
+    return new OrderCard(
+        (*orders)[index],
+        [this, orders, index, changed] { OrderDetailModal::open(this, (*orders)[index], changed); },
+        parent);
 }

@@ -7,22 +7,27 @@
 #include <vector>
 
 #include "core/json/json.h"
+#include "features/admin/domain/admin_home_rules.h"
 #include "ui/lazy_column.h"
 #include "ui/pull_to_refresh.h"
 
+class QStackedWidget;
+
 // The home's orders destination: a header with the counts per status, then the active and
 // the closed orders under a tab bar. A change made in an order's sheet calls
-// `onOrderChanged`; pulling either list runs `reload`.
+// `onOrderChanged`; pulling either list runs `reload`. The lists are the home's own, read
+// in place: the cards are built from them as they scroll in.
 class AdminOrdersTab : public QWidget {
     Q_OBJECT
 public:
-    AdminOrdersTab(const Json& activeOrders, const Json& closedOrders,
+    AdminOrdersTab(adminhome::SharedList activeOrders, adminhome::SharedList closedOrders,
                    std::function<void()> onOrderChanged, PullToRefreshArea::Reload reload,
                    QWidget* parent = nullptr);
 
 private:
-    QWidget* _buildOrdersList(const Json& orders, bool active);
-    QWidget* _buildOrderCard(const Json& order);
+    void _buildOrdersList(const adminhome::SharedList& orders, bool active, QStackedWidget* pages);
+    // Made under `parent`, the column it goes into.
+    QWidget* _buildOrderCard(const adminhome::SharedList& orders, size_t index, QWidget* parent);
 
     std::function<void()> _onOrderChanged;
     PullToRefreshArea::Reload _reload;

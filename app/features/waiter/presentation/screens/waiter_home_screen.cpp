@@ -28,6 +28,7 @@
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
@@ -299,36 +300,65 @@ void WaiterHomeScreen::_chooseCategory(std::optional<Json> categoryId) {
 }
 
 void WaiterHomeScreen::_buildTableGrid() {
-    // A fresh grid each time, so no row of an earlier, longer grid is left behind.
+    // A fresh grid each time, so no row of an earlier, longer grid is left behind; the old
+    // grid's builder goes first, as it watches that grid.
+    m_lazyGrid.reset();
     QWidget* grid = makePage();
-    m_grid = new QGridLayout(grid);
-    m_grid->setContentsMargins(16, 8, 16, 16);
-    m_grid->setSpacing(12);
+    auto* rows = new QVBoxLayout(grid);
+    rows->setContentsMargins(16, 8, 16, 16);
+    rows->setSpacing(12);
     if (QWidget* old = m_gridPage->takeWidget()) {
         old->hide();
         old->deleteLater();
     }
     m_gridPage->setWidget(grid);
-    const QList<Json> shown = _filteredTables();
+    const QList<qsizetype> shown = waiter::indicesOfCategory(_tables, _selectedCategoryId);
     if (shown.isEmpty()) {
         m_tableArea->setCurrentWidget(m_noCategoryTablesPage);
         return;
     }
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        m_grid->addWidget(_buildTableCard(shown[i]), int(i / 2), int(i % 2));
-    m_grid->setColumnStretch(0, 1);
-    m_grid->setColumnStretch(1, 1);
-    m_grid->setRowStretch(int((shown.size() + 1) / 2), 1);
+    rows->addStretch(1);
+    // Two tiles a row. A busy floor opens with the rows in view and a screen more; the rest
+    // are built as they scroll in. The rows read the tables as they are now.
+    const QList<Json> tables = _tables;
+    m_lazyGrid = std::make_unique<LazyColumn>(
+        m_gridPage, rows, 0, int((shown.size() + 1) / 2),
+        [this, tables, shown, grid](int row) { return _buildTableRow(tables, shown, row, grid); });
     m_tableArea->setCurrentWidget(m_gridPage);
 }
 
-QWidget* WaiterHomeScreen::_buildTableCard(const Json& table) {
+QWidget* WaiterHomeScreen::_buildTableRow(const QList<Json>& tables, const QList<qsizetype>& shown,
+                                          int row, QWidget* grid) {
+    // Made in its place, tiles and all: a widget moved under another parent has its whole
+    // tree styled again.
+    auto* line = new QWidget(grid);
+    line->setObjectName(QStringLiteral("tableRow"));
+    auto* tiles = new QGridLayout(line);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tiles->setHorizontalSpacing(12);
+    // Both columns as wide in every row, also in a last row of one tile.
+    tiles->setColumnStretch(0, 1);
+    tiles->setColumnStretch(1, 1);
+    for (int column = 0; column < 2; ++column) {
+        const qsizetype i = qsizetype(row) * 2 + column;
+        if (i < shown.size()) {
+            tiles->addWidget(_buildTableCard(tables[shown[i]], line), 0, column);
+        } else {
+            // A last row of one tile keeps the gap to an empty second place (a layout leaves
+            // out the spacing of an empty column), so its tile is as wide as those above.
+            tiles->addWidget(new QWidget(line), 0, column);
+        }
+    }
+    return line;
+}
+
+QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const Json* id = json::member(table, "id");
     const Json* found = id ? _getOrderForTable(*id) : nullptr;
     const std::optional<Json> order = found ? std::optional<Json>(*found) : std::nullopt;
 
-    auto* card = new TintedCard;
+    auto* card = new TintedCard(parent);
     card->setObjectName(QStringLiteral("tableCard"));
     card->setCursor(Qt::PointingHandCursor);
     card->setFixedHeight(180);

@@ -13,7 +13,7 @@
 #include "ui/state_pages.h"
 
 class ApiClient;
-class QGridLayout;
+class LazyColumn;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -57,7 +57,9 @@ private:
     void _buildBody();
     void _buildFilterRow();
     void _buildTableGrid();
-    QWidget* _buildTableCard(const Json& table);
+    QWidget* _buildTableRow(const QList<Json>& tables, const QList<qsizetype>& shown, int row,
+                            QWidget* grid);
+    QWidget* _buildTableCard(const Json& table, QWidget* parent);
     QWidget* _buildOrderStatusBadge(const QString& status);
     void _chooseCategory(std::optional<Json> categoryId);
 
@@ -92,5 +94,7 @@ private:
     QWidget* m_noCategoryTablesPage;
     QLabel* m_noCategoryTablesText;
     PullToRefreshArea* m_gridPage;
-    QGridLayout* m_grid = nullptr;
+    // Builds the grid's rows of tiles as they come into view; it watches the grid, so it
+    // goes before the grid is replaced and before the screen's widgets.
+    std::unique_ptr<LazyColumn> m_lazyGrid;
 };
