@@ -21,6 +21,7 @@ constexpr int kFocusStep = 8;
 LazyColumn::LazyColumn(QScrollArea* scroll, QBoxLayout* column, int insertAt, int count,
                        Builder build, int alreadyBuilt)
     : m_scroll(scroll),
+      m_viewport(scroll->viewport()),
       m_column(column),
       m_insertAt(insertAt),
       m_count(count),
@@ -107,7 +108,8 @@ void LazyColumn::settle() {
 }
 
 bool LazyColumn::eventFilter(QObject* watched, QEvent* event) {
-    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize) fill();
+    // Compared as the plain widget it is: a scroll area being torn down is no longer one.
+    if (m_viewport && watched == m_viewport && event->type() == QEvent::Resize) fill();
     if (m_column && watched == m_column->parentWidget() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) &&
         !m_settlePending) {

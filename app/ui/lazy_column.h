@@ -43,6 +43,7 @@ private:
     int itemHeight(int index) const;
 
     QPointer<QScrollArea> m_scroll;
+    QPointer<QWidget> m_viewport;
     QPointer<QBoxLayout> m_column;
     int m_insertAt;
     int m_count;

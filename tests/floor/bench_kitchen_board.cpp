@@ -57,17 +57,22 @@ class BenchKitchenBoard : public QObject {
         area->raise();
         QCoreApplication::processEvents();
 
-        QElapsedTimer clock;
-        clock.start();
-        LazyColumn cards(area, column, 0, count, [&](int index) -> QWidget* {
-            return new KitchenOrderCard(orders[index % orders.size()], content);
-        });
-        cards.ensureBuilt(count - 1);
-        QCoreApplication::processEvents();
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        QLayoutItem* last = column->itemAt(count - 1);
-        const bool laidOut = cards.builtCount() == count && last->widget()->isVisible() &&
-                             last->geometry().height() > 100;
+        double elapsed = 0;
+        bool laidOut = false;
+        {
+            // The column goes before the scroll area it watches.
+            QElapsedTimer clock;
+            clock.start();
+            LazyColumn cards(area, column, 0, count, [&](int index) -> QWidget* {
+                return new KitchenOrderCard(orders[index % orders.size()], content);
+            });
+            cards.ensureBuilt(count - 1);
+            QCoreApplication::processEvents();
+            elapsed = clock.nsecsElapsed() / 1e6;
+            QLayoutItem* last = column->itemAt(count - 1);
+            laidOut = cards.builtCount() == count && last->widget()->isVisible() &&
+                      last->geometry().height() > 100;
+        }
         delete area;
         return laidOut ? elapsed / count : -1;
     }

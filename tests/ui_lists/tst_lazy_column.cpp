@@ -82,6 +82,17 @@ private Q_SLOTS:
         QVERIFY(first && second && first->y() >= 20 && second->y() > first->y());
     }
 
+    void aScrollAreaTornDownFirstIsLeftAlone() {
+        // The column is meant to go first; a scroll area destroyed under it (its viewport's
+        // events arrive while it is no longer a scroll area) must not be reached through it.
+        Column column(1000);
+        delete column.scroll;
+        column.scroll = nullptr;
+        QCoreApplication::sendPostedEvents();
+        column.lazy->ensureBuilt(5);
+        QVERIFY(column.lazy->builtCount() > 0);
+    }
+
     void aShortListIsBuiltWhole() {
         Column column(3);
         QCOMPARE(column.lazy->builtCount(), 3);
