@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "ui/plain_label.h"
 #include "ui/widgets.h"
 
 RefreshLogoutBar RefreshLogoutBar::create(QWidget* parent) {
@@ -31,7 +32,8 @@ LoadStatePages LoadStatePages::addTo(QStackedWidget* body) {
     pages.errorPage = makePage();
     auto* error = new QVBoxLayout(pages.errorPage);
     error->addStretch(1);
-    pages.errorText = new QLabel(pages.errorPage);
+    // The failure as the backend or the connection put it: shown as it reads, never as markup.
+    pages.errorText = new PlainLabel(pages.errorPage);
     pages.errorText->setObjectName(QStringLiteral("errorText"));
     pages.errorText->setAlignment(Qt::AlignCenter);
     pages.errorText->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/reorderable_list.h"
+#include "ui/state_pages.h"
 
 namespace {
 
@@ -124,6 +126,17 @@ private Q_SLOTS:
         plain.setTextFormat(Qt::PlainText);
         plain.setText(text);
         QCOMPARE(label.sizeHint(), plain.sizeHint());
+    }
+
+    void loadErrorShowsTheFailureAsItReads() {
+        // The shared error page shows what the backend or the connection said.
+        QStackedWidget body;
+        const LoadStatePages pages = LoadStatePages::addTo(&body);
+        const QString failure = QStringLiteral("<b>500</b> Sunucu hatası");
+        pages.showError(failure);
+        QCOMPARE(body.currentWidget(), pages.errorPage);
+        QCOMPARE(pages.errorText->textFormat(), Qt::PlainText);
+        QCOMPARE(pages.errorText->text(), failure);
     }
 
     void plainToolTipKeepsTheCharacters_data() {

@@ -24,6 +24,7 @@
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -91,7 +92,7 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     infoRow->setSpacing(10);
     infoRow->addWidget(icons::label(QStringLiteral("info"), 22, QColor(0x19, 0x76, 0xD2), infoBox),
                        0, Qt::AlignTop);
-    m_info = new QLabel(infoBox);
+    m_info = new PlainLabel(infoBox);
     m_info->setObjectName(QStringLiteral("infoText"));
     menuwidgets::alignLeading(m_info);
     m_info->setWordWrap(true);

@@ -1,7 +1,6 @@
 #include "features/kitchen/presentation/widgets/kitchen_order_card.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -38,24 +37,16 @@ QColor withAlpha(QColor color, int alpha) {
     return color;
 }
 
-// The board draws the same few icons hundreds of times: each is drawn from the icon font
-// once and shared.
-QPixmap cachedIcon(const QString& name, int size, QRgb color, qreal devicePixelRatio) {
-    static QHash<QString, QPixmap> cache;
-    const QString key =
-        QStringLiteral("%1/%2/%3/%4").arg(name).arg(size).arg(color, 8, 16).arg(devicePixelRatio);
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd())
-        it =
-            cache.insert(key, icons::pixmap(name, size, QColor::fromRgba(color), devicePixelRatio));
-    return *it;
+// Drawn once for the whole board: the icon kit keeps what it has drawn.
+QPixmap iconPixmap(const QString& name, int size, QRgb color, qreal devicePixelRatio) {
+    return icons::pixmap(name, size, QColor::fromRgba(color), devicePixelRatio);
 }
 
 QLabel* iconLabel(const QString& name, int size, QRgb color, const QString& objectName,
                   QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setPixmap(cachedIcon(name, size, color, parent->devicePixelRatioF()));
+    label->setPixmap(iconPixmap(name, size, color, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
 }
@@ -219,7 +210,7 @@ void KitchenOrderCard::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect icon = m_tableIcon->geometry();
     p.drawPixmap(icon.topLeft(),
-                 cachedIcon(QStringLiteral("table_restaurant"), kTableIconSize,
+                 iconPixmap(QStringLiteral("table_restaurant"), kTableIconSize,
                             palette().color(QPalette::WindowText).rgba(), devicePixelRatioF()));
     const QRect divider = m_divider->geometry();
     const int y = divider.y() + divider.height() / 2;
