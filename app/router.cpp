@@ -1,9 +1,10 @@
 #include "router.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -42,8 +43,10 @@ QStackedWidget* GoRouter::navigator() {
 
 static QString pathOf(const QString& location) {
     QString path = location;
-    const int cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-    if (cut >= 0) path.truncate(cut);
+    const auto cut = std::find_if(path.cbegin(), path.cend(), [](QChar c) {
+        return c == QLatin1Char('?') || c == QLatin1Char('#');
+    });
+    path.truncate(cut - path.cbegin());
     return path.isEmpty() ? QStringLiteral("/") : path;
 }
 

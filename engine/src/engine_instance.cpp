@@ -105,12 +105,12 @@ void FrameClock::drawFrame() {
         m_view->repaint();
     } else {
         // A hidden window is never painted by the windowing system: the frame is drawn into
-        // an image, with every widget polished and laid out as on screen. Only its corner is
-        // kept: the window paints itself in full as soon as it shows, and a window-sized
-        // image would only add its time and memory to the start.
+        // an image, with every widget polished and laid out as on screen. Only its corner
+        // pixel is drawn: the window paints itself in full as soon as it shows, so painting
+        // the rest here would only add its time and memory to the start.
         QImage corner(1, 1, QImage::Format_ARGB32_Premultiplied);
         corner.setDevicePixelRatio(m_view->devicePixelRatioF());
-        m_view->render(&corner);
+        m_view->render(&corner, QPoint(), QRegion(0, 0, 1, 1));
     }
 }
 
