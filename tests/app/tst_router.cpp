@@ -32,6 +32,7 @@ private Q_SLOTS:
         QTest::newRow("menu without a code") << "/menu/" << "/menu/";
         QTest::newRow("menu with a further segment") << "/menu/a/b" << "/menu/a/b";
         QTest::newRow("query is not part of the path") << "/nowhere?x=1" << "/nowhere";
+        QTest::newRow("fragment is not part of the path") << "/nowhere#top?x" << "/nowhere";
     }
     void unknownPathsShowTheErrorPage() {
         QFETCH(QString, location);
