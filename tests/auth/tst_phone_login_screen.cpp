@@ -85,6 +85,20 @@ private Q_SLOTS:
                  QStringLiteral("Personel Girişi"));
     }
 
+    void thePrefixReadsTheSameInARightToLeftWindow() {
+        // "+90 " before the digits, in that order, also where the window reads right to left.
+        auto prefix = [this](const QString& language) {
+            f.reset();
+            open(language);
+            return find<QLabel>(phone(), QStringLiteral("prefixLabel"));
+        };
+        const QImage leftToRight = prefix(QStringLiteral("tr"))->grab().toImage();
+        QLabel* inArabic = prefix(QStringLiteral("ar"));
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(inArabic->text(), QStringLiteral("+90 "));
+        QCOMPARE(inArabic->grab().toImage(), leftToRight);
+    }
+
     void theOldPathOpensTheSignIn() {
         f = std::make_unique<AppFixture>();
         QVERIFY(qobject_cast<PhoneLoginScreen*>(f->go(QStringLiteral("/login"))));

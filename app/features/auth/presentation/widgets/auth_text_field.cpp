@@ -26,6 +26,25 @@ void repolish(QWidget* w) {
     w->style()->polish(w);
     w->update();
 }
+
+// A label whose text reads in the label's own direction, that of its field ("+90 " stays
+// "+90 " in an Arabic window, and a right-to-left field reads its prefix right to left). A
+// plain label goes by its text's first strong letter instead, and a text like "+90 " has
+// none. Direction marks around the text would say it too, but the theme's font has no
+// glyphs for them, so they would bring in a fallback font.
+class OwnDirectionLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setLayoutDirection(layoutDirection());
+        style()->drawItemText(&painter, contentsRect(),
+                              QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                              isEnabled(), text(), foregroundRole());
+    }
+};
 }  // namespace
 
 DecoratedLineEdit::DecoratedLineEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -45,7 +64,7 @@ void DecoratedLineEdit::setLeadingIcon(const QString& iconName) {
 
 void DecoratedLineEdit::setPrefixText(const QString& prefix) {
     if (!m_prefix) {
-        m_prefix = new QLabel(this);
+        m_prefix = new OwnDirectionLabel(this);
         m_prefix->setObjectName(QStringLiteral("prefixLabel"));
         m_prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_prefix->setStyleSheet(
@@ -97,11 +116,7 @@ void DecoratedLineEdit::layoutDecorations() {
     }
     if (m_prefix) {
         m_prefix->setFont(font());
-        // Painted text takes the application's direction; an embedding keeps the fixed text
-        // in the field's own ("+90 " stays "+90 " in an Arabic window).
-        const QChar embedding =
-            layoutDirection() == Qt::RightToLeft ? QChar(0x202B) : QChar(0x202A);
-        m_prefix->setText(embedding + m_prefixText + QChar(0x202C));
+        m_prefix->setText(m_prefixText);
         const int width = m_prefix->fontMetrics().horizontalAdvance(m_prefixText);
         m_prefix->resize(width, contents.height());
         place(m_prefix, contents.left() + start, width);
