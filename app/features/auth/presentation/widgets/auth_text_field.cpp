@@ -66,6 +66,7 @@ void DecoratedLineEdit::setPrefixText(const QString& prefix) {
     if (!m_prefix) {
         m_prefix = new OwnDirectionLabel(this);
         m_prefix->setObjectName(QStringLiteral("prefixLabel"));
+        m_prefix->setTextFormat(Qt::PlainText);
         m_prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_prefix->setStyleSheet(
             QStringLiteral("background: transparent; border: none; padding: 0;"));
