@@ -7,6 +7,14 @@ function(add_app_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # The application's network library, loaded with the test rather than found beside a
+  # library: a test may link the application's classes without app.so. Nothing calls into
+  # it by name (its classes are reached through the table it hands out), so the linker is
+  # told to keep it.
+  if(TARGET app_network_testing)
+    target_link_libraries(${name} PRIVATE
+      "-Wl,--push-state,--no-as-needed" app_network_testing "-Wl,--pop-state")
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

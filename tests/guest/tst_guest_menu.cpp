@@ -183,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(request);
         QVERIFY(request->header("Authorization").isEmpty());
         QVERIFY(
-            NetworkImageCache::instance()->network()->cache()->metaData(picture->url()).isValid());
+            NetworkImageCache::instance()->isOnDisk(picture->url()));
         QVERIFY(QDir(NetworkImageCache::diskCacheDirectory()).path().startsWith(QDir::homePath()));
 
         // Opened again with nothing in memory, the picture comes from the disk.

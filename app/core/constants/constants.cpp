@@ -1,6 +1,6 @@
 #include "core/constants/constants.h"
 
-#include <QHostAddress>
+#include "core/network/network_module.h"
 
 QString ApiConstants::apiBaseUrl() {
     const QByteArray fromEnv = qgetenv("DAVAVI_API_BASE_URL");
@@ -28,8 +28,9 @@ bool ApiConstants::isAllowedBaseUrl(const QUrl& url) {
     if (url.scheme() != QLatin1String("http")) return false;
     const QString host = url.host();
     if (host == QLatin1String("localhost")) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    // Telling an address apart takes the network library; without it nothing is let through.
+    const network_module::Functions* network = network_module::functions();
+    return network && network->isLoopbackAddress(host);
 }
 
 QString ApiConstants::orderStatus(qint64 id) { return QStringLiteral("/orders/%1/status").arg(id); }

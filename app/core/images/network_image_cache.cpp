@@ -1,15 +1,11 @@
 #include "core/images/network_image_cache.h"
 
-#include <QAbstractNetworkCache>
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStandardPaths>
+
+#include "core/network/network_module.h"
 
 namespace {
 NetworkImageCache* g_instance = nullptr;
@@ -33,15 +29,24 @@ QString NetworkImageCache::diskCacheDirectory() {
            QStringLiteral("/images");
 }
 
-NetworkImageCache::NetworkImageCache() : m_network(new QNetworkAccessManager(this)) {
+NetworkImageCache::NetworkImageCache() {
     // QCache counts its cost in whatever unit it is given: here kilobytes of decoded pixels.
     m_memory.setMaxCost(kMemoryBudgetBytes / 1024);
-    auto* disk = new QNetworkDiskCache(m_network);
-    QDir().mkpath(diskCacheDirectory());
-    disk->setCacheDirectory(diskCacheDirectory());
-    disk->setMaximumCacheSize(kDiskCacheBytes);
-    m_network->setCache(disk);
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+network_module::ImageFetcher* NetworkImageCache::fetcher() {
+    if (!m_fetcher) {
+        const network_module::Functions* network = network_module::functions();
+        if (!network) return nullptr;
+        QDir().mkpath(diskCacheDirectory());
+        m_fetcher = network->createImageFetcher(this, diskCacheDirectory(), kDiskCacheBytes);
+    }
+    return m_fetcher;
+}
+
+bool NetworkImageCache::isOnDisk(const QUrl& url) {
+    network_module::ImageFetcher* images = fetcher();
+    return images && images->isOnDisk(url);
 }
 
 QImage NetworkImageCache::cached(const QUrl& url) const {
@@ -65,45 +70,35 @@ void NetworkImageCache::load(const QUrl& url, QObject* receiver,
     m_waiting[key].append(Waiter{receiver, std::move(done)});
     if (started) return;
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
-    request.setTransferTimeout(30000);
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) reply->abort();
+    network_module::ImageFetcher* images = fetcher();
+    if (!images) {
+        deliver(key, QImage());
+        return;
+    }
+    images->fetch(url, maxBytes, [this, key](bool ok, const QByteArray& bytes, const QUrl& finalUrl) {
+        finished(ok, bytes, finalUrl, key);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
 }
 
-void NetworkImageCache::finished(QNetworkReply* reply, const QString& key) {
-    reply->deleteLater();
+void NetworkImageCache::finished(bool ok, const QByteArray& bytes, const QUrl& finalUrl,
+                                 const QString& key) {
     QImage image;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError &&
-        (status == 0 || (status >= 200 && status < 300))) {
-        QByteArray bytes = reply->readAll();
-        QBuffer buffer(&bytes);
+    if (ok) {
+        QByteArray data = bytes;
+        QBuffer buffer(&data);
         QImageReader reader(&buffer);
         reader.setAutoTransform(true);
         image = reader.read();
     }
     if (!image.isNull()) {
         m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
-        keepFresh(reply->url());
+        // Storage answers rarely say how long a picture stays valid, and without that the
+        // network layer would fetch it again every time. A product photo changes under a new
+        // address, so a downloaded copy counts as fresh for a month unless the answer gave
+        // its own expiry.
+        m_fetcher->keepFresh(finalUrl, kFreshDays);
     }
     deliver(key, image);
-}
-
-void NetworkImageCache::keepFresh(const QUrl& url) {
-    // Storage answers rarely say how long a picture stays valid, and without that the network
-    // layer would fetch it again every time. A product photo changes under a new address, so
-    // a downloaded copy counts as fresh for a month unless the answer gave its own expiry.
-    QAbstractNetworkCache* cache = m_network->cache();
-    QNetworkCacheMetaData meta = cache ? cache->metaData(url) : QNetworkCacheMetaData();
-    if (!meta.isValid() || !meta.saveToDisk() || meta.expirationDate().isValid()) return;
-    meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(kFreshDays));
-    cache->updateMetaData(meta);
 }
 
 void NetworkImageCache::deliver(const QString& key, const QImage& image) {

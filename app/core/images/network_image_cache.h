@@ -11,8 +11,9 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+namespace network_module {
+class ImageFetcher;
+}
 
 // Pictures by address, for the views that show images from the web (the guest menu's product
 // photos). Downloads go through a disk cache under the user's cache folder, so a picture is
@@ -34,7 +35,8 @@ public:
     void load(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done);
 
     static QString diskCacheDirectory();
-    QNetworkAccessManager* network() const { return m_network; }
+    // Whether the disk cache holds a copy of the address.
+    bool isOnDisk(const QUrl& url);
     int inFlight() const { return int(m_waiting.size()); }
 
     // The largest picture accepted, so a wrong address cannot fill the memory.
@@ -47,11 +49,12 @@ private:
     };
 
     NetworkImageCache();
-    void finished(QNetworkReply* reply, const QString& key);
-    void keepFresh(const QUrl& url);
+    // The downloads, made on the first one; nullptr when the network cannot be had.
+    network_module::ImageFetcher* fetcher();
+    void finished(bool ok, const QByteArray& bytes, const QUrl& finalUrl, const QString& key);
     void deliver(const QString& key, const QImage& image);
 
-    QNetworkAccessManager* m_network;
+    network_module::ImageFetcher* m_fetcher = nullptr;
     QCache<QString, QImage> m_memory;
     QHash<QString, QList<Waiter>> m_waiting;
 };

@@ -1,24 +1,14 @@
 #include "core/network/api_client.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
-#include <QTcpSocket>
-#include <QTimer>
-
-#include <QCoroSignal>
 
 #include <utility>
 
-#include <engine/messenger.h>
-
 #include "core/constants/constants.h"
+#include "core/network/network_module.h"
 
 Q_LOGGING_CATEGORY(lcApi, "davavi.api")
 
@@ -45,20 +35,12 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
                b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-Json decodeBody(QNetworkReply* reply, const QByteArray& bytes) {
+Json decodeBody(const QByteArray& contentType, const QByteArray& bytes) {
     if (bytes.isEmpty()) return nullptr;
-    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    if (type.contains(QLatin1String("json"), Qt::CaseInsensitive)) {
+    if (QString::fromUtf8(contentType).contains(QLatin1String("json"), Qt::CaseInsensitive)) {
         if (auto parsed = json::parse(bytes)) return std::move(*parsed);
     }
     return Json(bytes.toStdString());
-}
-
-// The failures of the connection itself (it could not be made, it broke, a proxy failed,
-// the answer could not be read), as opposed to an answer whose status says no.
-bool isTransportFailure(QNetworkReply::NetworkError error) {
-    const int code = int(error);
-    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
 }
 
 }  // namespace
@@ -104,13 +86,17 @@ struct ApiClient::Body {
     FormData form;
 };
 
-ApiClient::ApiClient() : m_http(new QNetworkAccessManager(this)) {
-    // Keep-alive is the manager's default; redirects are followed by send() itself so the
-    // bearer token never travels to another origin.
-    m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+ApiClient::ApiClient() = default;
 
 ApiClient::~ApiClient() = default;
+
+network_module::HttpSession* ApiClient::session() {
+    if (!m_session) {
+        if (const network_module::Functions* network = network_module::functions())
+            m_session = network->createHttpSession(this);
+    }
+    return m_session;
+}
 
 void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
     g_connectTimeout = connect;
@@ -195,7 +181,12 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
                            QStringLiteral("the backend address %1 is not https").arg(base.toString()));
 
     QUrl url = resolve(path);
-    QPointer<QNetworkAccessManager> http = m_http;
+    QPointer<network_module::HttpSession> http = session();
+    if (!http)
+        throw ApiException(ApiException::Type::ConnectionError,
+                           QStringLiteral("the network library cannot be loaded"));
+    using network_module::HttpAnswer;
+    using network_module::HttpRequest;
     for (int hop = 0;; ++hop) {
         std::optional<QString> token;
         try {
@@ -206,134 +197,50 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
         }
         if (!http) throw ApiException(ApiException::Type::Cancel, QStringLiteral("the client is gone"));
 
-        QNetworkRequest request(url);
-        request.setRawHeader("Accept", "application/json");
-        if (body->kind != Body::Kind::Form) request.setRawHeader("Content-Type", "application/json");
+        HttpRequest request;
+        request.method = method;
+        request.url = url;
+        request.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+        if (body->kind != Body::Kind::Form) request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
         // The token is a credential of the backend's own origin only.
-        if (token && sameOrigin(url, base)) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-        request.setTransferTimeout(0);
-
-        QNetworkReply* reply = nullptr;
-        QHttpMultiPart* multipart = nullptr;
+        if (token && sameOrigin(url, base)) request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token->toUtf8()));
         if (body->kind == Body::Kind::Json) {
-            reply = http->sendCustomRequest(request, method, json::dump(body->json));
+            request.body = HttpRequest::Body::Bytes;
+            request.bytes = json::dump(body->json);
         } else if (body->kind == Body::Kind::Form) {
-            multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-            for (const auto& field : body->form.fields()) {
-                QHttpPart part;
-                part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                               QStringLiteral("form-data; name=\"%1\"").arg(field.name));
-                part.setBody(field.value.toUtf8());
-                multipart->append(part);
-            }
-            for (const auto& file : body->form.files()) {
-                auto* device = new QFile(file.path, multipart);
-                if (!device->open(QIODevice::ReadOnly)) {
-                    delete multipart;
-                    throw ApiException(ApiException::Type::Unknown,
-                                       QStringLiteral("cannot read %1").arg(file.path));
-                }
-                QHttpPart part;
-                part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                               QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.name, file.fileName));
-                part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
-                part.setBodyDevice(device);
-                multipart->append(part);
-            }
-            reply = http->sendCustomRequest(request, method, multipart);
-            multipart->setParent(reply);
-        } else {
-            reply = http->sendCustomRequest(request, method, QByteArray());
+            request.body = HttpRequest::Body::Form;
+            request.form = body->form;
         }
+        request.connectTimeout = g_connectTimeout;
+        request.receiveTimeout = g_receiveTimeout;
 
-        // Connecting and waiting for the answer are timed apart. The network layer does not
-        // report when its connection is up, so a plain TCP probe to the same host tells when
-        // the host took a connection. Sending a body is never timed (a photo to a slow link
-        // takes what it takes): the receive timer runs from the moment the request is out,
-        // restarted by every piece of the answer. A host that answered recently is on a
-        // kept-alive connection.
-        enum class Expired { None, Connect, Receive } expired = Expired::None;
-        QTimer connectTimer, receiveTimer;
-        connectTimer.setSingleShot(true);
-        receiveTimer.setSingleShot(true);
-        QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
-            expired = Expired::Connect;
-            reply->abort();
-        });
-        QObject::connect(&receiveTimer, &QTimer::timeout, reply, [&] {
-            expired = Expired::Receive;
-            reply->abort();
-        });
-        bool requestSent = body->kind == Body::Kind::None;
-        auto connected = [&] {
-            connectTimer.stop();
-            if (requestSent && !receiveTimer.isActive()) receiveTimer.start(g_receiveTimeout);
-        };
-        auto received = [&] {
-            connectTimer.stop();
-            receiveTimer.start(g_receiveTimeout);
-        };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, received);
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, received);
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                         [&](qint64 sent, qint64 total) {
-                             if (sent > 0) connectTimer.stop();
-                             if (requestSent || total <= 0 || sent < total) return;
-                             requestSent = true;
-                             connected();
-                         });
-        const QString origin = url.scheme() + QStringLiteral("://") + url.authority();
-        QTcpSocket probe;
-        if (m_recentOrigins.contains(origin)) {
-            connected();
-        } else {
-            QObject::connect(&probe, &QTcpSocket::connected, reply, [&] {
-                probe.abort();
-                if (connectTimer.isActive()) connected();
-            });
-            probe.connectToHost(url.host(), quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
-            connectTimer.start(g_connectTimeout);
-        }
-
-        if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
-        connectTimer.stop();
-        receiveTimer.stop();
-        probe.abort();
-        reply->deleteLater();
-
-        if (expired == Expired::Connect)
+        auto sending = http->send(std::move(request));
+        const HttpAnswer answer = co_await std::move(sending);
+        switch (answer.outcome) {
+        case HttpAnswer::Outcome::Answered:
+            break;
+        case HttpAnswer::Outcome::UnreadableFile:
+            throw ApiException(ApiException::Type::Unknown, QStringLiteral("cannot read %1").arg(answer.error));
+        case HttpAnswer::Outcome::ConnectTimeout:
             throw ApiException(ApiException::Type::ConnectionTimeout,
                                QStringLiteral("connecting to %1 took longer than %2 ms")
                                    .arg(url.toString()).arg(g_connectTimeout.count()));
-        if (expired == Expired::Receive)
+        case HttpAnswer::Outcome::ReceiveTimeout:
             throw ApiException(ApiException::Type::ReceiveTimeout,
                                QStringLiteral("no answer from %1 within %2 ms")
                                    .arg(url.toString()).arg(g_receiveTimeout.count()));
-
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!statusAttr.isValid()) {
-            const auto error = reply->error();
-            const auto type = error == QNetworkReply::OperationCanceledError ? ApiException::Type::Cancel
-                                                                             : ApiException::Type::ConnectionError;
-            throw ApiException(type, reply->errorString());
+        case HttpAnswer::Outcome::Cancelled:
+            throw ApiException(ApiException::Type::Cancel, answer.error);
+        case HttpAnswer::Outcome::ConnectionError:
+            throw ApiException(ApiException::Type::ConnectionError, answer.error);
         }
-        // A connection that broke in the middle of the answer (a body shorter than its
-        // Content-Length, then a close) has a status, but what came is not the answer.
-        if (isTransportFailure(reply->error())) {
-            const auto type = reply->error() == QNetworkReply::OperationCanceledError
-                                  ? ApiException::Type::Cancel
-                                  : ApiException::Type::ConnectionError;
-            throw ApiException(type, reply->errorString());
-        }
-        const int status = statusAttr.toInt();
-        const QByteArray bytes = reply->readAll();
-        m_recentOrigins.insert(origin);
+        const int status = answer.status;
 
-        if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) {
+        if (status >= 300 && status < 400 && answer.location) {
             if (hop >= maxRedirects)
                 throw ApiException(ApiException::Type::Unknown,
                                    QStringLiteral("more than %1 redirects").arg(maxRedirects));
-            url = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+            url = url.resolved(QUrl::fromEncoded(*answer.location));
             if (status == 301 || status == 302 || status == 303) {
                 if (method != "GET") method = "GET";
                 body = std::make_shared<Body>();
@@ -341,7 +248,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
             continue;
         }
 
-        ApiResponse response{status, decodeBody(reply, bytes)};
+        ApiResponse response{status, decodeBody(answer.contentType, answer.body)};
         if (status >= 200 && status < 300) co_return response;
         if (status == 401) forgetSignIn(m_storage);
         throw ApiException(ApiException::Type::BadResponse,

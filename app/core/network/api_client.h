@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -12,9 +11,12 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/network/form_data.h"
 #include "core/storage/secure_storage.h"
 
-class QNetworkAccessManager;
+namespace network_module {
+class HttpSession;
+}
 
 // One answer of the backend: its status and its body, decoded from JSON when the answer
 // says it is JSON (a non-JSON body is handed over as a JSON text).
@@ -51,32 +53,6 @@ QString describeFailure(const std::exception& failure);
 // The same for a failure caught as it flew; one that is no std::exception is "unknown error".
 QString describeFailure(const std::exception_ptr& failure);
 
-// A multipart form for uploads: text fields in the order added, then files.
-class FormData {
-public:
-    struct Field {
-        QString name;
-        QString value;
-    };
-    struct File {
-        QString name;      // form field name
-        QString path;      // file on disk
-        QString fileName;  // name sent to the backend
-        QString contentType;
-    };
-    void addField(const QString& name, const QString& value) { m_fields.append({name, value}); }
-    // The part's content type is the one the sent file name's extension gives
-    // ("image/jpeg" for "photo.jpg"), or "application/octet-stream" when it gives none.
-    void addFile(const QString& name, const QString& path, const QString& fileName = {});
-    static QString contentTypeFor(const QString& fileName);
-    const QList<Field>& fields() const { return m_fields; }
-    const QList<File>& files() const { return m_files; }
-
-private:
-    QList<Field> m_fields;
-    QList<File> m_files;
-};
-
 // The one REST client. Every request reads the stored sign-in token afresh and sends it as
 // a bearer token to the backend's own origin; a 401 answer forgets the stored token.
 class ApiClient : public QObject {
@@ -106,8 +82,9 @@ private:
     struct Body;
     QCoro::Task<ApiResponse> send(QByteArray method, QString path, std::shared_ptr<Body> body);
 
-    QNetworkAccessManager* m_http;
+    // The connections, made on the first request.
+    network_module::HttpSession* session();
+
+    network_module::HttpSession* m_session = nullptr;
     SecureStorage m_storage;
-    // Origins that answered on this client: their connection is kept alive and reused.
-    QSet<QString> m_recentOrigins;
 };
