@@ -74,6 +74,9 @@ QString demoRoleWord(signin::DemoRole role, const AppLocalizations& l10n) {
 PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
     : QWidget(parent), _demoAccounts(signin::demoAccounts()) {
     setObjectName(QStringLiteral("phoneLoginScreen"));
+    // The gradient covers every pixel of the page: what lies under it (the window's, the
+    // view's and the page stack's backgrounds) is not painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     const QColor primary = QColor::fromRgba(AppTheme::accentIndigo);
 
     auto* outer = new QVBoxLayout(this);
