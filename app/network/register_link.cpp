@@ -1,5 +1,7 @@
 #include "network/network_parts.h"
 
+#include "core/services/fiscal_texts.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
@@ -25,9 +27,9 @@ namespace network_parts {
 
 namespace {
 
-const QString kIdleTimeout = QStringLiteral("Yazar kasa yanıt vermedi (zaman aşımı)");
-const QString kSocketFailure = QStringLiteral("Yazar kasaya bağlanılamadı: ");
-const QString kOtherFailure = QStringLiteral("Fiş kesme hatası: ");
+const QString kIdleTimeout = fiscal_texts::idleTimeout();
+const QString kSocketFailure = fiscal_texts::socketFailure();
+const QString kOtherFailure = fiscal_texts::otherFailure();
 
 enum class SocketWake { activity, timeout };
 

@@ -200,10 +200,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
         HttpRequest request;
         request.method = method;
         request.url = url;
-        request.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
-        if (body->kind != Body::Kind::Form) request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        request.headers.emplaceBack("Accept", "application/json");
+        if (body->kind != Body::Kind::Form) request.headers.emplaceBack("Content-Type", "application/json");
         // The token is a credential of the backend's own origin only.
-        if (token && sameOrigin(url, base)) request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token->toUtf8()));
+        if (token && sameOrigin(url, base)) request.headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
         if (body->kind == Body::Kind::Json) {
             request.body = HttpRequest::Body::Bytes;
             request.bytes = json::dump(body->json);

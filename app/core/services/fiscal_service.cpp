@@ -7,14 +7,15 @@
 #include <optional>
 
 #include "core/network/network_module.h"
+#include "core/services/fiscal_texts.h"
 #include "core/services/gmp3_protocol.h"
 #include "core/storage/preferences.h"
 #include "shared/models/order_model.h"
 
 namespace {
 
-const QString kNoReply = QStringLiteral("Cihazdan yanıt alınamadı");
-const QString kSocketFailure = QStringLiteral("Yazar kasaya bağlanılamadı: ");
+const QString kNoReply = fiscal_texts::noReply();
+const QString kSocketFailure = fiscal_texts::socketFailure();
 
 std::chrono::milliseconds secondsToWait(int seconds) {
     // QTimer counts in int milliseconds.
