@@ -20,6 +20,12 @@ void ensureApplication();
 // Deletes the application if the layer made it; the program is about to end.
 void shutdownApplication();
 
+// The desktop session's bus, which Qt's accessibility bridge opens with the first widget:
+// its address as a bus launcher left it on the X display, when the session names none
+// (before the application, while the program has one thread), and the connection.
+void findSessionBusOnDisplay();
+void connectSessionBusAside();
+
 void setLastError(DWORD error);
 
 // A window that CreateWindowExW made: its class, procedure, per-window data and what the
@@ -40,6 +46,8 @@ public:
     bool nonClientDpiScaling = false;
     BOOL darkFrame = FALSE;
     unsigned lastDpi = 96;
+    // The class's icon, put on the window just before it first shows.
+    HICON classIcon = nullptr;
 
     // Connects the screen changes of the native window once it exists.
     void watchScreen();
@@ -82,6 +90,10 @@ void applyDarkFrame(LayerWindow* window);
 void askDesktopScheme();
 
 // The images behind an icon handle of the program's resources; null for any other handle.
+// Reading them may have begun already (startReadingIcon); then this waits for it.
 const QIcon* iconOf(HICON icon);
+// Begins reading the images behind the handle on a thread of their own; the application
+// waits for it when it ends.
+void startReadingIcon(HICON icon);
 
 }  // namespace win32_layer

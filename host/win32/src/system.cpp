@@ -4,13 +4,19 @@
 
 #include <strings.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
+#include <algorithm>
 #include <cstring>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "layer.h"
 
@@ -39,12 +45,36 @@ HICON resourceToken(LPCWSTR name, uintptr_t base) {
 // The program's icon resources. On Windows they are compiled into the program file; here
 // they are in Qt's resource system, one .ico file per resource number
 // (":/win32/icon/<number>.ico"). A handle stands for one number and is shared, as Windows
-// shares the icons it loads from a module; its images are read when a window first shows
-// them (a handle may be had before the application that draws exists).
+// shares the icons it loads from a module; its images are read once a window that shows
+// them is made (a handle may be had before the application that draws exists).
 struct ProgramIcon {
     QString path;
+    std::shared_future<QList<QImage>> reading;
     std::optional<QIcon> images;
 };
+
+// An icon group holds each size in several colour depths; the deepest of each is kept, as
+// QIcon keeps it when it opens the file itself.
+QList<QImage> readIconGroup(const QString& path) {
+    const auto depthOf = [](const QImage& image) {
+        return image.text(QStringLiteral("_q_icoOrigDepth")).toInt();
+    };
+    QImageReader reader(path);
+    QList<QImage> images;
+    const int count = reader.imageCount();
+    for (int at = 0; at < count && reader.jumpToImage(at); ++at) {
+        const QImage image = reader.read();
+        if (image.isNull()) continue;
+        auto same = std::find_if(images.begin(), images.end(), [&](const QImage& kept) {
+            return kept.size() == image.size();
+        });
+        if (same == images.end())
+            images.append(image);
+        else if (depthOf(image) >= depthOf(*same))
+            *same = image;
+    }
+    return images;
+}
 
 std::map<uintptr_t, ProgramIcon>& programIcons() {
     static auto* icons = new std::map<uintptr_t, ProgramIcon>();
@@ -58,7 +88,7 @@ ProgramIcon* programIcon(LPCWSTR name) {
     if (it == programIcons().end()) {
         const QString path = QStringLiteral(":/win32/icon/%1.ico").arg(number);
         if (!QFile::exists(path)) return nullptr;
-        it = programIcons().emplace(number, ProgramIcon{path, std::nullopt}).first;
+        it = programIcons().emplace(number, ProgramIcon{path, {}, std::nullopt}).first;
     }
     return &it->second;
 }
@@ -71,14 +101,43 @@ void setLastError(DWORD error) {
     t_lastError = error;
 }
 
-const QIcon* iconOf(HICON icon) {
-    for (auto& [number, entry] : programIcons()) {
-        if (reinterpret_cast<HICON>(&entry) != icon) continue;
-        if (!entry.images) entry.images = QIcon(entry.path);
-        return &*entry.images;
-    }
+namespace {
+
+ProgramIcon* programIconOf(HICON icon) {
+    for (auto& [number, entry] : programIcons())
+        if (reinterpret_cast<HICON>(&entry) == icon) return &entry;
     return nullptr;
 }
+
+void finishReadingIcons() {
+    for (auto& [number, entry] : programIcons())
+        if (entry.reading.valid()) entry.reading.wait();
+}
+
+}  // namespace
+
+void startReadingIcon(HICON icon) {
+    ProgramIcon* entry = programIconOf(icon);
+    if (!entry || entry->images || entry->reading.valid()) return;
+    entry->reading = std::async(std::launch::async, readIconGroup, entry->path).share();
+    static bool waitedForAtTheEnd = false;
+    if (!std::exchange(waitedForAtTheEnd, true)) qAddPostRoutine(finishReadingIcons);
+}
+
+const QIcon* iconOf(HICON icon) {
+    ProgramIcon* entry = programIconOf(icon);
+    if (!entry) return nullptr;
+    if (!entry->images) {
+        startReadingIcon(icon);
+        // Pixmaps are made on the thread that draws.
+        QIcon images;
+        for (const QImage& image : entry->reading.get()) images.addPixmap(QPixmap::fromImage(image));
+        entry->images = images;
+        entry->reading = {};
+    }
+    return &*entry->images;
+}
+
 
 }  // namespace win32_layer
 

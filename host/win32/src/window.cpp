@@ -14,6 +14,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <utility>
 
 #include "layer.h"
 
@@ -135,6 +136,7 @@ void ensureApplication() {
         return name.isEmpty() ? QByteArrayLiteral("mobile") : name;
     }();
     static char* argv[] = {program.data(), nullptr};
+    findSessionBusOnDisplay();
     g_ownApplication = new QApplication(argc, argv);
     // On Windows a program ends on WM_QUIT, never because its last window closed.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -263,6 +265,14 @@ void LayerWindow::onScreenChanged(QScreen* screen) {
 
 bool LayerWindow::event(QEvent* event) {
     switch (event->type()) {
+        case QEvent::Show:
+            // Sent before the window is mapped: the window manager finds the icon there from
+            // the start, as when it is set at creation.
+            if (isWindow() && classIcon) {
+                if (const QIcon* icon = iconOf(std::exchange(classIcon, nullptr)))
+                    setWindowIcon(*icon);
+            }
+            break;
         case QEvent::Close:
             // The user asked to close: the window procedure decides, from the message loop, as
             // with WM_CLOSE on Windows (its default handling destroys the window).
@@ -412,8 +422,10 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     auto* window = new LayerWindow(child ? parentWidget : nullptr, it->second.name,
                                    it->second.description.lpfnWndProc, style, ex_style);
     window->setWindowTitle(qtText(window_name));
-    // The class's icon is the window's, in the title bar and the task switcher.
-    if (const QIcon* icon = iconOf(it->second.description.hIcon)) window->setWindowIcon(*icon);
+    // The class's icon is the window's, in the title bar and the task switcher. Its images
+    // are read while the window and its content are made, and put on it when it shows.
+    window->classIcon = it->second.description.hIcon;
+    if (!child && window->classIcon) startReadingIcon(window->classIcon);
     if (it->second.description.hCursor) window->setCursor(Qt::ArrowCursor);
     liveWindows().insert(window);
     it->second.windowCount++;
@@ -455,7 +467,10 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
         DestroyWindow(handle);
         return nullptr;
     }
-    if (!child) startFontWatch();
+    if (!child) {
+        startFontWatch();
+        connectSessionBusAside();
+    }
     if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
     return handle;
 }
