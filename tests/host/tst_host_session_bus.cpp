@@ -106,7 +106,7 @@ class HostSessionBusTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
+    void init();
     void theAddressOnTheDisplayIsTaken_data();
     void theAddressOnTheDisplayIsTaken();
     void withoutADisplayNothingIsLookedFor();
@@ -139,7 +139,8 @@ void HostSessionBusTest::cleanupTestCase() {
     if (!m_server.waitForFinished(5000)) m_server.kill();
 }
 
-void HostSessionBusTest::cleanup() {
+// Each case starts from a session that names no bus, whatever the test was started in.
+void HostSessionBusTest::init() {
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
