@@ -2,7 +2,7 @@
 
 #include "core/network/network_module.h"
 
-// The network library's parts, each in its own file; network_module.cpp hands them out.
+// The network library's parts, each in its own file; entry.cpp hands them out.
 namespace network_parts {
 
 network_module::HttpSession* createHttpSession(QObject* parent);

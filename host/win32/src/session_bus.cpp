@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 #include <xcb/xcb.h>
@@ -72,11 +71,10 @@ std::optional<QByteArray> addressOnDisplay(xcb_connection_t* connection) {
         nullptr);
     std::optional<QByteArray> address;
     if (reply && reply->format == 8 && reply->bytes_after == 0) {
-        const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)),
-                               xcb_get_property_value_length(reply));
+        QByteArray text(static_cast<const char*>(xcb_get_property_value(reply)),
+                        xcb_get_property_value_length(reply));
         // The launcher stores it with its terminating zero.
-        const QByteArray text = value.left(value.indexOf('\0') < 0 ? value.size()
-                                                                    : value.indexOf('\0'));
+        if (const qsizetype end = text.indexOf('\0'); end >= 0) text.truncate(end);
         if (!text.isEmpty()) address = text;
     }
     std::free(reply);
