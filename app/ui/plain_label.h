@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
+#include <QMargins>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -18,6 +23,37 @@ class PlainLabel : public QLabel {
 public:
     explicit PlainLabel(QWidget* parent = nullptr);
     explicit PlainLabel(const QString& text, QWidget* parent = nullptr);
+
+    // The same sizes as QLabel's. A text that does not wrap is measured once for every label
+    // that shows it in the same font, as measuring shapes the text and a board shows
+    // hundreds of labels that repeat each other ("2x Ayran", "Masa 4").
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // What a label's size depends on, when it shows plain text that does not wrap.
+    struct Measure {
+        QFont font;
+        QString text;
+        int dpi = 0;
+        int margin = 0;
+        int indent = 0;
+        int frame = 0;
+        int alignment = 0;
+        QMargins contents;
+        QSize minimum;
+        bool operator==(const Measure&) const = default;
+        friend size_t qHash(const Measure& measure, size_t seed);
+    };
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    std::optional<Measure> unwrappedMeasure() const;
+    static QSize measure(const Measure& measure);
+
+    mutable std::optional<Measure> m_measure;
+    mutable QSize m_size;
 };
 
 // A tool tip that shows outside text as it was typed. Tool tips guess their format from the

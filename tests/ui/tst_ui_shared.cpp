@@ -128,6 +128,115 @@ private Q_SLOTS:
         QCOMPARE(label.sizeHint(), plain.sizeHint());
     }
 
+    // Labels that show the same text share one measurement: whatever changes afterwards, a
+    // label still measures exactly as a QLabel set up the same way.
+    void plainLabelMeasuresAsAQLabelAfterAChange_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("text") << 0;
+        QTest::newRow("font size") << 1;
+        QTest::newRow("bold") << 2;
+        QTest::newRow("margin") << 3;
+        QTest::newRow("frame, no indent") << 4;
+        QTest::newRow("indent, right aligned") << 5;
+        QTest::newRow("contents margins") << 6;
+        QTest::newRow("minimum width") << 7;
+        QTest::newRow("word wrap") << 8;
+        QTest::newRow("right-to-left text") << 9;
+        QTest::newRow("style sheet font") << 10;
+        QTest::newRow("picture") << 11;
+        QTest::newRow("lines and a tab") << 12;
+        QTest::newRow("centred, bottom") << 13;
+        QTest::newRow("emptied") << 14;
+        QTest::newRow("frame and margins") << 15;
+    }
+    void plainLabelMeasuresAsAQLabelAfterAChange() {
+        QFETCH(int, change);
+        const auto apply = [change](QLabel* l) {
+            QFont font = l->font();
+            switch (change) {
+                case 0:
+                    l->setText(QStringLiteral("12x Mercimek çorbası"));
+                    break;
+                case 1:
+                    font.setPixelSize(31);
+                    l->setFont(font);
+                    break;
+                case 2:
+                    font.setBold(true);
+                    l->setFont(font);
+                    break;
+                case 3:
+                    l->setMargin(9);
+                    break;
+                case 4:
+                    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+                    l->setLineWidth(3);
+                    break;
+                case 5:
+                    l->setIndent(14);
+                    l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+                    break;
+                case 6:
+                    l->setContentsMargins(3, 5, 7, 11);
+                    break;
+                case 7:
+                    l->setMinimumWidth(260);
+                    break;
+                case 8:
+                    l->setText(QStringLiteral("Acısız, soğansız, yanında ayran ve bol limon"));
+                    l->setWordWrap(true);
+                    break;
+                case 9:
+                    l->setText(QStringLiteral("طاولة ٣"));
+                    break;
+                case 10:
+                    l->parentWidget()->setStyleSheet(QStringLiteral("QLabel { font-size: 27px; }"));
+                    break;
+                case 11: {
+                    QPixmap picture(40, 52);
+                    picture.fill(Qt::red);
+                    l->setPixmap(picture);
+                    break;
+                }
+                case 12:
+                    l->setText(QStringLiteral("Masa\t4\nBahçe katı"));
+                    break;
+                case 13:
+                    l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+                    break;
+                case 14:
+                    l->clear();
+                    break;
+                case 15:
+                    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                    l->setMargin(2);
+                    l->setContentsMargins(4, 0, 4, 0);
+                    l->setMinimumHeight(40);
+                    break;
+            }
+        };
+        // Each label stands in its own parent, so a style sheet reaches only that one.
+        QWidget parent;
+        QWidget twinParent;
+        QWidget referenceParent;
+        auto* label = new PlainLabel(QStringLiteral("2x Ayran"), &parent);
+        auto* twin = new PlainLabel(QStringLiteral("2x Ayran"), &twinParent);
+        const QSize before = QLabel(QStringLiteral("2x Ayran")).sizeHint();
+        QCOMPARE(label->sizeHint(), before);
+        QCOMPARE(twin->sizeHint(), before);
+
+        apply(label);
+        // Measured afresh, a QLabel set up the same way.
+        auto* reference = new QLabel(&referenceParent);
+        reference->setTextFormat(Qt::PlainText);
+        reference->setText(QStringLiteral("2x Ayran"));
+        apply(reference);
+        QCOMPARE(label->sizeHint(), reference->sizeHint());
+        QCOMPARE(label->minimumSizeHint(), reference->minimumSizeHint());
+        // The twin, left as it was, keeps its own size.
+        QCOMPARE(twin->sizeHint(), before);
+    }
+
     void loadErrorShowsTheFailureAsItReads() {
         // The shared error page shows what the backend or the connection said.
         QStackedWidget body;

@@ -1,6 +1,8 @@
 #include "features/floor/presentation/widgets/pill_label.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -11,6 +13,27 @@ namespace {
 constexpr int kPadX = 10;
 constexpr int kPadY = 4;
 constexpr int kIconGap = 4;
+
+// A board shows the same few statuses on hundreds of chips, and measuring a text shapes
+// it: each text is measured once per font.
+struct MeasuredText {
+    QFont font;
+    int dpi;
+    QString text;
+    bool operator==(const MeasuredText&) const = default;
+};
+
+size_t qHash(const MeasuredText& m, size_t seed = 0) {
+    return qHashMulti(seed, m.font, m.dpi, m.text);
+}
+
+QHash<MeasuredText, int>& measuredWidths() {
+    static QHash<MeasuredText, int> widths;
+    return widths;
+}
+
+constexpr qsizetype kMeasuredWidthsKept = 1024;
+
 }  // namespace
 
 PillLabel::PillLabel(QWidget* parent) : QWidget(parent) {
@@ -43,9 +66,25 @@ void PillLabel::setPixelSize(int size) {
     updateGeometry();
 }
 
+int PillLabel::textWidth() const {
+    auto& known = measuredWidths();
+    const MeasuredText key{font(), logicalDpiY(), m_text};
+    if (auto found = known.constFind(key); found != known.constEnd()) return *found;
+    const int width = QFontMetrics(font()).horizontalAdvance(m_text);
+    if (known.size() >= kMeasuredWidthsKept) known.clear();
+    known.insert(key, width);
+    return width;
+}
+
+void PillLabel::changeEvent(QEvent* event) {
+    // Fonts installed or removed: a text may now measure otherwise.
+    if (event->type() == QEvent::ApplicationFontChange) measuredWidths().clear();
+    QWidget::changeEvent(event);
+}
+
 QSize PillLabel::sizeHint() const {
     const QFontMetrics fm(font());
-    int w = fm.horizontalAdvance(m_text) + 2 * kPadX;
+    int w = textWidth() + 2 * kPadX;
     if (!m_icon.isEmpty()) w += m_pixelSize + 2 + kIconGap;
     return {w, qMax(fm.height(), m_pixelSize + 2) + 2 * kPadY};
 }

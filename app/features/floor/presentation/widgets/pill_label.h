@@ -26,9 +26,12 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int textWidth() const;
+
     QString m_text;
     QString m_icon;
     QColor m_border;
