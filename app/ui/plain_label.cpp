@@ -69,13 +69,13 @@ QSize PlainLabel::measure(const Measure& m) {
     return (QSize(box.width() + hextra, box.height() + vextra) + contents).expandedTo(m.minimum);
 }
 
-QSize PlainLabel::sizeHint() const {
+std::optional<QSize> PlainLabel::unwrappedSize() const {
     // A style sheet sets its fonts when the label is polished, so that comes first.
     ensurePolished();
     std::optional<Measure> now = unwrappedMeasure();
     if (!now) {
         m_measure.reset();
-        return QLabel::sizeHint();
+        return std::nullopt;
     }
     if (m_measure == now) return m_size;
     auto& known = measuredTexts();
@@ -90,9 +90,14 @@ QSize PlainLabel::sizeHint() const {
     return m_size;
 }
 
+QSize PlainLabel::sizeHint() const {
+    if (const std::optional<QSize> size = unwrappedSize()) return *size;
+    return QLabel::sizeHint();
+}
+
 QSize PlainLabel::minimumSizeHint() const {
-    ensurePolished();
-    return unwrappedMeasure() ? sizeHint() : QLabel::minimumSizeHint();
+    if (const std::optional<QSize> size = unwrappedSize()) return *size;
+    return QLabel::minimumSizeHint();
 }
 
 void PlainLabel::changeEvent(QEvent* event) {

@@ -50,6 +50,7 @@ protected:
 
 private:
     std::optional<Measure> unwrappedMeasure() const;
+    std::optional<QSize> unwrappedSize() const;
     static QSize measure(const Measure& measure);
 
     mutable std::optional<Measure> m_measure;
