@@ -40,7 +40,12 @@ Q_SIGNALS:
     void released();
 };
 
+// One change to a label, as a row of a table of cases.
+using LabelChange = std::function<void(QLabel*)>;
+
 }  // namespace
+
+Q_DECLARE_METATYPE(LabelChange)
 
 // The plain-text label for outside text and the pull-to-refresh area, as a person uses them:
 // names with tags read as typed; a list reloads by a drag or the wheel past its top and by
@@ -131,90 +136,58 @@ private Q_SLOTS:
     // Labels that show the same text share one measurement: whatever changes afterwards, a
     // label still measures exactly as a QLabel set up the same way.
     void plainLabelMeasuresAsAQLabelAfterAChange_data() {
-        QTest::addColumn<int>("change");
-        QTest::newRow("text") << 0;
-        QTest::newRow("font size") << 1;
-        QTest::newRow("bold") << 2;
-        QTest::newRow("margin") << 3;
-        QTest::newRow("frame, no indent") << 4;
-        QTest::newRow("indent, right aligned") << 5;
-        QTest::newRow("contents margins") << 6;
-        QTest::newRow("minimum width") << 7;
-        QTest::newRow("word wrap") << 8;
-        QTest::newRow("right-to-left text") << 9;
-        QTest::newRow("style sheet font") << 10;
-        QTest::newRow("picture") << 11;
-        QTest::newRow("lines and a tab") << 12;
-        QTest::newRow("centred, bottom") << 13;
-        QTest::newRow("emptied") << 14;
-        QTest::newRow("frame and margins") << 15;
+        QTest::addColumn<LabelChange>("change");
+        const auto font = [](auto edit) {
+            return LabelChange([edit](QLabel* l) {
+                QFont font = l->font();
+                edit(font);
+                l->setFont(font);
+            });
+        };
+        QTest::newRow("text") << LabelChange(
+            [](QLabel* l) { l->setText(QStringLiteral("12x Mercimek çorbası")); });
+        QTest::newRow("font size") << font([](QFont& f) { f.setPixelSize(31); });
+        QTest::newRow("bold") << font([](QFont& f) { f.setBold(true); });
+        QTest::newRow("margin") << LabelChange([](QLabel* l) { l->setMargin(9); });
+        QTest::newRow("frame, no indent") << LabelChange([](QLabel* l) {
+            l->setFrameStyle(QFrame::Box | QFrame::Plain);
+            l->setLineWidth(3);
+        });
+        QTest::newRow("indent, right aligned") << LabelChange([](QLabel* l) {
+            l->setIndent(14);
+            l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        });
+        QTest::newRow("contents margins")
+            << LabelChange([](QLabel* l) { l->setContentsMargins(3, 5, 7, 11); });
+        QTest::newRow("minimum width") << LabelChange([](QLabel* l) { l->setMinimumWidth(260); });
+        QTest::newRow("word wrap") << LabelChange([](QLabel* l) {
+            l->setText(QStringLiteral("Acısız, soğansız, yanında ayran ve bol limon"));
+            l->setWordWrap(true);
+        });
+        QTest::newRow("right-to-left text")
+            << LabelChange([](QLabel* l) { l->setText(QStringLiteral("طاولة ٣")); });
+        QTest::newRow("style sheet font") << LabelChange([](QLabel* l) {
+            l->parentWidget()->setStyleSheet(QStringLiteral("QLabel { font-size: 27px; }"));
+        });
+        QTest::newRow("picture") << LabelChange([](QLabel* l) {
+            QPixmap picture(40, 52);
+            picture.fill(Qt::red);
+            l->setPixmap(picture);
+        });
+        QTest::newRow("lines and a tab")
+            << LabelChange([](QLabel* l) { l->setText(QStringLiteral("Masa\t4\nBahçe katı")); });
+        QTest::newRow("centred, bottom")
+            << LabelChange([](QLabel* l) { l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom); });
+        QTest::newRow("emptied") << LabelChange([](QLabel* l) { l->clear(); });
+        QTest::newRow("frame and margins") << LabelChange([](QLabel* l) {
+            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            l->setMargin(2);
+            l->setContentsMargins(4, 0, 4, 0);
+            l->setMinimumHeight(40);
+        });
     }
     void plainLabelMeasuresAsAQLabelAfterAChange() {
-        QFETCH(int, change);
-        const auto apply = [change](QLabel* l) {
-            QFont font = l->font();
-            switch (change) {
-                case 0:
-                    l->setText(QStringLiteral("12x Mercimek çorbası"));
-                    break;
-                case 1:
-                    font.setPixelSize(31);
-                    l->setFont(font);
-                    break;
-                case 2:
-                    font.setBold(true);
-                    l->setFont(font);
-                    break;
-                case 3:
-                    l->setMargin(9);
-                    break;
-                case 4:
-                    l->setFrameStyle(QFrame::Box | QFrame::Plain);
-                    l->setLineWidth(3);
-                    break;
-                case 5:
-                    l->setIndent(14);
-                    l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-                    break;
-                case 6:
-                    l->setContentsMargins(3, 5, 7, 11);
-                    break;
-                case 7:
-                    l->setMinimumWidth(260);
-                    break;
-                case 8:
-                    l->setText(QStringLiteral("Acısız, soğansız, yanında ayran ve bol limon"));
-                    l->setWordWrap(true);
-                    break;
-                case 9:
-                    l->setText(QStringLiteral("طاولة ٣"));
-                    break;
-                case 10:
-                    l->parentWidget()->setStyleSheet(QStringLiteral("QLabel { font-size: 27px; }"));
-                    break;
-                case 11: {
-                    QPixmap picture(40, 52);
-                    picture.fill(Qt::red);
-                    l->setPixmap(picture);
-                    break;
-                }
-                case 12:
-                    l->setText(QStringLiteral("Masa\t4\nBahçe katı"));
-                    break;
-                case 13:
-                    l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-                    break;
-                case 14:
-                    l->clear();
-                    break;
-                case 15:
-                    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                    l->setMargin(2);
-                    l->setContentsMargins(4, 0, 4, 0);
-                    l->setMinimumHeight(40);
-                    break;
-            }
-        };
+        QFETCH(LabelChange, change);
         // Each label stands in its own parent, so a style sheet reaches only that one.
         QWidget parent;
         QWidget twinParent;
@@ -225,12 +198,12 @@ private Q_SLOTS:
         QCOMPARE(label->sizeHint(), before);
         QCOMPARE(twin->sizeHint(), before);
 
-        apply(label);
+        change(label);
         // Measured afresh, a QLabel set up the same way.
         auto* reference = new QLabel(&referenceParent);
         reference->setTextFormat(Qt::PlainText);
         reference->setText(QStringLiteral("2x Ayran"));
-        apply(reference);
+        change(reference);
         QCOMPARE(label->sizeHint(), reference->sizeHint());
         QCOMPARE(label->minimumSizeHint(), reference->minimumSizeHint());
         // The twin, left as it was, keeps its own size.
