@@ -45,14 +45,13 @@ public:
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1,
-                          1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                          XCB_CW_EVENT_MASK, &events);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
         if (!address.isNull()) {
             xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window,
                                 atomNamed(m_connection, "_DBUS_SESSION_BUS_ADDRESS"),
-                                XCB_ATOM_STRING, 8, uint32_t(address.size()),
-                                address.constData());
+                                XCB_ATOM_STRING, 8, uint32_t(address.size()), address.constData());
         }
         m_selection =
             atomNamed(m_connection, "_DBUS_SESSION_BUS_SELECTION_" + user + '_' + machineId());
@@ -121,9 +120,8 @@ void HostSessionBusTest::initTestCase() {
     // over then (which drops the connections being made).
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-noreset"), QStringLiteral("-displayfd"), QStringLiteral("1"),
-                    QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY2(m_server.waitForStarted(5000), "Xvfb is not installed");
     // Its display's number, once it takes connections.
     QElapsedTimer waited;
@@ -161,10 +159,8 @@ void HostSessionBusTest::theAddressOnTheDisplayIsTaken_data() {
         << QByteArray() << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("a launcher without an address")
         << me << QByteArray() << QByteArray() << QByteArray();
-    QTest::newRow("an empty address")
-        << me << QByteArray(1, '\0') << QByteArray() << QByteArray();
-    QTest::newRow("another user's bus")
-        << me + "-other" << address << QByteArray() << QByteArray();
+    QTest::newRow("an empty address") << me << QByteArray(1, '\0') << QByteArray() << QByteArray();
+    QTest::newRow("another user's bus") << me + "-other" << address << QByteArray() << QByteArray();
     QTest::newRow("the session names its bus")
         << me << address << QByteArray("unix:path=/run/given")
         << QByteArray("unix:path=/run/given");

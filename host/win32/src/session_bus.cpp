@@ -54,9 +54,8 @@ std::optional<QByteArray> addressOnDisplay(xcb_connection_t* connection) {
     const passwd* user = getpwuid(getuid());
     const QByteArray machine = machineId();
     if (!user || machine.isEmpty()) return std::nullopt;
-    const xcb_atom_t selection =
-        atomNamed(connection, "_DBUS_SESSION_BUS_SELECTION_" + QByteArray(user->pw_name) + '_' +
-                                  machine);
+    const xcb_atom_t selection = atomNamed(
+        connection, "_DBUS_SESSION_BUS_SELECTION_" + QByteArray(user->pw_name) + '_' + machine);
     const xcb_atom_t property = atomNamed(connection, "_DBUS_SESSION_BUS_ADDRESS");
     if (selection == XCB_ATOM_NONE || property == XCB_ATOM_NONE) return std::nullopt;
 
@@ -104,8 +103,7 @@ void connectSessionBusAside() {
     // Only the desktop platforms have the bridge; elsewhere (offscreen) nothing opens the bus
     // at start, and nothing should.
     const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
-        return;
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return;
     // The bridge then gets this same connection, ready or on its way. The application waits
     // for the pool's tasks when it ends.
     QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });

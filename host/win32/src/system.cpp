@@ -65,9 +65,8 @@ QList<QImage> readIconGroup(const QString& path) {
     for (int at = 0; at < count && reader.jumpToImage(at); ++at) {
         const QImage image = reader.read();
         if (image.isNull()) continue;
-        auto same = std::find_if(images.begin(), images.end(), [&](const QImage& kept) {
-            return kept.size() == image.size();
-        });
+        auto same = std::find_if(images.begin(), images.end(),
+                                 [&](const QImage& kept) { return kept.size() == image.size(); });
         if (same == images.end())
             images.append(image);
         else if (depthOf(image) >= depthOf(*same))
@@ -131,13 +130,13 @@ const QIcon* iconOf(HICON icon) {
         startReadingIcon(icon);
         // Pixmaps are made on the thread that draws.
         QIcon images;
-        for (const QImage& image : entry->reading.get()) images.addPixmap(QPixmap::fromImage(image));
+        for (const QImage& image : entry->reading.get())
+            images.addPixmap(QPixmap::fromImage(image));
         entry->images = images;
         entry->reading = {};
     }
     return &*entry->images;
 }
-
 
 }  // namespace win32_layer
 
