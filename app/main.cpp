@@ -29,7 +29,8 @@ void showForegroundNotificationBanner(const QString& title, const QString& body)
     bar.margin = QMargins(16, 16, 16, 16);
     bar.radius = 12;
     bar.durationMs = 5000;
-    bar.actionLabel = localeService->isTurkish() ? QStringLiteral("Göster") : QStringLiteral("Show");
+    bar.actionLabel =
+        localeService->isTurkish() ? QStringLiteral("Göster") : QStringLiteral("Show");
     bar.actionColor = Qt::white;
     bar.content = [title, body]() -> QWidget* {
         auto* box = new QWidget;
@@ -74,13 +75,14 @@ DAVaviApp::DAVaviApp(QWidget* parent) : QWidget(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(AppRouter::router()->navigator());
+    layout->addWidget(AppRouter::router()->navigator(this));
     // The engine's view hands the keyboard to the root view when the window first comes to
     // the front: it goes on to the current page's first field.
     setFocusProxy(AppRouter::router()->navigator());
 
     ScaffoldMessenger::setRootHost(this);
-    connect(&SystemThemeSource::instance(), &SystemThemeSource::changed, this, &DAVaviApp::applyTheme);
+    connect(&SystemThemeSource::instance(), &SystemThemeSource::changed, this,
+            &DAVaviApp::applyTheme);
 }
 
 DAVaviApp::~DAVaviApp() {
@@ -88,7 +90,8 @@ DAVaviApp::~DAVaviApp() {
     if (ScaffoldMessenger::rootMessenger() && ScaffoldMessenger::rootMessenger()->parent() == this)
         ScaffoldMessenger::setRootHost(nullptr);
     // The page stack belongs to the router, which outlives the root view.
-    if (auto* navigator = AppRouter::router()->navigator(); navigator->parent() == this) navigator->setParent(nullptr);
+    if (auto* navigator = AppRouter::router()->navigator(); navigator->parent() == this)
+        navigator->setParent(nullptr);
 }
 
 bool DAVaviApp::event(QEvent* event) {
@@ -97,12 +100,15 @@ bool DAVaviApp::event(QEvent* event) {
     // which takes helper processes (the start does not wait for them; the answer re-themes).
     if (event->type() == QEvent::Paint && !m_shownOnScreen && isVisible()) {
         m_shownOnScreen = true;
-        QTimer::singleShot(0, &SystemThemeSource::instance(), [] { SystemThemeSource::instance().askDesktop(); });
+        QTimer::singleShot(0, &SystemThemeSource::instance(),
+                           [] { SystemThemeSource::instance().askDesktop(); });
     }
     return handled;
 }
 
-void DAVaviApp::_onLocaleChanged() { rebuildLocale(); }
+void DAVaviApp::_onLocaleChanged() {
+    rebuildLocale();
+}
 
 void DAVaviApp::rebuildLocale() {
     const QString language = _localeService->locale().languageCode;
@@ -133,8 +139,10 @@ QCoro::Task<void> appMain() {
     co_await FirebaseService::_instance().initialize();
     foregroundNotificationHandler = showForegroundNotificationBanner;
 
-    auto* app = new DAVaviApp;
-    if (QWidget* view = engine::currentView()) {
+    // Built inside the engine's view, so that the pages are styled where they are shown.
+    QWidget* view = engine::currentView();
+    auto* app = new DAVaviApp(view);
+    if (view) {
         auto* layout = view->layout() ? view->layout() : new QVBoxLayout(view);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(app);

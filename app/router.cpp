@@ -32,9 +32,9 @@ GoRouter::~GoRouter() {
     delete m_navigator;
 }
 
-QStackedWidget* GoRouter::navigator() {
+QStackedWidget* GoRouter::navigator(QWidget* host) {
     if (!m_navigator) {
-        m_navigator = new QStackedWidget;
+        m_navigator = new QStackedWidget(host);
         m_navigator->setObjectName(QStringLiteral("navigator"));
         go(m_initialLocation);
     }
@@ -82,7 +82,7 @@ void GoRouter::go(const QString& requested, const QVariant& extra) {
     const GoRoute* route = nullptr;
     // Follow redirects, with a bound so a loop in the table cannot hang the application.
     for (int i = 0; i < 10; ++i) {
-        state = RouteState{location, pathOf(location), {}, extra};
+        state = RouteState{location, pathOf(location), {}, extra, m_navigator};
         route = match(state.path, &state.pathParameters);
         if (!route || !route->redirect) break;
         const QString target = route->redirect(state);
@@ -181,43 +181,57 @@ QList<GoRoute> appRoutes() {
     QList<GoRoute> routes;
     routes.append({QStringLiteral("/login"), QStringLiteral("login"), nullptr,
                    [](const RouteState&) { return QStringLiteral("/phone-login"); }});
-    routes.append({QStringLiteral("/register"), QStringLiteral("register"),
-                   [](const RouteState&) -> QWidget* { return new RegisterScreen; }, nullptr});
-    routes.append({QStringLiteral("/phone-login"), QStringLiteral("phone-login"),
-                   [](const RouteState&) -> QWidget* { return new PhoneLoginScreen; }, nullptr});
-    routes.append({QStringLiteral("/otp"), QStringLiteral("otp"),
-                   [](const RouteState& state) -> QWidget* {
-                       // The phone comes with the navigation as {"phone": <text>}; without it the
-                       // screen verifies an empty number.
-                       const QVariantMap extra = state.extra.toMap();
-                       Q_ASSERT_X(!state.extra.isValid() || state.extra.canConvert<QVariantMap>(),
-                                  "/otp", "the extra value must be a map");
-                       Q_ASSERT_X(
-                           !extra.contains(QStringLiteral("phone")) ||
-                               extra.value(QStringLiteral("phone")).typeId() == QMetaType::QString,
-                           "/otp", "the phone must be a text");
-                       return new OtpScreen(extra.value(QStringLiteral("phone")).toString());
-                   },
-                   nullptr});
+    routes.append(
+        {QStringLiteral("/register"), QStringLiteral("register"),
+         [](const RouteState& state) -> QWidget* { return new RegisterScreen(state.parent); },
+         nullptr});
+    routes.append(
+        {QStringLiteral("/phone-login"), QStringLiteral("phone-login"),
+         [](const RouteState& state) -> QWidget* { return new PhoneLoginScreen(state.parent); },
+         nullptr});
+    routes.append(
+        {QStringLiteral("/otp"), QStringLiteral("otp"),
+         [](const RouteState& state) -> QWidget* {
+             // The phone comes with the navigation as {"phone": <text>}; without it the
+             // screen verifies an empty number.
+             const QVariantMap extra = state.extra.toMap();
+             Q_ASSERT_X(!state.extra.isValid() || state.extra.canConvert<QVariantMap>(), "/otp",
+                        "the extra value must be a map");
+             Q_ASSERT_X(!extra.contains(QStringLiteral("phone")) ||
+                            extra.value(QStringLiteral("phone")).typeId() == QMetaType::QString,
+                        "/otp", "the phone must be a text");
+             return new OtpScreen(extra.value(QStringLiteral("phone")).toString(), state.parent);
+         },
+         nullptr});
     routes.append({QStringLiteral("/"), QStringLiteral("scanner"),
                    [](const RouteState& state) -> QWidget* {
-                       if (QWidget* scanner = scanner_module::createScreen()) return scanner;
-                       return new ErrorPage(state.path);
+                       if (QWidget* scanner = scanner_module::createScreen(state.parent))
+                           return scanner;
+                       return new ErrorPage(state.path, state.parent);
                    },
                    nullptr});
     routes.append({QStringLiteral("/menu/:qrCode"), QStringLiteral("menu"),
                    [](const RouteState& state) -> QWidget* {
-                       return new MenuScreen(state.pathParameters.value(QStringLiteral("qrCode")));
+                       return new MenuScreen(state.pathParameters.value(QStringLiteral("qrCode")),
+                                             state.parent);
                    },
                    nullptr});
-    routes.append({QStringLiteral("/admin"), QStringLiteral("admin"),
-                   [](const RouteState&) -> QWidget* { return new AdminHomeScreen; }, nullptr});
-    routes.append({QStringLiteral("/waiter"), QStringLiteral("waiter"),
-                   [](const RouteState&) -> QWidget* { return new WaiterHomeScreen; }, nullptr});
-    routes.append({QStringLiteral("/kitchen"), QStringLiteral("kitchen"),
-                   [](const RouteState&) -> QWidget* { return new KitchenHomeScreen; }, nullptr});
-    routes.append({QStringLiteral("/editor"), QStringLiteral("editor"),
-                   [](const RouteState&) -> QWidget* { return new EditorHomeScreen; }, nullptr});
+    routes.append(
+        {QStringLiteral("/admin"), QStringLiteral("admin"),
+         [](const RouteState& state) -> QWidget* { return new AdminHomeScreen(state.parent); },
+         nullptr});
+    routes.append(
+        {QStringLiteral("/waiter"), QStringLiteral("waiter"),
+         [](const RouteState& state) -> QWidget* { return new WaiterHomeScreen(state.parent); },
+         nullptr});
+    routes.append(
+        {QStringLiteral("/kitchen"), QStringLiteral("kitchen"),
+         [](const RouteState& state) -> QWidget* { return new KitchenHomeScreen(state.parent); },
+         nullptr});
+    routes.append(
+        {QStringLiteral("/editor"), QStringLiteral("editor"),
+         [](const RouteState& state) -> QWidget* { return new EditorHomeScreen(state.parent); },
+         nullptr});
     // Screens join the table as they are built; until then their paths show the error page.
     return routes;
 }
@@ -225,8 +239,9 @@ QList<GoRoute> appRoutes() {
 
 GoRouter* AppRouter::router() {
     if (!g_router)
-        g_router = new GoRouter(appRoutes(), QStringLiteral("/phone-login"),
-                                [](const RouteState& state) { return new ErrorPage(state.path); });
+        g_router = new GoRouter(
+            appRoutes(), QStringLiteral("/phone-login"),
+            [](const RouteState& state) { return new ErrorPage(state.path, state.parent); });
     return g_router;
 }
 

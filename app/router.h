@@ -17,6 +17,9 @@ struct RouteState {
     QString path;      // without the query
     QMap<QString, QString> pathParameters;
     QVariant extra;
+    // The page stack the screen goes on: built as its child, a screen is styled once, where
+    // it is shown, instead of again when it moves there.
+    QWidget* parent = nullptr;
 };
 
 struct GoRoute {
@@ -36,8 +39,9 @@ public:
              std::function<QWidget*(const RouteState&)> errorBuilder);
     ~GoRouter() override;
 
-    // The page stack the root view shows.
-    QStackedWidget* navigator();
+    // The page stack the root view shows. On first use it is made inside `host`, if one is
+    // given, and goes to the initial location there.
+    QStackedWidget* navigator(QWidget* host = nullptr);
 
     void go(const QString& location, const QVariant& extra = {});
     void push(QWidget* page);

@@ -28,11 +28,16 @@ private Q_SLOTS:
     void unknownPathsShowTheErrorPage_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("path");
-        QTest::newRow("undeclared") << "/nowhere" << "/nowhere";
-        QTest::newRow("menu without a code") << "/menu/" << "/menu/";
-        QTest::newRow("menu with a further segment") << "/menu/a/b" << "/menu/a/b";
-        QTest::newRow("query is not part of the path") << "/nowhere?x=1" << "/nowhere";
-        QTest::newRow("fragment is not part of the path") << "/nowhere#top?x" << "/nowhere";
+        QTest::newRow("undeclared") << "/nowhere"
+                                    << "/nowhere";
+        QTest::newRow("menu without a code") << "/menu/"
+                                             << "/menu/";
+        QTest::newRow("menu with a further segment") << "/menu/a/b"
+                                                     << "/menu/a/b";
+        QTest::newRow("query is not part of the path") << "/nowhere?x=1"
+                                                       << "/nowhere";
+        QTest::newRow("fragment is not part of the path") << "/nowhere#top?x"
+                                                          << "/nowhere";
     }
     void unknownPathsShowTheErrorPage() {
         QFETCH(QString, location);
@@ -55,11 +60,48 @@ private Q_SLOTS:
 
     void pathParametersAreDecoded() {
         QMap<QString, QString> params;
-        GoRouter router({{QStringLiteral("/menu/:qrCode"), QStringLiteral("menu"), nullptr, nullptr}},
-                        QStringLiteral("/"), [](const RouteState&) { return new QWidget; });
+        GoRouter router(
+            {{QStringLiteral("/menu/:qrCode"), QStringLiteral("menu"), nullptr, nullptr}},
+            QStringLiteral("/"), [](const RouteState&) { return new QWidget; });
         QVERIFY(router.match(QStringLiteral("/menu/masa%201"), &params));
         QCOMPARE(params.value(QStringLiteral("qrCode")), QStringLiteral("masa 1"));
         QVERIFY(!router.match(QStringLiteral("/menu/"), &params));
+    }
+
+    // A screen moved into the page stack after it is built is styled a second time, there
+    // (its own style sheets repolish all they hold): each route builds it in place instead.
+    void screensAreBuiltInThePageStack_data() {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("phone sign-in") << "/phone-login";
+        QTest::newRow("register") << "/register";
+        QTest::newRow("code") << "/otp";
+        QTest::newRow("guest menu") << "/menu/masa1";
+        QTest::newRow("administrator") << "/admin";
+        QTest::newRow("waiter") << "/waiter";
+        QTest::newRow("kitchen") << "/kitchen";
+        QTest::newRow("editor") << "/editor";
+        QTest::newRow("unknown path") << "/nowhere";
+    }
+    void screensAreBuiltInThePageStack() {
+        QFETCH(QString, location);
+        f->root();
+        // Parent changes of finished widgets: one still being built is not yet of its class.
+        struct Moves : QObject {
+            QList<QPair<QPointer<QObject>, const QMetaObject*>> seen;
+            bool eventFilter(QObject* object, QEvent* event) override {
+                if (event->type() == QEvent::ParentChange)
+                    seen.append({object, object->metaObject()});
+                return false;
+            }
+        } moves;
+        qApp->installEventFilter(&moves);
+        QWidget* page = f->go(location);
+        qApp->removeEventFilter(&moves);
+        QVERIFY(page);
+        QCOMPARE(page->parentWidget(), AppRouter::router()->navigator());
+        for (const auto& [object, type] : moves.seen)
+            QVERIFY2(object != page || type != page->metaObject(),
+                     "the screen was moved into the page stack after it was built");
     }
 
     void goReplacesTheStackAndPushStacksPages() {

@@ -44,10 +44,13 @@ constexpr QRgb kPinkTint = 0xFFEC4899;
 constexpr QRgb kSlateTint = 0xFF64748B;
 constexpr QRgb kRedTint = 0xFFEF4444;
 
-// A tap that pushes a new `Screen` as a page above the home.
+// A tap that pushes a new `Screen` as a page above the home, built in the page stack.
 template <class Screen>
 AdminSettingsTab::Open pushes() {
-    return [](QWidget*) { AppRouter::router()->push(new Screen); };
+    return [](QWidget*) {
+        GoRouter* router = AppRouter::router();
+        router->push(new Screen(router->navigator()));
+    };
 }
 
 }  // namespace

@@ -514,7 +514,8 @@ double CurrencySettingsScreen::_getRelativeRate(const QString& code) const {
 }
 
 void CurrencySettingsScreen::_openPriceManagement(const QString& code, const Currency& currency) {
-    AppRouter::router()->push(new CurrencyPriceManagementScreen(code, currency));
+    GoRouter* router = AppRouter::router();
+    router->push(new CurrencyPriceManagementScreen(code, currency, router->navigator()));
 }
 
 // ---- backend

@@ -14,13 +14,13 @@
 #include "core/network/settled_request.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/presentation/screens/qr_detail_screen.h"
-#include "ui/flow_layout.h"
 #include "features/admin/presentation/widgets/qr_code_form.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "shared/models/qr_code_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
+#include "ui/flow_layout.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
@@ -346,5 +346,6 @@ QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
 }
 
 void QrCodesScreen::_openDetail(const Json& record) {
-    AppRouter::router()->push(new QrDetailScreen(record, _restaurantLogo, _restaurantName));
+    GoRouter* router = AppRouter::router();
+    router->push(new QrDetailScreen(record, _restaurantLogo, _restaurantName, router->navigator()));
 }

@@ -41,14 +41,19 @@ const QColor kPurple = QColor(0x9C, 0x27, 0xB0);
 const QColor kSlate = QColor(0x64, 0x74, 0x8B);
 
 // The pages the editor's menu opens: the template menus and the bulk price change of the
-// administration. Tests may put other pages in their place (setMenuPages).
+// administration, built in the page stack they go on. Tests may put other pages in their place
+// (setMenuPages).
 EditorHomeScreen::PageFactory& templatesPage() {
-    static EditorHomeScreen::PageFactory factory = [] { return new TemplateMenuScreen; };
+    static EditorHomeScreen::PageFactory factory = [] {
+        return new TemplateMenuScreen(AppRouter::router()->navigator());
+    };
     return factory;
 }
 
 EditorHomeScreen::PageFactory& bulkPricePage() {
-    static EditorHomeScreen::PageFactory factory = [] { return new BulkPriceScreen; };
+    static EditorHomeScreen::PageFactory factory = [] {
+        return new BulkPriceScreen(AppRouter::router()->navigator());
+    };
     return factory;
 }
 
