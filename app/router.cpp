@@ -177,18 +177,20 @@ void ErrorPage::retranslate() {
 namespace {
 GoRouter* g_router = nullptr;
 
+// The builder of a route whose screen takes nothing but its parent.
+template <class Screen>
+QWidget* buildInStack(const RouteState& state) {
+    return new Screen(state.parent);
+}
+
 QList<GoRoute> appRoutes() {
     QList<GoRoute> routes;
     routes.append({QStringLiteral("/login"), QStringLiteral("login"), nullptr,
                    [](const RouteState&) { return QStringLiteral("/phone-login"); }});
-    routes.append(
-        {QStringLiteral("/register"), QStringLiteral("register"),
-         [](const RouteState& state) -> QWidget* { return new RegisterScreen(state.parent); },
-         nullptr});
-    routes.append(
-        {QStringLiteral("/phone-login"), QStringLiteral("phone-login"),
-         [](const RouteState& state) -> QWidget* { return new PhoneLoginScreen(state.parent); },
-         nullptr});
+    routes.append({QStringLiteral("/register"), QStringLiteral("register"),
+                   &buildInStack<RegisterScreen>, nullptr});
+    routes.append({QStringLiteral("/phone-login"), QStringLiteral("phone-login"),
+                   &buildInStack<PhoneLoginScreen>, nullptr});
     routes.append(
         {QStringLiteral("/otp"), QStringLiteral("otp"),
          [](const RouteState& state) -> QWidget* {
@@ -216,22 +218,14 @@ QList<GoRoute> appRoutes() {
                                              state.parent);
                    },
                    nullptr});
-    routes.append(
-        {QStringLiteral("/admin"), QStringLiteral("admin"),
-         [](const RouteState& state) -> QWidget* { return new AdminHomeScreen(state.parent); },
-         nullptr});
-    routes.append(
-        {QStringLiteral("/waiter"), QStringLiteral("waiter"),
-         [](const RouteState& state) -> QWidget* { return new WaiterHomeScreen(state.parent); },
-         nullptr});
-    routes.append(
-        {QStringLiteral("/kitchen"), QStringLiteral("kitchen"),
-         [](const RouteState& state) -> QWidget* { return new KitchenHomeScreen(state.parent); },
-         nullptr});
-    routes.append(
-        {QStringLiteral("/editor"), QStringLiteral("editor"),
-         [](const RouteState& state) -> QWidget* { return new EditorHomeScreen(state.parent); },
-         nullptr});
+    routes.append({QStringLiteral("/admin"), QStringLiteral("admin"),
+                   &buildInStack<AdminHomeScreen>, nullptr});
+    routes.append({QStringLiteral("/waiter"), QStringLiteral("waiter"),
+                   &buildInStack<WaiterHomeScreen>, nullptr});
+    routes.append({QStringLiteral("/kitchen"), QStringLiteral("kitchen"),
+                   &buildInStack<KitchenHomeScreen>, nullptr});
+    routes.append({QStringLiteral("/editor"), QStringLiteral("editor"),
+                   &buildInStack<EditorHomeScreen>, nullptr});
     // Screens join the table as they are built; until then their paths show the error page.
     return routes;
 }
