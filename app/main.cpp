@@ -16,6 +16,7 @@
 #include "ui/icons.h"
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 
 std::function<void(const QString&, const QString&)> foregroundNotificationHandler;
 
@@ -130,7 +131,7 @@ void DAVaviApp::applyTheme(bool dark) {
         }
         QApplication::setPalette(theme.palette);
         QApplication::setFont(AppTheme::font(14));
-        qApp->setStyleSheet(theme.styleSheet);
+        styling::setTheme(theme);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "scanner_module.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 GoRouter::GoRouter(QList<GoRoute> routes, QString initialLocation,
@@ -36,6 +38,9 @@ QStackedWidget* GoRouter::navigator(QWidget* host) {
     if (!m_navigator) {
         m_navigator = new QStackedWidget(host);
         m_navigator->setObjectName(QStringLiteral("navigator"));
+        // The stack's own background is the page colour of the look's palette.
+        m_navigator->setAutoFillBackground(true);
+        m_navigator->installEventFilter(this);
         go(m_initialLocation);
     }
     return m_navigator;
@@ -90,10 +95,12 @@ void GoRouter::go(const QString& requested, const QVariant& extra) {
         location = target;
     }
     QWidget* page = nullptr;
-    if (route && route->builder)
+    if (route && route->builder) {
+        const QScopedValueRollback<bool> styleAsTheRoute(m_stylePages, route->styled);
         page = route->builder(state);
-    else
+    } else {
         page = m_errorBuilder(state);
+    }
 
     // Going replaces the whole stack: the previous screens are discarded.
     while (m_navigator->count() > 0) {
@@ -130,6 +137,17 @@ void GoRouter::pop() {
     top->deleteLater();
     m_navigator->setCurrentIndex(m_navigator->count() - 1);
     m_navigator->setFocusProxy(m_navigator->currentWidget());
+}
+
+bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
+    // A page made on the stack gets the look as it is made: the stack hears of its new child
+    // while the child is still being constructed, before it builds anything of its own, so
+    // its widgets are styled once. A page built elsewhere gets it as it moves here.
+    if (watched == m_navigator && event->type() == QEvent::ChildAdded && m_stylePages) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) styling::apply(static_cast<QWidget*>(child));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QWidget* GoRouter::currentPage() const {
@@ -223,7 +241,7 @@ QList<GoRoute> appRoutes() {
     routes.append({QStringLiteral("/waiter"), QStringLiteral("waiter"),
                    &buildInStack<WaiterHomeScreen>, nullptr});
     routes.append({QStringLiteral("/kitchen"), QStringLiteral("kitchen"),
-                   &buildInStack<KitchenHomeScreen>, nullptr});
+                   &buildInStack<KitchenHomeScreen>, nullptr, /*styled=*/false});
     routes.append({QStringLiteral("/editor"), QStringLiteral("editor"),
                    &buildInStack<EditorHomeScreen>, nullptr});
     // Screens join the table as they are built; until then their paths show the error page.

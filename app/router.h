@@ -28,6 +28,9 @@ struct GoRoute {
     std::function<QWidget*(const RouteState&)> builder;
     // Answers another location to go to instead, or an empty text to stay.
     std::function<QString(const RouteState&)> redirect;
+    // Whether the screen is given the look's style sheet. A screen that sets its own looks
+    // with palettes and painting (the kitchen's board of hundreds of cards) goes without it.
+    bool styled = true;
 };
 
 // A route table over a page stack. go() replaces the whole stack with the screen of a path;
@@ -59,12 +62,17 @@ public:
 Q_SIGNALS:
     void locationChanged(const QString& location);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QList<GoRoute> m_routes;
     QString m_initialLocation;
     std::function<QWidget*(const RouteState&)> m_errorBuilder;
     QPointer<QStackedWidget> m_navigator;
     QString m_location;
+    // Off while the screen of a route without the style sheet is being built.
+    bool m_stylePages = true;
 };
 
 class AppRouter {

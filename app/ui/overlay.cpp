@@ -5,7 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/styling.h"
+
 Overlay::Overlay(QWidget* host, QColor scrim) : QWidget(host), m_host(host), m_scrim(scrim) {
+    // A layer lies outside the pages, so it carries the look itself.
+    styling::apply(this);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(host->rect());
     host->installEventFilter(this);
@@ -14,7 +18,8 @@ Overlay::Overlay(QWidget* host, QColor scrim) : QWidget(host), m_host(host), m_s
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+    if (watched == m_host &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
         setGeometry(m_host->rect());
         raise();
     }

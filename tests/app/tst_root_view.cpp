@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
+#include "router.h"
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"
 
@@ -100,12 +101,18 @@ private Q_SLOTS:
         SystemThemeSource::instance().setDark(true);
         QVERIFY(root->isDark());
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFF0F172A));
-        QVERIFY(qApp->styleSheet().contains(QStringLiteral("#334155")));  // cards
-        QVERIFY(qApp->styleSheet().contains(QStringLiteral("#1e293b")));  // top bars
+        // The page on screen carries the look's style sheet, and follows it.
+        QWidget* page = AppRouter::router()->currentPage();
+        QVERIFY(page);
+        const auto sheetHas = [page](const char* rule) {
+            return page->styleSheet().contains(QLatin1String(rule));
+        };
+        QVERIFY(sheetHas("#334155"));  // cards
+        QVERIFY(sheetHas("#1e293b"));  // top bars
         SystemThemeSource::instance().setDark(false);
         QVERIFY(!root->isDark());
-        QVERIFY(qApp->styleSheet().contains(QStringLiteral("2px solid #6366f1")));  // focused field
-        QVERIFY(qApp->styleSheet().contains(QStringLiteral("1px solid #ef4444")));  // field in error
+        QVERIFY(sheetHas("2px solid #6366f1"));  // focused field
+        QVERIFY(sheetHas("1px solid #ef4444"));  // field in error
     }
 
     void notificationPreferencesWithTheBackendDown() {

@@ -2,9 +2,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 #include "app_fixture.h"
+#include "core/theme/app_theme.h"
 #include "router.h"
+#include "ui/dialog.h"
+#include "ui/styling.h"
 
 // The route table and navigation, through the real root view.
 class TestRouter : public QObject {
@@ -72,15 +76,16 @@ private Q_SLOTS:
     // (its own style sheets repolish all they hold): each route builds it in place instead.
     void screensAreBuiltInThePageStack_data() {
         QTest::addColumn<QString>("location");
-        QTest::newRow("phone sign-in") << "/phone-login";
-        QTest::newRow("register") << "/register";
-        QTest::newRow("code") << "/otp";
-        QTest::newRow("guest menu") << "/menu/masa1";
-        QTest::newRow("administrator") << "/admin";
-        QTest::newRow("waiter") << "/waiter";
-        QTest::newRow("kitchen") << "/kitchen";
-        QTest::newRow("editor") << "/editor";
-        QTest::newRow("unknown path") << "/nowhere";
+        QTest::addColumn<bool>("styled");  // whether the page carries the look's style sheet
+        QTest::newRow("phone sign-in") << "/phone-login" << true;
+        QTest::newRow("register") << "/register" << true;
+        QTest::newRow("code") << "/otp" << true;
+        QTest::newRow("guest menu") << "/menu/masa1" << true;
+        QTest::newRow("administrator") << "/admin" << true;
+        QTest::newRow("waiter") << "/waiter" << true;
+        QTest::newRow("kitchen") << "/kitchen" << false;
+        QTest::newRow("editor") << "/editor" << true;
+        QTest::newRow("unknown path") << "/nowhere" << true;
     }
     void screensAreBuiltInThePageStack() {
         QFETCH(QString, location);
@@ -102,6 +107,32 @@ private Q_SLOTS:
         for (const auto& [object, type] : moves.seen)
             QVERIFY2(object != page || type != page->metaObject(),
                      "the screen was moved into the page stack after it was built");
+    }
+
+    // The look's style sheet is on each page, not on the application, so that the kitchen's
+    // board can go without one; a pushed page and a dialog above the pages carry it as well,
+    // and a new look reaches them all.
+    void pagesCarryTheLook_data() { screensAreBuiltInThePageStack_data(); }
+    void pagesCarryTheLook() {
+        QFETCH(QString, location);
+        QFETCH(bool, styled);
+        QWidget* page = f->go(location);
+        QVERIFY(page);
+        QVERIFY(qApp->styleSheet().isEmpty());
+        QVERIFY(AppRouter::router()->navigator()->styleSheet().isEmpty());
+        QCOMPARE(page->styleSheet().startsWith(styling::theme().styleSheet), styled);
+        QCOMPARE(page->style()->inherits("QStyleSheetStyle"), styled);
+
+        auto* pushed = new QWidget(AppRouter::router()->navigator());
+        AppRouter::router()->push(pushed);
+        auto* dialog = new AppDialog(page, QStringLiteral("Title"));
+        SystemThemeSource::instance().setDark(true);
+        for (QWidget* styledRoot : {pushed, static_cast<QWidget*>(dialog)})
+            QCOMPARE(styledRoot->styleSheet(), AppTheme::darkTheme().styleSheet);
+        if (styled) QVERIFY(page->styleSheet().startsWith(AppTheme::darkTheme().styleSheet));
+        SystemThemeSource::instance().setDark(false);
+        QCOMPARE(pushed->styleSheet(), AppTheme::lightTheme().styleSheet);
+        dialog->close();
     }
 
     void goReplacesTheStackAndPushStacksPages() {

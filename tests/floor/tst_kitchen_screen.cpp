@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 
 #include <time.h>
@@ -308,21 +309,24 @@ private Q_SLOTS:
         QTest::addColumn<QRgb>("color");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("buttonText");
+        // The button's box: filled, or outlined (its fill then shows the card).
+        QTest::addColumn<QRgb>("buttonFill");
+        QTest::addColumn<QRgb>("buttonOutline");
         QTest::newRow("pending") << "pending"
                                  << "Bekliyor" << QRgb(0xFFFF9800) << "startPreparingButton"
-                                 << "Hazırlamaya Başla";
+                                 << "Hazırlamaya Başla" << QRgb(0xFFF59E0B) << QRgb(0);
         QTest::newRow("confirmed") << "confirmed"
                                    << "Onaylandı" << QRgb(0xFF2196F3) << "startPreparingButton"
-                                   << "Hazırlamaya Başla";
+                                   << "Hazırlamaya Başla" << QRgb(0xFFF59E0B) << QRgb(0);
         QTest::newRow("preparing") << "preparing"
                                    << "Hazırlanıyor" << QRgb(0xFFF59E0B) << "readyButton"
-                                   << "Hazır";
+                                   << "Hazır" << QRgb(0xFF10B981) << QRgb(0);
         QTest::newRow("ready") << "ready"
                                << "Hazır" << QRgb(0xFF10B981) << "sentToServiceButton"
-                               << "Servise Gönderildi";
+                               << "Servise Gönderildi" << QRgb(0) << QRgb(0xFF6366F1);
         QTest::newRow("served") << "served"
                                 << "Servis Edildi" << QRgb(0xFF9E9E9E) << ""
-                                << "";
+                                << "" << QRgb(0) << QRgb(0);
     }
     void cardColoursAndButtons() {
         QFETCH(QString, status);
@@ -330,12 +334,17 @@ private Q_SLOTS:
         QFETCH(QRgb, color);
         QFETCH(QString, button);
         QFETCH(QString, buttonText);
+        QFETCH(QRgb, buttonFill);
+        QFETCH(QRgb, buttonOutline);
         Json order = parse(R"({"id":9,"table":{"name":"Masa 9"}})");
         order["status"] = status.toStdString();
         answerOrders(f->server, Json::array({order}));
         auto* screen = open();
         TintedCard* card = cardOf(screen, 9);
         QVERIFY(card);
+        // No style sheet reaches the board's cards: under one, each widget would cost
+        // several times as much to show.
+        QVERIFY(!card->style()->inherits("QStyleSheetStyle"));
         QColor tint = QColor::fromRgba(color);
         tint.setAlpha(26);
         QCOMPARE(card->tint(), tint);
@@ -346,8 +355,35 @@ private Q_SLOTS:
         const QList<QPushButton*> buttons = card->findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), button.isEmpty() ? 0 : 1);
         if (button.isEmpty()) return;
-        QCOMPARE(buttons.first()->objectName(), button);
-        QCOMPARE(buttons.first()->text(), buttonText);
+        QPushButton* forward = buttons.first();
+        QCOMPARE(forward->objectName(), button);
+        QCOMPARE(forward->text(), buttonText);
+        // The button draws its own box around its text, 16 pixels to either side of it.
+        QVERIFY(forward->width() >= forward->fontMetrics().horizontalAdvance(buttonText) + 32);
+        const QImage drawn = forward->grab().toImage();
+        const QPoint inside(6, drawn.height() / 2);
+        const QPoint topEdge(drawn.width() / 2, 0);
+        if (buttonFill) QCOMPARE(drawn.pixel(inside), buttonFill);
+        if (buttonOutline) {
+            QCOMPARE(drawn.pixel(topEdge), buttonOutline);
+            QVERIFY(drawn.pixel(inside) != buttonOutline);
+        }
+    }
+
+    void theBarAndTheLoadPagesCarryTheLook() {
+        auto* screen = open();
+        QVERIFY(screen);
+        QVERIFY(!screen->style()->inherits("QStyleSheetStyle"));
+        auto* bar = screen->findChild<AppBar*>();
+        QVERIFY(bar);
+        QVERIFY(bar->style()->inherits("QStyleSheetStyle"));
+        auto* retry = screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
+        QVERIFY(retry->style()->inherits("QStyleSheetStyle"));
+        // A new look reaches them (the dark one has dark cards).
+        SystemThemeSource::instance().setDark(true);
+        QVERIFY(bar->styleSheet().contains(QStringLiteral("#334155")));
+        SystemThemeSource::instance().setDark(false);
+        QVERIFY(!bar->styleSheet().contains(QStringLiteral("#334155")));
     }
 
     void buttonsMoveOrdersForward() {
@@ -506,7 +542,8 @@ private Q_SLOTS:
         // machine the sign-out outlasts a period); none starts after.
         const int fetches = orderFetches();
         QTest::qWait(350);
-        QVERIFY2(orderFetches() <= fetches + 1, qPrintable(QString::number(orderFetches() - fetches)));
+        QVERIFY2(orderFetches() <= fetches + 1,
+                 qPrintable(QString::number(orderFetches() - fetches)));
         QVERIFY(f->server.requests("POST", QStringLiteral("/logout")).isEmpty());
     }
 

@@ -14,6 +14,7 @@
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ ScannerScreen::ScannerScreen(QWidget* parent)
     : QWidget(parent), _controller(new ScannerController(this)) {
     setObjectName(QStringLiteral("scannerScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#scannerScreen { background: black; }"));
+    styling::apply(this, QStringLiteral("QWidget#scannerScreen { background: black; }"));
 
     m_view = new ScannerView(_controller, this);
 

@@ -26,6 +26,7 @@
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -35,18 +36,6 @@ const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
 std::optional<KitchenTiming>& defaultTimingSlot() {
     static std::optional<KitchenTiming> slot;
     return slot;
-}
-
-// The forward buttons are styled once for the whole board by their object names.
-QString boardStyleSheet() {
-    return QStringLiteral(
-        "QPushButton#startPreparingButton, QPushButton#readyButton {"
-        " color: white; border: none; border-radius: 8px; padding: 8px 16px; font-weight: 600; }"
-        "QPushButton#startPreparingButton { background: #F59E0B; }"
-        "QPushButton#readyButton { background: #10B981; }"
-        "QPushButton#sentToServiceButton { background: transparent; color: #6366F1;"
-        " border: 1px solid #6366F1; border-radius: 8px; padding: 7px 15px; font-weight: 600; }"
-        "QLabel#errorText { color: #F44336; }");
 }
 
 }  // namespace
@@ -72,21 +61,26 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     : QWidget(parent), _apiClient(getIt.get<ApiClient>()), m_timing(std::move(timing)) {
     if (!m_timing.now) m_timing.now = KitchenTiming::standard().now;
     setObjectName(QStringLiteral("kitchenHomeScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(boardStyleSheet());
-
+    // The board goes without the look's style sheet, which would cost every card most of what
+    // it takes to show: the cards set their colours in palettes and paint their buttons. The
+    // bar and the pages around the list carry the sheet themselves.
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_bar = RefreshLogoutBar::create(this);
+    styling::apply(m_bar.bar);
     column->addWidget(m_bar.bar);
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("kitchenBody"));
     column->addWidget(m_body, 1);
     m_states = LoadStatePages::addTo(m_body);
+    styling::apply(m_states.loadingPage);
+    styling::apply(m_states.errorPage);
+    m_states.errorText->setStyleSheet(QStringLiteral("color: #F44336;"));
 
     m_emptyPage = makePage();
+    styling::apply(m_emptyPage);
     auto* empty = new QVBoxLayout(m_emptyPage);
     empty->addStretch(1);
     empty->addWidget(icons::label(QStringLiteral("check_circle"), 80, kGreen, m_emptyPage), 0,
@@ -104,6 +98,8 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     m_listPage = new PullToRefreshArea([this] { return _loadOrders(); }, this);
     m_listPage->setObjectName(QStringLiteral("ordersList"));
     QWidget* list = makePage();
+    // Drawn by the plain style: the page colour comes from the palette.
+    list->setAutoFillBackground(true);
     m_listLayout = new QVBoxLayout(list);
     m_listLayout->setContentsMargins(16, 16, 16, 16);
     m_listLayout->setSpacing(12);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr QRgb kGrey = 0xFF9E9E9E;
 constexpr QRgb kCategoryGrey = 0xFF757575;
 constexpr QRgb kNotesOrange = 0xFFFF9800;
+constexpr QRgb kAmber = 0xFFF59E0B;
 constexpr int kTableIconSize = 24;
 constexpr int kMarkSize = 20;
 constexpr int kNotesIconSize = 18;
@@ -71,6 +74,52 @@ const QFont& lineFont(bool done) {
     }();
     return done ? struck : open;
 }
+
+// The button that moves an order a step forward, drawn by itself: a rounded box, filled or
+// outlined, with its text in the middle. The board has no style sheet to draw it.
+class StepButton : public QPushButton {
+public:
+    StepButton(QColor fill, QColor text, QColor outline, QWidget* parent)
+        : QPushButton(parent), m_fill(fill), m_text(text), m_outline(outline) {
+        static const QFont font = AppTheme::font(14, 600);
+        setFont(font);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override {
+        // The text with 16 pixels on either side and 8 above and below.
+        const QString shown = text().isEmpty() ? QStringLiteral("XXXX") : text();
+        return fontMetrics().size(Qt::TextShowMnemonic, shown) + QSize(32, 16);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // An outline of one pixel is drawn on the pixels just inside the edge.
+        const qreal inset = m_outline.isValid() ? 0.5 : 0;
+        const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        p.setPen(m_outline.isValid() ? QPen(m_outline, 1) : QPen(Qt::NoPen));
+        p.setBrush(m_fill.isValid() ? QBrush(m_fill) : QBrush(Qt::NoBrush));
+        p.drawRoundedRect(box, 8, 8);
+        p.setPen(m_text);
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        }
+    }
+
+private:
+    QColor m_fill;
+    QColor m_text;
+    QColor m_outline;
+};
 
 void setTextColor(QWidget* widget, QRgb color) {
     QPalette palette = widget->palette();
@@ -173,19 +222,23 @@ QWidget* KitchenOrderCard::_buildStatusChip(const QString& status) {
 QList<QPushButton*> KitchenOrderCard::_buildActionButtons(const QString& status) {
     const std::optional<kitchen::ForwardStep> step = kitchen::forwardStep(status);
     if (!step) return {};
-    auto* button = new QPushButton(this);
+    QPushButton* button = nullptr;
     switch (step->kind) {
         case kitchen::ForwardStep::Kind::StartPreparing:
+            button = new StepButton(QColor::fromRgba(kAmber), Qt::white, QColor(), this);
             button->setObjectName(QStringLiteral("startPreparingButton"));
             break;
         case kitchen::ForwardStep::Kind::Ready:
+            button =
+                new StepButton(QColor::fromRgba(AppTheme::successGreen), Qt::white, QColor(), this);
             button->setObjectName(QStringLiteral("readyButton"));
             break;
         case kitchen::ForwardStep::Kind::SentToService:
+            button = new StepButton(QColor(), QColor::fromRgba(AppTheme::accentIndigo),
+                                    QColor::fromRgba(AppTheme::accentIndigo), this);
             button->setObjectName(QStringLiteral("sentToServiceButton"));
             break;
     }
-    button->setCursor(Qt::PointingHandCursor);
     const QString next = step->status;
     connect(button, &QPushButton::clicked, this, [this, next] { Q_EMIT forwardRequested(next); });
     m_button = button;

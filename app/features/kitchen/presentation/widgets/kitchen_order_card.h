@@ -14,10 +14,9 @@ class QSpacerItem;
 // button that moves the order a step forward.
 //
 // A busy evening puts hundreds of these on the board, so a card is cheap to build: it is
-// made in its place on the board (no re-styling when it is moved in), its colours are
-// palettes rather than style sheets (each sheet would give its widget a style of its own),
-// its fonts and icons are made once for every card, and the table icon and the divider are
-// painted by the card itself.
+// made in its place on the board (no re-styling when it is moved in), no style sheet reaches
+// it (its colours are palettes, and it paints its button), its fonts and icons are made once
+// for every card, and the table icon and the divider are painted by the card itself.
 class KitchenOrderCard : public TintedCard {
     Q_OBJECT
 public:

@@ -33,6 +33,7 @@
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -73,7 +74,7 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
     setObjectName(QStringLiteral("waiterHomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(screenStyleSheet());
+    styling::apply(this, screenStyleSheet());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
