@@ -143,7 +143,9 @@ bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
     // A page made on the stack gets the look as it is made: the stack hears of its new child
     // while the child is still being constructed, before it builds anything of its own, so
     // its widgets are styled once. A page built elsewhere gets it as it moves here.
-    if (watched == m_navigator && event->type() == QEvent::ChildAdded && m_stylePages) {
+    // Only the stack is watched. It is not compared with `watched`: the stack's events also
+    // come while it is being destroyed, when it is no longer a QStackedWidget.
+    if (event->type() == QEvent::ChildAdded && m_stylePages) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) styling::apply(static_cast<QWidget*>(child));
     }
