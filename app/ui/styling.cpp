@@ -40,10 +40,7 @@ void setTheme(const ThemeData& next) {
 
 void apply(QWidget* root, const QString& rules) {
     root->setProperty(kStyled, true);
-    if (rules.isEmpty() && root->property(kOwnRules).isValid())
-        root->setProperty(kOwnRules, QVariant());
-    else if (!rules.isEmpty())
-        root->setProperty(kOwnRules, rules);
+    root->setProperty(kOwnRules, rules.isEmpty() ? QVariant() : QVariant(rules));
     root->setStyleSheet(sheetWith(theme(), rules));
 }
 

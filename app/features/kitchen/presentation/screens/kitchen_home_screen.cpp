@@ -76,8 +76,7 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     column->addWidget(m_body, 1);
     m_states = LoadStatePages::addTo(m_body);
     styling::apply(m_states.loadingPage);
-    styling::apply(m_states.errorPage);
-    m_states.errorText->setStyleSheet(QStringLiteral("color: #F44336;"));
+    styling::apply(m_states.errorPage, QStringLiteral("QLabel#errorText { color: #F44336; }"));
 
     m_emptyPage = makePage();
     styling::apply(m_emptyPage);

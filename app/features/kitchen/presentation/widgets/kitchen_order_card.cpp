@@ -105,12 +105,12 @@ protected:
         p.drawRoundedRect(box, 8, 8);
         p.setPen(m_text);
         p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        if (option.state & QStyle::State_HasFocus) {
+        if (hasFocus()) {
+            QStyleOptionButton button;
+            initStyleOption(&button);
             QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(option);
-            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            focus.initFrom(this);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
         }
     }
