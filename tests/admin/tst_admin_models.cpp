@@ -273,6 +273,35 @@ private Q_SLOTS:
         QCOMPARE(adminhome::listFrom(std::move(answer), "tables"), parse(R"([{"id":1},{"id":2}])"));
     }
 
+    // A list is copied out of an answer level by level; one nested without bound is refused
+    // rather than copied, while an answer handed over gives it up without a copy.
+    void deepListsAreRefused_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("wrapper");  // the deep list goes where "%1" is
+        QTest::newRow("tables") << "tables"
+                                << R"({"tables":[{"a":%1}]})";
+        QTest::newRow("orders") << "orders"
+                                << R"({"orders":[{"items":%1}]})";
+        QTest::newRow("paginated orders") << "orders"
+                                          << R"({"orders":{"data":[%1]}})";
+    }
+    void deepListsAreRefused() {
+        QFETCH(QString, key);
+        QFETCH(QString, wrapper);
+        const std::string deep(70000, '[');
+        const QString text = wrapper.arg(QString::fromStdString(deep + std::string(70000, ']')));
+        // Built by the parser directly: the application's own reader refuses such bytes.
+        Json answer = Json::parse(text.toStdString());
+        const std::string k = key.toStdString();
+        const auto read = [&](auto&& body) {
+            return k == "orders"
+                       ? adminhome::orderListFrom(std::forward<decltype(body)>(body))
+                       : adminhome::listFrom(std::forward<decltype(body)>(body), k.c_str());
+        };
+        QVERIFY_THROWS_EXCEPTION(adminhome::ListShapeError, read(std::as_const(answer)));
+        QCOMPARE(int(read(std::move(answer)).size()), 1);
+    }
+
     void counters() {
         const Json tables = parse(
             R"([{"status":"occupied"},{"status":"occupied"},{"status":"occupied"},{},{"status":"available"},{"status":"OCCUPIED"}])");

@@ -64,6 +64,17 @@ private Q_SLOTS:
         QTest::newRow("offset hour 24") << "2024-05-01T12:00:00+24:00" << false << "" << 0;
         QTest::newRow("trailing text") << "2024-05-01T12:00:00Z later" << false << "" << 0;
         QTest::newRow("slashes") << "2024/05/01 12:00" << false << "" << 0;
+        // Beyond these years the microseconds since 1970 no longer fit 64 bits.
+        QTest::newRow("year 294248") << "294248-01-01" << false << "" << 0;
+        QTest::newRow("year -290307") << "-290307-01-01" << false << "" << 0;
+        QTest::newRow("year 10000") << "10000-01-01T00:00:00Z" << false << "" << 0;
+        QTest::newRow("year -1") << "-0001-01-01T00:00:00Z" << false << "" << 0;
+        QTest::newRow("year 9999")
+            << "9999-12-31T23:59:59Z" << true << "9999-12-31T23:59:59.000Z" << 0;
+        QTest::newRow("year 1") << "0001-01-01T00:00:00Z" << true << "0001-01-01T00:00:00.000Z"
+                                << 0;
+        QTest::newRow("year with a sign")
+            << "+2024-05-01T12:00:00Z" << true << "2024-05-01T12:00:00.000Z" << 0;
     }
     void parseIsoDateTime() {
         QFETCH(QString, text);
@@ -107,6 +118,12 @@ private Q_SLOTS:
             << R"({"status":"served","updated_at":"2024-05-01T12:30:00Z"})" << true;
         QTest::newRow("served, a day ahead")
             << R"({"status":"served","updated_at":"2024-05-02T12:00:00Z"})" << true;
+        QTest::newRow("served, far ahead")
+            << R"({"status":"served","updated_at":"294248-01-01"})" << true;
+        QTest::newRow("served, far back")
+            << R"({"status":"served","updated_at":"-290307-01-01"})" << true;
+        QTest::newRow("served, the first year")
+            << R"({"status":"served","updated_at":"0001-01-01T00:00:00Z"})" << false;
         QTest::newRow("ready long ago")
             << R"({"status":"ready","updated_at":"2024-04-01T00:00:00Z"})" << true;
         QTest::newRow("pending long ago")
@@ -275,6 +292,32 @@ private Q_SLOTS:
                 QVERIFY2(!readable, qPrintable(e.text()));
             }
         }
+    }
+
+    // Records are copied out of an answer level by level; a record nested without bound is
+    // refused rather than copied, while an answer handed over gives its records up whole.
+    void deepRecords_data() {
+        QTest::addColumn<QString>("wrapper");  // the deep value goes where "%1" is
+        QTest::addColumn<QString>("key");      // read with recordList; empty: orderList
+        QTest::newRow("tables") << R"({"tables":[{"a":%1}]})"
+                                << "tables";
+        QTest::newRow("orders") << R"({"orders":[{"items":%1}]})"
+                                << "";
+        QTest::newRow("a page of orders") << R"({"orders":{"data":[{"items":%1}]}})"
+                                          << "";
+    }
+    void deepRecords() {
+        QFETCH(QString, wrapper);
+        QFETCH(QString, key);
+        const QString deep = QString(70000, u'[') + QString(70000, u']');
+        // Built by the parser directly: the application's own reader refuses such bytes.
+        Json answer = Json::parse(wrapper.arg(deep).toStdString());
+        if (!key.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(AnswerFormatError, recordList(answer, qPrintable(key)));
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(AnswerFormatError, ::orderList(std::as_const(answer)));
+        QCOMPARE(::orderList(std::move(answer)).size(), 1);
     }
 
     void tableTitle_data() {

@@ -101,6 +101,31 @@ private Q_SLOTS:
         QVERIFY(broken.data.is_string());
     }
 
+    // Building such an answer once overflowed the stack and took the program down with it;
+    // it is handed over as text like any body that is no JSON, which readers refuse.
+    void deeplyNestedAnswerIsNotJson_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("ok") << 200;
+        QTest::newRow("refused") << 422;
+    }
+    void deeplyNestedAnswerIsNotJson() {
+        QFETCH(int, status);
+        const QByteArray body =
+            "{\"a\":" + QByteArray(70000, '[') + QByteArray(70000, ']') + ",\"b\":0}";
+        server->enqueue({status, {{"Content-Type", "application/json"}}, body});
+        Json data;
+        if (status == 200) {
+            data = await(api->get(QStringLiteral("/categories"))).data;
+        } else {
+            auto failure = failureOf(api->get(QStringLiteral("/categories")));
+            QVERIFY(failure && failure->response());
+            QCOMPARE(failure->response()->statusCode, status);
+            data = failure->response()->data;
+        }
+        QVERIFY(data.is_string());
+        QCOMPARE(data.get_ref<const std::string&>().size(), size_t(body.size()));
+    }
+
     void realsAndIntegersSurviveTheRoundTrip() {
         server->enqueue({200, {{"Content-Type", "application/json"}}, R"({"price":12.0,"qty":2})"});
         const ApiResponse r = await(api->get(QStringLiteral("/p")));

@@ -5,6 +5,14 @@
 
 class TestModels : public QObject {
     Q_OBJECT
+
+    static QByteArray nested(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
+    static QByteArray nestedMaps(int depth) {
+        QByteArray body;
+        for (int i = 0; i < depth; ++i) body += "{\"k\":";
+        return body + "0" + QByteArray(depth, '}');
+    }
+
 private Q_SLOTS:
     void readUser_data() {
         QTest::addColumn<QString>("body");
@@ -73,6 +81,45 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(QString, shown);
         QCOMPARE(json::asReceived(*json::parse(body.toUtf8())), shown);
+    }
+
+    void nesting_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("readable");
+        const int limit = json::maxDepth;
+        QTest::newRow("at the limit") << nested(limit) << true;
+        QTest::newRow("one level beyond") << nested(limit + 1) << false;
+        QTest::newRow("maps at the limit") << nestedMaps(limit) << true;
+        QTest::newRow("maps one level beyond") << nestedMaps(limit + 1) << false;
+        // Growing the outer map copied the nested member once per level.
+        QTest::newRow("a deep member before a second key")
+            << QByteArray("{\"a\":" + nested(70000) + ",\"b\":0}") << false;
+        QTest::newRow("brackets inside a text do not nest")
+            << QByteArray("{\"a\":\"" + QByteArray(2000, '[') + "\",\"b\":0}") << true;
+        QTest::newRow("an escaped quote does not end the text")
+            << QByteArray("[\"\\\"" + QByteArray(2000, '{') + "\"]") << true;
+        QTest::newRow("a text ending in a backslash")
+            << QByteArray("[\"\\\\\"," + nested(limit) + "]") << false;
+    }
+    void nesting() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, readable);
+        const std::optional<Json> parsed = json::parse(body);
+        QCOMPARE(parsed.has_value(), readable);
+        if (parsed) QVERIFY(!json::nestedDeeperThan(*parsed));
+    }
+
+    // Values built in the program may nest deeper than any answer; writing one stays on
+    // the stack's safe side.
+    void deepValuesAreNotWritten() {
+        const Json deep = Json::parse(nested(100000));
+        QVERIFY(json::nestedDeeperThan(deep));
+        QVERIFY(!json::nestedDeeperThan(deep, 100000));
+        QVERIFY(json::nestedDeeperThan(deep, 99999));
+        QCOMPARE(json::asReceived(deep), QString());
+        const Json flat = Json::parse(nested(3));
+        QCOMPARE(json::asReceived(flat), QStringLiteral("[[[]]]"));
+        QVERIFY(!json::nestedDeeperThan(Json(5), 0));
     }
 };
 

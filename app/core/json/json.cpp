@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace json {
 
@@ -9,10 +10,57 @@ QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsi
 
 std::string toStd(const QString& s) { return s.toStdString(); }
 
+namespace {
+
+// Counts brackets outside texts. Bytes that are not JSON may give any count here; the
+// parser refuses them anyway.
+bool bytesNestDeeperThan(const QByteArray& bytes, int limit) {
+    int depth = 0;
+    bool inText = false;
+    const char* const end = bytes.constEnd();
+    for (const char* p = bytes.constBegin(); p != end; ++p) {
+        const char c = *p;
+        if (inText) {
+            if (c == '\\') {
+                if (++p == end) break;
+            } else if (c == '"') {
+                inText = false;
+            }
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Json> parse(const QByteArray& bytes) {
+    if (bytesNestDeeperThan(bytes, maxDepth)) return std::nullopt;
     Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;
+}
+
+bool nestedDeeperThan(const Json& value, int limit) {
+    if (!value.is_structured()) return limit < 0;
+    struct Level {
+        const Json* value;
+        int depth;
+    };
+    std::vector<Level> pending{{&value, 1}};
+    while (!pending.empty()) {
+        const Level level = pending.back();
+        pending.pop_back();
+        if (level.depth > limit) return true;
+        for (const Json& child : *level.value)
+            if (child.is_structured()) pending.push_back({&child, level.depth + 1});
+    }
+    return false;
 }
 
 QByteArray dump(const Json& value) {
@@ -46,7 +94,8 @@ QString asReceived(const Json& value) {
     case Json::value_t::null:
         return QStringLiteral("null");
     default:
-        return toQString(value.dump());
+        if (nestedDeeperThan(value)) return QString();
+        return toQString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
 }
 

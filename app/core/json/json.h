@@ -16,12 +16,22 @@ namespace json {
 QString toQString(const std::string& s);
 std::string toStd(const QString& s);
 
-// Parses UTF-8 JSON; nullopt when the bytes are not JSON.
+// The deepest nesting of lists and maps a received value may have. Real answers stay within
+// a dozen levels; copying, comparing and writing a value recurse once per level, so a
+// value nested without bound would run them off the end of the stack.
+constexpr int maxDepth = 256;
+
+// Parses UTF-8 JSON; nullopt when the bytes are not JSON or nest deeper than maxDepth (they
+// are refused before anything is built from them).
 std::optional<Json> parse(const QByteArray& bytes);
+// Whether `value` nests lists and maps more than `limit` levels deep (a scalar is level 0, a
+// flat list level 1). Walks the value without recursion.
+bool nestedDeeperThan(const Json& value, int limit = maxDepth);
 QByteArray dump(const Json& value);
 
 // A received value written as the backend sent it: an integer without a point, a real in
-// its shortest form with ".0" when whole, a text unchanged, true/false, null as "null".
+// its shortest form with ".0" when whole, a text unchanged, true/false, null as "null"; a list
+// or map as compact JSON, or "" when it nests deeper than maxDepth.
 QString asReceived(const Json& value);
 
 // A received number as a double (integer or real); nullopt for anything else.

@@ -36,11 +36,18 @@ J* checkedOrderList(J& answer) {
     return checkedList(answer, "orders");
 }
 
+// A copy recurses once per level, so a list is copied only when it nests within bounds.
+const Json& copyable(const Json& list, const char* key) {
+    if (json::nestedDeeperThan(list))
+        throw ListShapeError(std::string("\"") + key + "\" nests too deep");
+    return list;
+}
+
 }  // namespace
 
 Json listFrom(const Json& answer, const char* key) {
     const Json* list = checkedList(answer, key);
-    return list ? *list : Json::array();
+    return list ? copyable(*list, key) : Json::array();
 }
 
 Json listFrom(Json&& answer, const char* key) {
@@ -50,7 +57,7 @@ Json listFrom(Json&& answer, const char* key) {
 
 Json orderListFrom(const Json& answer) {
     const Json* list = checkedOrderList(answer);
-    return list ? *list : Json::array();
+    return list ? copyable(*list, "orders") : Json::array();
 }
 
 Json orderListFrom(Json&& answer) {

@@ -24,6 +24,10 @@ QList<Json> recordsOf(const Json& list, const QString& what) {
         if (!record.is_object())
             throw AnswerFormatError(
                 QStringLiteral("\"%1\" holds a value that is not a record").arg(what));
+        // A copy recurses once per level.
+        if (json::nestedDeeperThan(record))
+            throw AnswerFormatError(
+                QStringLiteral("\"%1\" holds a record nested too deep").arg(what));
         records.append(record);
     }
     return records;

@@ -22,7 +22,11 @@ std::optional<Instant> parseIsoDateTime(const QString& text) {
     const QRegularExpressionMatch m = iso.match(text);
     if (!m.hasMatch()) return std::nullopt;
 
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // Years of four digits, as a backend's clock writes them: far beyond them the
+    // microseconds since 1970 would not fit the board's 64-bit arithmetic.
+    const int year = m.captured(1).toInt();
+    if (year < 1 || year > 9999) return std::nullopt;
+    const QDate date(year, m.captured(2).toInt(), m.captured(3).toInt());
     const int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
     const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
     const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();

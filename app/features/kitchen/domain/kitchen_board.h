@@ -19,7 +19,8 @@ constexpr qint64 servedMinutesOnBoard = 10;
 
 // An ISO 8601 date and time ("2024-05-01T12:00:00.000Z", "2024-05-01 14:00:00+03:00",
 // "20240501T120000"): with a zone or offset it is that instant, without one it is read as
-// local time. The fraction keeps microseconds. nullopt when the text is not such a time.
+// local time. The fraction keeps microseconds. nullopt when the text is not such a time or
+// its year lies outside 1 to 9999.
 struct Instant {
     QDateTime time;       // to the millisecond
     int extraMicros = 0;  // the microseconds below it
