@@ -6,6 +6,8 @@
 #include "core/services/fiscal_service.h"
 #include "core/services/gmp3_protocol.h"
 #include "core/storage/preferences.h"
+#include "features/admin/domain/currency_price_rules.h"
+#include "shared/models/order_model.h"
 
 #include <cmath>
 #include <limits>
@@ -297,6 +299,36 @@ private Q_SLOTS:
         const QByteArray field = GMP3TLV::encodePrice(0x0103, amount);
         QCOMPARE(field.left(4), hex("01 03 00 04"));
         QCOMPARE(valueOf(field), value);
+    }
+
+    // What the guest's cart and the price fields show with two decimals is what the register
+    // is sent: the same digits, without the point.
+    void receiptChargesWhatTheScreenShows_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint32>("hundredths");
+        QTest::newRow("2.675 is held below the tie") << 2.675 << "2.67" << 267;
+        QTest::newRow("1.005 is held below the tie") << 1.005 << "1.00" << 100;
+        QTest::newRow("0.285 is held below the tie") << 0.285 << "0.28" << 28;
+        QTest::newRow("1.115 is held below the tie") << 1.115 << "1.11" << 111;
+        QTest::newRow("0.155 is held below the tie") << 0.155 << "0.15" << 15;
+        QTest::newRow("2.665 is held above the tie") << 2.665 << "2.67" << 267;
+        QTest::newRow("an exact tie goes away from zero") << 0.125 << "0.13" << 13;
+        QTest::newRow("a negative tie too") << -0.125 << "-0.13" << -13;
+        QTest::newRow("three lines of 0.1") << 0.1 + 0.1 + 0.1 << "0.30" << 30;
+        QTest::newRow("19.99") << 19.99 << "19.99" << 1999;
+        QTest::newRow("a small refund is nothing") << -0.004 << "0.00" << 0;
+        QTest::newRow("thousands") << 1234567.891 << "1234567.89" << 123456789;
+        QTest::newRow("largest") << 21474836.47 << "21474836.47"
+                                 << std::numeric_limits<qint32>::max();
+    }
+    void receiptChargesWhatTheScreenShows() {
+        QFETCH(double, amount);
+        QFETCH(QString, shown);
+        QFETCH(qint32, hundredths);
+        QCOMPARE(formatMoneyTwoDecimals(amount), QStringLiteral("₺") + shown);
+        QCOMPARE(currencyrules::writeAmount(amount), shown);
+        QCOMPARE(GMP3TLV::priceHundredths(amount), hundredths);
     }
 
     void pricesThatCannotBeSent_data() {

@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 #include "core/json/json.h"
 #include "shared/models/order_model.h"
 
@@ -47,6 +50,40 @@ private Q_SLOTS:
         // Such a price cannot go on a receipt; reading it must not hide that as 0.
         QVERIFY(std::isnan(readUnitPrice(parsed(R"({"p":"NaN"})"), "p")));
         QVERIFY(std::isinf(readUnitPrice(parsed(R"({"p":"Infinity"})"), "p")));
+    }
+
+    // Texts beyond the range of a double read as the nearest value it has: zero for what
+    // is too small, infinity for what is too large, each with the text's sign.
+    void decimalTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        const QString zeros(400, u'0');
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("plain") << "12.50" << 12.5;
+        QTest::newRow("tiny without exponent") << "0." + zeros + "1" << 0.0;
+        QTest::newRow("negative tiny without exponent") << "-0." + zeros + "1" << -0.0;
+        QTest::newRow("tiny with exponent") << "1e-400" << 0.0;
+        QTest::newRow("long mantissa, small exponent, huge") << "1" + zeros + "e-1" << inf;
+        QTest::newRow("long mantissa, exponent brings it in range")
+            << "1" + zeros + "e-390" << 1e10;
+        QTest::newRow("long fraction, exponent brings it in range")
+            << "0." + zeros + "1e400" << 0.1;
+        QTest::newRow("long mantissa, huge") << "12" + zeros << inf;
+        QTest::newRow("negative long mantissa, huge") << "-12" + zeros + ".5" << -inf;
+        QTest::newRow("huge exponent") << "1e400" << inf;
+        QTest::newRow("negative, huge exponent") << "-1e400" << -inf;
+        QTest::newRow("exponent beyond 64 bits") << "2e99999999999999999999" << inf;
+        QTest::newRow("negative exponent beyond 64 bits") << "2e-99999999999999999999" << 0.0;
+        QTest::newRow("smallest subnormal") << "5e-324" << 5e-324;
+        QTest::newRow("zero with a huge exponent") << "0.0e99999" << 0.0;
+    }
+    void decimalTexts() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const std::optional<double> read = parseDecimalText(text);
+        QVERIFY(read);
+        QVERIFY2(*read == value && std::signbit(*read) == std::signbit(value),
+                 qPrintable(QString::number(*read)));
     }
 
     void productPriceUsesSameRule() {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "shared/models/order_model.h"
+
 namespace {
 
 void appendUint16(QByteArray& out, quint16 v) {
@@ -58,13 +60,22 @@ QByteArray GMP3TLV::encodeInt(quint16 tag, qint64 value) {
 qint32 GMP3TLV::priceHundredths(double amount) {
     if (!std::isfinite(amount))
         throw GMP3EncodeError("the price " + std::to_string(amount) + " is not a finite number");
-    // The product is taken in double precision as it is, so 0.285 (28.499999999999996
-    // hundredths) goes out as 28; std::round takes halves away from zero.
-    const double hundredths = std::round(amount * 100.0);
-    if (hundredths < -double(std::numeric_limits<qint32>::max()) ||
-        hundredths > double(std::numeric_limits<qint32>::max()))
-        throw GMP3EncodeError("the price " + QString::number(amount, 'f', 2).toStdString() +
-                              " does not fit four bytes");
+    // The hundredths are the digits of the amount as the screens write it with two decimals,
+    // so 2.675 (held as 2.67499999...) is charged 267 where 2.67 was shown, and 0.285 goes
+    // out as 28; a tie such as 0.125 goes away from zero.
+    const auto tooLarge = [amount] {
+        return GMP3EncodeError("the price " + roundedAmountText(amount, 2).toStdString() +
+                               " does not fit four bytes");
+    };
+    if (std::fabs(amount) > 1e9) throw tooLarge();
+    QString digits = roundedAmountText(amount, 2);
+    digits.remove(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 hundredths = digits.toLongLong(&ok);
+    if (!ok) throw GMP3EncodeError("the price " + std::to_string(amount) + " cannot be written");
+    if (hundredths < -qint64(std::numeric_limits<qint32>::max()) ||
+        hundredths > qint64(std::numeric_limits<qint32>::max()))
+        throw tooLarge();
     return qint32(hundredths);
 }
 

@@ -71,6 +71,7 @@ public:
     static quint64 decodeInt(const QByteArray& value);
     static QString decodeString(const QByteArray& value);
 
+    // The amount in hundredths, read from its two-decimal text as the screens show it.
     static qint32 priceHundredths(double amount);
     static QByteArray utf8(const QString& text);
 };

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -20,11 +21,28 @@ QString plainNumber(double value, int decimals) {
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    QString s = QString::number(value, 'f', decimals);
-    // A small negative amount that rounds to nothing is shown as nothing, not as "-0".
-    static const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0*)?$"));
-    if (negativeZero.match(s).hasMatch()) s.remove(0, 1);
-    return s;
+    return roundedAmountText(value, decimals);
+}
+
+// The power of ten of a decimal text's leading digit ("120" is 2, "0.05" is -2, "1e-3" is
+// -3), for a text of at least one digit that is not zero. Saturates far beyond any double.
+qint64 decimalMagnitude(const std::string& text) {
+    const size_t e = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, e);
+    qint64 exponent = 0;
+    if (e != std::string::npos) {
+        size_t i = e + 1;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        for (; i < text.size(); ++i)
+            exponent = std::min<qint64>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
+        if (negative) exponent = -exponent;
+    }
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos) return std::numeric_limits<qint64>::min();
+    const qint64 magnitude = first < point ? qint64(point - first - 1) : -qint64(first - point);
+    return magnitude + exponent;
 }
 
 }  // namespace
@@ -45,14 +63,26 @@ std::optional<double> parseDecimalText(const QString& text) {
     double value = 0;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
-        // Too large for a double: the sign decides which infinity, too small is 0.
-        const bool tiny = t.contains(QLatin1String("e-"), Qt::CaseInsensitive);
-        if (tiny) return 0.0;
-        return s.front() == '-' ? -std::numeric_limits<double>::infinity()
-                                : std::numeric_limits<double>::infinity();
+        // Beyond a double either way: too large is the infinity of its sign, too small is
+        // the zero of its sign. The mantissa's own digits count as much as the exponent.
+        const bool negative = s.front() == '-';
+        const double sign = negative ? -1.0 : 1.0;
+        return decimalMagnitude(s) > 0 ? sign * std::numeric_limits<double>::infinity()
+                                       : sign * 0.0;
     }
     if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
     return value;
+}
+
+QString roundedAmountText(double amount, int decimals) {
+    // Qt's fixed-point writer works from the exact binary value and takes a tie away from
+    // zero; scaling by a power of ten first would round the value before it is written.
+    QString s = QString::number(amount, 'f', decimals);
+    if (!std::isfinite(amount)) return s;
+    // A small negative amount that rounds to nothing is nothing, not "-0".
+    static const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0*)?$"));
+    if (negativeZero.match(s).hasMatch()) s.remove(0, 1);
+    return s;
 }
 
 bool isOpenStatus(const QString& status) {

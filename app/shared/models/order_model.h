@@ -50,13 +50,20 @@ double readUnitPrice(const Json& object, const char* key);
 // empty text) is not a number.
 std::optional<double> parseDecimalText(const QString& text);
 
+// A finite amount to `decimals` places, "." as the point and no separators, rounded from its
+// exact binary value with halves away from zero (2.675, held as 2.67499999..., gives
+// "2.67"); an amount that rounds to nothing has no sign. The screen's decimals and the
+// receipt's hundredths are both read from this text, so the register charges what was
+// shown. A value that is not finite is written as Qt writes it ("inf", "nan").
+QString roundedAmountText(double amount, int decimals);
+
 // A line's quantity: 1 when missing.
 qint64 readQuantity(const Json& line);
 
 // Money in the restaurant's currency: "₺" and the amount rounded to a whole number, halves
 // away from zero, no decimals and no thousands separator.
 QString formatMoney(double amount);
-// The guest cart's total and cart button: "₺" and two decimals.
+// The guest cart's total and cart button: "₺" and two decimals by roundedAmountText.
 QString formatMoneyTwoDecimals(double amount);
 // "₺" followed by a price exactly as the backend wrote it.
 QString formatMoneyAsReceived(const Json& price);

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "shared/models/order_model.h"
+
 namespace currencyrules {
 
 QString writeAmount(double value, int decimals) {
-    // Qt's fixed-point formatting works from the exact binary value and rounds a tie away
-    // from zero; printf-style formatting would round ties to even and scaling by 100 before
-    // rounding would change the value first.
-    return QString::number(value, 'f', decimals);
+    // The rounding of every amount the screens show and the receipt carries.
+    return roundedAmountText(value, decimals);
 }
 
 FieldValue readField(const QString& text) {
