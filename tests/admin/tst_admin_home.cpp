@@ -382,7 +382,8 @@ private Q_SLOTS:
         const int before = loadsSeen();
         QVERIFY(click(dialog(), QStringLiteral("addButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
-        QVERIFY(snackTexts().first().startsWith(QStringLiteral("Hata: ApiException [")));
+        QVERIFY(
+            snackTexts().first().startsWith(QStringLiteral("Hata: Injected fault. (status 422)")));
         QCOMPARE(loadsSeen(), before);  // no reload
         QVERIFY(!dialog());             // and the dialog does not come back
     }
@@ -519,7 +520,8 @@ private Q_SLOTS:
         QCOMPARE(f->server.requests("POST", QStringLiteral("/tables")).size(), 4);
         QCOMPARE(int(store().collection("tables").size()), 12);
         QCOMPARE(snackTexts().size(), 1);
-        QVERIFY(snackTexts().first().startsWith(QStringLiteral("Hata: ApiException [")));
+        QVERIFY(
+            snackTexts().first().startsWith(QStringLiteral("Hata: Injected fault. (status 500)")));
         QVERIFY(snackTexts().first().endsWith(QStringLiteral(" (3 masa başarıyla oluşturuldu)")));
         QVERIFY(!dialog());
         QCOMPARE(int(home->tables().size()), 12);
@@ -690,8 +692,8 @@ private Q_SLOTS:
         QCOMPARE(home->tables(), tablesBefore);  // nothing of the failed load is taken
         QCOMPARE(int(home->activeOrders().size()), 4);
         QTRY_COMPARE(snackTexts().size(), 1);
-        QVERIFY(
-            snackTexts().first().startsWith(QStringLiteral("Veri yüklenemedi: ApiException [")));
+        QVERIFY(snackTexts().first().startsWith(
+            QStringLiteral("Veri yüklenemedi: Injected fault. (status 500)")));
         QCOMPARE(statValue("totalTablesCard"), QStringLiteral("9"));
     }
 

@@ -50,7 +50,8 @@ class TestOrderDetailModal : public QObject {
     }
 
     const AppLocalizations* l10n() { return AppLocalizations::of(f->root()); }
-    QString errorPrefix() { return l10n()->error() + QStringLiteral(": ApiException ["); }
+    // The devserver's injected faults answer {"message": "Injected fault."}.
+    QString errorPrefix() { return l10n()->error() + QStringLiteral(": Injected fault. (status "); }
 
     QStringList actionButtons() {
         QStringList names;
@@ -469,7 +470,7 @@ private Q_SLOTS:
         // still report its own load failing (a connection error) meanwhile.
         const auto failures = [] {
             return g_debugLines
-                .filter(QStringLiteral("Failed to load products: ApiException [bad response]"))
+                .filter(QStringLiteral("Failed to load products: Injected fault. (status 500)"))
                 .size();
         };
         if (fails) QTRY_COMPARE(failures(), 1);

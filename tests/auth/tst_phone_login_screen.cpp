@@ -280,9 +280,8 @@ private Q_SLOTS:
         open();
         signInWith(QStringLiteral("5550000001"), QStringLiteral("not-the-password"));
         QTRY_VERIFY(!errorBox()->isHidden());
-        QCOMPARE(errorBox()->message(),
-                 l10n()->connectionErrorMsg(QStringLiteral(
-                     "the request to /api/login-phone failed with status code 401")));
+        QCOMPARE(errorBox()->message(), l10n()->connectionErrorMsg(QStringLiteral(
+                                            "Invalid phone number or password. (status 401)")));
         QVERIFY(!screen()->isBusy());
         QCOMPARE(phone()->text(), QStringLiteral("5550000001"));
         QCOMPARE(password()->text(), QStringLiteral("not-the-password"));

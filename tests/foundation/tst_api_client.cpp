@@ -12,6 +12,10 @@ using namespace std::chrono_literals;
 namespace {
 using testing::await;
 
+UnreadableAnswer adminStyleShapeError() {
+    return UnreadableAnswer("\"categories\" is string, not a list");
+}
+
 // Runs a call and hands back its failure (or nullopt when it succeeded).
 std::optional<ApiException> failureOf(QCoro::Task<ApiResponse> task) {
     try {
@@ -88,6 +92,96 @@ private Q_SLOTS:
         QCOMPARE(body["errors"].begin().key(), std::string("phone"));
         QVERIFY(failure->description().contains(QLatin1String("422")));
         QCOMPARE(server->requests().last().body, QByteArray("{}"));
+    }
+
+    // What a screen shows behind its error word: the status code with the backend's own
+    // words when it sent any; the request itself only goes to the debug log.
+    void badAnswerDescriptions_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("description");
+        const QByteArray json = "application/json";
+        QTest::newRow("message repeating the first error")
+            << 422 << json
+            << QByteArray(
+                   "{\"message\":\"The name field is required. (and 1 more error)\","
+                   R"("errors":{"name":["The name field is required."],"price":["The price must be a number."]}})")
+            << "The name field is required. (and 1 more error) (status 422)";
+        QTest::newRow("message and another first error")
+            << 422 << json
+            << QByteArray(
+                   R"({"message":"The given data was invalid.","errors":{"phone":["taken"]}})")
+            << "The given data was invalid. taken (status 422)";
+        QTest::newRow("message without a stop")
+            << 422 << json
+            << QByteArray(R"({"message":"Invalid data","errors":{"phone":["taken"]}})")
+            << "Invalid data: taken (status 422)";
+        QTest::newRow("errors alone")
+            << 422 << json << QByteArray(R"({"errors":{"phone":["taken","short"]}})")
+            << "taken (status 422)";
+        QTest::newRow("errors of one text each")
+            << 422 << json << QByteArray(R"({"errors":{"phone":"taken"}})") << "taken (status 422)";
+        QTest::newRow("errors as a list")
+            << 400 << json << QByteArray(R"({"errors":["bad date"]})") << "bad date (status 400)";
+        QTest::newRow("first field without a text")
+            << 422 << json << QByteArray(R"({"errors":{"a":[],"b":[3],"c":["third"]}})")
+            << "third (status 422)";
+        QTest::newRow("message alone")
+            << 401 << json << QByteArray(R"({"message":"Unauthenticated."})")
+            << "Unauthenticated. (status 401)";
+        QTest::newRow("message over lines")
+            << 500 << json << QByteArray(R"({"message":"Server\n  error\t here"})")
+            << "Server error here (status 500)";
+        QTest::newRow("message cut short")
+            << 500 << json << QByteArray(R"({"message":")" + QByteArray(400, 'x') + R"("})")
+            << QString(299, u'x') + QChar(0x2026) + " (status 500)";
+        QTest::newRow("empty message") << 403 << json << QByteArray(R"({"message":""})")
+                                       << "the server answered with status 403";
+        QTest::newRow("message not a text")
+            << 500 << json << QByteArray(R"({"message":42,"errors":7})")
+            << "the server answered with status 500";
+        QTest::newRow("a maintenance page")
+            << 503 << QByteArray("text/html")
+            << QByteArray("<html><body>Down for maintenance</body></html>")
+            << "the server answered with status 503";
+        QTest::newRow("a cut body") << 500 << json << QByteArray("{\"message\":\"Server err")
+                                    << "the server answered with status 500";
+        QTest::newRow("no body") << 404 << json << QByteArray()
+                                 << "the server answered with status 404";
+    }
+    void badAnswerDescriptions() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, description);
+        server->enqueue({status, {{"Content-Type", contentType}}, body});
+        auto failure = failureOf(api->get(QStringLiteral("/categories?search=abc")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::BadResponse);
+        QCOMPARE(failure->description(), description);
+        QCOMPARE(failure->message(), description);
+        QCOMPARE(describeFailure(*failure), description);
+        QCOMPARE(QString::fromUtf8(failure->what()), description);
+        // The log names the class and the request, and keeps the body and the query out.
+        const QString debug = failure->debugText();
+        QVERIFY2(
+            debug.startsWith(QStringLiteral("ApiException [bad response]: GET /api/categories: ")),
+            qPrintable(debug));
+        QVERIFY(debug.contains(QString::number(status)));
+        QVERIFY(!debug.contains(QStringLiteral("abc")));
+        if (!body.isEmpty()) QVERIFY(!debug.contains(QString::fromUtf8(body.left(12))));
+    }
+
+    void otherFailuresInPlainWords() {
+        QCOMPARE(describeFailure(adminStyleShapeError()),
+                 QStringLiteral("the answer could not be read"));
+        QCOMPARE(describeFailure(Json::type_error::create(302, "type must be number", nullptr)),
+                 QStringLiteral("the answer could not be read"));
+        QCOMPARE(describeFailure(std::runtime_error("")), QStringLiteral("unknown error"));
+        QCOMPARE(describeFailure(std::runtime_error("the photo is too large")),
+                 QStringLiteral("the photo is too large"));
+        QCOMPARE(describeFailure(std::make_exception_ptr(42)), QStringLiteral("unknown error"));
     }
 
     void nonJsonBodyIsHandedOverAsText() {
@@ -202,6 +296,7 @@ private Q_SLOTS:
         for (int i = 0; i < 6; ++i) server->enqueue({302, {{"Location", "/api/again"}}, {}});
         auto failure = failureOf(api->get(QStringLiteral("/loop")));
         QVERIFY(failure);
+        QCOMPARE(failure->description(), QStringLiteral("too many redirects (more than 5)"));
         QCOMPARE(server->requests().size(), 6);
     }
 
@@ -213,6 +308,7 @@ private Q_SLOTS:
         auto failure = failureOf(api->get(QStringLiteral("/slow")));
         QVERIFY(failure);
         QCOMPARE(failure->type(), ApiException::Type::ReceiveTimeout);
+        QCOMPARE(failure->description(), QStringLiteral("the server did not answer in time"));
     }
 
     void receiveTimeoutRestartsWithEveryPiece() {
@@ -253,6 +349,7 @@ private Q_SLOTS:
         auto failure = failureOf(api->get(QStringLiteral("/x")));
         QVERIFY(failure);
         QCOMPARE(failure->type(), ApiException::Type::ConnectionTimeout);
+        QCOMPARE(failure->description(), QStringLiteral("connecting timed out"));
         QVERIFY(clock.elapsed() < 1900);
     }
 
@@ -267,6 +364,7 @@ private Q_SLOTS:
         auto failure = failureOf(api->get(QStringLiteral("/x")));
         QVERIFY(failure);
         QCOMPARE(failure->type(), ApiException::Type::ConnectionError);
+        QCOMPARE(failure->description(), QStringLiteral("connection failed"));
     }
 
     void secureStoreFailureFailsTheCall() {
@@ -274,6 +372,7 @@ private Q_SLOTS:
         auto failure = failureOf(api->get(QStringLiteral("/x")));
         QVERIFY(failure);
         QCOMPARE(failure->type(), ApiException::Type::Unknown);
+        QCOMPARE(failure->description(), QStringLiteral("the stored sign-in could not be read"));
         QVERIFY(server->requests().isEmpty());
     }
 

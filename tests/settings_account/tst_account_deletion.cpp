@@ -240,9 +240,7 @@ private Q_SLOTS:
                               Fault::withStatus(403, Json{{"message", "no"}}));
         QVERIFY(click(screen, QStringLiteral("sendCodeButton")));
         QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(errorShown(),
-                 QStringLiteral("ApiException [bad response]: the request to "
-                                "/api/account/request-deletion failed with status code 403"));
+        QCOMPARE(errorShown(), QStringLiteral("no (status 403)"));
         QVERIFY(isShown(screen, QStringLiteral("stepOne")));
         QVERIFY(snackTexts().isEmpty());
         // A wrongly typed answer fails the same way.
@@ -297,7 +295,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/account/confirm-deletion"))),
                  QStringLiteral(R"({"code":" a b1 "})"));
-        QVERIFY(errorShown().endsWith(QStringLiteral("failed with status code 422")));
+        QVERIFY(errorShown().endsWith(
+            QStringLiteral("The code is invalid or has expired. (status 422)")));
         // The page stays as it was: the code, the step and the countdown.
         QCOMPARE(codeField()->text(), QStringLiteral(" a b1 "));
         QVERIFY(isShown(screen, QStringLiteral("stepTwo")));

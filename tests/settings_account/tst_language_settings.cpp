@@ -313,8 +313,8 @@ private Q_SLOTS:
         tapCard(QStringLiteral("it"));
         answerDialog(QStringLiteral("confirmButton"));
         QTRY_COMPARE(snackTexts().size(), 1);
-        QVERIFY(snackTexts().first().startsWith(
-            QStringLiteral("Translation error: ApiException [bad response]")));
+        QCOMPARE(snackTexts().first(),
+                 QStringLiteral("Translation error: Injected fault. (status 422)"));
         QVERIFY(ScaffoldMessenger::shownForTests().first().floating);
         QVERIFY(!screen->isTranslating());
         QCOMPARE(loads(), before);

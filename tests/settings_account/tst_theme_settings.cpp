@@ -174,8 +174,7 @@ private Q_SLOTS:
         tap(QStringLiteral("minimalist-dark"));
         QTRY_VERIFY(!screen->isSaving());
         QCOMPARE(snackTexts().size(), 1);
-        QVERIFY2(snackTexts().first().startsWith(QStringLiteral("Error: ApiException")),
-                 qPrintable(snackTexts().first()));
+        QCOMPARE(snackTexts().first(), QStringLiteral("Error: down (status 500)"));
         QCOMPARE(ScaffoldMessenger::shownForTests().last().background, QColor(0xF4, 0x43, 0x36));
         QCOMPARE(markedCards(), QStringList{"minimalist-dark"});
         QVERIFY(!f->server.store().restaurant(1)->at("settings").contains("theme"));

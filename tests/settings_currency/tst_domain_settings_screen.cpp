@@ -252,7 +252,7 @@ private Q_SLOTS:
 
     void editDialog_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QByteArray>("fault");  // "", "422", "refused"
+        QTest::addColumn<QByteArray>("fault");  // "", "422", "refused", "refused silently"
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QString>("outcome");  // "saved", "error" or "" (nothing)
         QTest::newRow("empty sends nothing") << "" << QByteArray() << false << "";
@@ -260,6 +260,8 @@ private Q_SLOTS:
         QTest::newRow("422") << "yeni.example.com" << QByteArray("422") << true << "error";
         QTest::newRow("success false")
             << "yeni.example.com" << QByteArray("refused") << true << "error";
+        QTest::newRow("success false without a message")
+            << "yeni.example.com" << QByteArray("refused silently") << true << "error";
         QTest::newRow("saved") << "Yeni.Example.com" << QByteArray() << true << "saved";
     }
     void editDialog() {
@@ -278,6 +280,9 @@ private Q_SLOTS:
             f->server.injectFault("PUT", "/domain/update",
                                   Fault::withStatus(200, Json::parse(R"({"success":false,
                                                                          "message":"Bu alan adı kullanımda"})")));
+        if (fault == "refused silently")
+            f->server.injectFault("PUT", "/domain/update",
+                                  Fault::withStatus(200, Json::parse(R"({"success":false})")));
         AppDialog* dialog = openEditDialog();
         QVERIFY(dialog);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("editDomainField"));
@@ -312,9 +317,15 @@ private Q_SLOTS:
             QCOMPARE(requestCount(f->server, "GET", "/domain/status"), 2);
             return;
         }
-        QVERIFY2(bar.text.startsWith(l10n()->error() + ": "), qPrintable(bar.text));
-        QVERIFY(bar.text.size() > l10n()->error().size() + 2);
+        if (fault == "refused silently") {
+            // Without the backend's words the error word stands alone, with nothing after it.
+            QCOMPARE(bar.text, l10n()->error());
+        } else {
+            QVERIFY2(bar.text.startsWith(l10n()->error() + ": "), qPrintable(bar.text));
+            QVERIFY(bar.text.size() > l10n()->error().size() + 2);
+        }
         if (fault == "refused") QCOMPARE(bar.text, l10n()->error() + ": Bu alan adı kullanımda");
+        if (fault == "422") QCOMPARE(bar.text, l10n()->error() + ": Geçersiz (status 422)");
         QVERIFY(bar.background != QColor::fromRgba(0xFF10B981));
         // The previous content returns, without a reload.
         QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");

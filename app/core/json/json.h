@@ -6,10 +6,19 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <stdexcept>
 
 // Request and answer bodies keep their key order and tell integers from reals, so every
 // body in the application is an ordered_json.
 using Json = nlohmann::ordered_json;
+
+// An answer that is not shaped the way its reader reads it (a text where a list belongs, a
+// list holding something other than records). Readers throw a kind of it carrying the
+// details for the debug log; users are told the answer could not be read.
+class UnreadableAnswer : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 namespace json {
 

@@ -35,6 +35,17 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
                b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
+// The request a failure belongs to, for the debug log: the method and the path (no query,
+// which may carry what a user typed).
+QString where(const QByteArray& method, const QUrl& url) {
+    return QStringLiteral("%1 %2: ").arg(QString::fromLatin1(method), url.path());
+}
+
+ApiException logged(ApiException failure) {
+    qCWarning(lcApi).noquote() << failure.debugText();
+    return failure;
+}
+
 Json decodeBody(const QByteArray& contentType, const QByteArray& bytes) {
     if (bytes.isEmpty()) return nullptr;
     if (QString::fromUtf8(contentType).contains(QLatin1String("json"), Qt::CaseInsensitive)) {
@@ -45,18 +56,106 @@ Json decodeBody(const QByteArray& contentType, const QByteArray& bytes) {
 
 }  // namespace
 
-ApiException::ApiException(Type type, QString message, std::optional<ApiResponse> response)
-    : m_type(type), m_message(std::move(message)), m_response(std::move(response)) {
-    m_what = description().toUtf8();
+namespace {
+
+// A text of the backend's, made fit for one line of a message: blanks collapsed, cut short.
+QString oneLine(const std::string& text) {
+    QString line = json::toQString(text).simplified();
+    constexpr qsizetype longest = 300;
+    if (line.size() > longest) line = line.left(longest - 1) + QChar(0x2026);
+    return line;
+}
+
+// The first text of an "errors" value: a map of field to texts (or to one text), or a list.
+QString firstErrorText(const Json& errors) {
+    const auto firstText = [](const Json& value) -> QString {
+        if (value.is_string()) return oneLine(value.get_ref<const std::string&>());
+        if (value.is_array())
+            for (const Json& item : value)
+                if (item.is_string()) return oneLine(item.get_ref<const std::string&>());
+        return {};
+    };
+    if (!errors.is_object() && !errors.is_array()) return firstText(errors);
+    for (const Json& value : errors) {
+        const QString text = firstText(value);
+        if (!text.isEmpty()) return text;
+    }
+    return {};
+}
+
+QString badAnswerText(const ApiResponse& response) {
+    const Json& body = response.data;
+    QString message;
+    QString firstError;
+    if (body.is_object()) {
+        if (const std::optional<QString> text = json::string(body, "message"))
+            message = oneLine(json::toStd(*text));
+        if (const Json* errors = json::member(body, "errors")) firstError = firstErrorText(*errors);
+    }
+    // The backend's message often repeats the first error already.
+    if (!firstError.isEmpty() && !message.contains(firstError)) {
+        if (message.isEmpty())
+            message = firstError;
+        else
+            message += (QStringLiteral(".!?:").contains(message.back()) ? QStringLiteral(" ")
+                                                                        : QStringLiteral(": ")) +
+                       firstError;
+    }
+    if (message.isEmpty())
+        return QStringLiteral("the server answered with status %1").arg(response.statusCode);
+    return QStringLiteral("%1 (status %2)").arg(message).arg(response.statusCode);
+}
+
+}  // namespace
+
+ApiException::ApiException(Type type, QString detail, std::optional<ApiResponse> response)
+    : m_type(type), m_detail(std::move(detail)), m_response(std::move(response)) {
+    switch (m_type) {
+        case Type::BadResponse:
+            m_description = m_response ? badAnswerText(*m_response)
+                                       : QStringLiteral("the server refused the request");
+            break;
+        case Type::ConnectionError:
+            m_description = QStringLiteral("connection failed");
+            break;
+        case Type::ConnectionTimeout:
+            m_description = QStringLiteral("connecting timed out");
+            break;
+        case Type::ReceiveTimeout:
+            m_description = QStringLiteral("the server did not answer in time");
+            break;
+        case Type::Cancel:
+            m_description = QStringLiteral("the request was cancelled");
+            break;
+        case Type::Unknown:
+            m_description = m_detail.isEmpty() ? QStringLiteral("the request failed") : m_detail;
+            break;
+    }
+    m_what = m_description.toUtf8();
 }
 
 QString ApiException::description() const {
-    return QStringLiteral("ApiException [%1]: %2").arg(QLatin1String(typeName(m_type)), m_message);
+    return m_description;
+}
+
+QString ApiException::debugText() const {
+    QString text =
+        QStringLiteral("ApiException [%1]: %2").arg(QLatin1String(typeName(m_type)), m_detail);
+    if (m_response && m_type != Type::BadResponse)
+        text += QStringLiteral(" (status %1)").arg(m_response->statusCode);
+    return text;
 }
 
 QString describeFailure(const std::exception& failure) {
     if (const auto* api = dynamic_cast<const ApiException*>(&failure)) return api->description();
-    return QString::fromUtf8(failure.what());
+    if (dynamic_cast<const UnreadableAnswer*>(&failure) ||
+        dynamic_cast<const Json::exception*>(&failure)) {
+        qCWarning(lcApi).noquote() << "An answer could not be read:" << failure.what();
+        return QStringLiteral("the answer could not be read");
+    }
+    const QString text = QString::fromUtf8(failure.what());
+    // Screens write the text behind their error word; it is never left empty.
+    return text.trimmed().isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
 QString describeFailure(const std::exception_ptr& failure) {
@@ -177,14 +276,16 @@ static QCoro::Task<void> forgetSignIn(SecureStorage storage) {
 QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::shared_ptr<Body> body) {
     const QUrl base(ApiConstants::apiBaseUrl());
     if (!ApiConstants::isAllowedBaseUrl(base))
-        throw ApiException(ApiException::Type::Unknown,
-                           QStringLiteral("the backend address %1 is not https").arg(base.toString()));
+        throw logged(ApiException(
+            ApiException::Type::Unknown,
+            QStringLiteral("the backend address %1 is not https").arg(base.toString())));
 
     QUrl url = resolve(path);
     QPointer<network_module::HttpSession> http = session();
     if (!http)
-        throw ApiException(ApiException::Type::ConnectionError,
-                           QStringLiteral("the network library cannot be loaded"));
+        throw logged(ApiException(ApiException::Type::ConnectionError,
+                                  QStringLiteral("%1 %2: the network library cannot be loaded")
+                                      .arg(QString::fromLatin1(method), url.path())));
     using network_module::HttpAnswer;
     using network_module::HttpRequest;
     for (int hop = 0;; ++hop) {
@@ -192,10 +293,13 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
         try {
             token = co_await m_storage.read(QStringLiteral("auth_token"));
         } catch (const std::exception& e) {
-            throw ApiException(ApiException::Type::Unknown,
-                               QStringLiteral("secure storage failed: %1").arg(QString::fromUtf8(e.what())));
+            qCWarning(lcApi).noquote() << "The stored sign-in could not be read:" << e.what();
+            throw logged(ApiException(ApiException::Type::Unknown,
+                                      QStringLiteral("the stored sign-in could not be read")));
         }
-        if (!http) throw ApiException(ApiException::Type::Cancel, QStringLiteral("the client is gone"));
+        if (!http)
+            throw logged(ApiException(ApiException::Type::Cancel,
+                                      where(method, url) + QStringLiteral("the client is gone")));
 
         HttpRequest request;
         request.method = method;
@@ -217,29 +321,35 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
         auto sending = http->send(std::move(request));
         const HttpAnswer answer = co_await std::move(sending);
         switch (answer.outcome) {
-        case HttpAnswer::Outcome::Answered:
-            break;
-        case HttpAnswer::Outcome::UnreadableFile:
-            throw ApiException(ApiException::Type::Unknown, QStringLiteral("cannot read %1").arg(answer.error));
-        case HttpAnswer::Outcome::ConnectTimeout:
-            throw ApiException(ApiException::Type::ConnectionTimeout,
-                               QStringLiteral("connecting to %1 took longer than %2 ms")
-                                   .arg(url.toString()).arg(g_connectTimeout.count()));
-        case HttpAnswer::Outcome::ReceiveTimeout:
-            throw ApiException(ApiException::Type::ReceiveTimeout,
-                               QStringLiteral("no answer from %1 within %2 ms")
-                                   .arg(url.toString()).arg(g_receiveTimeout.count()));
-        case HttpAnswer::Outcome::Cancelled:
-            throw ApiException(ApiException::Type::Cancel, answer.error);
-        case HttpAnswer::Outcome::ConnectionError:
-            throw ApiException(ApiException::Type::ConnectionError, answer.error);
+            case HttpAnswer::Outcome::Answered:
+                break;
+            case HttpAnswer::Outcome::UnreadableFile:
+                throw logged(ApiException(ApiException::Type::Unknown,
+                                          QStringLiteral("cannot read %1").arg(answer.error)));
+            case HttpAnswer::Outcome::ConnectTimeout:
+                throw logged(ApiException(
+                    ApiException::Type::ConnectionTimeout,
+                    where(method, url) + QStringLiteral("connecting took longer than %1 ms")
+                                             .arg(g_connectTimeout.count())));
+            case HttpAnswer::Outcome::ReceiveTimeout:
+                throw logged(ApiException(
+                    ApiException::Type::ReceiveTimeout,
+                    where(method, url) +
+                        QStringLiteral("no answer within %1 ms").arg(g_receiveTimeout.count())));
+            case HttpAnswer::Outcome::Cancelled:
+                throw logged(
+                    ApiException(ApiException::Type::Cancel, where(method, url) + answer.error));
+            case HttpAnswer::Outcome::ConnectionError:
+                throw logged(ApiException(ApiException::Type::ConnectionError,
+                                          where(method, url) + answer.error));
         }
         const int status = answer.status;
 
         if (status >= 300 && status < 400 && answer.location) {
             if (hop >= maxRedirects)
-                throw ApiException(ApiException::Type::Unknown,
-                                   QStringLiteral("more than %1 redirects").arg(maxRedirects));
+                throw logged(ApiException(
+                    ApiException::Type::Unknown,
+                    QStringLiteral("too many redirects (more than %1)").arg(maxRedirects)));
             url = url.resolved(QUrl::fromEncoded(*answer.location));
             if (status == 301 || status == 302 || status == 303) {
                 if (method != "GET") method = "GET";
@@ -251,9 +361,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
         ApiResponse response{status, decodeBody(answer.contentType, answer.body)};
         if (status >= 200 && status < 300) co_return response;
         if (status == 401) forgetSignIn(m_storage);
-        throw ApiException(ApiException::Type::BadResponse,
-                           QStringLiteral("the request to %1 failed with status code %2")
-                               .arg(url.path()).arg(status),
-                           std::move(response));
+        throw logged(ApiException(ApiException::Type::BadResponse,
+                                  where(method, url) + QStringLiteral("status %1").arg(status),
+                                  std::move(response)));
     }
 }

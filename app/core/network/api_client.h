@@ -25,30 +25,42 @@ struct ApiResponse {
     Json data;
 };
 
-// Why a call failed. Screens show description() behind their localized error word.
+// Why a call failed. Screens show description() behind their localized error word; the
+// debug log gets debugText().
 class ApiException : public std::exception {
 public:
     enum class Type { BadResponse, ConnectionError, ConnectionTimeout, ReceiveTimeout, Cancel, Unknown };
 
-    ApiException(Type type, QString message, std::optional<ApiResponse> response = std::nullopt);
+    // `detail` is for the debug log (the request, the network's own error); for Unknown it
+    // is also what users read, so it is written in plain words there.
+    ApiException(Type type, QString detail, std::optional<ApiResponse> response = std::nullopt);
 
     Type type() const { return m_type; }
     // Present for a bad answer (a status outside 200 to 299).
     const std::optional<ApiResponse>& response() const { return m_response; }
+    // What users read, in short plain words. A bad answer gives its status code with the
+    // backend's "message" and the first text of its "errors" when the body has them
+    // ("The name field is required. (status 422)"), else "the server answered with status
+    // 500"; the others say what went wrong ("connection failed", "the server did not answer
+    // in time").
     QString description() const;
-    // The failure's own words, without the kind in front; empty when it has none.
-    QString message() const { return m_message; }
+    // The same words; kept for the screens that show the failure's words alone.
+    QString message() const { return m_description; }
+    // The class, the kind and the detail, without any part of the answer's body.
+    QString debugText() const;
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:
     Type m_type;
-    QString m_message;
+    QString m_detail;
     std::optional<ApiResponse> m_response;
+    QString m_description;
     QByteArray m_what;
 };
 
-// The words a log line or an error text shows for a failure: an ApiException's
-// description(), any other exception's what().
+// What a failure reads as on a screen: an ApiException's description(), "the answer could
+// not be read" for an answer that is not shaped as its reader reads it (the details go to
+// the debug log), any other exception's what().
 QString describeFailure(const std::exception& failure);
 // The same for a failure caught as it flew; one that is no std::exception is "unknown error".
 QString describeFailure(const std::exception_ptr& failure);

@@ -8,9 +8,9 @@
 #include "core/json/json.h"
 
 // A record could not be read: a required key is missing or a value has the wrong type.
-class JsonTypeError : public std::runtime_error {
+class JsonTypeError : public UnreadableAnswer {
 public:
-    using std::runtime_error::runtime_error;
+    using UnreadableAnswer::UnreadableAnswer;
 };
 
 enum class UserRole { admin, editor, waiter, kitchen };

@@ -13,9 +13,9 @@
 namespace adminhome {
 
 // An answer held something other than a list where the home expects one; the load fails.
-class ListShapeError : public std::runtime_error {
+class ListShapeError : public UnreadableAnswer {
 public:
-    using std::runtime_error::runtime_error;
+    using UnreadableAnswer::UnreadableAnswer;
 };
 
 // The list under `key` of an answer: the list itself, or an empty one when the key is

@@ -37,9 +37,9 @@ struct WorkingHoursSettings {
 };
 
 // A stored value of the wrong kind; the load fails at that point.
-class HoursShapeError : public std::runtime_error {
+class HoursShapeError : public UnreadableAnswer {
 public:
-    using std::runtime_error::runtime_error;
+    using UnreadableAnswer::UnreadableAnswer;
 };
 
 // Reads the answer of GET "/restaurant" over `into`, which starts with the defaults. The

@@ -17,4 +17,9 @@ QString failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+QString logText(const std::exception& e) {
+    if (auto* api = dynamic_cast<const ApiException*>(&e)) return api->debugText();
+    return QString::fromUtf8(e.what());
+}
+
 }  // namespace signin

@@ -26,5 +26,8 @@ SignInAnswer readSignInAnswer(const Json& data);
 
 // The words a failure is noted with: a request failure's description, else its own text.
 QString failureText(const std::exception& e);
+// The words a failure is written to the debug console with: a request failure's debug text,
+// which holds nothing of the answer's body, else its own text.
+QString logText(const std::exception& e);
 
 }  // namespace signin

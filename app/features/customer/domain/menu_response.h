@@ -19,9 +19,9 @@ struct MenuResponse {
     static MenuResponse fromJson(const Json& body);
 };
 
-class MenuFormatError : public std::runtime_error {
+class MenuFormatError : public UnreadableAnswer {
 public:
-    using std::runtime_error::runtime_error;
+    using UnreadableAnswer::UnreadableAnswer;
 };
 
 namespace menu {

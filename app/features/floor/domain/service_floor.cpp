@@ -3,8 +3,7 @@
 #include "core/network/api_client.h"
 #include "shared/models/table_model.h"
 
-AnswerFormatError::AnswerFormatError(const QString& text)
-    : std::runtime_error(text.toStdString()) {}
+AnswerFormatError::AnswerFormatError(const QString& text) : UnreadableAnswer(text.toStdString()) {}
 
 QString AnswerFormatError::text() const {
     return QString::fromStdString(what());

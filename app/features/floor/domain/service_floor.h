@@ -14,7 +14,7 @@
 
 // An answer that is not shaped the way a screen reads it ("orders" as a text, a list
 // holding something other than records). Screens treat it like a failed request.
-class AnswerFormatError : public std::runtime_error {
+class AnswerFormatError : public UnreadableAnswer {
 public:
     explicit AnswerFormatError(const QString& text);
     QString text() const;

@@ -204,7 +204,7 @@ QCoro::Task<void> AdminHomeScreen::_loadData() {
             self->_closedOrders =
                 adminhome::sharedList(adminhome::orderListFrom(std::move(closed.response->data)));
         } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
+            failure = describeFailure(e);
         }
     }
     self->_isLoading = false;

@@ -569,7 +569,9 @@ QCoro::Task<void> DomainSettingsScreen::_updateDomain(QString domain) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (failure) {
         SnackBar bar;
-        bar.text = l10n->error() + QStringLiteral(": ") + *failure;
+        // A refusal may come without the backend's words: the error word stands alone then.
+        bar.text =
+            failure->isEmpty() ? l10n->error() : l10n->error() + QStringLiteral(": ") + *failure;
         showSnackBar(this, bar);
         _isLoading = false;
         _showBody();

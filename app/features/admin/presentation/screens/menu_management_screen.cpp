@@ -233,7 +233,7 @@ QCoro::Task<void> MenuManagementScreen::_load() {
             self->_products = std::move(productList);
             self->_filterProducts();
         } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
+            failure = describeFailure(e);
         }
     }
     if (!failure.isEmpty()) self->_showFailure(failure);

@@ -161,7 +161,7 @@ QCoro::Task<void> TemplateMenuView::_loadCategories() {
         try {
             categories = adminhome::listFrom(templates.response->data, "categories");
         } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
+            failure = describeFailure(e);
         }
     }
     m_retryButton->setBusy(false);

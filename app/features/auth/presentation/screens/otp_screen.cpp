@@ -268,7 +268,7 @@ QCoro::Task<void> OtpScreen::_verifyOtp() {
         debugPrint(QStringLiteral("👤 Verified with the role %1").arg(roleWord));
         path = signin::landingPath(std::optional<QString>(roleWord));
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("❌ Code verification failed: %1").arg(failureText(e)));
+        debugPrint(QStringLiteral("❌ Code verification failed: %1").arg(signin::logText(e)));
         failed = true;
     }
     if (!self) co_return;
@@ -295,7 +295,7 @@ QCoro::Task<void> OtpScreen::_resendOtp() {
                        .arg(response.statusCode));
         sent = true;
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("❌ Code request failed: %1").arg(failureText(e)));
+        debugPrint(QStringLiteral("❌ Code request failed: %1").arg(signin::logText(e)));
     }
     if (!self) co_return;
     if (sent) {

@@ -315,7 +315,7 @@ QCoro::Task<void> PhoneLoginScreen::_login() {
     try {
         response = co_await api->post(QStringLiteral("/login-phone"), request);
     } catch (const ApiException& e) {
-        debugPrint(QStringLiteral("❌ Phone sign-in failed: %1").arg(e.description()));
+        debugPrint(QStringLiteral("❌ Phone sign-in failed: %1").arg(e.debugText()));
         if (!self) co_return;
         setErrorText([message = e.message()](const AppLocalizations& l) {
             return l.connectionErrorMsg(message);
@@ -341,12 +341,12 @@ QCoro::Task<void> PhoneLoginScreen::_login() {
             try {
                 co_await FirebaseService::_instance().saveFcmTokenAfterLogin();
             } catch (const std::exception& e) {
-                debugPrint(QStringLiteral("FCM token save error: ") + failureText(e));
+                debugPrint(QStringLiteral("FCM token save error: ") + signin::logText(e));
             }
             if (!self) co_return;
             AppRouter::router()->go(path);
         } catch (const std::exception& e) {
-            debugPrint(QStringLiteral("❌ Phone sign-in failed: %1").arg(failureText(e)));
+            debugPrint(QStringLiteral("❌ Phone sign-in failed: %1").arg(signin::logText(e)));
             if (!self) co_return;
             setErrorText(
                 [text = failureText(e)](const AppLocalizations& l) { return l.loginFailed(text); });

@@ -310,7 +310,7 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
             categoryList = adminhome::listFrom(categories.response->data, "categories");
             productList = adminhome::listFrom(products.response->data, "products");
         } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
+            failure = describeFailure(e);
         }
     }
     _isLoading = false;
