@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "features/admin/presentation/screens/admin_home_screen.h"
+#include "features/admin/home/presentation/admin_home_screen.h"
 #include "features/auth/presentation/screens/otp_screen.h"
 #include "features/auth/presentation/screens/phone_login_screen.h"
 #include "features/auth/presentation/screens/register_screen.h"

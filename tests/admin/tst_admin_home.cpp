@@ -15,7 +15,7 @@
 #include "core/widgets/order_card.h"
 #include "core/widgets/order_detail_modal.h"
 #include "devserver/orders_logic.h"
-#include "features/admin/presentation/screens/admin_home_screen.h"
+#include "features/admin/home/presentation/admin_home_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "ui/dialog.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "features/admin/domain/admin_home_rules.h"
+#include "features/admin/home/domain/admin_home_rules.h"
 #include "shared/models/menu_models.h"
 #include "shared/models/order_model.h"
 #include "shared/models/table_model.h"

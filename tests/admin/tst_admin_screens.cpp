@@ -10,7 +10,7 @@
 #include "core/widgets/order_card.h"
 #include "core/widgets/order_detail_modal.h"
 #include "devserver/orders_logic.h"
-#include "features/admin/presentation/screens/admin_home_screen.h"
+#include "features/admin/home/presentation/admin_home_screen.h"
 #include "main.h"
 #include "shared/models/order_model.h"
 #include "ui/dialog.h"

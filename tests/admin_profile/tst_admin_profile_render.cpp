@@ -9,11 +9,11 @@
 #include <QToolButton>
 
 #include "devserver/orders_logic.h"
-#include "features/admin/presentation/screens/reports_screen.h"
-#include "features/admin/presentation/screens/restaurant_settings_screen.h"
-#include "features/admin/presentation/screens/staff_management_screen.h"
-#include "features/admin/presentation/screens/working_hours_screen.h"
-#include "features/admin/presentation/widgets/staff_form_sheet.h"
+#include "features/admin/restaurant/presentation/reports_screen.h"
+#include "features/admin/restaurant/presentation/restaurant_settings_screen.h"
+#include "features/admin/restaurant/presentation/staff_form_sheet.h"
+#include "features/admin/restaurant/presentation/staff_management_screen.h"
+#include "features/admin/restaurant/presentation/working_hours_screen.h"
 #include "main.h"
 #include "photo_pick.h"
 #include "profile_test_support.h"

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "features/admin/presentation/screens/reports_screen.h"
+#include "features/admin/restaurant/presentation/reports_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "profile_test_support.h"

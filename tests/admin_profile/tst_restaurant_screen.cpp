@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "features/admin/presentation/screens/restaurant_settings_screen.h"
-#include "features/admin/presentation/widgets/logo_avatar.h"
+#include "features/admin/restaurant/presentation/logo_avatar.h"
+#include "features/admin/restaurant/presentation/restaurant_settings_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "photo_pick.h"

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "features/admin/presentation/screens/staff_management_screen.h"
-#include "features/admin/presentation/widgets/staff_form_sheet.h"
+#include "features/admin/restaurant/presentation/staff_form_sheet.h"
+#include "features/admin/restaurant/presentation/staff_management_screen.h"
 #include "l10n/app_localizations.h"
 #include "profile_test_support.h"
 #include "ui/bottom_sheet.h"

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "features/admin/presentation/screens/working_hours_screen.h"
+#include "features/admin/restaurant/presentation/working_hours_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "profile_test_support.h"

@@ -11,7 +11,7 @@
 #include "../admin/admin_test_support.h"
 #include "app_fixture.h"
 #include "devserver/server.h"
-#include "features/admin/presentation/screens/admin_home_screen.h"
+#include "features/admin/home/presentation/admin_home_screen.h"
 #include "router.h"
 #include "ui/snack_bar.h"
 

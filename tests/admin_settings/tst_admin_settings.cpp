@@ -7,9 +7,9 @@
 
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
-#include "features/admin/presentation/screens/admin_settings_tab.h"
-#include "features/admin/presentation/screens/language_bottom_sheet.h"
-#include "features/admin/presentation/screens/qr_codes_screen.h"
+#include "features/admin/app_settings/presentation/language_bottom_sheet.h"
+#include "features/admin/home/presentation/admin_settings_tab.h"
+#include "features/admin/qr/presentation/qr_codes_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "settings_test_support.h"

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "core/constants/constants.h"
-#include "features/admin/domain/qr_address.h"
+#include "features/admin/qr/domain/qr_address.h"
 #include "shared/models/qr_code_model.h"
 
 class TestQrAddress : public QObject {

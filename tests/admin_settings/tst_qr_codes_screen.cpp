@@ -5,9 +5,9 @@
 #include <QToolButton>
 
 #include "core/network/api_client.h"
-#include "features/admin/presentation/screens/qr_codes_screen.h"
-#include "features/admin/presentation/screens/qr_detail_screen.h"
-#include "features/admin/presentation/widgets/qr_code_form.h"
+#include "features/admin/qr/presentation/qr_code_form.h"
+#include "features/admin/qr/presentation/qr_codes_screen.h"
+#include "features/admin/qr/presentation/qr_detail_screen.h"
 #include "main.h"
 #include "settings_test_support.h"
 #include "ui/bottom_sheet.h"

@@ -3,10 +3,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "features/admin/presentation/screens/qr_codes_screen.h"
-#include "features/admin/presentation/screens/qr_detail_screen.h"
-#include "features/admin/presentation/widgets/qr_code_form.h"
-#include "features/admin/presentation/widgets/qr_code_view.h"
+#include "features/admin/qr/presentation/qr_code_form.h"
+#include "features/admin/qr/presentation/qr_code_view.h"
+#include "features/admin/qr/presentation/qr_codes_screen.h"
+#include "features/admin/qr/presentation/qr_detail_screen.h"
 #include "main.h"
 #include "settings_test_support.h"
 #include "ui/bottom_sheet.h"

@@ -13,10 +13,10 @@
 #include "await.h"
 #include "core/storage/secure_storage.h"
 #include "features/auth/presentation/screens/phone_login_screen.h"
-#include "features/auth/presentation/widgets/auth_text_field.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "router.h"
+#include "ui/auth_text_field.h"
 #include "ui/busy_button.h"
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"
@@ -570,10 +570,10 @@ private Q_SLOTS:
         // The box has just been shown: its layout settles on the next passes of the loop.
         QTRY_VERIFY(errorBox()->width() > 300);
         QTRY_VERIFY(errorBox()->findChild<QLabel*>(QStringLiteral("errorText"))->height() >=
-                errorBox()
-                    ->findChild<QLabel*>(QStringLiteral("errorText"))
-                    ->heightForWidth(
-                        errorBox()->findChild<QLabel*>(QStringLiteral("errorText"))->width()));
+                    errorBox()
+                        ->findChild<QLabel*>(QStringLiteral("errorText"))
+                        ->heightForWidth(
+                            errorBox()->findChild<QLabel*>(QStringLiteral("errorText"))->width()));
         QCOMPARE(page->layoutDirection(),
                  language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
     }

@@ -8,12 +8,12 @@
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
 #include "editor_test_support.h"
-#include "features/admin/presentation/screens/bulk_price_screen.h"
-#include "features/admin/presentation/screens/template_menu_screen.h"
-#include "features/waiter/presentation/widgets/network_image.h"
+#include "features/menu/presentation/bulk_price_screen.h"
+#include "features/menu/presentation/template_menu_screen.h"
 #include "photo_pick.h"
 #include "router.h"
 #include "ui/image_cropper.h"
+#include "ui/network_image.h"
 
 using namespace editortest;
 using devserver::DevServer;

@@ -6,7 +6,7 @@
 #include "core/services/fiscal_service.h"
 #include "core/services/gmp3_protocol.h"
 #include "core/storage/preferences.h"
-#include "features/admin/domain/currency_price_rules.h"
+#include "features/admin/currency/domain/currency_price_rules.h"
 #include "shared/models/order_model.h"
 
 #include <cmath>

@@ -14,13 +14,13 @@
 #include "core/services/locale_service.h"
 #include "devserver/orders_logic.h"
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
-#include "features/waiter/presentation/widgets/network_image.h"
 #include "features/waiter/presentation/widgets/waiter_product_picker.h"
 #include "features/waiter/presentation/widgets/waiter_table_sheet.h"
 #include "floor_test_helpers.h"
 #include "main.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
+#include "ui/network_image.h"
 #include "ui/widgets.h"
 
 using namespace floortest;

@@ -13,8 +13,8 @@
 #include "await.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
-#include "features/admin/domain/admin_home_rules.h"
-#include "features/admin/presentation/screens/admin_orders_tab.h"
+#include "features/admin/home/domain/admin_home_rules.h"
+#include "features/admin/home/presentation/admin_orders_tab.h"
 
 namespace {
 

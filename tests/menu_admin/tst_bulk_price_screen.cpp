@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "features/admin/presentation/screens/bulk_price_screen.h"
+#include "features/menu/presentation/bulk_price_screen.h"
 #include "menu_test_support.h"
 #include "ui/busy_button.h"
 

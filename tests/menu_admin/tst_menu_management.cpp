@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "features/admin/presentation/screens/menu_categories_tab.h"
-#include "features/admin/presentation/screens/menu_forms.h"
-#include "features/admin/presentation/screens/menu_management_screen.h"
-#include "features/admin/presentation/screens/menu_products_tab.h"
+#include "features/admin/menu/presentation/menu_categories_tab.h"
+#include "features/admin/menu/presentation/menu_forms.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "features/admin/menu/presentation/menu_products_tab.h"
 #include "menu_test_support.h"
 #include "photo_pick.h"
 #include "ui/bottom_sheet.h"

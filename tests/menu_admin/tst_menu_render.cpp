@@ -5,15 +5,15 @@
 
 #include <QtTest>
 
-#include "features/admin/presentation/screens/bulk_price_screen.h"
-#include "features/admin/presentation/screens/menu_forms.h"
-#include "features/admin/presentation/screens/menu_management_screen.h"
-#include "features/admin/presentation/screens/menu_products_tab.h"
-#include "features/admin/presentation/screens/template_menu_body.h"
-#include "features/admin/presentation/screens/template_menu_screen.h"
-#include "features/waiter/presentation/widgets/network_image.h"
+#include "features/admin/menu/presentation/menu_forms.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "features/admin/menu/presentation/menu_products_tab.h"
+#include "features/menu/presentation/bulk_price_screen.h"
+#include "features/menu/presentation/template_menu_body.h"
+#include "features/menu/presentation/template_menu_screen.h"
 #include "menu_test_support.h"
 #include "ui/bottom_sheet.h"
+#include "ui/network_image.h"
 
 using namespace menutest;
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include "features/admin/presentation/screens/template_menu_body.h"
-#include "features/admin/presentation/screens/template_menu_screen.h"
+#include "features/menu/presentation/template_menu_body.h"
+#include "features/menu/presentation/template_menu_screen.h"
 #include "menu_test_support.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"

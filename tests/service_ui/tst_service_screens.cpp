@@ -13,7 +13,7 @@
 #include "app_fixture.h"
 #include "core/widgets/order_card.h"
 #include "devserver/data_store.h"
-#include "features/admin/presentation/screens/admin_home_screen.h"
+#include "features/admin/home/presentation/admin_home_screen.h"
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "features/floor/presentation/widgets/pill_label.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
-#include "features/admin/presentation/screens/settings_screens.h"
+#include "features/admin/app_settings/presentation/about_screen.h"
+
 #include "settings_test_support.h"
 #include "ui/localization_scope.h"
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "features/admin/presentation/screens/settings_screens.h"
+#include "features/admin/app_settings/presentation/account_deletion_screen.h"
 #include "settings_test_support.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"

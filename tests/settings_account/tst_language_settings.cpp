@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "features/admin/presentation/screens/language_settings_screen.h"
-#include "features/admin/presentation/widgets/language_card.h"
+#include "features/admin/translations/presentation/language_card.h"
+#include "features/admin/translations/presentation/language_settings_screen.h"
 #include "settings_test_support.h"
 #include "ui/dialog.h"
 #include "ui/pull_to_refresh.h"

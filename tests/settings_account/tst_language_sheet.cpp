@@ -8,7 +8,7 @@
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
 #include "core/storage/preferences.h"
-#include "features/admin/presentation/screens/language_bottom_sheet.h"
+#include "features/admin/app_settings/presentation/language_bottom_sheet.h"
 #include "l10n/app_localizations.h"
 #include "settings_test_support.h"
 #include "ui/bottom_sheet.h"

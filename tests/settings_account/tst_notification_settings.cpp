@@ -2,7 +2,7 @@
 
 #include "core/services/firebase_service.h"
 #include "core/storage/preferences.h"
-#include "features/admin/presentation/screens/notification_settings_screen.h"
+#include "features/admin/app_settings/presentation/notification_settings_screen.h"
 #include "settings_test_support.h"
 #include "ui/switch.h"
 

@@ -1,12 +1,13 @@
 #include <QtTest>
 
 #include "core/services/firebase_service.h"
-#include "features/admin/presentation/screens/language_bottom_sheet.h"
-#include "features/admin/presentation/screens/language_settings_screen.h"
-#include "features/admin/presentation/screens/notification_settings_screen.h"
-#include "features/admin/presentation/screens/settings_screens.h"
-#include "features/admin/presentation/screens/theme_settings_screen.h"
-#include "features/admin/presentation/widgets/language_card.h"
+#include "features/admin/app_settings/presentation/about_screen.h"
+#include "features/admin/app_settings/presentation/account_deletion_screen.h"
+#include "features/admin/app_settings/presentation/language_bottom_sheet.h"
+#include "features/admin/app_settings/presentation/notification_settings_screen.h"
+#include "features/admin/app_settings/presentation/theme_settings_screen.h"
+#include "features/admin/translations/presentation/language_card.h"
+#include "features/admin/translations/presentation/language_settings_screen.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 

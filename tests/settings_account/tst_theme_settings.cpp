@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "features/admin/presentation/screens/theme_settings_screen.h"
+#include "features/admin/app_settings/presentation/theme_settings_screen.h"
 #include "settings_test_support.h"
 
 using namespace settingstest;

@@ -10,7 +10,7 @@
 
 #include "app_fixture.h"
 #include "currency_test_support.h"
-#include "features/admin/presentation/screens/currency_price_management_screen.h"
+#include "features/admin/currency/presentation/currency_price_management_screen.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "settings_test_support.h"

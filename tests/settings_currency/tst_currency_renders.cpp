@@ -10,9 +10,9 @@
 
 #include "app_fixture.h"
 #include "currency_test_support.h"
-#include "features/admin/presentation/screens/currency_price_management_screen.h"
-#include "features/admin/presentation/screens/currency_settings_screen.h"
-#include "features/admin/presentation/screens/domain_settings_screen.h"
+#include "features/admin/currency/presentation/currency_price_management_screen.h"
+#include "features/admin/currency/presentation/currency_settings_screen.h"
+#include "features/admin/custom_domain/presentation/domain_settings_screen.h"
 #include "main.h"
 #include "router.h"
 #include "settings_test_support.h"

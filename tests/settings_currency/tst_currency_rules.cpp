@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "features/admin/domain/currency_price_rules.h"
+#include "features/admin/currency/domain/currency_price_rules.h"
 
 using namespace currencyrules;
 

@@ -10,7 +10,7 @@
 
 #include "app_fixture.h"
 #include "currency_test_support.h"
-#include "features/admin/presentation/screens/currency_settings_screen.h"
+#include "features/admin/currency/presentation/currency_settings_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "router.h"

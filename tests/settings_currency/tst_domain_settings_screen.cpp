@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 
 #include "app_fixture.h"
-#include "features/admin/presentation/screens/domain_settings_screen.h"
+#include "features/admin/custom_domain/presentation/domain_settings_screen.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "settings_test_support.h"

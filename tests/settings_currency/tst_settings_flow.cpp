@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "app_fixture.h"
-#include "features/admin/presentation/screens/currency_settings_screen.h"
-#include "features/admin/presentation/screens/domain_settings_screen.h"
+#include "features/admin/currency/presentation/currency_settings_screen.h"
+#include "features/admin/custom_domain/presentation/domain_settings_screen.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "settings_test_support.h"

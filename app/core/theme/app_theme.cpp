@@ -11,10 +11,6 @@
 
 namespace {
 
-QString rgb(QRgb c) {
-    return QColor::fromRgba(c).name(QColor::HexRgb);
-}
-
 QString styleSheetFor(const ThemeData& t, bool material) {
     // Selectors name what the ui kit builds: pages, top bars, cards, raised buttons, fields.
     QString s;

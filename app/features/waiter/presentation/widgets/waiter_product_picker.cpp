@@ -12,12 +12,12 @@
 
 #include "core/theme/app_theme.h"
 #include "features/waiter/domain/waiter_floor.h"
-#include "features/waiter/presentation/widgets/network_image.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/menu_models.h"
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
+#include "ui/network_image.h"
 #include "ui/plain_label.h"
 
 namespace {

@@ -1,0 +1,151 @@
+#include "features/admin/app_settings/presentation/about_screen.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/widgets.h"
+namespace {
+
+using namespace adminwidgets;
+
+constexpr int kSettingsPageWidth = 640;
+const QColor kMutedGrey = QColor(0x6B, 0x72, 0x80);
+
+// A page body: a scrolling column, kept to a readable width on a wide window.
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName) {
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = makePage(scroll);
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* holder = new QWidget(content);
+    holder->setMaximumWidth(kSettingsPageWidth);
+    centre->addWidget(holder, 1);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    return column;
+}
+
+QLabel* colouredLabel(QWidget* parent, int size, int weight, const QColor& color,
+                      const QString& objectName) {
+    auto* label = textLabel(QString(), parent, size, weight, objectName);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
+    return label;
+}
+
+}  // namespace
+
+const QString AboutScreen::developerName = QStringLiteral("RO Zedo");
+const QString AboutScreen::contactEmail = QStringLiteral("info@rozedo.example");
+const QString AboutScreen::websiteAddress = QStringLiteral("www.rozedo.example");
+const QString AboutScreen::rightsHolder = QStringLiteral("RO Zedo");
+const QString AboutScreen::rightsYear = QStringLiteral("2025");
+
+AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("aboutScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    m_appBar->addBackButton();
+    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    outer->addWidget(m_appBar);
+
+    QVBoxLayout* column = scrollingColumn(this, outer, QStringLiteral("aboutScroll"));
+    QWidget* holder = column->parentWidget();
+    column->addSpacing(16);
+    auto* badge = new QLabel(holder);
+    badge->setObjectName(QStringLiteral("aboutBadge"));
+    badge->setFixedSize(100, 100);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(
+        icons::pixmap(QStringLiteral("restaurant_menu"), 50, kIndigo, devicePixelRatioF()));
+    QColor tint = kIndigo;
+    tint.setAlpha(30);
+    badge->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 50px;")
+                             .arg(tint.red())
+                             .arg(tint.green())
+                             .arg(tint.blue())
+                             .arg(tint.alpha()));
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+
+    m_name = textLabel(QString(), holder, 28, 700, QStringLiteral("appNameLabel"));
+    m_name->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_name);
+    m_version = colouredLabel(holder, 15, 400, kMutedGrey, QStringLiteral("versionLabel"));
+    m_version->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_version);
+    column->addSpacing(24);
+
+    column->addWidget(_buildInfoRow(QStringLiteral("developerRow"), developerName));
+    column->addWidget(_buildInfoRow(QStringLiteral("emailRow"), contactEmail));
+    column->addWidget(_buildInfoRow(QStringLiteral("websiteRow"), websiteAddress));
+    column->addSpacing(16);
+
+    auto* divider = new QFrame(holder);
+    divider->setObjectName(QStringLiteral("aboutDivider"));
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    column->addWidget(divider);
+    column->addSpacing(8);
+    m_rights = colouredLabel(holder, 12, 400, kMutedGrey, QStringLiteral("rightsLabel"));
+    m_rights->setAlignment(Qt::AlignCenter);
+    m_rights->setWordWrap(true);
+    column->addWidget(m_rights);
+    column->addStretch(1);
+    retranslate();
+}
+
+QWidget* AboutScreen::_buildInfoRow(const QString& objectName, const QString& value) {
+    auto* card = new Card(nullptr, 1);
+    card->setObjectName(objectName);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 14, 16, 14);
+    auto* label = colouredLabel(card, 14, 400, kMutedGrey, QStringLiteral("infoLabel"));
+    m_rowLabels << label;
+    row->addWidget(label);
+    row->addStretch(1);
+    auto* text = new PlainLabel(value, card);
+    text->setObjectName(QStringLiteral("infoValue"));
+    text->setFont(AppTheme::font(14, 500));
+    // Addresses read left to right in every language.
+    text->setLayoutDirection(Qt::LeftToRight);
+    row->addWidget(text);
+    return card;
+}
+
+void AboutScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void AboutScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_appBar->setTitle(l10n->about());
+    m_name->setText(l10n->daVaviLabel());
+    m_version->setText(l10n->version() + QStringLiteral(" 1.0.4"));
+    m_rowLabels[0]->setText(l10n->developer());
+    m_rowLabels[1]->setText(l10n->email());
+    m_rowLabels[2]->setText(l10n->website());
+    m_rights->setText(QStringLiteral("© ") + rightsYear + QLatin1Char(' ') + rightsHolder +
+                      QStringLiteral(". ") + l10n->allRightsReserved());
+}

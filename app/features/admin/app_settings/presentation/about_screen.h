@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class AppBar;
+class QLabel;
+
+// The app's name, version and its maker's contact details; nothing on it reacts to taps.
+class AboutScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AboutScreen(QWidget* parent = nullptr);
+
+    // The maker's details: fixed texts of the build, the same in every language.
+    static const QString developerName;
+    static const QString contactEmail;
+    static const QString websiteAddress;
+    static const QString rightsHolder;
+    static const QString rightsYear;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* _buildInfoRow(const QString& objectName, const QString& value);
+    void retranslate();
+
+    AppBar* m_appBar;
+    QLabel* m_name;
+    QLabel* m_version;
+    QList<QLabel*> m_rowLabels;
+    QLabel* m_rights;
+};

@@ -1,0 +1,462 @@
+#include "features/admin/app_settings/presentation/account_deletion_screen.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <QCoroTimer>
+
+#include <chrono>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/services/stored_sign_in.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/busy_button.h"
+#include "ui/dialog.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+namespace {
+
+using namespace adminwidgets;
+
+constexpr int kSettingsPageWidth = 640;
+constexpr int kDefaultCodeSeconds = 300;
+constexpr int kCodeLength = 6;
+const QColor kDarkRed = QColor(0xB9, 0x1C, 0x1C);
+const QColor kLightRed = QColor(0xFE, 0xE2, 0xE2);
+const QColor kMutedGrey = QColor(0x6B, 0x72, 0x80);
+
+AccountDeletionScreen::Tick g_tick;
+
+QCoro::Task<void> oneSecond() {
+    co_await QCoro::sleepFor(std::chrono::seconds(1));
+}
+
+// A page body: a scrolling column, kept to a readable width on a wide window.
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName) {
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = makePage(scroll);
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* holder = new QWidget(content);
+    holder->setMaximumWidth(kSettingsPageWidth);
+    centre->addWidget(holder, 1);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    return column;
+}
+
+QLabel* colouredLabel(QWidget* parent, int size, int weight, const QColor& color,
+                      const QString& objectName) {
+    auto* label = textLabel(QString(), parent, size, weight, objectName);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
+    return label;
+}
+
+// A wide red button that shows a white spinner in place of its icon while busy.
+QPushButton* redButton(QWidget* parent, const QString& objectName) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(52);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton#%1 { background: %2; color: white; border: none; "
+                       "border-radius: 12px; font-weight: 700; }"
+                       "QPushButton#%1:disabled { background: %3; }")
+            .arg(objectName, kRed.name(), rgba(kRed, 0.6)));
+    return button;
+}
+
+QString remainingText(const AppLocalizations& l10n, int seconds) {
+    return l10n.remainingTime() + QStringLiteral(": ") + QString::number(seconds / 60) +
+           QLatin1Char(':') + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The answer's "phone_masked" and "expires_in"; other keys are not read.
+struct DeletionCodeResponse {
+    QString phoneMasked;
+    int expiresIn = kDefaultCodeSeconds;
+
+    static DeletionCodeResponse read(const Json& answer) {
+        if (!answer.is_object()) throw std::runtime_error("the answer is not a JSON object");
+        DeletionCodeResponse response;
+        response.phoneMasked = QStringLiteral("****");
+        if (const Json* phone = json::member(answer, "phone_masked")) {
+            if (!phone->is_string())
+                throw std::runtime_error("the answer's \"phone_masked\" is not a text");
+            response.phoneMasked = json::toQString(phone->get<std::string>());
+        }
+        if (const Json* expires = json::member(answer, "expires_in")) {
+            if (!expires->is_number_integer())
+                throw std::runtime_error("the answer's \"expires_in\" is not a whole number");
+            response.expiresIn =
+                int(qBound(qint64(INT_MIN), expires->get<qint64>(), qint64(INT_MAX)));
+        }
+        return response;
+    }
+};
+
+}  // namespace
+void AccountDeletionScreen::setCountdownTickForTests(Tick tick) {
+    g_tick = std::move(tick);
+}
+
+QString AccountDeletionScreen::failureText(const std::exception& failure) {
+    return describeFailure(failure).remove(QStringLiteral("Exception: "));
+}
+
+AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
+    : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
+    setObjectName(QStringLiteral("accountDeletionScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    m_appBar->addBackButton();
+    m_appBar->setStyleSheet(
+        QStringLiteral("QFrame#appBar { background: %1; } QLabel#appBarTitle { color: %2; }")
+            .arg(kLightRed.name(), kDarkRed.name()));
+    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    outer->addWidget(m_appBar);
+
+    QVBoxLayout* column = scrollingColumn(this, outer, QStringLiteral("deletionScroll"));
+    QWidget* holder = column->parentWidget();
+
+    auto* warning = new QFrame(holder);
+    warning->setObjectName(QStringLiteral("warningCard"));
+    warning->setAttribute(Qt::WA_StyledBackground);
+    warning->setStyleSheet(
+        QStringLiteral("QFrame#warningCard { background: #FEF2F2; border: 1px solid %1; "
+                       "border-radius: 16px; }")
+            .arg(rgba(kRed, 0.5)));
+    auto* warningColumn = new QVBoxLayout(warning);
+    warningColumn->setContentsMargins(20, 20, 20, 20);
+    warningColumn->setSpacing(8);
+    warningColumn->addWidget(icons::label(QStringLiteral("warning_amber"), 64, kRed, warning), 0,
+                             Qt::AlignHCenter);
+    m_warningTitle = colouredLabel(warning, 20, 700, kDarkRed, QStringLiteral("warningTitle"));
+    m_warningTitle->setAlignment(Qt::AlignCenter);
+    warningColumn->addWidget(m_warningTitle);
+    m_warningText = colouredLabel(warning, 14, 400, kDarkRed, QStringLiteral("warningText"));
+    m_warningText->setAlignment(Qt::AlignCenter);
+    m_warningText->setWordWrap(true);
+    warningColumn->addWidget(m_warningText);
+    column->addWidget(warning);
+    column->addSpacing(12);
+
+    m_listHeading = textLabel(QString(), holder, 16, 700, QStringLiteral("dataHeading"));
+    column->addWidget(m_listHeading);
+    for (const char* name :
+         {"restaurantInfoItem", "menuItem", "orderHistoryItem", "qrCodesItem", "staffItem"})
+        column->addWidget(_buildDeleteItem(QString::fromLatin1(name)));
+    column->addSpacing(16);
+
+    m_stepOne = _buildStepOne();
+    column->addWidget(m_stepOne);
+    m_stepTwo = _buildStepTwo();
+    column->addWidget(m_stepTwo);
+
+    m_errorBox = new ErrorBox(holder);
+    if (auto* text = m_errorBox->findChild<QLabel*>(QStringLiteral("errorText")))
+        text->setTextFormat(Qt::PlainText);
+    column->addWidget(m_errorBox);
+    column->addStretch(1);
+
+    retranslate();
+}
+
+AccountDeletionScreen::~AccountDeletionScreen() = default;
+
+QWidget* AccountDeletionScreen::_buildDeleteItem(const QString& objectName) {
+    auto* row = new QWidget;
+    row->setObjectName(objectName);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(10);
+    layout->addWidget(icons::label(QStringLiteral("remove_circle"), 18, kRed, row));
+    auto* label = textLabel(QString(), row, 14, 400, QStringLiteral("deleteItemLabel"));
+    m_itemLabels << label;
+    layout->addWidget(label, 1);
+    return row;
+}
+
+QWidget* AccountDeletionScreen::_buildStepOne() {
+    auto* step = new QWidget;
+    step->setObjectName(QStringLiteral("stepOne"));
+    auto* layout = new QVBoxLayout(step);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_sendButton = redButton(step, QStringLiteral("sendCodeButton"));
+    auto* inside = new QHBoxLayout(m_sendButton);
+    inside->setContentsMargins(16, 0, 16, 0);
+    inside->setSpacing(10);
+    inside->addStretch(1);
+    m_sendIcon = icons::label(QStringLiteral("message"), 22, Qt::white, m_sendButton);
+    m_sendSpinner = new ProgressCircle(m_sendButton, 20, Qt::white);
+    m_sendSpinner->hide();
+    m_sendLabel = colouredLabel(m_sendButton, 15, 700, Qt::white, QStringLiteral("sendCodeLabel"));
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_sendIcon), m_sendSpinner, static_cast<QWidget*>(m_sendLabel)}) {
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(w);
+    }
+    inside->addStretch(1);
+    connect(m_sendButton, &QPushButton::clicked, this, [this] {
+        if (!_isLoading) _requestDeletionOtp();
+    });
+    layout->addWidget(m_sendButton);
+    return step;
+}
+
+QWidget* AccountDeletionScreen::_buildStepTwo() {
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("stepTwo"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        QStringLiteral("QFrame#stepTwo { background: #F3F4F6; border-radius: 16px; }"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(12);
+    layout->addWidget(icons::label(QStringLiteral("phone_android"), 40, kIndigo, card), 0,
+                      Qt::AlignHCenter);
+    m_sentTo = new PlainLabel(card);
+    m_sentTo->setObjectName(QStringLiteral("sentToLabel"));
+    m_sentTo->setFont(AppTheme::font(14));
+    m_sentTo->setAlignment(Qt::AlignCenter);
+    m_sentTo->setWordWrap(true);
+    layout->addWidget(m_sentTo);
+    m_remaining = textLabel(QString(), card, 14, 600, QStringLiteral("remainingLabel"));
+    m_remaining->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_remaining);
+
+    _codeController = new QLineEdit(card);
+    _codeController->setObjectName(QStringLiteral("codeField"));
+    _codeController->setMaxLength(kCodeLength);
+    _codeController->setAlignment(Qt::AlignCenter);
+    _codeController->setPlaceholderText(QStringLiteral("000000"));
+    _codeController->setInputMethodHints(Qt::ImhDigitsOnly);
+    QFont codeFont = AppTheme::font(24, 700);
+    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+    _codeController->setFont(codeFont);
+    _codeController->setMinimumHeight(56);
+    // A code reads left to right in every language.
+    _codeController->setLayoutDirection(Qt::LeftToRight);
+    layout->addWidget(_codeController);
+
+    m_deleteButton = new BusyButton(QString(), card);
+    m_deleteButton->setObjectName(QStringLiteral("deleteAccountButton"));
+    m_deleteButton->setMinimumHeight(52);
+    m_deleteButton->setFont(AppTheme::font(15, 700));
+    m_deleteButton->setStyleSheet(
+        QStringLiteral("QPushButton#deleteAccountButton { background: %1; color: white; "
+                       "border: none; border-radius: 12px; font-weight: 700; }"
+                       "QPushButton#deleteAccountButton:disabled { background: %2; }")
+            .arg(kRed.name(), rgba(kRed, 0.6)));
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] {
+        if (!_isLoading) _confirmDeletion();
+    });
+    layout->addWidget(m_deleteButton);
+
+    m_resendButton = new QPushButton(card);
+    m_resendButton->setObjectName(QStringLiteral("resendButton"));
+    m_resendButton->setFlat(true);
+    m_resendButton->setCursor(Qt::PointingHandCursor);
+    connect(m_resendButton, &QPushButton::clicked, this, [this] {
+        if (!_isLoading && _remainingSeconds <= 0) _requestDeletionOtp();
+    });
+    layout->addWidget(m_resendButton, 0, Qt::AlignHCenter);
+    card->hide();
+    return card;
+}
+
+void AccountDeletionScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void AccountDeletionScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_appBar->setTitle(l10n->deleteAccount());
+    m_warningTitle->setText(l10n->warning());
+    m_warningText->setText(l10n->deleteAccountWarning());
+    m_listHeading->setText(l10n->dataToBeDeleted());
+    const QString items[] = {l10n->restaurantInfo(), l10n->allMenuAndProducts(),
+                             l10n->orderHistory(), l10n->qrCodes(), l10n->staffAccounts()};
+    for (int i = 0; i < m_itemLabels.size(); ++i) m_itemLabels[i]->setText(items[i]);
+    m_deleteButton->setText(l10n->deleteAccount());
+    if (_errorIsLengthCheck) _error = l10n->sixDigitCodeRequired();
+    _refresh();
+}
+
+void AccountDeletionScreen::_refresh() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_stepOne->setVisible(!_codeSent);
+    m_stepTwo->setVisible(_codeSent);
+
+    m_sendButton->setEnabled(!_isLoading);
+    m_sendIcon->setVisible(!_isLoading);
+    m_sendSpinner->setVisible(_isLoading);
+    m_sendLabel->setText(_isLoading ? l10n->sending() : l10n->sendWhatsAppCode());
+
+    // The number keeps its left-to-right order inside a right-to-left sentence.
+    const QString phone = _phoneMasked.value_or(QString());
+    m_sentTo->setText(
+        l10n->verificationCodeSent(layoutDirection() == Qt::RightToLeft && !phone.isEmpty()
+                                       ? QChar(0x202A) + phone + QChar(0x202C)
+                                       : phone));
+    m_remaining->setVisible(_remainingSeconds >= 1);
+    m_remaining->setText(remainingText(*l10n, qMax(0, _remainingSeconds)));
+    m_remaining->setStyleSheet(QStringLiteral("color: %1;")
+                                   .arg(_remainingSeconds >= 60 ? kMutedGrey.name() : kRed.name()));
+    m_deleteButton->setBusy(_isLoading);
+    m_deleteButton->setEnabled(!_isLoading);
+    const bool waiting = _remainingSeconds > 0;
+    m_resendButton->setEnabled(!waiting && !_isLoading);
+    m_resendButton->setText(waiting ? l10n->resendCodeWait() : l10n->resendCode());
+    m_resendButton->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: %1; border: none; background: transparent; padding: 8px; "
+            "font-weight: 600; }")
+            .arg(waiting ? kGrey.name() : kIndigo.name()));
+    m_errorBox->setMessage(_error.value_or(QString()));
+}
+
+void AccountDeletionScreen::_setError(std::optional<QString> error) {
+    _error = std::move(error);
+    _errorIsLengthCheck = false;
+    _refresh();
+}
+
+void AccountDeletionScreen::_startCountdown() {
+    _runCountdown(++_countdownGeneration);
+}
+
+QCoro::Task<void> AccountDeletionScreen::_runCountdown(int generation) {
+    QPointer<AccountDeletionScreen> self(this);
+    const Tick tick = g_tick ? g_tick : Tick(oneSecond);
+    for (;;) {
+        co_await tick();
+        // A newer countdown (after a resend) replaces this one.
+        if (!self || generation != _countdownGeneration || _remainingSeconds < 1) co_return;
+        --_remainingSeconds;
+        _refresh();
+    }
+}
+
+QCoro::Task<void> AccountDeletionScreen::_requestDeletionOtp() {
+    QPointer<AccountDeletionScreen> self(this);
+    _isLoading = true;
+    _setError(std::nullopt);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    std::optional<QString> failure;
+    try {
+        const ApiResponse response =
+            co_await api->post(QStringLiteral("/account/request-deletion"));
+        if (!self) co_return;
+        const DeletionCodeResponse answer = DeletionCodeResponse::read(response.data);
+        _codeSent = true;
+        _phoneMasked = answer.phoneMasked;
+        _remainingSeconds = answer.expiresIn;
+        _startCountdown();
+        showSuccessSnackBar(this, AppLocalizations::of(this)->whatsAppCodeSent());
+    } catch (const std::exception& e) {
+        failure = failureText(e);
+    }
+    if (!self) co_return;
+    if (failure) {
+        _error = failure;
+        _errorIsLengthCheck = false;
+    }
+    _isLoading = false;
+    _refresh();
+}
+
+QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
+    QPointer<AccountDeletionScreen> self(this);
+    const QString code = _codeController->text();
+    if (code.size() != kCodeLength) {
+        _error = AppLocalizations::of(this)->sixDigitCodeRequired();
+        _errorIsLengthCheck = true;
+        _refresh();
+        co_return;
+    }
+
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* dialog = new AppDialog(this);
+    dialog->setObjectName(QStringLiteral("lastWarningDialog"));
+    auto* title = new QWidget;
+    auto* titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(8);
+    titleRow->addWidget(icons::label(QStringLiteral("warning_amber"), 28, kRed, title));
+    titleRow->addWidget(
+        textLabel(l10n->lastWarning(), title, 20, 600, QStringLiteral("dialogTitle")), 1);
+    dialog->setContent(title);
+    dialog->setMessage(l10n->deleteAccountWarning());
+    dialog->addButton(l10n->giveUp(), false, QStringLiteral("giveUpButton"), false,
+                      kGrey.darker(130));
+    dialog->addButton(l10n->yesDelete(), true, QStringLiteral("yesDeleteButton"), true, kRed);
+    const QVariant answer = co_await dialog->exec();
+    if (!self || !answer.toBool()) co_return;
+
+    _isLoading = true;
+    _setError(std::nullopt);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    Json request = Json::object();
+    request["code"] = json::toStd(code);
+    std::optional<QString> failure;
+    try {
+        const ApiResponse response =
+            co_await api->post(QStringLiteral("/account/confirm-deletion"), request);
+        QString message = QStringLiteral("Hesap silindi");
+        if (!response.data.is_object()) throw std::runtime_error("the answer is not a JSON object");
+        if (const Json* text = json::member(response.data, "message")) {
+            if (!text->is_string())
+                throw std::runtime_error("the answer's \"message\" is not a text");
+            message = json::toQString(text->get<std::string>());
+        }
+        // The account is gone: the sign-in kept on this device goes with it, whether or not
+        // the page is still open.
+        co_await forgetStoredSignIn(api);
+        if (!self) co_return;
+        SnackBar bar;
+        bar.text = message;
+        bar.background = QColor::fromRgba(AppTheme::successGreen);
+        bar.durationMs = 3000;
+        // The app-wide bar stays up while the sign-in screen replaces every page.
+        if (ScaffoldMessenger* root = ScaffoldMessenger::rootMessenger())
+            root->showSnackBar(bar);
+        else
+            showSnackBar(this, bar);
+        AppRouter::router()->go(QStringLiteral("/login"));
+    } catch (const std::exception& e) {
+        failure = failureText(e);
+    }
+    if (!self) co_return;
+    if (failure) {
+        _error = failure;
+        _errorIsLengthCheck = false;
+    }
+    _isLoading = false;
+    _refresh();
+}

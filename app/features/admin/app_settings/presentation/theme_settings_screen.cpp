@@ -1,0 +1,424 @@
+#include "features/admin/app_settings/presentation/theme_settings_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/icons.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+using namespace adminwidgets;
+
+constexpr int kGap = 12;
+constexpr double kWidthToHeight = 0.85;
+constexpr int kRadius = 16;
+const QColor kLightBorder = QColor(0xE5, 0xE7, 0xEB);
+
+// The theme the restaurant's settings name: "settings" then "theme"; "default" for every
+// answer that does not hold a text there.
+QString themeOf(const Json& body) {
+    if (!body.is_object()) return QStringLiteral("default");
+    const auto settings = body.find("settings");
+    if (settings == body.end() || settings->is_null()) return QStringLiteral("default");
+    if (!settings->is_object()) return QStringLiteral("default");
+    const auto theme = settings->find("theme");
+    if (theme == settings->end() || !theme->is_string()) return QStringLiteral("default");
+    return json::toQString(theme->get<std::string>());
+}
+
+}  // namespace
+
+// One theme of the grid: the gradient preview with its emoji above the name and the
+// description. The frame of the marked card moves in and out with a short animation.
+class ThemeCard : public QWidget {
+public:
+    ThemeCard(ThemeOption option, std::function<void(const QString&)> onTap, QWidget* parent)
+        : QWidget(parent), m_option(std::move(option)), m_onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("themeCard"));
+        setProperty("themeId", m_option.id);
+        setProperty("selected", false);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(m_option.name);
+        m_animation.setDuration(200);
+        m_animation.setEasingCurve(QEasingCurve::OutCubic);
+        connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_marked = v.toDouble();
+            update();
+        });
+    }
+
+    const ThemeOption& option() const { return m_option; }
+    bool isSelected() const { return m_selected; }
+
+    void setSelected(bool selected) {
+        if (selected == m_selected) return;
+        m_selected = selected;
+        setProperty("selected", selected);
+        m_animation.stop();
+        m_animation.setStartValue(m_marked);
+        m_animation.setEndValue(selected ? 1.0 : 0.0);
+        if (isVisible())
+            m_animation.start();
+        else
+            m_marked = selected ? 1.0 : 0.0;
+        update();
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap(m_option.id);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF outer = QRectF(rect()).adjusted(4, 3, -4, -6);
+
+        // The shadow grows with the mark.
+        const int layers = 4;
+        for (int i = layers; i > 0; --i) {
+            QColor shade(0, 0, 0, int((6 + 10 * m_marked) / layers * (layers - i + 1)));
+            p.setPen(Qt::NoPen);
+            p.setBrush(shade);
+            p.drawRoundedRect(outer.translated(0, 1 + m_marked * 2).adjusted(-i, -i + 1, i, i),
+                              kRadius + i, kRadius + i);
+        }
+
+        QPainterPath card;
+        card.addRoundedRect(outer, kRadius, kRadius);
+        p.fillPath(card, QColor(Qt::white));
+
+        const qreal previewHeight = outer.height() * 3 / 5;
+        const QRectF preview(outer.left(), outer.top(), outer.width(), previewHeight);
+        QPainterPath previewPath;
+        previewPath.addRect(preview);
+        QLinearGradient gradient(preview.topLeft(), preview.bottomRight());
+        gradient.setColorAt(0, m_option.gradientColors.value(0));
+        gradient.setColorAt(1, m_option.gradientColors.value(1));
+        p.save();
+        p.setClipPath(card);
+        p.fillRect(preview, gradient);
+        p.restore();
+
+        QFont emojiFont = font();
+        emojiFont.setPixelSize(32);
+        p.setFont(emojiFont);
+        p.setPen(Qt::white);
+        p.drawText(preview, Qt::AlignCenter, m_option.emoji);
+
+        if (m_selected) {
+            // The check sits in the corner where the line of reading ends.
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            const QRectF disc(rtl ? preview.left() + 8 : preview.right() - 8 - 24,
+                              preview.top() + 8, 24, 24);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawEllipse(disc);
+            p.drawPixmap(
+                disc.adjusted(4, 4, -4, -4).toRect(),
+                icons::pixmap(QStringLiteral("check"), 16, QColor::fromRgba(AppTheme::accentIndigo),
+                              devicePixelRatioF()));
+        }
+
+        const QRectF textArea =
+            QRectF(outer.left(), preview.bottom(), outer.width(), outer.height() - previewHeight)
+                .adjusted(12, 8, -12, -8);
+        const Qt::Alignment leading =
+            (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+            Qt::AlignAbsolute;
+        QFont nameFont = AppTheme::font(14, 600);
+        p.setFont(nameFont);
+        p.setPen(QColor(0x1F, 0x29, 0x37));
+        const QFontMetricsF nameMetrics(nameFont);
+        const QString name =
+            nameMetrics.elidedText(m_option.name, Qt::ElideRight, textArea.width());
+        p.drawText(QRectF(textArea.left(), textArea.top(), textArea.width(), nameMetrics.height()),
+                   leading | Qt::AlignVCenter, name);
+
+        QFont descFont = AppTheme::font(11);
+        p.setFont(descFont);
+        p.setPen(QColor(0x6B, 0x72, 0x80));
+        const QFontMetricsF descMetrics(descFont);
+        const QRectF descArea(
+            textArea.left(), textArea.top() + nameMetrics.height() + 4, textArea.width(),
+            qMin(textArea.height() - nameMetrics.height() - 4, descMetrics.lineSpacing() * 2));
+        p.drawText(descArea, leading | Qt::AlignTop | Qt::TextWordWrap,
+                   twoLines(m_option.description, descFont, descArea.width()));
+
+        QColor mixed = kLightBorder;
+        const QColor indigo = QColor::fromRgba(AppTheme::accentIndigo);
+        mixed.setRedF(kLightBorder.redF() + (indigo.redF() - kLightBorder.redF()) * m_marked);
+        mixed.setGreenF(kLightBorder.greenF() +
+                        (indigo.greenF() - kLightBorder.greenF()) * m_marked);
+        mixed.setBlueF(kLightBorder.blueF() + (indigo.blueF() - kLightBorder.blueF()) * m_marked);
+        const qreal width = 1 + m_marked;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(mixed, width));
+        p.drawRoundedRect(outer.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRadius,
+                          kRadius);
+    }
+
+private:
+    // The description cut to two lines, the second ending in an ellipsis when it goes on.
+    static QString twoLines(const QString& text, const QFont& font, qreal width) {
+        const QFontMetricsF metrics(font);
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QString result;
+        for (int line = 0; line < 2; ++line) {
+            QTextLine textLine = layout.createLine();
+            if (!textLine.isValid()) break;
+            textLine.setLineWidth(width);
+            const QString part = text.mid(textLine.textStart(), textLine.textLength());
+            if (line == 1 && textLine.textStart() + textLine.textLength() < text.size()) {
+                result += metrics.elidedText(text.mid(textLine.textStart()), Qt::ElideRight, width);
+            } else {
+                result += part;
+            }
+        }
+        layout.endLayout();
+        return result;
+    }
+
+    ThemeOption m_option;
+    std::function<void(const QString&)> m_onTap;
+    bool m_selected = false;
+    double m_marked = 0;
+    QVariantAnimation m_animation;
+};
+
+namespace {
+
+// Two columns of cards, each card 0.85 times as wide as it is high, 12 pixels apart.
+class ThemeGrid : public QWidget {
+public:
+    explicit ThemeGrid(QWidget* parent) : QWidget(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void setCards(QList<ThemeCard*> cards) {
+        m_cards = std::move(cards);
+        place();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int rows = (int(m_cards.size()) + 1) / 2;
+        return rows * cardHeight(width) + qMax(0, rows - 1) * kGap;
+    }
+    QSize sizeHint() const override { return QSize(400, heightForWidth(400)); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    static int cardWidth(int width) { return (width - kGap) / 2; }
+    static int cardHeight(int width) { return int(cardWidth(width) / kWidthToHeight); }
+    void place() {
+        const int w = cardWidth(width());
+        const int h = cardHeight(width());
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        for (int i = 0; i < m_cards.size(); ++i) {
+            const int column = rtl ? 1 - i % 2 : i % 2;
+            m_cards[i]->setGeometry(column * (w + kGap), (i / 2) * (h + kGap), w, h);
+        }
+    }
+    QList<ThemeCard*> m_cards;
+};
+
+}  // namespace
+
+QList<ThemeOption> ThemeSettingsScreen::themeOptions() {
+    auto rgb = [](QRgb value) { return QColor::fromRgb(value); };
+    return {
+        {QStringLiteral("default"),
+         QStringLiteral("Modern Mor"),
+         QStringLiteral("Mor gradient, temiz ve modern"),
+         QStringLiteral("\U0001F49C"),
+         {rgb(0x7C3AED), rgb(0x4F46E5)}},
+        {QStringLiteral("retro-cafe"),
+         QStringLiteral("Retro Kafe"),
+         QStringLiteral("Vintage kahve tarzı, nostaljik"),
+         QStringLiteral("\u2615"),
+         {rgb(0x3E2723), rgb(0x5D4037)}},
+        {QStringLiteral("minimalist-dark"),
+         QStringLiteral("Koyu Minimalist"),
+         QStringLiteral("Siyah arka plan, altın detaylar"),
+         QStringLiteral("\U0001F319"),
+         {rgb(0x0A0A0A), rgb(0x1A1A1A)}},
+        {QStringLiteral("modern-glass"),
+         QStringLiteral("Cam Efekti"),
+         QStringLiteral("Glassmorphism, mor-mavi gradient"),
+         QStringLiteral("\u2728"),
+         {rgb(0x667EEA), rgb(0x764BA2)}},
+        {QStringLiteral("elegant-gold"),
+         QStringLiteral("Lüks Altın"),
+         QStringLiteral("Fine dining, siyah-altın"),
+         QStringLiteral("\U0001F377"),
+         {rgb(0x0D0D0D), rgb(0xC9A227)}},
+        {QStringLiteral("fresh-nature"),
+         QStringLiteral("Doğal Yeşil"),
+         QStringLiteral("Organik, sağlıklı restoranlar için"),
+         QStringLiteral("\U0001F33F"),
+         {rgb(0x1A4D2E), rgb(0x40916C)}},
+    };
+}
+
+ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
+    : QWidget(parent), _apiClient(getIt.get<ApiClient>()), _themes(themeOptions()) {
+    setObjectName(QStringLiteral("themeSettingsScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    m_appBar->addBackButton();
+    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    outer->addWidget(m_appBar);
+
+    m_body = new QStackedWidget(this);
+    outer->addWidget(m_body, 1);
+
+    auto* loading = new QWidget(m_body);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new ProgressCircle(loading), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setObjectName(QStringLiteral("themeScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = makePage(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+
+    auto* info = new QFrame(content);
+    info->setObjectName(QStringLiteral("themeInfoBox"));
+    info->setAttribute(Qt::WA_StyledBackground);
+    info->setStyleSheet(
+        QStringLiteral(
+            "QFrame#themeInfoBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(rgba(kIndigo, 0.08), rgba(kIndigo, 0.2)));
+    auto* infoRow = new QHBoxLayout(info);
+    infoRow->setContentsMargins(16, 14, 16, 14);
+    infoRow->setSpacing(12);
+    infoRow->addWidget(icons::label(QStringLiteral("palette"), 28, kIndigo, info));
+    auto* infoTexts = new QVBoxLayout;
+    infoTexts->setSpacing(2);
+    m_infoTitle = textLabel(QString(), info, 16, 700, QStringLiteral("infoTitleLabel"));
+    m_infoTitle->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(kIndigo.name()));
+    m_infoSubtitle = textLabel(QString(), info, 12, 400, QStringLiteral("infoSubtitleLabel"));
+    m_infoSubtitle->setStyleSheet(
+        QStringLiteral("color: #6B7280; background: transparent; border: none;"));
+    m_infoSubtitle->setWordWrap(true);
+    infoTexts->addWidget(m_infoTitle);
+    infoTexts->addWidget(m_infoSubtitle);
+    infoRow->addLayout(infoTexts, 1);
+    column->addWidget(info);
+
+    auto* grid = new ThemeGrid(content);
+    grid->setObjectName(QStringLiteral("themeGrid"));
+    for (const ThemeOption& option : _themes)
+        m_cards << new ThemeCard(
+            option, [this](const QString& id) { _onCardTapped(id); }, grid);
+    grid->setCards(m_cards);
+    column->addWidget(grid);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    m_body->addWidget(scroll);
+
+    retranslate();
+    _showState();
+    _loadCurrentTheme();
+}
+
+ThemeSettingsScreen::~ThemeSettingsScreen() = default;
+
+void ThemeSettingsScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void ThemeSettingsScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_appBar->setTitle(l10n->themeSettings());
+    m_infoTitle->setText(l10n->themeSettings());
+    m_infoSubtitle->setText(l10n->selectTheme());
+}
+
+void ThemeSettingsScreen::_showState() {
+    m_body->setCurrentIndex(_isLoading ? 0 : 1);
+    for (ThemeCard* card : m_cards)
+        card->setSelected(_selectedTheme && *_selectedTheme == card->option().id);
+}
+
+void ThemeSettingsScreen::_onCardTapped(const QString& identifier) {
+    // One save at a time: taps while a save runs are not taken.
+    if (_isSaving) return;
+    _saveTheme(identifier);
+}
+
+QCoro::Task<void> ThemeSettingsScreen::_loadCurrentTheme() {
+    QPointer<ThemeSettingsScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QString theme = QStringLiteral("default");
+    try {
+        const ApiResponse response = co_await api->get(QStringLiteral("/restaurant/settings"));
+        theme = themeOf(response.data);
+    } catch (...) {
+        // Without an answer the default look is marked; the page works as usual.
+    }
+    if (!self) co_return;
+    _selectedTheme = theme;
+    _isLoading = false;
+    _showState();
+}
+
+QCoro::Task<void> ThemeSettingsScreen::_saveTheme(QString identifier) {
+    QPointer<ThemeSettingsScreen> self(this);
+    _isSaving = true;
+    _selectedTheme = identifier;
+    _showState();
+
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    Json body = Json::object();
+    body["theme"] = json::toStd(identifier);
+    QString failure;
+    bool saved = false;
+    try {
+        co_await api->put(QStringLiteral("/restaurant/settings"), body);
+        saved = true;
+    } catch (const std::exception& e) {
+        failure = describeFailure(e);
+    }
+    if (!self) co_return;
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (saved)
+        showSuccessSnackBar(this, l10n->saved() + QStringLiteral("!"));
+    else
+        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + failure);
+    _isSaving = false;
+}

@@ -1,0 +1,499 @@
+#include "features/admin/currency/presentation/currency_price_management_screen.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/currency/domain/currency_price_rules.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/auth_text_field.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+using namespace adminwidgets;
+
+const QColor kSavedFill = QColor::fromRgba(0xFFE8F5E9);
+const QColor kSuccess = QColor::fromRgba(0xFF4CAF50);
+const QColor kFailure = QColor::fromRgba(0xFFF44336);
+const QColor kToolArea = QColor::fromRgba(0xFFF5F5F5);
+const QColor kHeaderGrey = QColor::fromRgba(0xFFEEEEEE);
+const QColor kDarkGrey = QColor::fromRgba(0xFF616161);
+const QColor kTextGrey = QColor::fromRgba(0xFF9E9E9E);
+
+// The three columns of the header and of every product row.
+constexpr int kNameStretch = 3;
+constexpr int kPriceStretch = 2;
+
+QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName) {
+    auto* label = new PlainLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(AppTheme::font(size, weight));
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    return label;
+}
+
+QPushButton* toolButton(const QString& icon, const QString& objectName, bool filled,
+                        QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(AppTheme::font(14, 600));
+    // One height for all four, so the rounding (half of it) holds for each.
+    button->setFixedHeight(36);
+    const QColor fg = filled ? QColor(Qt::white) : kIndigo;
+    if (!icon.isEmpty()) button->setIcon(icons::icon(icon, fg, 18));
+    button->setStyleSheet(
+        filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                " border-radius: 16px; padding: 0 16px; }")
+                     .arg(kIndigo.name())
+               : QStringLiteral("QPushButton { background: transparent; color: %1;"
+                                " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }")
+                     .arg(kIndigo.name()));
+    return button;
+}
+
+}  // namespace
+
+CurrencyPriceManagementScreen::CurrencyPriceManagementScreen(QString currencyCode,
+                                                             Currency currency, QWidget* parent)
+    : QWidget(parent),
+      m_currencyCode(std::move(currencyCode)),
+      m_currency(std::move(currency)),
+      _currencyService(CurrencyService::_instance()) {
+    setObjectName(QStringLiteral("currencyPriceManagementScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_bar = new AppBar(QString(), this);
+    m_bar->addBackButton();
+    connect(m_bar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    m_saveButton =
+        m_bar->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveButton"));
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { _savePrices(); });
+    m_savingIndicator = new ProgressCircle(m_bar, 20, Qt::white);
+    m_savingIndicator->setObjectName(QStringLiteral("savingIndicator"));
+    m_bar->actionsLayout()->addWidget(m_savingIndicator);
+    column->addWidget(m_bar);
+
+    m_body = new QStackedWidget(this);
+    column->addWidget(m_body, 1);
+    m_loadingPage = makePage();
+    auto* loading = new QVBoxLayout(m_loadingPage);
+    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
+    m_body->addWidget(m_loadingPage);
+
+    m_errorPage = makePage();
+    auto* error = new QVBoxLayout(m_errorPage);
+    m_errorText = plainText(m_errorPage, 14, 400, QStringLiteral("errorText"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    error->addWidget(m_errorText);
+    m_body->addWidget(m_errorPage);
+
+    m_contentPage = makePage();
+    auto* content = new QVBoxLayout(m_contentPage);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(_buildToolArea());
+    content->addWidget(_buildHeaderRow());
+    auto* scroll = new QScrollArea(m_contentPage);
+    scroll->setObjectName(QStringLiteral("productPriceList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* rows = new QWidget;
+    rows->setObjectName(QStringLiteral("productPriceRows"));
+    m_rows = new QVBoxLayout(rows);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    m_rows->addStretch(1);
+    scroll->setWidget(rows);
+    content->addWidget(scroll, 1);
+    m_body->addWidget(m_contentPage);
+
+    retranslate();
+    _showBody();
+    _loadData();
+}
+
+CurrencyPriceManagementScreen::~CurrencyPriceManagementScreen() = default;
+
+QLineEdit* CurrencyPriceManagementScreen::priceField(qint64 productId) const {
+    for (const auto& [id, field] : _controllers) {
+        if (id == productId) return field;
+    }
+    return nullptr;
+}
+
+void CurrencyPriceManagementScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void CurrencyPriceManagementScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    m_bar->setTitle(m_currency.flag + QStringLiteral(" ") + l10n->currencyPrices(m_currencyCode));
+    m_saveButton->setToolTip(l10n->save());
+    m_categoryLabel->setText(l10n->categoryLabel());
+    m_convertButton->setText(l10n->convertCurrency());
+    m_roundButton->setText(l10n->roundPrices());
+    m_headerProduct->setText(l10n->productLabel());
+    _fillCategoryChoice();
+}
+
+// ---- derived lists
+
+QList<ProductCurrencyPrice> CurrencyPriceManagementScreen::_filteredProducts() const {
+    if (!_selectedCategoryId) return _products;
+    QList<ProductCurrencyPrice> filtered;
+    for (const ProductCurrencyPrice& p : _products) {
+        if (p.categoryId == _selectedCategoryId) filtered.append(p);
+    }
+    return filtered;
+}
+
+QList<CurrencyPriceManagementScreen::CategoryEntry> CurrencyPriceManagementScreen::_categories()
+    const {
+    QList<CategoryEntry> entries{{std::nullopt, AppLocalizations::of(this)->allCategories()}};
+    for (const ProductCurrencyPrice& p : _products) {
+        if (!p.categoryId || !p.productCategoryName) continue;
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [&p](const CategoryEntry& e) { return e.id == p.categoryId; });
+        // Placed where the category first appears, named as it last appears.
+        if (it == entries.end())
+            entries.append({p.categoryId, *p.productCategoryName});
+        else
+            it->label = *p.productCategoryName;
+    }
+    return entries;
+}
+
+void CurrencyPriceManagementScreen::selectCategory(std::optional<qint64> id) {
+    _selectedCategoryId = id;
+    _fillCategoryChoice();
+    _applyFilter();
+}
+
+// ---- building
+
+QWidget* CurrencyPriceManagementScreen::_buildToolArea() {
+    auto* area = new QFrame;
+    area->setObjectName(QStringLiteral("priceToolArea"));
+    area->setAttribute(Qt::WA_StyledBackground);
+    area->setStyleSheet(
+        QStringLiteral("QFrame#priceToolArea { background: %1; }").arg(kToolArea.name()));
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(10);
+    m_categoryLabel = plainText(area, 13, 500, QStringLiteral("categoryChoiceLabel"));
+    column->addWidget(m_categoryLabel);
+    m_categoryChoice = new FormDropDown(area);
+    m_categoryChoice->setObjectName(QStringLiteral("categoryChoice"));
+    m_categoryChoice->setFont(AppTheme::font(14));
+    m_categoryLabel->setBuddy(m_categoryChoice);
+    connect(m_categoryChoice, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = m_categoryChoice->itemData(index);
+        selectCategory(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
+    });
+    column->addWidget(m_categoryChoice);
+
+    // The four actions, scrolling sideways when the window is narrow.
+    auto* buttons = new QScrollArea(area);
+    buttons->setObjectName(QStringLiteral("priceActions"));
+    buttons->setFrameShape(QFrame::NoFrame);
+    buttons->setWidgetResizable(true);
+    buttons->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    buttons->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    buttons->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("priceActionStrip"));
+    strip->setStyleSheet(QStringLiteral("QWidget#priceActionStrip { background: transparent; }"));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 4);
+    row->setSpacing(8);
+    m_convertButton = toolButton(QStringLiteral("currency_exchange"),
+                                 QStringLiteral("convertButton"), true, strip);
+    connect(m_convertButton, &QPushButton::clicked, this, [this] { _convertAllPrices(); });
+    row->addWidget(m_convertButton);
+    m_roundButton =
+        toolButton(QStringLiteral("rounded_corner"), QStringLiteral("roundButton"), false, strip);
+    connect(m_roundButton, &QPushButton::clicked, this, [this] { _roundAllPrices(); });
+    row->addWidget(m_roundButton);
+    QPushButton* raise = toolButton(QString(), QStringLiteral("raiseButton"), false, strip);
+    raise->setText(QStringLiteral("+10%"));
+    // The sign stays in front in every writing direction.
+    raise->setLayoutDirection(Qt::LeftToRight);
+    connect(raise, &QPushButton::clicked, this, [this] { _adjustAllPrices(10); });
+    row->addWidget(raise);
+    QPushButton* lower = toolButton(QString(), QStringLiteral("lowerButton"), false, strip);
+    lower->setText(QStringLiteral("-10%"));
+    lower->setLayoutDirection(Qt::LeftToRight);
+    connect(lower, &QPushButton::clicked, this, [this] { _adjustAllPrices(-10); });
+    row->addWidget(lower);
+    row->addStretch(1);
+    buttons->setWidget(strip);
+    buttons->setFixedHeight(strip->sizeHint().height() + 12);
+    column->addWidget(buttons);
+    return area;
+}
+
+QWidget* CurrencyPriceManagementScreen::_buildHeaderRow() {
+    auto* header = new QFrame;
+    header->setObjectName(QStringLiteral("priceHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(
+        QStringLiteral("QFrame#priceHeader { background: %1; }").arg(kHeaderGrey.name()));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(12);
+    m_headerProduct = plainText(header, 14, 700, QStringLiteral("headerProduct"));
+    row->addWidget(m_headerProduct, kNameStretch);
+    m_headerDefault = plainText(header, 14, 700, QStringLiteral("headerDefaultCurrency"));
+    m_headerDefault->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_headerDefault, kPriceStretch);
+    m_headerCurrency = plainText(header, 14, 700, QStringLiteral("headerCurrency"));
+    m_headerCurrency->setAlignment(Qt::AlignCenter);
+    m_headerCurrency->setText(m_currency.symbol);
+    row->addWidget(m_headerCurrency, kPriceStretch);
+    return header;
+}
+
+QWidget* CurrencyPriceManagementScreen::_buildProductRow(const ProductCurrencyPrice& product,
+                                                         QLineEdit* field) {
+    auto* row = new QFrame;
+    row->setObjectName(QStringLiteral("productRow"));
+    row->setProperty("productId", product.id);
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(
+        QStringLiteral("QFrame#productRow { border: none; border-bottom: 1px solid #E0E0E0; }"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 8, 16, 8);
+    line->setSpacing(12);
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    QLabel* name = plainText(row, 14, 500, QStringLiteral("productName"));
+    name->setText(product.name);
+    name->setWordWrap(true);
+    names->addWidget(name);
+    if (product.productCategoryName) {
+        QLabel* category = plainText(row, 12, 400, QStringLiteral("productCategory"));
+        category->setText(*product.productCategoryName);
+        category->setStyleSheet(QStringLiteral("color: %1;").arg(kTextGrey.name()));
+        names->addWidget(category);
+    }
+    line->addLayout(names, kNameStretch);
+
+    QLabel* price = plainText(row, 14, 400, QStringLiteral("defaultPriceLabel"));
+    price->setText(product.defaultSymbol + currencyrules::writeAmount(product.defaultPrice));
+    price->setAlignment(Qt::AlignCenter);
+    price->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkGrey.name()));
+    line->addWidget(price, kPriceStretch);
+
+    field->setParent(row);
+    line->addWidget(field, kPriceStretch);
+    return row;
+}
+
+void CurrencyPriceManagementScreen::_buildProducts() {
+    for (const auto& [widget, category] : std::as_const(m_productRows)) {
+        m_rows->removeWidget(widget);
+        widget->deleteLater();
+    }
+    m_productRows.clear();
+    _controllers.clear();
+    for (const ProductCurrencyPrice& product : std::as_const(_products)) {
+        auto* field = new DecoratedLineEdit;
+        field->setObjectName(QStringLiteral("priceField"));
+        field->setProperty("productId", product.id);
+        field->setPrefixText(m_currency.symbol);
+        field->setAlignment(Qt::AlignCenter);
+        field->setFont(AppTheme::font(14));
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        field->setLayoutDirection(Qt::LeftToRight);
+        field->setMinimumWidth(90);
+        if (product.hasSavedPrice)
+            field->setStyleSheet(
+                QStringLiteral("QLineEdit#priceField { background: %1; }").arg(kSavedFill.name()));
+        field->setText(product.currencyPrice ? currencyrules::writeAmount(*product.currencyPrice)
+                                             : QString());
+        // Every change counts, also one that only moves the cursor or the selection.
+        connect(field, &QLineEdit::textChanged, this, [this] { _fieldChanged(); });
+        connect(field, &QLineEdit::cursorPositionChanged, this, [this] { _fieldChanged(); });
+        connect(field, &QLineEdit::selectionChanged, this, [this] { _fieldChanged(); });
+        _controllers.append({product.id, field});
+        QWidget* row = _buildProductRow(product, field);
+        m_rows->insertWidget(m_rows->count() - 1, row);
+        m_productRows.append({row, product.categoryId});
+    }
+    _applyFilter();
+}
+
+void CurrencyPriceManagementScreen::_fillCategoryChoice() {
+    const QSignalBlocker block(m_categoryChoice);
+    m_categoryChoice->clear();
+    int selected = 0;
+    for (const CategoryEntry& entry : _categories()) {
+        if (entry.id && entry.id == _selectedCategoryId) selected = m_categoryChoice->count();
+        m_categoryChoice->addItem(entry.label, entry.id ? QVariant(*entry.id) : QVariant());
+    }
+    m_categoryChoice->setCurrentIndex(selected);
+}
+
+void CurrencyPriceManagementScreen::_applyFilter() {
+    for (const auto& [row, category] : std::as_const(m_productRows))
+        row->setVisible(!_selectedCategoryId || category == _selectedCategoryId);
+}
+
+void CurrencyPriceManagementScreen::_showBody() {
+    m_saveButton->setVisible(_hasChanges && !_isSaving);
+    m_savingIndicator->setVisible(_isSaving);
+    if (_isLoading) {
+        m_body->setCurrentWidget(m_loadingPage);
+        return;
+    }
+    if (_error) {
+        m_errorText->setText(*_error);
+        m_body->setCurrentWidget(m_errorPage);
+        return;
+    }
+    m_body->setCurrentWidget(m_contentPage);
+}
+
+void CurrencyPriceManagementScreen::_fieldChanged() {
+    ++m_changeCount;
+    _hasChanges = true;
+    _showBody();
+}
+
+// ---- backend
+
+QCoro::Task<void> CurrencyPriceManagementScreen::_loadData() {
+    QPointer<CurrencyPriceManagementScreen> self(this);
+    _isLoading = true;
+    _error.reset();
+    _showBody();
+    std::optional<CurrencyPricesResponse> answer;
+    std::optional<QString> failure;
+    try {
+        answer = co_await _currencyService.getCurrencyPrices(m_currencyCode);
+    } catch (const std::exception& e) {
+        failure = describeFailure(e);
+    }
+    if (!self) co_return;
+    if (failure) {
+        _error = *failure;
+    } else {
+        _products = answer->productPrices;
+        _response = std::move(answer);
+        m_headerDefault->setText(_response->defaultCurrencyCode);
+        _buildProducts();
+        _fillCategoryChoice();
+    }
+    _isLoading = false;
+    _showBody();
+}
+
+QCoro::Task<void> CurrencyPriceManagementScreen::_convertAllPrices() {
+    QPointer<CurrencyPriceManagementScreen> self(this);
+    _isLoading = true;
+    _showBody();
+    QList<ConvertedPrice> converted;
+    std::optional<QString> failure;
+    try {
+        converted = co_await _currencyService.convertPrices(m_currencyCode, _selectedCategoryId);
+    } catch (const std::exception& e) {
+        failure = describeFailure(e);
+    }
+    if (!self) co_return;
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    SnackBar bar;
+    if (failure) {
+        bar.text = l10n->errorDetails(*failure);
+        bar.background = kFailure;
+    } else {
+        for (const ConvertedPrice& price : std::as_const(converted)) {
+            if (QLineEdit* field = priceField(price.productId))
+                field->setText(currencyrules::writeAmount(price.convertedPrice));
+        }
+        _hasChanges = true;
+        bar.text = l10n->productPricesConverted(converted.size());
+        bar.background = kSuccess;
+    }
+    _isLoading = false;
+    _showBody();
+    showSnackBar(this, bar);
+}
+
+void CurrencyPriceManagementScreen::_roundAllPrices() {
+    for (const auto& [id, field] : std::as_const(_controllers)) {
+        const currencyrules::FieldValue value = currencyrules::readField(field->text());
+        if (value.isEmpty()) continue;
+        if (const std::optional<double> rounded = currencyrules::roundToHalf(value.orZero()))
+            field->setText(currencyrules::writeAmount(*rounded));
+    }
+    _hasChanges = true;
+    _showBody();
+}
+
+void CurrencyPriceManagementScreen::_adjustAllPrices(double percent) {
+    for (const auto& [id, field] : std::as_const(_controllers)) {
+        const currencyrules::FieldValue value = currencyrules::readField(field->text());
+        if (value.isEmpty()) continue;
+        if (const std::optional<double> adjusted =
+                currencyrules::adjustByPercent(value.orZero(), percent))
+            field->setText(currencyrules::writeAmount(*adjusted));
+    }
+    _hasChanges = true;
+    _showBody();
+}
+
+QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
+    if (_isSaving) co_return;
+    QPointer<CurrencyPriceManagementScreen> self(this);
+    _isSaving = true;
+    _showBody();
+    // The values as they stand now; what is typed while the save runs is not part of it.
+    QList<ProductPrice> prices;
+    for (const auto& [id, field] : std::as_const(_controllers)) {
+        const currencyrules::FieldValue value = currencyrules::readField(field->text());
+        if (value.isNumber() && value.value > 0) prices.append(ProductPrice(id, value.value));
+    }
+    const quint64 changesAtStart = m_changeCount;
+    std::optional<QString> failure;
+    try {
+        co_await _currencyService.saveCurrencyPrices(m_currencyCode, prices);
+    } catch (const std::exception& e) {
+        failure = describeFailure(e);
+    }
+    if (!self) co_return;
+    // Edits made while the save ran were not sent, so they still count as changes.
+    if (!failure && m_changeCount == changesAtStart) _hasChanges = false;
+    _isSaving = false;
+    _showBody();
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    SnackBar bar;
+    bar.text = failure ? l10n->errorDetails(*failure) : l10n->pricesSavedCount(prices.size());
+    bar.background = failure ? kFailure : kSuccess;
+    showSnackBar(this, bar);
+}

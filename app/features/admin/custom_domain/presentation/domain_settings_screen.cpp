@@ -1,0 +1,585 @@
+#include "features/admin/custom_domain/presentation/domain_settings_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/auth_text_field.h"
+#include "ui/dialog.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+using namespace adminwidgets;
+
+const QColor kStatusGreen = QColor::fromRgba(0xFF10B981);
+const QColor kStatusOrange = QColor::fromRgba(0xFFFF9800);
+const QColor kStatusRed = QColor::fromRgba(0xFFF44336);
+const QColor kStatusGrey = QColor::fromRgba(0xFF9E9E9E);
+const QColor kSupportGreen = QColor::fromRgba(0xFF10B981);
+const QColor kTextGrey = QColor::fromRgba(0xFF64748B);
+
+constexpr int kSettingsPageWidth = 720;
+
+// One or more labels of ASCII letters, digits and inner hyphens, joined by single dots. The
+// classes are spelled out instead of ignoring case, which would let "ſ" and the Kelvin sign
+// pass as letters, and \z ends the match at the very end, where "$" would also allow a
+// final line break.
+const QRegularExpression& domainPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?"
+                       "(\\.[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?)*\\z"));
+    return pattern;
+}
+
+// Text from the backend or a person, never read as markup.
+QLabel* plainLabel(QWidget* parent, int size, int weight, const QString& objectName) {
+    auto* label = new PlainLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(AppTheme::font(size, weight));
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* greyLabel(QWidget* parent, int size, const QString& objectName) {
+    auto* label = plainLabel(parent, size, 400, objectName);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(kTextGrey.name()));
+    return label;
+}
+
+// An icon centred on a rounded tile of its own colour, faded.
+QLabel* iconTile(const QString& icon, const QColor& color, QWidget* parent) {
+    auto* tile = new QLabel(parent);
+    tile->setObjectName(icon + QStringLiteral("Icon"));
+    tile->setFixedSize(40, 40);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(icons::pixmap(icon, 22, color, parent->devicePixelRatioF()));
+    tile->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 10px;").arg(rgba(color, 0.12)));
+    return tile;
+}
+
+// A full-width raised button whose icon and text stay together in both writing directions.
+QPushButton* wideButton(const QString& icon, const QColor& color, const QString& objectName,
+                        QLabel*& text, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(48);
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    row->addStretch(1);
+    if (!icon.isEmpty()) row->addWidget(icons::label(icon, 20, Qt::white, button));
+    text = new QLabel(button);
+    text->setObjectName(QStringLiteral("buttonText"));
+    text->setFont(AppTheme::font(15, 600));
+    text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    row->addWidget(text);
+    row->addStretch(1);
+    for (QWidget* child : button->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; }"
+                       "QPushButton:pressed { background: %2; }")
+            .arg(color.name(), color.darker(115).name()));
+    return button;
+}
+
+QWidget* centred(QWidget* content, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(0);
+    content->setParent(holder);
+    content->setMaximumWidth(kSettingsPageWidth);
+    row->addWidget(content, 1);
+    row->addStretch(0);
+    return holder;
+}
+
+}  // namespace
+
+DomainSettingsScreen::DomainSettingsScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("domainSettingsScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_bar = new AppBar(QString(), this);
+    m_bar->addBackButton();
+    connect(m_bar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    column->addWidget(m_bar);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("domainBody"));
+    column->addWidget(m_body, 1);
+
+    m_loadingPage = makePage();
+    auto* loading = new QVBoxLayout(m_loadingPage);
+    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
+    m_body->addWidget(m_loadingPage);
+
+    m_errorPage = _buildErrorState();
+    m_body->addWidget(m_errorPage);
+
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setObjectName(QStringLiteral("domainContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("domainContentInner"));
+    auto* content = new QWidget(inner);
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(16);
+    m_statusHolder = new QVBoxLayout;
+    m_statusHolder->setContentsMargins(0, 0, 0, 0);
+    list->addLayout(m_statusHolder);
+    m_requestForm = _buildRequestForm();
+    list->addWidget(m_requestForm);
+    list->addWidget(_buildInfoSection());
+    list->addStretch(1);
+    auto* innerColumn = new QVBoxLayout(inner);
+    innerColumn->setContentsMargins(16, 16, 16, 24);
+    innerColumn->addWidget(centred(content, inner));
+    scroll->setWidget(inner);
+    m_contentPage = scroll;
+    m_body->addWidget(m_contentPage);
+
+    _service = getIt.get<DomainSubscriptionService>();
+    retranslate();
+    _showBody();
+    _loadStatus();
+}
+
+DomainSettingsScreen::~DomainSettingsScreen() = default;
+
+const QStringList& DomainSettingsScreen::exampleHosts() {
+    // Names under top-level domains reserved for examples, so none of them is anyone's site.
+    static const QStringList hosts{
+        QStringLiteral("menu.myrestaurant.example"), QStringLiteral("qr.mycafe.example"),
+        QStringLiteral("order.myrestaurant.test"), QStringLiteral("mymenu.example")};
+    return hosts;
+}
+
+std::optional<QString> DomainSettingsScreen::validateDomain(const QString& text) const {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (text.isEmpty()) return l10n->domainRequired();
+    if (!domainPattern().match(text).hasMatch()) return l10n->invalidDomain();
+    return std::nullopt;
+}
+
+void DomainSettingsScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void DomainSettingsScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    m_bar->setTitle(l10n->domainSettings());
+    m_errorTitle->setText(l10n->error());
+    m_retryButton->setText(l10n->retry());
+    m_formTitle->setText(l10n->requestDomain());
+    m_domainField->setLabel(l10n->webAddress());
+    m_domainField->lineEdit()->setPlaceholderText(l10n->domainPlaceholder());
+    m_helperText->setText(l10n->domainHelperText());
+    m_requestButtonText->setText(l10n->requestDomain());
+    m_requestButton->setAccessibleName(l10n->requestDomain());
+    m_customDomainTitle->setText(l10n->customDomainTitle());
+    m_customDomainDesc->setText(l10n->customDomainDesc());
+    m_exampleTitle->setText(QStringLiteral("📍 ") + l10n->exampleDomains());
+    m_noteTitle->setText(l10n->importantNote());
+    m_noteText->setText(l10n->domainPurchaseNote());
+    m_supportTitle->setText(l10n->freeSupport());
+    m_supportText->setText(l10n->freeSupportDesc());
+    _buildStatusCard();
+}
+
+// ---- building
+
+void DomainSettingsScreen::_showBody() {
+    if (_isLoading) {
+        m_body->setCurrentWidget(m_loadingPage);
+        return;
+    }
+    if (_error) {
+        m_errorText->setText(*_error);
+        m_body->setCurrentWidget(m_errorPage);
+        return;
+    }
+    _buildStatusCard();
+    const bool requestable = !_status || _status->status == QLatin1String("rejected") ||
+                             _status->status == QLatin1String("expired");
+    m_requestForm->setVisible(requestable);
+    m_body->setCurrentWidget(m_contentPage);
+    if (requestable && isVisible()) m_domainField->lineEdit()->setFocus();
+}
+
+QWidget* DomainSettingsScreen::_buildErrorState() {
+    QWidget* page = makePage();
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(12);
+    column->addStretch(1);
+    column->addWidget(icons::label(QStringLiteral("error_outline"), 64, kStatusRed, page), 0,
+                      Qt::AlignHCenter);
+    m_errorTitle = textLabel(QString(), page, 20, 700, QStringLiteral("errorTitle"));
+    m_errorTitle->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_errorTitle);
+    m_errorText = plainLabel(page, 14, 400, QStringLiteral("errorText"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_errorText);
+    column->addSpacing(8);
+    m_retryButton = new QPushButton(page);
+    m_retryButton->setObjectName(QStringLiteral("retryButton"));
+    m_retryButton->setProperty("raised", true);
+    m_retryButton->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 20));
+    m_retryButton->setCursor(Qt::PointingHandCursor);
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadStatus(); });
+    column->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+void DomainSettingsScreen::_buildStatusCard() {
+    if (m_statusCard) {
+        m_statusHolder->removeWidget(m_statusCard);
+        m_statusCard->hide();
+        m_statusCard->deleteLater();
+        m_statusCard = nullptr;
+    }
+    if (!_status) return;
+    const StatusInfo info = _getStatusInfo(_status->status);
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("statusCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("QFrame#statusCard { background: %1; border: 1px solid %2;"
+                                       " border-radius: 16px; }")
+                            .arg(rgba(info.color, 0.08), rgba(info.color, 0.35)));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 16, 8, 16);
+    row->setSpacing(14);
+    QLabel* icon = iconCircle(info.icon, 48, info.color, card, 0.15);
+    icon->setObjectName(info.icon + QStringLiteral("Icon"));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    QLabel* label = plainLabel(card, 16, 700, QStringLiteral("statusLabel"));
+    label->setText(info.label);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(info.color.name()));
+    texts->addWidget(label);
+    QLabel* domain = greyLabel(card, 14, QStringLiteral("statusDomainLabel"));
+    domain->setText(_status->domain);
+    // A host name reads left to right in every language.
+    domain->setLayoutDirection(Qt::LeftToRight);
+    domain->setAlignment(layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    texts->addWidget(domain);
+    row->addLayout(texts, 1);
+    auto* edit = new QToolButton(card);
+    edit->setObjectName(QStringLiteral("editDomainButton"));
+    edit->setIcon(icons::icon(QStringLiteral("edit"), info.color, 22));
+    edit->setIconSize(QSize(22, 22));
+    edit->setAutoRaise(true);
+    edit->setFixedSize(44, 44);
+    edit->setCursor(Qt::PointingHandCursor);
+    edit->setToolTip(AppLocalizations::of(this)->editDomain());
+    connect(edit, &QToolButton::clicked, this, [this] { _showEditDomainDialog(); });
+    row->addWidget(edit, 0, Qt::AlignVCenter);
+    m_statusCard = card;
+    m_statusHolder->addWidget(card);
+    // Shown at once rather than at the layout's deferred show, like the rest of the content.
+    if (m_contentPage->isVisible()) card->show();
+}
+
+QWidget* DomainSettingsScreen::_buildRequestForm() {
+    auto* card = new Card;
+    card->setObjectName(QStringLiteral("requestForm"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(12);
+    heading->addWidget(iconTile(QStringLiteral("language"), kIndigo, card));
+    m_formTitle = textLabel(QString(), card, 17, 700, QStringLiteral("requestFormTitle"));
+    heading->addWidget(m_formTitle, 1);
+    column->addLayout(heading);
+
+    m_domainField = new AuthTextField(QStringLiteral("domainField"), card);
+    QLineEdit* edit = m_domainField->lineEdit();
+    static_cast<DecoratedLineEdit*>(edit)->setLeadingIcon(QStringLiteral("link"));
+    edit->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase |
+                              Qt::ImhNoPredictiveText);
+    edit->setLayoutDirection(Qt::LeftToRight);
+    connect(edit, &QLineEdit::returnPressed, this, [this] { _requestDomain(); });
+    column->addWidget(m_domainField);
+    m_helperText = greyLabel(card, 12, QStringLiteral("domainHelperText"));
+    column->addWidget(m_helperText);
+
+    m_requestButton = wideButton(QString(), kIndigo, QStringLiteral("requestDomainButton"),
+                                 m_requestButtonText, card);
+    connect(m_requestButton, &QPushButton::clicked, this, [this] { _requestDomain(); });
+    column->addWidget(m_requestButton);
+    return card;
+}
+
+QWidget* DomainSettingsScreen::_buildInfoCard(const QString& icon, const QColor& accent,
+                                              const QColor& background, const QColor& border,
+                                              QLabel*& title, QWidget* content) {
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("infoCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        QStringLiteral("QFrame#infoCard { background: %1; border: %2; border-radius: 16px; }")
+            .arg(rgba(background, background.alphaF()),
+                 border.isValid() ? QStringLiteral("1px solid ") + rgba(border, border.alphaF())
+                                  : QStringLiteral("none")));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 16, 18, 18);
+    column->setSpacing(10);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    heading->addWidget(icons::label(icon, 22, accent, card));
+    title = plainLabel(card, 15, 700, QStringLiteral("infoCardTitle"));
+    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(accent.name()));
+    heading->addWidget(title, 1);
+    column->addLayout(heading);
+    content->setParent(card);
+    column->addWidget(content);
+    return card;
+}
+
+QWidget* DomainSettingsScreen::_buildInfoSection() {
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("infoSection"));
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    // The custom domain and its examples.
+    auto* domainContent = new QWidget;
+    auto* domainColumn = new QVBoxLayout(domainContent);
+    domainColumn->setContentsMargins(0, 0, 0, 0);
+    domainColumn->setSpacing(12);
+    m_customDomainDesc = plainLabel(domainContent, 14, 400, QStringLiteral("customDomainDesc"));
+    domainColumn->addWidget(m_customDomainDesc);
+    auto* examples = new QFrame(domainContent);
+    examples->setObjectName(QStringLiteral("exampleBox"));
+    examples->setAttribute(Qt::WA_StyledBackground);
+    examples->setStyleSheet(
+        QStringLiteral("QFrame#exampleBox { background: white; border-radius: 10px; }"));
+    auto* exampleColumn = new QVBoxLayout(examples);
+    exampleColumn->setContentsMargins(14, 12, 14, 12);
+    exampleColumn->setSpacing(6);
+    m_exampleTitle = plainLabel(examples, 13, 600, QStringLiteral("exampleDomainsTitle"));
+    exampleColumn->addWidget(m_exampleTitle);
+    for (const QString& host : exampleHosts()) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        line->addWidget(icons::label(QStringLiteral("arrow_right"), 18, kIndigo, examples));
+        QLabel* name = plainLabel(examples, 13, 500, QStringLiteral("exampleDomainLabel"));
+        name->setText(host);
+        name->setWordWrap(false);
+        name->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(kIndigo.name()));
+        line->addWidget(name, 1);
+        exampleColumn->addLayout(line);
+    }
+    domainColumn->addWidget(examples);
+    column->addWidget(_buildInfoCard(QStringLiteral("language"), kIndigo,
+                                     QColor(0x63, 0x66, 0xF1, 20), QColor(0x63, 0x66, 0xF1, 60),
+                                     m_customDomainTitle, domainContent));
+
+    m_noteText = plainLabel(nullptr, 14, 400, QStringLiteral("domainPurchaseNote"));
+    column->addWidget(_buildInfoCard(QStringLiteral("warning"), kOrange,
+                                     QColor(0xFF, 0x98, 0x00, 20), QColor(0xFF, 0x98, 0x00, 70),
+                                     m_noteTitle, m_noteText));
+
+    m_supportText = plainLabel(nullptr, 14, 400, QStringLiteral("freeSupportDesc"));
+    column->addWidget(_buildInfoCard(QStringLiteral("support_agent"), kSupportGreen,
+                                     QColor(0x10, 0xB9, 0x81, 20), QColor(), m_supportTitle,
+                                     m_supportText));
+    return section;
+}
+
+DomainSettingsScreen::StatusInfo DomainSettingsScreen::_getStatusInfo(const QString& status) const {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (status == QLatin1String("active"))
+        return {l10n->active(), kStatusGreen, QStringLiteral("check_circle")};
+    if (status == QLatin1String("pending_approval"))
+        return {l10n->pendingApproval(), kStatusOrange, QStringLiteral("hourglass_empty")};
+    if (status == QLatin1String("expired"))
+        return {l10n->expired(), kStatusRed, QStringLiteral("timer_off")};
+    if (status == QLatin1String("rejected"))
+        return {l10n->rejected(), kStatusRed, QStringLiteral("cancel")};
+    return {status, kStatusGrey, QStringLiteral("help")};
+}
+
+// ---- backend
+
+QCoro::Task<void> DomainSettingsScreen::_loadStatus() {
+    QPointer<DomainSettingsScreen> self(this);
+    _isLoading = true;
+    _error.reset();
+    _showBody();
+    const std::shared_ptr<DomainSubscriptionService> service = _service;
+    std::optional<DomainStatus> status;
+    std::optional<QString> failure;
+    try {
+        status = co_await service->getStatus();
+    } catch (const std::exception& e) {
+        failure = describeFailure(e);
+    }
+    if (!self) co_return;
+    if (failure) {
+        // A missing record is not an error: the restaurant simply has no domain yet.
+        if (failure->contains(QLatin1String("404")))
+            _status.reset();
+        else
+            _error = *failure;
+    } else {
+        _status = status;
+        if (status) m_domainField->lineEdit()->setText(status->domain);
+    }
+    _isLoading = false;
+    _showBody();
+}
+
+QCoro::Task<void> DomainSettingsScreen::_requestDomain() {
+    if (_isLoading) co_return;
+    const QString text = m_domainField->text();
+    const std::optional<QString> message = validateDomain(text);
+    m_domainField->setErrorText(message.value_or(QString()));
+    if (message) {
+        m_domainField->lineEdit()->setFocus();
+        co_return;
+    }
+    QPointer<DomainSettingsScreen> self(this);
+    _isLoading = true;
+    _showBody();
+    const std::shared_ptr<DomainSubscriptionService> service = _service;
+    std::optional<DomainStatus> status;
+    std::optional<QString> failure;
+    try {
+        const QString domain = text.trimmed();
+        status = co_await service->requestDomain(domain);
+    } catch (const std::exception& e) {
+        failure = describeFailure(e);
+    }
+    if (!self) co_return;
+    if (failure)
+        _error = *failure;
+    else
+        _status = status;
+    _isLoading = false;
+    _showBody();
+}
+
+QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
+    QPointer<DomainSettingsScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* dialog = new AppDialog(this);
+    dialog->setObjectName(QStringLiteral("editDomainDialog"));
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(12);
+    heading->addWidget(iconTile(QStringLiteral("edit"), kIndigo, content));
+    QLabel* title =
+        textLabel(l10n->editDomain(), content, 20, 600, QStringLiteral("editDomainTitle"));
+    heading->addWidget(title, 1);
+    column->addLayout(heading);
+    QLabel* hint = greyLabel(content, 14, QStringLiteral("enterDomainText"));
+    hint->setText(l10n->enterDomain());
+    column->addWidget(hint);
+    auto* field = new AuthTextField(QStringLiteral("editDomainField"), content);
+    field->setLabel(l10n->yourDomain());
+    auto* edit = static_cast<DecoratedLineEdit*>(field->lineEdit());
+    edit->setLeadingIcon(QStringLiteral("language"));
+    edit->setPlaceholderText(l10n->domainHint());
+    edit->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase |
+                              Qt::ImhNoPredictiveText);
+    edit->setLayoutDirection(Qt::LeftToRight);
+    edit->setText(_status ? _status->domain : QString());
+    column->addWidget(field);
+    dialog->setContent(content);
+
+    dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
+    QPushButton* save = dialog->addButton(l10n->save(), true, QStringLiteral("saveButton"), true);
+    // The text as it stands when the dialog closes; the field goes with the dialog.
+    auto typed = std::make_shared<QString>(edit->text());
+    connect(edit, &QLineEdit::textChanged, dialog, [typed](const QString& text) { *typed = text; });
+    connect(edit, &QLineEdit::returnPressed, save, &QPushButton::click);
+    // The back key closes it as the cancel button does.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), dialog);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, dialog, [dialog] { dialog->close(); });
+    edit->setFocus();
+    edit->selectAll();
+
+    const QVariant answer = co_await dialog->exec();
+    if (!self || !answer.toBool()) co_return;
+    co_await _updateDomain(*typed);
+}
+
+QCoro::Task<void> DomainSettingsScreen::_updateDomain(QString domain) {
+    if (domain.isEmpty()) co_return;
+    QPointer<DomainSettingsScreen> self(this);
+    _isLoading = true;
+    _showBody();
+    const std::shared_ptr<DomainSubscriptionService> service = _service;
+    std::optional<QString> failure;
+    std::optional<QString> refusal;
+    try {
+        co_await service->updateDomain(domain, &refusal);
+    } catch (const std::exception& e) {
+        failure = describeFailure(e);
+    }
+    if (!self) co_return;
+    // A change the backend refused ("success" false) is a failure, not a saved change.
+    if (!failure && refusal) failure = *refusal;
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (failure) {
+        SnackBar bar;
+        // A refusal may come without the backend's words: the error word stands alone then.
+        bar.text =
+            failure->isEmpty() ? l10n->error() : l10n->error() + QStringLiteral(": ") + *failure;
+        showSnackBar(this, bar);
+        _isLoading = false;
+        _showBody();
+        co_return;
+    }
+    SnackBar bar;
+    bar.text = l10n->saved() + QStringLiteral("!");
+    bar.background = kStatusGreen;
+    showSnackBar(this, bar);
+    co_await _loadStatus();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "core/json/json.h"
+#include "features/admin/home/domain/admin_home_rules.h"
+
+class ApiClient;
+class AppBar;
+class QStackedWidget;
+class QToolButton;
+
+// The administrator's landing screen: a bottom navigation bar over the dashboard, the tables
+// with their categories, the orders and the settings menu, each a widget of its own. One load
+// fetches the four lists and builds the tabs afresh from them; every change made in a tab or in the
+// order sheet ends in a reload.
+class AdminHomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AdminHomeScreen(QWidget* parent = nullptr);
+    ~AdminHomeScreen() override;
+
+    // The destinations of the bottom bar, in their order.
+    enum Tab { dashboardTab = 0, tablesTab = 1, ordersTab = 2, settingsTab = 3 };
+
+    int selectedTab() const { return _selectedIndex; }
+    void selectTab(int index);
+    bool isLoading() const { return _isLoading; }
+    const Json& tables() const { return _tables; }
+    const Json& tableCategories() const { return _categories; }
+    const Json& activeOrders() const { return *_activeOrders; }
+    const Json& closedOrders() const { return *_closedOrders; }
+
+    // Reloads the four lists; never fails to its caller.
+    QCoro::Task<void> _loadData();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void _showLoading();
+    void _rebuildTabs();
+
+    QCoro::Task<void> _signOut();
+
+    int _selectedIndex = dashboardTab;
+    bool _isLoading = true;
+    std::shared_ptr<ApiClient> _apiClient;
+    Json _tables = Json::array();
+    Json _categories = Json::array();
+    // Shared with the dashboard and the orders tab, which build their cards from them.
+    adminhome::SharedList _activeOrders = adminhome::sharedList(Json::array());
+    adminhome::SharedList _closedOrders = adminhome::sharedList(Json::array());
+
+    AppBar* m_appBar = nullptr;
+    QToolButton* m_refreshButton = nullptr;
+    QToolButton* m_logoutButton = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QStackedWidget* m_tabViews = nullptr;
+    QList<QToolButton*> m_navButtons;
+};

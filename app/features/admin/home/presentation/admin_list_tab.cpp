@@ -1,0 +1,158 @@
+#include "features/admin/home/presentation/admin_list_tab.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/network/settled_request.h"
+#include "core/widgets/admin_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/dialog.h"
+#include "ui/snack_bar.h"
+
+AdminListTab::AdminListTab(Reload reload, QWidget* parent)
+    : QWidget(parent), _apiClient(getIt.get<ApiClient>()), _reload(std::move(reload)) {}
+
+AdminListTab::~AdminListTab() = default;
+
+QCoro::Task<void> AdminListTab::_sendAndReload(Request send, QString doneMessage) {
+    QPointer<AdminListTab> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await send();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        self->_showError(describeFailure(failure));
+        co_return;
+    }
+    co_await self->_reloadThenShow(doneMessage);
+}
+
+QCoro::Task<void> AdminListTab::_reloadThenShow(QString doneMessage) {
+    const QPointer<QWidget> window(this->window());
+    const Reload reload = _reload;
+    const bool homeStillThere = co_await reload();
+    if (!homeStillThere || !window || doneMessage.isEmpty()) co_return;
+    _showMessage(window, doneMessage);
+}
+
+QCoro::Task<void> AdminListTab::_confirmAndDelete(QString title, QString message, QString path) {
+    QPointer<AdminListTab> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString approve = l10n->deleteBtn();
+    const QString cancel = l10n->cancel();
+    const bool confirmed = co_await showConfirmDialog(this, title, message, approve, cancel, true);
+    if (!self || !confirmed) co_return;
+    const std::shared_ptr<ApiClient> api = self->_apiClient;
+    const Request send = [api, path] { return api->delete_(path); };
+    co_await self->_sendAndReload(send);
+}
+
+void AdminListTab::_showError(const QString& failure) {
+    showErrorSnackBar(this, AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
+}
+
+void AdminListTab::_showMessage(QWidget* context, const QString& text) {
+    SnackBar bar;
+    bar.text = text;
+    showSnackBar(context, bar);
+}
+
+namespace adminforms {
+
+using namespace adminwidgets;
+
+NameForm nameForm(const QString& label, const QString& hint, const QString& text) {
+    NameForm form;
+    form.widget = new QWidget;
+    auto* column = new QVBoxLayout(form.widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(textLabel(label, form.widget, 13, 500, QStringLiteral("nameFieldLabel")));
+    form.name = new QLineEdit(text, form.widget);
+    form.name->setObjectName(QStringLiteral("nameField"));
+    form.name->setFont(AppTheme::font(14));
+    form.name->setPlaceholderText(hint);
+    column->addWidget(form.name);
+    return form;
+}
+
+QComboBox* choice(QWidget* parent, const QString& objectName) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->setFont(AppTheme::font(14));
+    return combo;
+}
+
+QComboBox* addCategoryChoice(NameForm& form, const QString& label, const QString& noneText,
+                             const Json& categories, std::optional<qint64> selected,
+                             const QString& selectedName) {
+    auto* column = static_cast<QVBoxLayout*>(form.widget->layout());
+    column->addSpacing(8);
+    column->addWidget(
+        textLabel(label, form.widget, 13, 500, QStringLiteral("categoryChoiceLabel")));
+    QComboBox* combo = choice(form.widget, QStringLiteral("categoryCombo"));
+    combo->addItem(noneText);
+    for (const Json& category : categories) {
+        const std::optional<qint64> id = json::integer(category, "id");
+        if (!id) continue;
+        combo->addItem(json::string(category, "name").value_or(QString()), QVariant(*id));
+        if (selected == id) combo->setCurrentIndex(combo->count() - 1);
+    }
+    if (selected && combo->findData(QVariant(*selected)) < 0) {
+        combo->addItem(selectedName.isEmpty() ? QString::number(*selected) : selectedName,
+                       QVariant(*selected));
+        combo->setCurrentIndex(combo->count() - 1);
+    }
+    column->addWidget(combo);
+    form.category = combo;
+    return combo;
+}
+
+std::optional<qint64> chosenCategory(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    return value.toLongLong();
+}
+
+namespace {
+
+// Turns a dialog's confirm button into one that closes only with a non-blank name.
+void closeWithName(AppDialog* dialog, QPushButton* confirm, NameForm form) {
+    QObject::disconnect(confirm, &QPushButton::clicked, dialog, nullptr);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, form] {
+        const QString name = form.name->text().trimmed();
+        if (name.isEmpty()) return;  // blank: nothing happens, the dialog stays
+        QVariantMap result;
+        result.insert(QStringLiteral("name"), name);
+        result.insert(QStringLiteral("category"),
+                      form.category ? form.category->currentData() : QVariant());
+        dialog->close(result);
+    });
+    QObject::connect(form.name, &QLineEdit::returnPressed, confirm, &QPushButton::click);
+}
+
+}  // namespace
+
+AppDialog* nameDialog(QWidget* parent, const QString& title, const QString& objectName,
+                      const NameForm& form, const QString& confirmText,
+                      const QString& confirmName) {
+    const AppLocalizations* l10n = AppLocalizations::of(parent);
+    auto* dialog = new AppDialog(parent, title);
+    dialog->setObjectName(objectName);
+    dialog->setContent(form.widget);
+    dialog->addButton(l10n->cancel(), QVariant(), QStringLiteral("cancelButton"));
+    closeWithName(dialog, dialog->addButton(confirmText, true, confirmName, true), form);
+    return dialog;
+}
+
+}  // namespace adminforms

@@ -1,0 +1,135 @@
+#include "features/admin/home/presentation/admin_orders_tab.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "core/widgets/admin_widgets.h"
+#include "core/widgets/order_card.h"
+#include "core/widgets/order_detail_modal.h"
+#include "features/admin/home/domain/admin_home_rules.h"
+#include "l10n/app_localizations.h"
+#include "shared/models/order_model.h"
+#include "ui/widgets.h"
+
+using namespace adminwidgets;
+
+AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
+                               adminhome::SharedList closedOrders,
+                               std::function<void()> onOrderChanged,
+                               PullToRefreshArea::Reload reload, QWidget* parent)
+    : QWidget(parent), _onOrderChanged(std::move(onOrderChanged)), _reload(std::move(reload)) {
+    setObjectName(QStringLiteral("ordersView"));
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 0);
+    auto* holder = new QWidget(this);
+    holder->setMaximumWidth(kMaxContentWidth);
+    outer->addWidget(holder, 1);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* header = new Card(holder, 1);
+    header->setObjectName(QStringLiteral("ordersHeaderCard"));
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(16, 16, 16, 16);
+    headerColumn->setSpacing(4);
+    headerColumn->addWidget(textLabel(l10n->orderManagement(), header, 20, 700,
+                                      QStringLiteral("orderManagementTitle")));
+    headerColumn->addWidget(greyLabel(l10n->activeOrdersCount(qint64(activeOrders->size())), header,
+                                      13, QStringLiteral("activeOrdersCountLabel")));
+    headerColumn->addSpacing(8);
+    auto* counters = new QHBoxLayout;
+    counters->setSpacing(8);
+    struct Counter {
+        QString objectName;
+        QString status;
+        QString label;
+        QColor color;
+    };
+    // "confirmed" and unknown words count in the header's total only.
+    const QHash<QString, int> counts = adminhome::countOrdersByStatus(*activeOrders);
+    const Counter list[] = {
+        {QStringLiteral("pendingCounter"), OrderStatus::pending, l10n->statusWaiting(), kOrange},
+        {QStringLiteral("preparingCounter"), OrderStatus::preparing, l10n->statusPreparing(),
+         kAmber},
+        {QStringLiteral("readyCounter"), OrderStatus::ready, l10n->statusReady(), kGreen},
+        {QStringLiteral("servedCounter"), OrderStatus::served, l10n->statusServed(), kBlue},
+    };
+    for (const Counter& counter : list) {
+        auto* box = new QFrame(header);
+        box->setObjectName(counter.objectName);
+        box->setAttribute(Qt::WA_StyledBackground);
+        box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
+                               .arg(counter.objectName, rgba(counter.color, 0.10)));
+        auto* boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(8, 10, 8, 10);
+        boxColumn->setSpacing(2);
+        auto* value = textLabel(QString::number(counts.value(counter.status)), box, 22, 700,
+                                QStringLiteral("counterValue"));
+        value->setAlignment(Qt::AlignCenter);
+        value->setStyleSheet(QStringLiteral("color: %1;").arg(counter.color.darker(115).name()));
+        boxColumn->addWidget(value);
+        auto* label = textLabel(counter.label, box, 12, 500, QStringLiteral("counterLabel"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(kSlate.name()));
+        boxColumn->addWidget(label);
+        counters->addWidget(box, 1);
+    }
+    headerColumn->addLayout(counters);
+    column->addWidget(header);
+
+    auto* tabs = innerTabBar(QStringLiteral("ordersTabBar"), holder);
+    tabs->addTab(l10n->activeTab(qint64(activeOrders->size())));
+    tabs->addTab(l10n->closedTab(qint64(closedOrders->size())));
+    column->addWidget(tabs);
+    auto* pages = new QStackedWidget(holder);
+    pages->setObjectName(QStringLiteral("ordersPages"));
+    _buildOrdersList(activeOrders, true, pages);
+    _buildOrdersList(closedOrders, false, pages);
+    connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
+    column->addWidget(pages, 1);
+}
+
+void AdminOrdersTab::_buildOrdersList(const adminhome::SharedList& orders, bool active,
+                                      QStackedWidget* pages) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    ScrollColumn scroll = scrollColumn(
+        active ? QStringLiteral("activeOrdersList") : QStringLiteral("closedOrdersList"), _reload);
+    scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
+    // In its place before the cards come: a widget moved under another parent has its whole
+    // tree styled again.
+    pages->addWidget(scroll.area);
+    if (orders->empty()) {
+        scroll.column->addWidget(emptyState(
+            QStringLiteral("receipt_long"),
+            {active ? l10n->noActiveOrdersMessage() : l10n->noClosedOrdersMessage(),
+             l10n->newOrdersWillAppear()},
+            {QStringLiteral("emptyOrdersLabel"), QStringLiteral("newOrdersWillAppearLabel")},
+            scroll.column->parentWidget()));
+        scroll.column->addStretch(1);
+        return;
+    }
+    // A busy day's list opens with the cards in view; the rest come as it scrolls.
+    scroll.column->addStretch(1);
+    const int first = scroll.column->count() - 1;
+    QWidget* holder = scroll.column->parentWidget();
+    m_lazyColumns.push_back(std::make_unique<LazyColumn>(
+        scroll.area, scroll.column, first, int(orders->size()), [this, orders, holder](int index) {
+            return _buildOrderCard(orders, size_t(index), holder);
+        }));
+}
+
+QWidget* AdminOrdersTab::_buildOrderCard(const adminhome::SharedList& orders, size_t index,
+                                         QWidget* parent) {
+    const std::function<void()> changed = _onOrderChanged;
+    return new OrderCard(
+        (*orders)[index],
+        [this, orders, index, changed] { OrderDetailModal::open(this, (*orders)[index], changed); },
+        parent);
+}

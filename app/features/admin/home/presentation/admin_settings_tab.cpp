@@ -1,0 +1,249 @@
+#include "features/admin/home/presentation/admin_settings_tab.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/app_settings/presentation/about_screen.h"
+#include "features/admin/app_settings/presentation/account_deletion_screen.h"
+#include "features/admin/app_settings/presentation/language_bottom_sheet.h"
+#include "features/admin/app_settings/presentation/notification_settings_screen.h"
+#include "features/admin/app_settings/presentation/theme_settings_screen.h"
+#include "features/admin/currency/presentation/currency_settings_screen.h"
+#include "features/admin/custom_domain/presentation/domain_settings_screen.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "features/admin/qr/presentation/qr_codes_screen.h"
+#include "features/admin/restaurant/presentation/reports_screen.h"
+#include "features/admin/restaurant/presentation/restaurant_settings_screen.h"
+#include "features/admin/restaurant/presentation/staff_management_screen.h"
+#include "features/admin/restaurant/presentation/working_hours_screen.h"
+#include "features/admin/translations/presentation/language_settings_screen.h"
+// The staff screen's header keeps its form behind a QPointer, which needs the whole class.
+#include "features/admin/restaurant/presentation/staff_form_sheet.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/icons.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+using namespace adminwidgets;
+
+namespace {
+
+using L = AppLocalizations;
+
+constexpr QRgb kIndigoTint = 0xFF6366F1;
+constexpr QRgb kPurpleTint = 0xFF8B5CF6;
+constexpr QRgb kBlueTint = 0xFF3B82F6;
+constexpr QRgb kGreenTint = 0xFF10B981;
+constexpr QRgb kAmberTint = 0xFFF59E0B;
+constexpr QRgb kTealTint = 0xFF14B8A6;
+constexpr QRgb kPinkTint = 0xFFEC4899;
+constexpr QRgb kSlateTint = 0xFF64748B;
+constexpr QRgb kRedTint = 0xFFEF4444;
+
+// A tap that pushes a new `Screen` as a page above the home, built in the page stack.
+template <class Screen>
+AdminSettingsTab::Open pushes() {
+    return [](QWidget*) {
+        GoRouter* router = AppRouter::router();
+        router->push(new Screen(router->navigator()));
+    };
+}
+
+}  // namespace
+
+const QList<AdminSettingsTab::Section>& AdminSettingsTab::sections() {
+    static const QList<Section> list = {
+        {QStringLiteral("premium"), &L::premium},
+        {QStringLiteral("restaurant"), &L::restaurant},
+        {QStringLiteral("management"), &L::management},
+        {QStringLiteral("tools"), &L::tools},
+        {QStringLiteral("system"), &L::system},
+        {QStringLiteral("dangerZone"), &L::dangerZone},
+    };
+    return list;
+}
+
+// One line per entry, at its place in the menu. An entry joins the menu once its screen is
+// built; a section without entries is not shown.
+QList<AdminSettingsTab::Entry> AdminSettingsTab::entries() {
+    return {
+        {"premium", "customDomain", &L::customDomain, &L::customDomainDesc, "public", kPurpleTint,
+         pushes<DomainSettingsScreen>()},
+        {"restaurant", "restaurantInfo", &L::restaurantInfo, &L::restaurantInfoDesc, "store",
+         kBlueTint, pushes<RestaurantSettingsScreen>()},
+        {"restaurant", "workingHours", &L::workingHours, &L::workingHoursDesc, "schedule",
+         kAmberTint, pushes<WorkingHoursScreen>()},
+        {"restaurant", "menuTheme", &L::menuTheme, &L::menuThemeDesc, "palette", kPinkTint,
+         pushes<ThemeSettingsScreen>()},
+        {"restaurant", "currencySettings", &L::currencySettings, &L::currencySettingsDesc,
+         "attach_money", kGreenTint, pushes<CurrencySettingsScreen>()},
+        {"restaurant", "menuTranslationsAI", &L::menuTranslationsAI, &L::menuTranslationsAIDesc,
+         "translate", kIndigoTint, pushes<LanguageSettingsScreen>()},
+        {"management", "staffManagement", &L::staffManagement, &L::staffManagementDesc, "people",
+         kGreenTint, pushes<StaffManagementScreen>()},
+        {"management", "menuManagement", &L::menuManagement, &L::menuManagementDesc,
+         "restaurant_menu", kAmberTint, pushes<MenuManagementScreen>()},
+        {"tools", "qrCodes", &L::qrCodes, &L::qrCodesDesc, "qr_code_2", kTealTint,
+         pushes<QrCodesScreen>()},
+        {"tools", "reports", &L::reports, &L::reportsDesc, "bar_chart", kPurpleTint,
+         pushes<ReportsScreen>()},
+        {"system", "notifications", &L::notifications, &L::notificationsDesc, "notifications",
+         kBlueTint, pushes<NotificationSettingsScreen>()},
+        {"system", "language", &L::language, &L::languageDesc, "language", kTealTint,
+         [](QWidget* context) { showLanguageBottomSheet(context); }},
+        {"system", "about", &L::about, &L::aboutDesc, "info", kSlateTint, pushes<AboutScreen>()},
+        {"dangerZone", "deleteAccount", &L::deleteAccount, &L::deleteAccountDesc, "delete_forever",
+         kRedTint, pushes<AccountDeletionScreen>()},
+    };
+}
+
+const QStringList& AdminSettingsTab::dispatchOrder() {
+    static const QStringList keys = {
+        QStringLiteral("customDomain"),
+        QStringLiteral("restaurantInfo"),
+        QStringLiteral("workingHours"),
+        QStringLiteral("menuTheme"),
+        QStringLiteral("currencySettings"),
+        QStringLiteral("staffManagement"),
+        QStringLiteral("menuManagement"),
+        QStringLiteral("qrCodes"),
+        QStringLiteral("reports"),
+        QStringLiteral("about"),
+        QStringLiteral("notifications"),
+        QStringLiteral("language"),
+        QStringLiteral("menuTranslationsAI"),
+        QStringLiteral("deleteAccount"),
+    };
+    return keys;
+}
+
+AdminSettingsTab::AdminSettingsTab(QWidget* parent) : AdminSettingsTab(entries(), parent) {}
+
+AdminSettingsTab::AdminSettingsTab(QList<Entry> entries, QWidget* parent)
+    : QWidget(parent), _entries(std::move(entries)) {
+    setObjectName(QStringLiteral("settingsView"));
+    _buildSettings();
+}
+
+void AdminSettingsTab::_buildSettings() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    ScrollColumn scroll = scrollColumn(QStringLiteral("settingsScroll"));
+    QWidget* holder = scroll.column->parentWidget();
+
+    auto* header = new Card(holder, 1);
+    header->setObjectName(QStringLiteral("settingsHeaderCard"));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 16, 16, 16);
+    headerRow->setSpacing(16);
+    headerRow->addWidget(iconCircle(QStringLiteral("settings"), 56, kIndigo, header));
+    auto* headerTexts = new QVBoxLayout;
+    headerTexts->setSpacing(4);
+    headerTexts->addWidget(
+        textLabel(l10n->settingsTitle(), header, 20, 700, QStringLiteral("settingsTitleLabel")));
+    auto* subtitle =
+        greyLabel(l10n->settingsSubtitle(), header, 13, QStringLiteral("settingsSubtitleLabel"));
+    subtitle->setWordWrap(true);
+    headerTexts->addWidget(subtitle);
+    headerRow->addLayout(headerTexts, 1);
+    scroll.column->addWidget(header);
+
+    for (const Section& section : sections()) {
+        QList<const Entry*> items;
+        for (const Entry& entry : _entries) {
+            if (entry.section == section.key) items.append(&entry);
+        }
+        if (items.isEmpty()) continue;
+        scroll.column->addSpacing(4);
+        scroll.column->addWidget(_buildSettingsSection(section, items));
+    }
+    scroll.column->addStretch(1);
+    page->addWidget(scroll.area);
+}
+
+QWidget* AdminSettingsTab::_buildSettingsSection(const Section& section,
+                                                 const QList<const Entry*>& items) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("settingsSection"));
+    box->setProperty("sectionKey", section.key);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* title =
+        textLabel((l10n->*section.title)(), box, 12, 700, QStringLiteral("settingsSectionTitle"));
+    title->setStyleSheet(QStringLiteral("color: %1; padding: 0 4px;").arg(kSlate.name()));
+    column->addWidget(title);
+    for (const Entry* item : items) column->addWidget(_buildSettingsItem(*item));
+    return box;
+}
+
+QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString titleText = (l10n->*item.title)();
+    const QColor tint = QColor::fromRgba(item.tint);
+
+    // A flat button holds the card's row, so a tap, Enter or Space anywhere on it opens it.
+    auto* button = new QPushButton;
+    button->setObjectName(QStringLiteral("settingsItemButton"));
+    button->setProperty("settingsKey", item.key);
+    button->setAccessibleName(titleText);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(72);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton#settingsItemButton { background: %1; border: 1px solid "
+                       "#E2E8F0; border-radius: 14px; text-align: left; }"
+                       "QPushButton#settingsItemButton:hover { border-color: %2; }"
+                       "QPushButton#settingsItemButton:focus { border: 2px solid %2; }")
+            .arg(palette().color(QPalette::Base).name(), kIndigo.name()));
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(14, 12, 10, 12);
+    row->setSpacing(14);
+    row->addWidget(iconCircle(item.icon, 44, tint, button));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = textLabel(titleText, button, 15, 600, QStringLiteral("settingsItemTitle"));
+    title->setStyleSheet(
+        QStringLiteral("color: %1;").arg(palette().color(QPalette::WindowText).name()));
+    texts->addWidget(title);
+    auto* description = greyLabel((l10n->*item.description)(), button, 12,
+                                  QStringLiteral("settingsItemDescription"));
+    description->setWordWrap(true);
+    texts->addWidget(description);
+    row->addLayout(texts, 1);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    row->addWidget(
+        icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
+                     kSlate, button));
+    for (QWidget* child : button->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const QString key = item.key;
+    connect(button, &QPushButton::clicked, this,
+            [this, key, titleText] { _handleSettingsTap(key, titleText); });
+    return button;
+}
+
+void AdminSettingsTab::_handleSettingsTap(const QString& key, const QString& title) {
+    // The key decides, never the title: two entries may read alike in some language.
+    for (const QString& candidate : dispatchOrder()) {
+        if (candidate != key) continue;
+        for (const Entry& entry : _entries) {
+            if (entry.key == key && entry.open) {
+                entry.open(this);
+                return;
+            }
+        }
+        break;
+    }
+    SnackBar bar;
+    bar.text = title + QStringLiteral(" - ") + AppLocalizations::of(this)->comingSoon();
+    bar.durationMs = 1000;
+    showSnackBar(this, bar);
+}

@@ -1,0 +1,140 @@
+#include "features/admin/home/presentation/admin_table_categories_tab.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/network/api_client.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/home/domain/admin_home_rules.h"
+#include "l10n/app_localizations.h"
+#include "shared/models/table_model.h"
+#include "ui/dialog.h"
+#include "ui/widgets.h"
+
+using namespace adminwidgets;
+using namespace adminforms;
+
+AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json& categories,
+                                                 Reload reload, QWidget* parent)
+    : AdminListTab(std::move(reload), parent) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    setObjectName(QStringLiteral("categoriesList"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(8);
+    auto* add = raisedButton(l10n->addNewCategory(), QStringLiteral("add"), kIndigo,
+                             QStringLiteral("addNewCategoryButton"), this);
+    connect(add, &QPushButton::clicked, this, [this] { _showAddCategoryDialog(); });
+    column->addWidget(add);
+
+    ScrollColumn scroll = scrollColumn(QStringLiteral("categoriesScroll"));
+    scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
+    QWidget* holder = scroll.column->parentWidget();
+    scroll.column->setSpacing(8);
+    if (categories.empty()) {
+        scroll.column->addWidget(emptyState(QStringLiteral("category"), {l10n->noCategories()},
+                                            {QStringLiteral("noCategoriesLabel")}, holder));
+    }
+    int index = 0;
+    for (const Json& category : categories) {
+        const TableCategoryModel model(category);
+        const QColor color = tableCategoryBadgeColor(index);
+        auto* row = new Card(holder, 1);
+        row->setObjectName(QStringLiteral("categoryRow"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 10, 8, 10);
+        line->setSpacing(12);
+        auto* badge =
+            textLabel(QString::number(index + 1), row, 16, 700, QStringLiteral("categoryBadge"));
+        badge->setFixedSize(40, 40);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setProperty("badgeColor", color.name());
+        badge->setStyleSheet(
+            QStringLiteral("background: %1; color: white; border-radius: 10px;").arg(color.name()));
+        line->addWidget(badge);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        texts->addWidget(textLabel(model.name().value_or(l10n->categories()), row, 15, 600,
+                                   QStringLiteral("categoryNameLabel")));
+        const int count = model.id() ? adminhome::tablesInCategory(tables, *model.id()) : 0;
+        auto* countChip =
+            chip(l10n->tableCount(count), color, row, QStringLiteral("tableCountChip"));
+        texts->addWidget(countChip, 0, Qt::AlignLeading);
+        line->addLayout(texts, 1);
+        auto* edit =
+            iconButton(QStringLiteral("edit"), kBlue, QStringLiteral("editCategoryButton"), row);
+        auto* remove =
+            iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteCategoryButton"), row);
+        connect(edit, &QToolButton::clicked, this,
+                [this, category] { _showEditCategoryDialog(category); });
+        const qint64 id = model.id().value_or(0);
+        connect(remove, &QToolButton::clicked, this, [this, id] { _deleteCategory(id); });
+        line->addWidget(edit);
+        line->addWidget(remove);
+        scroll.column->addWidget(row);
+        ++index;
+    }
+    scroll.column->addStretch(1);
+    column->addWidget(scroll.area, 1);
+}
+
+QCoro::Task<void> AdminTableCategoriesTab::_showAddCategoryDialog() {
+    QPointer<AdminTableCategoriesTab> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    NameForm form = nameForm(l10n->categoryName(), l10n->categoryHint(), QString());
+    AppDialog* dialog = nameDialog(this, l10n->newCategory(), QStringLiteral("newCategoryDialog"),
+                                   form, l10n->add(), QStringLiteral("addButton"));
+    form.name->setFocus();
+
+    const QVariant result = co_await dialog->exec();
+    if (!self || !result.isValid()) co_return;
+    const QString name = result.toMap().value(QStringLiteral("name")).toString();
+    co_await self->_createCategory(name);
+}
+
+QCoro::Task<void> AdminTableCategoriesTab::_createCategory(QString name) {
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const Json body = TableCategoryRequest{name}.toJson();
+    const Request send = [api, body] {
+        return api->post(QStringLiteral("/table-categories"), body);
+    };
+    const QString done = AppLocalizations::of(this)->categoryCreated();
+    co_await _sendAndReload(send, done);
+}
+
+QCoro::Task<void> AdminTableCategoriesTab::_showEditCategoryDialog(Json category) {
+    QPointer<AdminTableCategoriesTab> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const TableCategoryModel model(category);
+    NameForm form = nameForm(l10n->categoryName(), QString(), model.name().value_or(QString()));
+    AppDialog* dialog = nameDialog(this, l10n->editCategory(), QStringLiteral("editCategoryDialog"),
+                                   form, l10n->save(), QStringLiteral("saveButton"));
+    form.name->setFocus();
+
+    const QVariant result = co_await dialog->exec();
+    if (!self || !result.isValid()) co_return;
+    const qint64 id = model.id().value_or(0);
+    const QString name = result.toMap().value(QStringLiteral("name")).toString();
+    co_await self->_updateCategory(id, name);
+}
+
+QCoro::Task<void> AdminTableCategoriesTab::_updateCategory(qint64 id, QString name) {
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const Json body = TableCategoryRequest{name}.toJson();
+    const Request send = [api, id, body] { return api->put(TableCategoryModel::path(id), body); };
+    co_await _sendAndReload(send);
+}
+
+QCoro::Task<void> AdminTableCategoriesTab::_deleteCategory(qint64 id) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString title = l10n->deleteCategoryAdmin();
+    const QString message = l10n->deleteCategoryConfirmAdmin();
+    const QString path = TableCategoryModel::path(id);
+    co_await _confirmAndDelete(title, message, path);
+}

@@ -1,0 +1,336 @@
+#include "features/admin/home/presentation/admin_tables_tab.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "core/network/api_client.h"
+#include "core/network/settled_request.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/home/presentation/admin_table_categories_tab.h"
+#include "l10n/app_localizations.h"
+#include "shared/models/table_model.h"
+#include "ui/dialog.h"
+#include "ui/icons.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+using namespace adminwidgets;
+using namespace adminforms;
+
+AdminTablesTab::AdminTablesTab(const Json& tables, const Json& categories, Reload reload,
+                               QWidget* parent)
+    : AdminListTab(reload, parent), _tables(tables), _categories(categories) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    setObjectName(QStringLiteral("tablesView"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(16, 8, 16, 0);
+    auto* holder = new QWidget(this);
+    holder->setMaximumWidth(kMaxContentWidth);
+    outer->addWidget(holder, 1);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* tabs = innerTabBar(QStringLiteral("tablesTabBar"), holder);
+    tabs->addTab(l10n->tablesCount(qint64(_tables.size())));
+    tabs->addTab(l10n->categoriesCount(qint64(_categories.size())));
+    column->addWidget(tabs);
+    auto* pages = new QStackedWidget(holder);
+    pages->setObjectName(QStringLiteral("tablesPages"));
+    pages->addWidget(_buildTablesList());
+    pages->addWidget(new AdminTableCategoriesTab(_tables, _categories, reload));
+    connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
+    column->addWidget(pages, 1);
+}
+
+QWidget* AdminTablesTab::_buildTablesList() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tablesList"));
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(8);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto* single = raisedButton(l10n->addSingle(), QStringLiteral("add"), kIndigo,
+                                QStringLiteral("addSingleButton"), tab);
+    auto* bulk = raisedButton(l10n->addBulk(), QStringLiteral("playlist_add"), kGreen,
+                              QStringLiteral("addBulkButton"), tab);
+    connect(single, &QPushButton::clicked, this, [this] { _showAddTableDialog(); });
+    connect(bulk, &QPushButton::clicked, this, [this] { _showBulkAddTableDialog(); });
+    buttons->addWidget(single, 1);
+    buttons->addWidget(bulk, 1);
+    column->addLayout(buttons);
+
+    ScrollColumn scroll = scrollColumn(QStringLiteral("tablesScroll"));
+    scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
+    QWidget* holder = scroll.column->parentWidget();
+    scroll.column->setSpacing(8);
+    if (_tables.empty()) {
+        scroll.column->addWidget(emptyState(QStringLiteral("table_restaurant"), {l10n->noTables()},
+                                            {QStringLiteral("noTablesLabel")}, holder));
+    }
+    for (const Json& table : _tables) {
+        const TableModel model(table);
+        auto* row = new Card(holder, 1);
+        row->setObjectName(QStringLiteral("tableRow"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 10, 8, 10);
+        line->setSpacing(12);
+        line->addWidget(iconCircle(QStringLiteral("table_restaurant"), 40, kIndigo, row));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        texts->addWidget(textLabel(model.name().value_or(QStringLiteral("Masa")), row, 15, 600,
+                                   QStringLiteral("tableNameLabel")));
+        // The row shows the category the backend nested; the edit dialog goes by the id.
+        if (!model.category()) {
+            texts->addWidget(
+                greyLabel(l10n->uncategorized(), row, 12, QStringLiteral("uncategorizedLabel")));
+        } else {
+            auto* categoryChip = chip(model.categoryName().value_or(QString()), kIndigo, row,
+                                      QStringLiteral("tableCategoryChip"));
+            texts->addWidget(categoryChip, 0, Qt::AlignLeading);
+        }
+        line->addLayout(texts, 1);
+        auto* edit =
+            iconButton(QStringLiteral("edit"), kBlue, QStringLiteral("editTableButton"), row);
+        auto* remove =
+            iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteTableButton"), row);
+        connect(edit, &QToolButton::clicked, this, [this, table] { _showEditTableDialog(table); });
+        const qint64 id = model.id().value_or(0);
+        connect(remove, &QToolButton::clicked, this, [this, id] { _deleteTable(id); });
+        line->addWidget(edit);
+        line->addWidget(remove);
+        scroll.column->addWidget(row);
+    }
+    scroll.column->addStretch(1);
+    column->addWidget(scroll.area, 1);
+    return tab;
+}
+
+QCoro::Task<void> AdminTablesTab::_showAddTableDialog() {
+    QPointer<AdminTablesTab> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    NameForm form = nameForm(l10n->tableName(), l10n->tableHint(), QString());
+    addCategoryChoice(form, l10n->selectCategory(), l10n->noCategory(), _categories, std::nullopt);
+    AppDialog* dialog = nameDialog(this, l10n->newTable(), QStringLiteral("newTableDialog"), form,
+                                   l10n->add(), QStringLiteral("addButton"));
+    form.name->setFocus();
+
+    const QVariant result = co_await dialog->exec();
+    if (!self || !result.isValid()) co_return;
+    const QVariantMap values = result.toMap();
+    const QString name = values.value(QStringLiteral("name")).toString();
+    const std::optional<qint64> categoryId =
+        chosenCategory(values.value(QStringLiteral("category")));
+    co_await self->_createTable(name, categoryId);
+}
+
+QCoro::Task<void> AdminTablesTab::_createTable(QString name, std::optional<qint64> categoryId) {
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const Json body = TableRequest{name, categoryId}.toJson();
+    const Request send = [api, body] { return api->post(QStringLiteral("/tables"), body); };
+    const QString done = AppLocalizations::of(this)->tableCreated();
+    co_await _sendAndReload(send, done);
+}
+
+QCoro::Task<void> AdminTablesTab::_showEditTableDialog(Json table) {
+    QPointer<AdminTablesTab> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const TableModel model(table);
+    NameForm form = nameForm(l10n->tableName(), QString(), model.name().value_or(QString()));
+    addCategoryChoice(form, l10n->selectCategory(), l10n->noCategory(), _categories,
+                      model.tableCategoryId(), model.categoryName().value_or(QString()));
+    AppDialog* dialog = nameDialog(this, l10n->editTable(), QStringLiteral("editTableDialog"), form,
+                                   l10n->save(), QStringLiteral("saveButton"));
+
+    const QVariant result = co_await dialog->exec();
+    if (!self || !result.isValid()) co_return;
+    const QVariantMap values = result.toMap();
+    const qint64 id = model.id().value_or(0);
+    const QString name = values.value(QStringLiteral("name")).toString();
+    const std::optional<qint64> categoryId =
+        chosenCategory(values.value(QStringLiteral("category")));
+    co_await self->_updateTable(id, name, categoryId);
+}
+
+QCoro::Task<void> AdminTablesTab::_updateTable(qint64 id, QString name,
+                                               std::optional<qint64> categoryId) {
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const Json body = TableRequest{name, categoryId}.toJson();
+    const Request send = [api, id, body] { return api->put(TableModel::path(id), body); };
+    co_await _sendAndReload(send);
+}
+
+QCoro::Task<void> AdminTablesTab::_deleteTable(qint64 id) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString title = l10n->deleteTable();
+    const QString message = l10n->deleteTableConfirm();
+    const QString path = TableModel::path(id);
+    co_await _confirmAndDelete(title, message, path);
+}
+
+QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
+    QPointer<AdminTablesTab> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* dialog = new AppDialog(this, l10n->bulkAddTables());
+    dialog->setObjectName(QStringLiteral("bulkAddDialog"));
+    auto range = std::make_shared<BulkTableRange>();
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* numbers = new QHBoxLayout;
+    numbers->setSpacing(8);
+    auto numberChoice = [&](const QString& label, const QString& objectName, int value) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(6);
+        box->addWidget(textLabel(label, content, 13, 500));
+        QComboBox* combo = choice(content, objectName);
+        for (int n = BulkTableRange::minNumber; n <= BulkTableRange::maxNumber; ++n)
+            combo->addItem(QString::number(n), n);
+        combo->setCurrentIndex(value - BulkTableRange::minNumber);
+        box->addWidget(combo);
+        numbers->addLayout(box, 1);
+        return combo;
+    };
+    QComboBox* start =
+        numberChoice(l10n->startNumber(), QStringLiteral("startNumberCombo"), range->start());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    numbers->addWidget(
+        icons::label(rtl ? QStringLiteral("arrow_back") : QStringLiteral("arrow_forward"), 22,
+                     kSlate, content),
+        0, Qt::AlignBottom);
+    QComboBox* end =
+        numberChoice(l10n->endNumber(), QStringLiteral("endNumberCombo"), range->end());
+    column->addLayout(numbers);
+
+    column->addSpacing(4);
+    column->addWidget(textLabel(l10n->categoryDropdownLabel(), content, 13, 500));
+    QComboBox* category = choice(content, QStringLiteral("bulkCategoryCombo"));
+    category->addItem(l10n->uncategorizedAlt());
+    for (const Json& entry : _categories) {
+        if (const auto id = json::integer(entry, "id"))
+            category->addItem(json::string(entry, "name").value_or(QString()), QVariant(*id));
+    }
+    column->addWidget(category);
+
+    auto* info = new QLabel(content);
+    info->setObjectName(QStringLiteral("bulkInfoLabel"));
+    info->setTextFormat(Qt::PlainText);
+    info->setWordWrap(true);
+    info->setFont(AppTheme::font(13, 500));
+    info->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 12px;")
+            .arg(rgba(kIndigo, 0.08), kIndigo.darker(130).name()));
+    column->addWidget(info);
+    dialog->setContent(content);
+
+    dialog->addButton(l10n->cancel(), QVariant(), QStringLiteral("cancelButton"));
+    QPushButton* confirm =
+        dialog->addButton(QString(), true, QStringLiteral("addTablesButton"), true);
+    QObject::disconnect(confirm, &QPushButton::clicked, dialog, nullptr);
+    connect(confirm, &QPushButton::clicked, dialog, [dialog, range, category] {
+        QVariantMap values;
+        values.insert(QStringLiteral("start"), range->start());
+        values.insert(QStringLiteral("end"), range->end());
+        values.insert(QStringLiteral("category"), category->currentData());
+        dialog->close(values);
+    });
+
+    QPointer<AdminTablesTab> screen(this);
+    auto refresh = [range, start, end, info, confirm, screen] {
+        if (!screen) return;
+        const AppLocalizations* texts = AppLocalizations::of(screen);
+        const QSignalBlocker blockStart(start);
+        const QSignalBlocker blockEnd(end);
+        start->setCurrentIndex(range->start() - BulkTableRange::minNumber);
+        end->setCurrentIndex(range->end() - BulkTableRange::minNumber);
+        info->setText(texts->tablesWillBeAdded(range->count(), range->start(), range->end()));
+        confirm->setText(texts->addTablesCount(range->count()));
+    };
+    connect(start, &QComboBox::currentIndexChanged, dialog, [range, start, refresh](int) {
+        range->setStart(start->currentData().toInt());
+        refresh();
+    });
+    connect(end, &QComboBox::currentIndexChanged, dialog, [range, end, refresh](int) {
+        range->setEnd(end->currentData().toInt());
+        refresh();
+    });
+    refresh();
+
+    const QVariant result = co_await dialog->exec();
+    if (!self || !result.isValid()) co_return;
+    const QVariantMap values = result.toMap();
+    const int first = values.value(QStringLiteral("start")).toInt();
+    const int last = values.value(QStringLiteral("end")).toInt();
+    const std::optional<qint64> categoryId =
+        chosenCategory(values.value(QStringLiteral("category")));
+    co_await self->_createBulkTables(first, last, categoryId);
+}
+
+QCoro::Task<void> AdminTablesTab::_createBulkTables(int start, int end,
+                                                    std::optional<qint64> categoryId) {
+    QPointer<AdminTablesTab> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    // The names follow the interface language of the moment: "Masa 1" in Turkish.
+    const QString word = l10n->tableText();
+    const int count = end - start + 1;
+
+    QPointer<AppDialog> progress = new AppDialog(this);
+    progress->setObjectName(QStringLiteral("bulkProgressDialog"));
+    progress->setDismissible(false);
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 8, 0, 8);
+    row->setSpacing(16);
+    row->addWidget(new ProgressCircle(content, 32));
+    row->addWidget(textLabel(l10n->tablesBeingAdded(count), content, 15, 500,
+                             QStringLiteral("bulkProgressLabel")),
+                   1);
+    progress->setContent(content);
+
+    // One request at a time, in ascending order; the first failure ends the run and keeps
+    // the tables made so far.
+    int created = 0;
+    std::exception_ptr failure;
+    for (int number = start; number <= end; ++number) {
+        const Json body = TableRequest{bulkTableName(word, number), categoryId}.toJson();
+        try {
+            co_await api->post(QStringLiteral("/tables"), body);
+        } catch (...) {
+            failure = std::current_exception();
+            break;
+        }
+        ++created;
+    }
+    // The progress dialog blocks the window, so it goes even when the home has gone.
+    if (progress) progress->close();
+    if (!self) co_return;
+    const AppLocalizations* texts = AppLocalizations::of(self);
+    if (!failure) {
+        const QString done = texts->tablesCreatedSuccess(created);
+        co_await self->_reloadThenShow(done);
+        co_return;
+    }
+    showErrorSnackBar(self, texts->error() + QStringLiteral(": ") + describeFailure(failure) +
+                                QStringLiteral(" (") + texts->tablesCreatedSuccess(created) +
+                                QStringLiteral(")"));
+    const QString noMessage;
+    co_await self->_reloadThenShow(noMessage);
+}

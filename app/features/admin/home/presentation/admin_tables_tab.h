@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+#include "core/json/json.h"
+#include "features/admin/home/presentation/admin_list_tab.h"
+
+// The home's tables destination: the tables and the table categories under a tab bar. The
+// tables page adds one table, a numbered run of tables, edits and deletes them; every
+// change ends in a reload of the home.
+class AdminTablesTab : public AdminListTab {
+    Q_OBJECT
+public:
+    AdminTablesTab(const Json& tables, const Json& categories, Reload reload,
+                   QWidget* parent = nullptr);
+
+private:
+    QWidget* _buildTablesList();
+
+    QCoro::Task<void> _showAddTableDialog();
+    QCoro::Task<void> _createTable(QString name, std::optional<qint64> categoryId);
+    QCoro::Task<void> _showEditTableDialog(Json table);
+    QCoro::Task<void> _updateTable(qint64 id, QString name, std::optional<qint64> categoryId);
+    QCoro::Task<void> _deleteTable(qint64 id);
+    QCoro::Task<void> _showBulkAddTableDialog();
+    QCoro::Task<void> _createBulkTables(int start, int end, std::optional<qint64> categoryId);
+
+    Json _tables;
+    Json _categories;
+};

@@ -1,0 +1,132 @@
+#include "features/admin/menu/presentation/menu_bulk_price_dialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+
+#include "core/theme/app_theme.h"
+#include "features/menu/domain/menu_rules.h"
+#include "features/menu/presentation/menu_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/dialog.h"
+
+namespace {
+
+const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
+const QColor kRed = QColor(0xF4, 0x43, 0x36);
+
+}  // namespace
+
+QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context, Json categories) {
+    const AppLocalizations* l10n = AppLocalizations::of(context);
+    auto choice = std::make_shared<BulkPriceChoice>();
+
+    auto* dialog = new AppDialog(context, l10n->bulkUpdatePriceDialog());
+    dialog->setObjectName(QStringLiteral("bulkPriceDialog"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    column->addWidget(menuwidgets::fieldLabel(l10n->categoryDropdownLabel(), content));
+    auto* category = new QComboBox(content);
+    category->setObjectName(QStringLiteral("bulkCategoryCombo"));
+    category->setFont(AppTheme::font(14));
+    category->setMinimumHeight(40);
+    category->addItem(l10n->allCategories());
+    for (const Json& record : categories) {
+        const std::optional<qint64> id = json::integer(record, "id");
+        if (id) category->addItem(json::string(record, "name").value_or(QString()), QVariant(*id));
+    }
+    column->addWidget(category);
+    auto* hint = new QLabel(l10n->blankMeansAll(), content);
+    hint->setObjectName(QStringLiteral("blankMeansAllText"));
+    menuwidgets::alignLeading(hint);
+    hint->setFont(AppTheme::font(12));
+    hint->setStyleSheet(QStringLiteral("color: #757575;"));
+    column->addWidget(hint);
+    column->addSpacing(8);
+
+    auto* fieldRow = new QHBoxLayout;
+    fieldRow->addStretch(1);
+    auto* field = new QLineEdit(menurules::percentText(choice->percentage), content);
+    field->setObjectName(QStringLiteral("percentageField"));
+    field->setAlignment(Qt::AlignCenter);
+    field->setFont(AppTheme::font(28, 700));
+    field->setFixedWidth(160);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setLayoutDirection(Qt::LeftToRight);
+    fieldRow->addWidget(field);
+    auto* suffix = new QLabel(QStringLiteral("%"), content);
+    suffix->setObjectName(QStringLiteral("percentSuffix"));
+    suffix->setFont(AppTheme::font(24, 700));
+    fieldRow->addWidget(suffix);
+    fieldRow->addStretch(1);
+    column->addLayout(fieldRow);
+
+    auto* slider = new QSlider(Qt::Horizontal, content);
+    slider->setObjectName(QStringLiteral("percentageSlider"));
+    slider->setRange(-50, 100);
+    slider->setSingleStep(1);
+    slider->setPageStep(5);
+    slider->setValue(int(std::lround(choice->percentage)));
+    column->addWidget(slider);
+    auto* sliderLabel = new QLabel(content);
+    sliderLabel->setObjectName(QStringLiteral("sliderLabel"));
+    sliderLabel->setAlignment(Qt::AlignCenter);
+    sliderLabel->setFont(AppTheme::font(13, 600));
+    column->addWidget(sliderLabel);
+    auto* direction = new QLabel(content);
+    direction->setObjectName(QStringLiteral("priceDirectionText"));
+    direction->setAlignment(Qt::AlignCenter);
+    direction->setFont(AppTheme::font(13));
+    direction->setStyleSheet(QStringLiteral("color: #757575;"));
+    column->addWidget(direction);
+
+    // Everything that follows the percentage; the field keeps what is being typed.
+    auto redraw = [=] {
+        const double percentage = choice->percentage;
+        const QColor color = percentage >= 0 ? kGreen : kRed;
+        field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; border: none;"
+                                            " border-bottom: 2px solid %1; }")
+                                 .arg(color.name()));
+        suffix->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        slider->setStyleSheet(menuwidgets::sliderStyle(color));
+        sliderLabel->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        sliderLabel->setText(menurules::percentLabel(percentage));
+        direction->setText(percentage >= 0 ? l10n->pricesWillIncrease()
+                                           : l10n->pricesWillDecrease());
+    };
+    QObject::connect(field, &QLineEdit::textChanged, dialog, [=](const QString& text) {
+        const std::optional<double> typed = menurules::parsePercentage(text);
+        if (!typed) return;  // empty, out of range or no number: the percentage stays
+        choice->percentage = *typed;
+        const QSignalBlocker block(slider);
+        slider->setValue(int(std::lround(*typed)));
+        redraw();
+    });
+    QObject::connect(slider, &QSlider::valueChanged, dialog, [=](int value) {
+        choice->percentage = value;
+        field->setText(menurules::percentText(value));
+        redraw();
+    });
+    QObject::connect(category, &QComboBox::currentIndexChanged, dialog, [=](int index) {
+        const QVariant id = category->itemData(index);
+        choice->categoryId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+    });
+    redraw();
+
+    dialog->setContent(content);
+    dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
+    dialog->addButton(l10n->apply(), true, QStringLiteral("applyButton"), true);
+    const QVariant answer = co_await dialog->exec();
+    if (!answer.toBool()) co_return std::nullopt;
+    co_return *choice;
+}

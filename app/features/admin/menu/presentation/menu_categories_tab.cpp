@@ -1,0 +1,114 @@
+#include "features/admin/menu/presentation/menu_categories_tab.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/menu/presentation/menu_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/plain_label.h"
+#include "ui/reorderable_list.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
+const QColor kRed = QColor(0xF4, 0x43, 0x36);
+
+}  // namespace
+
+MenuCategoriesTab::MenuCategoriesTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("menuCategoriesTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_list = new ReorderableList(this);
+    m_list->setObjectName(QStringLiteral("categoriesList"));
+    // Room below the last row for the floating add button.
+    m_list->setListMargins(QMargins(16, 12, 16, 88));
+    connect(m_list, &ReorderableList::moveRequested, this, [this](int from, int to) {
+        if (onMove) onMove(from, to);
+    });
+    column->addWidget(m_list);
+}
+
+void MenuCategoriesTab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) setCategories(m_categories);
+    QWidget::changeEvent(event);
+}
+
+void MenuCategoriesTab::setCategories(const Json& categories) {
+    m_categories = categories.is_array() ? categories : Json::array();
+    m_list->clear();
+    int position = 0;
+    for (const Json& category : m_categories) {
+        auto* handle = ReorderableList::createHandle();
+        QWidget* row = buildRow(category, position++);
+        // The handle leads the row, before the badge.
+        static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, handle);
+        m_list->addRow(row, handle);
+    }
+}
+
+void MenuCategoriesTab::moveRow(int from, int to) {
+    if (from < 0 || to < 0 || from >= int(m_categories.size()) || to >= int(m_categories.size()))
+        return;
+    Json moved = m_categories[size_t(from)];
+    m_categories.erase(m_categories.begin() + from);
+    m_categories.insert(m_categories.begin() + to, std::move(moved));
+    m_list->moveRow(from, to);
+}
+
+QWidget* MenuCategoriesTab::buildRow(const Json& category, int position) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* card = new Card(nullptr, 1);
+    card->setObjectName(QStringLiteral("categoryRow"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(10);
+
+    // The badge shows the stored position; a category without one shows where it stands.
+    const qint64 badge = json::integer(category, "sort_order").value_or(position + 1);
+    auto* circle = new QLabel(QString::number(badge), card);
+    circle->setObjectName(QStringLiteral("sortBadge"));
+    circle->setFixedSize(32, 32);
+    circle->setAlignment(Qt::AlignCenter);
+    circle->setFont(AppTheme::font(13, 700));
+    circle->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 16px;")
+                              .arg(rgba(kIndigo, 0.12), kIndigo.name()));
+    row->addWidget(circle);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name =
+        menuwidgets::leadingLabel(json::string(category, "name").value_or(QString()), card);
+    name->setObjectName(QStringLiteral("categoryName"));
+    name->setFont(AppTheme::font(15, 600));
+    texts->addWidget(name);
+    auto* count =
+        new QLabel(l10n->productCount(json::integer(category, "products_count").value_or(0)), card);
+    count->setObjectName(QStringLiteral("productCountLabel"));
+    count->setFont(AppTheme::font(13));
+    count->setStyleSheet(QStringLiteral("color: #64748B;"));
+    texts->addWidget(count);
+    row->addLayout(texts, 1);
+
+    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), kIndigo,
+                                          QStringLiteral("editCategoryButton"), card);
+    edit->setToolTip(l10n->editTitle());
+    connect(edit, &QToolButton::clicked, this, [this, category] {
+        if (onEdit) onEdit(category);
+    });
+    row->addWidget(edit);
+    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), kRed,
+                                            QStringLiteral("deleteCategoryButton"), card);
+    remove->setToolTip(l10n->deleteBtn());
+    connect(remove, &QToolButton::clicked, this, [this, category] {
+        if (onDelete) onDelete(category);
+    });
+    row->addWidget(remove);
+    return card;
+}

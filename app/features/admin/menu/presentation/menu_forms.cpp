@@ -1,0 +1,289 @@
+#include "features/admin/menu/presentation/menu_forms.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/constants/constants.h"
+#include "core/images/network_image_cache.h"
+#include "core/theme/app_theme.h"
+#include "features/menu/domain/menu_rules.h"
+#include "features/menu/presentation/menu_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/busy_button.h"
+#include "ui/icons.h"
+#include "ui/photo_picker.h"
+#include "ui/plain_label.h"
+
+namespace {
+
+const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
+
+QLineEdit* lineField(const QString& text, const QString& objectName, QWidget* parent) {
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(objectName);
+    field->setFont(AppTheme::font(14));
+    return field;
+}
+
+// A text field of a few lines; lines beyond them scroll.
+QPlainTextEdit* linesField(const QString& text, int lines, const QString& hint,
+                           const QString& objectName, QWidget* parent) {
+    auto* field = new QPlainTextEdit(text, parent);
+    field->setObjectName(objectName);
+    field->setFont(AppTheme::font(14));
+    field->setPlaceholderText(hint);
+    field->setTabChangesFocus(true);
+    const int lineHeight = field->fontMetrics().lineSpacing();
+    field->setFixedHeight(lineHeight * lines + 16);
+    return field;
+}
+
+QLabel* formTitle(const QString& text, QWidget* parent) {
+    auto* title = new QLabel(text, parent);
+    title->setObjectName(QStringLiteral("formTitle"));
+    menuwidgets::alignLeading(title);
+    title->setFont(AppTheme::font(20, 700));
+    return title;
+}
+
+QString textOf(const std::optional<Json>& record, const char* key) {
+    return record ? json::string(*record, key).value_or(QString()) : QString();
+}
+
+}  // namespace
+
+// ---- product form
+
+MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json& categories,
+                                 const QString& currencySymbol, QWidget* parent)
+    : QWidget(parent), m_product(product) {
+    setObjectName(QStringLiteral("productForm"));
+    const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this);
+    if (product) m_storedPhoto = json::string(*product, "image").value_or(QString());
+    PhotoPickOptions pick;
+    pick.cropTitle = l10n->cropImageTitle();
+    m_picker = new PhotoPicker(this, pick);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 4, 20, 20);
+    column->setSpacing(10);
+    column->addWidget(formTitle(isNew() ? l10n->newProduct() : l10n->editTitle(), this));
+
+    m_photo = new QStackedWidget(this);
+    m_photo->setObjectName(QStringLiteral("photoArea"));
+    m_photo->setCursor(Qt::PointingHandCursor);
+    m_photo->setAttribute(Qt::WA_StyledBackground);
+    m_photo->setStyleSheet(
+        QStringLiteral("QStackedWidget#photoArea { background: #F1F5F9; border: 1px solid #CBD5E1;"
+                       " border-radius: 12px; }"));
+    m_photo->addWidget(_buildImagePlaceholder());
+    m_photoPicture = new QLabel(m_photo);
+    m_photoPicture->setObjectName(QStringLiteral("photoPicture"));
+    m_photoPicture->setAlignment(Qt::AlignCenter);
+    m_photo->addWidget(m_photoPicture);
+    m_photo->installEventFilter(this);
+    for (QWidget* child : m_photo->findChildren<QWidget*>()) child->installEventFilter(this);
+    // At most a comfortable picture's width, centred; its height follows at 3:2.
+    m_photo->setMaximumWidth(480);
+    m_photo->setMinimumHeight(160);
+    column->addWidget(m_photo, 0, Qt::AlignHCenter);
+
+    column->addWidget(menuwidgets::fieldLabel(l10n->productName(), this));
+    m_name = lineField(textOf(product, "name"), QStringLiteral("nameField"), this);
+    column->addWidget(m_name);
+
+    column->addWidget(menuwidgets::fieldLabel(l10n->priceWithSymbol(currencySymbol), this));
+    m_price = lineField(product ? menurules::priceFieldText(*product) : QString(),
+                        QStringLiteral("priceField"), this);
+    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Prices read left to right in every language.
+    m_price->setLayoutDirection(Qt::LeftToRight);
+    column->addWidget(m_price);
+
+    column->addWidget(menuwidgets::fieldLabel(l10n->categoryDropdownLabel(), this));
+    m_category = new QComboBox(this);
+    m_category->setObjectName(QStringLiteral("categoryCombo"));
+    m_category->setFont(AppTheme::font(14));
+    m_category->setMinimumHeight(40);
+    const std::optional<qint64> chosen =
+        product ? json::integer(*product, "category_id") : std::nullopt;
+    for (const Json& category : categories) {
+        const std::optional<qint64> id = json::integer(category, "id");
+        if (!id) continue;
+        m_category->addItem(json::string(category, "name").value_or(QString()), QVariant(*id));
+        if (chosen == id) m_category->setCurrentIndex(m_category->count() - 1);
+    }
+    // No empty entry: a product without a category starts with none chosen.
+    if (!chosen || m_category->currentData().toLongLong() != *chosen)
+        m_category->setCurrentIndex(-1);
+    column->addWidget(m_category);
+
+    column->addWidget(menuwidgets::fieldLabel(l10n->shortDescription(), this));
+    m_description = linesField(textOf(product, "description"), 2, QString(),
+                               QStringLiteral("descriptionField"), this);
+    column->addWidget(m_description);
+
+    column->addWidget(menuwidgets::fieldLabel(l10n->ingredientsList(), this));
+    auto* ingredientsRow = new QHBoxLayout;
+    ingredientsRow->setSpacing(8);
+    ingredientsRow->addWidget(
+        icons::label(QStringLiteral("restaurant_menu"), 22, QColor(0x64, 0x74, 0x8B), this), 0,
+        Qt::AlignTop);
+    m_ingredients = linesField(textOf(product, "ingredients"), 2, l10n->ingredientsHint(),
+                               QStringLiteral("ingredientsField"), this);
+    ingredientsRow->addWidget(m_ingredients, 1);
+    column->addLayout(ingredientsRow);
+
+    column->addWidget(menuwidgets::fieldLabel(l10n->detailedInfo(), this));
+    m_details = linesField(textOf(product, "details"), 3, l10n->detailsHint(),
+                           QStringLiteral("detailsField"), this);
+    column->addWidget(m_details);
+
+    column->addSpacing(6);
+    m_save = menuwidgets::wideButton(l10n->save(), kGreen, QStringLiteral("saveButton"), this);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (onSave && !m_save->isBusy()) onSave();
+    });
+    column->addWidget(m_save);
+    column->addStretch(1);
+
+    showPhoto();
+    m_name->setFocus();
+}
+
+QString MenuProductForm::name() const {
+    return m_name->text();
+}
+QString MenuProductForm::priceText() const {
+    return m_price->text();
+}
+std::optional<qint64> MenuProductForm::categoryId() const {
+    if (m_category->currentIndex() < 0) return std::nullopt;
+    return m_category->currentData().toLongLong();
+}
+QString MenuProductForm::description() const {
+    return m_description->toPlainText();
+}
+QString MenuProductForm::details() const {
+    return m_details->toPlainText();
+}
+QString MenuProductForm::ingredients() const {
+    return m_ingredients->toPlainText();
+}
+
+void MenuProductForm::setPickedPhoto(const QString& path) {
+    m_pickedPhoto = path;
+    m_storedPhoto.clear();
+    showPhoto();
+}
+
+QWidget* MenuProductForm::_buildImagePlaceholder() {
+    const AppLocalizations* l10n = AppLocalizations::of(parentWidget() ? parentWidget() : this);
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("imagePlaceholder"));
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    column->addWidget(
+        icons::label(QStringLiteral("add_photo_alternate"), 40, QColor(0xBD, 0xBD, 0xBD), box), 0,
+        Qt::AlignHCenter);
+    auto* text = new QLabel(l10n->addImage(), box);
+    text->setObjectName(QStringLiteral("addImageText"));
+    text->setFont(AppTheme::font(14));
+    text->setStyleSheet(QStringLiteral("color: #757575;"));
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+void MenuProductForm::showPhoto() {
+    auto show = [this](const QImage& image) {
+        m_shownImage = image;
+        renderPhoto();
+    };
+    if (!m_pickedPhoto.isEmpty()) {
+        show(QImage(m_pickedPhoto));
+    } else if (!m_storedPhoto.isEmpty()) {
+        show(QImage());
+        const QString stored = m_storedPhoto;
+        NetworkImageCache::instance()->load(
+            QUrl(ApiConstants::imageUrl(stored)), this, [this, stored, show](const QImage& image) {
+                // A photo picked meanwhile wins over the
+                // stored one arriving late.
+                if (m_pickedPhoto.isEmpty() && m_storedPhoto == stored) show(image);
+            });
+    } else {
+        show(QImage());
+    }
+}
+
+void MenuProductForm::renderPhoto() {
+    // A stored photo that cannot be loaded shows the placeholder, as no photo does.
+    if (m_shownImage.isNull()) {
+        m_photo->setCurrentIndex(0);
+        return;
+    }
+    const QSize area = m_photo->size();
+    m_photoPicture->setPixmap(QPixmap::fromImage(
+        m_shownImage.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+            .copy(QRect(QPoint(0, 0), area))));
+    m_photo->setCurrentIndex(1);
+}
+
+bool MenuProductForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && onPickPhoto) {
+            onPickPhoto();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuProductForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The photo area keeps 3 wide to 2 high.
+    const int width = qMin(480, event->size().width() - 40);
+    if (width > 0 && m_photo->width() != width) {
+        m_photo->setFixedSize(width, width * 2 / 3);
+        renderPhoto();
+    }
+}
+
+// ---- category form
+
+MenuCategoryForm::MenuCategoryForm(const std::optional<Json>& category, QWidget* parent)
+    : QWidget(parent), m_category(category) {
+    setObjectName(QStringLiteral("categoryForm"));
+    const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 4, 20, 20);
+    column->setSpacing(10);
+    column->addWidget(formTitle(isNew() ? l10n->newCategory() : l10n->editTitle(), this));
+    column->addWidget(menuwidgets::fieldLabel(l10n->categoryName(), this));
+    m_name = lineField(textOf(category, "name"), QStringLiteral("categoryNameField"), this);
+    column->addWidget(m_name);
+    column->addSpacing(6);
+    m_save = menuwidgets::wideButton(l10n->save(), kGreen, QStringLiteral("saveButton"), this);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (onSave && !m_save->isBusy()) onSave();
+    });
+    connect(m_name, &QLineEdit::returnPressed, m_save, &QPushButton::click);
+    column->addWidget(m_save);
+    m_name->setFocus();
+}
+
+QString MenuCategoryForm::name() const {
+    return m_name->text();
+}

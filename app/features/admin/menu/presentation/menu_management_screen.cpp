@@ -1,0 +1,529 @@
+#include "features/admin/menu/presentation/menu_management_screen.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/network/settled_request.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/home/domain/admin_home_rules.h"
+#include "features/admin/menu/presentation/menu_bulk_price_dialog.h"
+#include "features/admin/menu/presentation/menu_categories_tab.h"
+#include "features/admin/menu/presentation/menu_forms.h"
+#include "features/admin/menu/presentation/menu_products_tab.h"
+#include "features/menu/domain/menu_rules.h"
+#include "features/menu/presentation/menu_widgets.h"
+#include "features/menu/presentation/template_menu_body.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "shared/models/menu_models.h"
+#include "ui/bottom_sheet.h"
+#include "ui/busy_button.h"
+#include "ui/dialog.h"
+#include "ui/icons.h"
+#include "ui/photo_picker.h"
+#include "ui/reorderable_list.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
+const QColor kRed = QColor(0xF4, 0x43, 0x36);
+
+// The noun of delete-all on the categories tab is the same Turkish word in every language.
+const QString kCategoryNoun = QStringLiteral("kategori");
+
+QString idText(const Json& record) {
+    const Json* id = json::member(record, "id");
+    return id ? json::asReceived(*id) : QString();
+}
+
+// A form in a sheet that scrolls when the window is short.
+BottomSheet* showFormSheet(QWidget* context, QWidget* form, double size) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(form);
+    BottomSheetOptions options;
+    options.initialSize = size;
+    options.draggable = true;
+    options.snapSizes = {size};
+    return BottomSheet::show(context, scroll, options);
+}
+
+}  // namespace
+
+MenuManagementScreen::MenuManagementScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("menuManagementScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    _apiClient = getIt.get<ApiClient>();
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    m_appBar = new AppBar(QString(), this);
+    m_appBar->addBackButton();
+    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    m_bulkPriceButton = m_appBar->addAction(QStringLiteral("price_change"), QString(),
+                                            QStringLiteral("bulkPriceButton"));
+    m_deleteAllButton = m_appBar->addAction(QStringLiteral("delete_sweep"), QString(),
+                                            QStringLiteral("deleteAllButton"));
+    m_deleteAllButton->setIcon(icons::icon(QStringLiteral("delete_sweep"), kRed));
+    connect(m_bulkPriceButton, &QToolButton::clicked, this,
+            [this] { _showBulkPriceUpdateDialog(); });
+    connect(m_deleteAllButton, &QToolButton::clicked, this,
+            [this] { _showDeleteAllConfirmation(); });
+    page->addWidget(m_appBar);
+
+    _tabCtrl = adminwidgets::innerTabBar(QStringLiteral("menuTabBar"), this);
+    for (int i = 0; i < 3; ++i) _tabCtrl->addTab(QString());
+    page->addWidget(_tabCtrl);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("menuBody"));
+    auto* loading = new QWidget(m_body);
+    loading->setObjectName(QStringLiteral("menuLoading"));
+    (new QVBoxLayout(loading))->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+    m_tabs = new QStackedWidget(m_body);
+    m_tabs->setObjectName(QStringLiteral("menuTabs"));
+    m_categoriesTab = new MenuCategoriesTab(m_tabs);
+    m_productsTab = new MenuProductsTab(m_tabs);
+    m_templatesTab = new TemplateMenuBody(m_tabs);
+    m_tabs->addWidget(m_categoriesTab);
+    m_tabs->addWidget(m_productsTab);
+    m_tabs->addWidget(m_templatesTab);
+    m_body->addWidget(m_tabs);
+    page->addWidget(m_body, 1);
+
+    QPointer<MenuManagementScreen> self(this);
+    m_categoriesTab->onMove = [this](int from, int to) { _moveCategory(from, to); };
+    m_categoriesTab->onEdit = [this](const Json& category) { _showCategoryForm(category); };
+    m_categoriesTab->onDelete = [this](const Json& category) {
+        if (auto id = json::integer(category, "id")) _deleteCategory(*id);
+    };
+    m_productsTab->onQueryChanged = [this](const QString& query) {
+        _searchQuery = query;
+        _filterProducts();
+        m_productsTab->setProducts(_filteredProducts, _searchQuery, _currencySymbol);
+    };
+    m_productsTab->onMove = [this](int from, int to) { _moveProduct(from, to); };
+    m_productsTab->onEdit = [this](const Json& product) { _showProductForm(product); };
+    m_productsTab->onDelete = [this](const Json& product) {
+        if (auto id = json::integer(product, "id")) _deleteProduct(*id);
+    };
+    m_productsTab->onReload = [self]() -> QCoro::Task<void> {
+        if (self) co_await self->_load();
+    };
+
+    m_addButton = new menuwidgets::FloatingAddButton(this);
+    connect(m_addButton, &QToolButton::clicked, this, [this] {
+        if (selectedTab() == categoriesTab)
+            _showCategoryForm();
+        else
+            _showProductForm();
+    });
+
+    connect(_tabCtrl, &QTabBar::currentChanged, this, &MenuManagementScreen::_onTabChanged);
+    retranslate();
+    _updateActions();
+    _load();
+}
+
+MenuManagementScreen::~MenuManagementScreen() {
+    // Nothing may come back to a screen that is going away.
+    disconnect(_tabCtrl, nullptr, this, nullptr);
+}
+
+void MenuManagementScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void MenuManagementScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_appBar->setTitle(l10n->menuEditor());
+    m_bulkPriceButton->setToolTip(l10n->bulkPriceUpdate());
+    m_deleteAllButton->setToolTip(l10n->deleteAll());
+    _tabCtrl->setTabText(categoriesTab, l10n->categories());
+    _tabCtrl->setTabText(productsTab, l10n->products());
+    _tabCtrl->setTabText(templatesTab, l10n->templateMenus());
+}
+
+int MenuManagementScreen::selectedTab() const {
+    return _tabCtrl->currentIndex();
+}
+
+void MenuManagementScreen::selectTab(int index) {
+    _tabCtrl->setCurrentIndex(index);
+}
+
+void MenuManagementScreen::_onTabChanged(int index) {
+    m_tabs->setCurrentIndex(index);
+    _updateActions();
+    // The lists may have changed elsewhere (the templates copy into them): a tab that
+    // shows them loads them again.
+    if (index == categoriesTab || index == productsTab) _load();
+}
+
+void MenuManagementScreen::_updateActions() {
+    const int tab = selectedTab();
+    m_bulkPriceButton->setVisible(tab == productsTab);
+    m_deleteAllButton->setVisible(tab == categoriesTab || tab == productsTab);
+}
+
+QString MenuManagementScreen::_getCurrencySymbol(const QString& code) {
+    return ::currencySymbol(code);
+}
+
+void MenuManagementScreen::_filterProducts() {
+    _filteredProducts = menurules::filterProducts(_products, _searchQuery);
+}
+
+void MenuManagementScreen::_showLists() {
+    m_categoriesTab->setCategories(_categories);
+    m_productsTab->setProducts(_filteredProducts, _searchQuery, _currencySymbol);
+    m_body->setCurrentWidget(m_tabs);
+    m_addButton->raise();
+}
+
+// ---- loading
+
+QCoro::Task<void> MenuManagementScreen::_load() {
+    QPointer<MenuManagementScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QCoro::Task<Settled> categoriesRequest = settle(api->get(QStringLiteral("/categories")));
+    QCoro::Task<Settled> productsRequest = settle(api->get(QStringLiteral("/products")));
+    QCoro::Task<Settled> currencyRequest = settle(api->get(QStringLiteral("/currency/settings")));
+    const Settled categories = co_await categoriesRequest;
+    const Settled products = co_await productsRequest;
+    const Settled currency = co_await currencyRequest;
+    if (!self) co_return;
+
+    QString failure;
+    for (const Settled* answer : {&categories, &products, &currency}) {
+        if (answer->failure) {
+            failure = describeFailure(answer->failure);
+            break;
+        }
+    }
+    if (failure.isEmpty()) {
+        try {
+            Json categoryList = adminhome::listFrom(categories.response->data, "categories");
+            Json productList = adminhome::listFrom(products.response->data, "products");
+            const Json& settings = currency.response->data;
+            self->_currencyCode =
+                settings.is_object()
+                    ? json::string(settings, "default_currency").value_or(QStringLiteral("TRY"))
+                    : QStringLiteral("TRY");
+            self->_currencySymbol = _getCurrencySymbol(self->_currencyCode);
+            self->_categories = std::move(categoryList);
+            self->_products = std::move(productList);
+            self->_filterProducts();
+        } catch (const std::exception& e) {
+            failure = describeFailure(e);
+        }
+    }
+    if (!failure.isEmpty()) self->_showFailure(failure);
+    self->_isLoading = false;
+    self->_showLists();
+    ++self->m_finishedLoads;
+}
+
+void MenuManagementScreen::_showFailure(const QString& failure) {
+    SnackBar bar;
+    bar.text = AppLocalizations::of(this)->errorWithMessage(failure);
+    showSnackBar(this, bar);
+}
+
+// ---- moves
+
+QCoro::Task<void> MenuManagementScreen::_moveCategory(int oldIndex, int target) {
+    const int count = int(_categories.size());
+    if (oldIndex < 0 || oldIndex >= count || target < 0 || target > count) co_return;
+    menurules::moveRecord(_categories, oldIndex, target);
+    // The row moves with its badge: the numbers stay what they were until the next load.
+    m_categoriesTab->moveRow(oldIndex, ReorderableList::finalIndex(oldIndex, target));
+    Json body = ReorderRequest::fromRecords(ReorderRequest::categoriesKey, _categories).toJson();
+    co_await _sendReorder(QStringLiteral("/categories/reorder"), std::move(body));
+}
+
+QCoro::Task<void> MenuManagementScreen::_moveProduct(int oldIndex, int target) {
+    // Only the whole list can be put in order; a search result has no handles.
+    if (!_searchQuery.isEmpty()) co_return;
+    const int count = int(_products.size());
+    if (oldIndex < 0 || oldIndex >= count || target < 0 || target > count) co_return;
+    menurules::moveRecord(_products, oldIndex, target);
+    _filterProducts();
+    m_productsTab->setProducts(_filteredProducts, _searchQuery, _currencySymbol);
+    Json body = ReorderRequest::fromRecords(ReorderRequest::productsKey, _products).toJson();
+    co_await _sendReorder(QStringLiteral("/products/reorder"), std::move(body));
+}
+
+QCoro::Task<void> MenuManagementScreen::_sendReorder(QString path, Json body) {
+    QPointer<MenuManagementScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QString failure;
+    try {
+        co_await api->post(path, std::move(body));
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self || failure.isEmpty()) co_return;
+    SnackBar bar;
+    bar.text = AppLocalizations::of(self)->sortingError() + QStringLiteral(": ") + failure;
+    showSnackBar(self, bar);
+    // The backend's order comes back.
+    co_await self->_load();
+}
+
+// ---- forms
+
+void MenuManagementScreen::_showProductForm(std::optional<Json> product) {
+    auto* form = new MenuProductForm(product, _categories, _currencySymbol, this);
+    QPointer<MenuManagementScreen> self(this);
+    QPointer<MenuProductForm> guard(form);
+    form->onSave = [self, guard] {
+        if (self) self->_saveProduct(guard);
+    };
+    form->onPickPhoto = [self, guard] {
+        if (self) self->_pickPhoto(guard);
+    };
+    showFormSheet(this, form, 0.88);
+}
+
+void MenuManagementScreen::_showCategoryForm(std::optional<Json> category) {
+    auto* form = new MenuCategoryForm(category, this);
+    QPointer<MenuManagementScreen> self(this);
+    QPointer<MenuCategoryForm> guard(form);
+    form->onSave = [self, guard] {
+        if (self) self->_saveCategory(guard);
+    };
+    showFormSheet(this, form, 0.4);
+}
+
+QCoro::Task<void> MenuManagementScreen::_pickPhoto(QPointer<MenuProductForm> form) {
+    if (!form) co_return;
+    // A cancelled or failed pick or crop leaves the form as it was.
+    const bool picked = co_await form->photoPicker()->pick();
+    if (picked && form) form->setPickedPhoto(form->photoPicker()->path());
+}
+
+QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> form) {
+    if (!form || form->saveButton()->isBusy()) co_return;
+    QPointer<MenuManagementScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    // A price that is no number is not sent as 0 (that would make the product free): the
+    // form stays open with what was typed and says which field is wrong.
+    const QString priceText = form->priceText();
+    const std::optional<double> price = menurules::parsePrice(priceText);
+    if (!price) {
+        QString reason = l10n->priceWithSymbol(_currencySymbol);
+        if (!priceText.isEmpty()) reason += QStringLiteral(": ") + priceText;
+        _showFailure(reason);
+        co_return;
+    }
+
+    const std::optional<Json> product = form->product();
+    const QString productPath =
+        product ? QStringLiteral("/products/") + idText(*product) : QString();
+    const std::optional<qint64> categoryId = form->categoryId();
+    const QString photo = form->pickedPhoto();
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    // Busy while the request runs, so a second click cannot add the product twice.
+    form->saveButton()->setBusy(true);
+    QString failure;
+    try {
+        if (photo.isEmpty()) {
+            Json body = Json::object();
+            body["name"] = json::toStd(form->name());
+            body["price"] = *price;
+            body["category_id"] = categoryId ? Json(*categoryId) : Json();
+            body["description"] = json::toStd(form->description());
+            body["details"] = json::toStd(form->details());
+            body["ingredients"] = json::toStd(form->ingredients());
+            if (product)
+                co_await api->put(productPath, std::move(body));
+            else
+                co_await api->post(QStringLiteral("/products"), std::move(body));
+        } else {
+            FormData data;
+            data.addField(QStringLiteral("name"), form->name());
+            data.addField(QStringLiteral("price"), json::asReceived(Json(*price)));
+            data.addField(QStringLiteral("category_id"),
+                          categoryId ? QString::number(*categoryId) : QString());
+            data.addField(QStringLiteral("description"), form->description());
+            data.addField(QStringLiteral("details"), form->details());
+            data.addField(QStringLiteral("ingredients"), form->ingredients());
+            data.addFile(QStringLiteral("image"), photo, QFileInfo(photo).fileName());
+            // An upload cannot be a PUT: an existing product is posted with the method named.
+            const QString uploadPath = product ? productPath + QStringLiteral("?_method=PUT")
+                                               : QStringLiteral("/products");
+            co_await api->post(uploadPath, std::move(data));
+        }
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        if (form) form->saveButton()->setBusy(false);
+        self->_showFailure(failure);
+        co_return;
+    }
+    if (form) {
+        if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
+    }
+    co_await self->_load();
+}
+
+QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm> form) {
+    if (!form || form->saveButton()->isBusy()) co_return;
+    QPointer<MenuManagementScreen> self(this);
+    const std::optional<Json> category = form->category();
+    Json body = Json::object();
+    body["name"] = json::toStd(form->name());
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    form->saveButton()->setBusy(true);
+    QString failure;
+    try {
+        const QString path =
+            category ? QStringLiteral("/categories/") + idText(*category) : QString();
+        if (category)
+            co_await api->put(path, std::move(body));
+        else
+            co_await api->post(QStringLiteral("/categories"), std::move(body));
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        if (form) form->saveButton()->setBusy(false);
+        self->_showFailure(failure);
+        co_return;
+    }
+    if (form) {
+        if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
+    }
+    co_await self->_load();
+}
+
+// ---- deletes
+
+QCoro::Task<void> MenuManagementScreen::_deleteCategory(qint64 id) {
+    const QString path = QStringLiteral("/categories/%1").arg(id);
+    co_await _delete(path);
+}
+
+QCoro::Task<void> MenuManagementScreen::_deleteProduct(qint64 id) {
+    const QString path = QStringLiteral("/products/%1").arg(id);
+    co_await _delete(path);
+}
+
+QCoro::Task<void> MenuManagementScreen::_delete(QString path) {
+    QPointer<MenuManagementScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QString failure;
+    try {
+        co_await api->delete_(path);
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        self->_showFailure(failure);
+        co_return;
+    }
+    co_await self->_load();
+}
+
+QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
+    QPointer<MenuManagementScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const bool categories = selectedTab() == categoriesTab;
+    // The whole list, not what a search shows; taken now, so a load meanwhile changes
+    // nothing of this run.
+    const Json records = categories ? _categories : _products;
+    const QString noun = categories ? kCategoryNoun : l10n->productNoun();
+    const QString base = categories ? QStringLiteral("/categories/") : QStringLiteral("/products/");
+    const qint64 count = qint64(records.size());
+    if (count == 0) {
+        SnackBar bar;
+        bar.text = l10n->noItemsToDelete(noun);
+        showSnackBar(this, bar);
+        co_return;
+    }
+    const QString title = l10n->deleteAll();
+    const QString question = l10n->deleteAllConfirmMsg(count, noun);
+    const QString cancel = l10n->cancel();
+    const bool yes = co_await showConfirmDialog(this, title, question, title, cancel, true);
+    if (!self || !yes) co_return;
+
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QString failure;
+    for (const Json& record : records) {
+        try {
+            const QString path = base + idText(record);
+            co_await api->delete_(path);
+        } catch (...) {
+            failure = describeFailure(std::current_exception());
+        }
+        if (!failure.isEmpty()) break;
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        showErrorSnackBar(self,
+                          AppLocalizations::of(self)->error() + QStringLiteral(": ") + failure);
+        // What was deleted before the failure is gone on the backend: the lists show that,
+        // so a second run does not trip over rows that are no longer there.
+        co_await self->_load();
+        co_return;
+    }
+    showSuccessSnackBar(
+        self, QString::number(count) + QStringLiteral(" ") + noun + QStringLiteral(" silindi"));
+    co_await self->_load();
+}
+
+QCoro::Task<void> MenuManagementScreen::_showBulkPriceUpdateDialog() {
+    QPointer<MenuManagementScreen> self(this);
+    const std::optional<BulkPriceChoice> choice = co_await showBulkPriceDialog(this, _categories);
+    if (!self || !choice) co_return;
+    Json body = Json::object();
+    body["percentage"] = choice->percentage;
+    if (choice->categoryId) body["category_id"] = *choice->categoryId;
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    std::optional<ApiResponse> answer;
+    QString failure;
+    try {
+        answer =
+            co_await api->post(QStringLiteral("/products/bulk-update-prices"), std::move(body));
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        self->_showFailure(failure);
+        co_return;
+    }
+    const AppLocalizations* l10n = AppLocalizations::of(self);
+    const Json& data = answer->data;
+    const bool isMap = data.is_object();
+    SnackBar bar;
+    bar.text =
+        l10n->affectedProducts(isMap ? json::string(data, "message").value_or(l10n->pricesUpdated())
+                                     : l10n->pricesUpdated(),
+                               isMap ? json::integer(data, "affected_products").value_or(0) : 0);
+    showSnackBar(self, bar);
+    co_await self->_load();
+}

@@ -1,0 +1,186 @@
+#include "features/admin/menu/presentation/menu_products_tab.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/menu/domain/menu_rules.h"
+#include "features/menu/presentation/menu_widgets.h"
+#include "l10n/app_localizations.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/pull_to_refresh.h"
+#include "ui/reorderable_list.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
+const QColor kRed = QColor(0xF4, 0x43, 0x36);
+
+}  // namespace
+
+MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("menuProductsTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setFont(AppTheme::font(14));
+    m_search->setMinimumHeight(44);
+    m_search->addAction(icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20),
+                        QLineEdit::LeadingPosition);
+    // The clear button shows only while there is something to clear.
+    m_search->setClearButtonEnabled(true);
+    m_search->setStyleSheet(QStringLiteral(
+        "QLineEdit { border: 1px solid #E2E8F0; border-radius: 12px; padding: 4px 8px; }"));
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (onQueryChanged) onQueryChanged(text);
+    });
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(16, 12, 16, 4);
+    searchRow->addWidget(m_search);
+    column->addLayout(searchRow);
+
+    m_pages = new QStackedWidget(this);
+    m_empty = menuwidgets::emptyText(QString(), QStringLiteral("productsEmptyText"), m_pages);
+    m_pages->addWidget(m_empty);
+    m_refresh = new PullToRefreshArea(m_pages);
+    m_refresh->setObjectName(QStringLiteral("productsRefreshArea"));
+    m_refresh->setFrameShape(QFrame::NoFrame);
+    m_refresh->setWidgetResizable(true);
+    m_refresh->setReload([this]() -> QCoro::Task<void> {
+        if (onReload) co_await onReload();
+    });
+    // One holder for the life of the tab; the rows inside it are built again.
+    m_holder = new QWidget;
+    m_holder->setObjectName(QStringLiteral("productsHolder"));
+    auto* holderColumn = new QVBoxLayout(m_holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    m_refresh->setWidget(m_holder);
+    m_pages->addWidget(m_refresh);
+    column->addWidget(m_pages, 1);
+    retranslate();
+}
+
+void MenuProductsTab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        setProducts(m_products, m_query, m_symbol);
+    }
+    QWidget::changeEvent(event);
+}
+
+void MenuProductsTab::retranslate() {
+    if (const AppLocalizations* l10n = AppLocalizations::of(this))
+        m_search->setPlaceholderText(l10n->searchProducts());
+}
+
+void MenuProductsTab::setProducts(const Json& products, const QString& query,
+                                  const QString& currencySymbol) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    m_products = products.is_array() ? products : Json::array();
+    m_query = query;
+    m_symbol = currencySymbol;
+    m_reorderable = nullptr;
+    // The old rows go later: a move reported by the old list rebuilds from inside its signal.
+    while (QLayoutItem* item = m_holder->layout()->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (m_products.empty()) {
+        m_empty->setText(query.isEmpty() ? l10n->noProductsYet() : l10n->noResults());
+        m_pages->setCurrentWidget(m_empty);
+        return;
+    }
+    if (query.isEmpty()) {
+        // The draggable list does not scroll by itself: the pulling area around it does.
+        auto* list = new ReorderableList(m_holder);
+        list->setObjectName(QStringLiteral("productsList"));
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setListMargins(QMargins(16, 8, 16, 88));
+        for (const Json& product : m_products) {
+            auto* handle = ReorderableList::createHandle();
+            QWidget* row = buildRow(product);
+            static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, handle);
+            list->addRow(row, handle);
+        }
+        list->setMinimumHeight(list->widget()->sizeHint().height());
+        connect(list, &ReorderableList::moveRequested, this, [this](int from, int to) {
+            if (onMove) onMove(from, to);
+        });
+        m_reorderable = list;
+        m_holder->layout()->addWidget(list);
+        list->show();  // now, not on the layout's deferred show
+    } else {
+        auto* content = new QWidget(m_holder);
+        content->setObjectName(QStringLiteral("searchResults"));
+        auto* rows = new QVBoxLayout(content);
+        rows->setContentsMargins(16, 8, 16, 88);
+        rows->setSpacing(8);
+        for (const Json& product : m_products) rows->addWidget(buildRow(product));
+        rows->addStretch(1);
+        m_holder->layout()->addWidget(content);
+        content->show();
+    }
+    m_pages->setCurrentWidget(m_refresh);
+}
+
+QWidget* MenuProductsTab::buildRow(const Json& product) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* card = new Card(nullptr, 1);
+    card->setObjectName(QStringLiteral("productRow"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(10);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = menuwidgets::leadingLabel(json::string(product, "name").value_or(QString()), card);
+    name->setObjectName(QStringLiteral("productName"));
+    name->setFont(AppTheme::font(15, 600));
+    texts->addWidget(name);
+    const Json* category = json::objectMember(product, "category");
+    const std::optional<QString> categoryName =
+        category ? json::string(*category, "name") : std::nullopt;
+    auto* categoryLabel =
+        menuwidgets::leadingLabel(categoryName.value_or(l10n->uncategorized()), card);
+    categoryLabel->setObjectName(QStringLiteral("productCategory"));
+    categoryLabel->setFont(AppTheme::font(13));
+    categoryLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    texts->addWidget(categoryLabel);
+    row->addLayout(texts, 1);
+
+    auto* price = menuwidgets::leadingLabel(menurules::priceText(m_symbol, product), card);
+    price->setObjectName(QStringLiteral("productPrice"));
+    price->setFont(AppTheme::font(15, 700));
+    price->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));
+    row->addWidget(price);
+
+    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), kIndigo,
+                                          QStringLiteral("editProductButton"), card);
+    edit->setToolTip(l10n->editTitle());
+    connect(edit, &QToolButton::clicked, this, [this, product] {
+        if (onEdit) onEdit(product);
+    });
+    row->addWidget(edit);
+    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), kRed,
+                                            QStringLiteral("deleteProductButton"), card);
+    remove->setToolTip(l10n->deleteBtn());
+    connect(remove, &QToolButton::clicked, this, [this, product] {
+        if (onDelete) onDelete(product);
+    });
+    row->addWidget(remove);
+    return card;
+}

@@ -1,0 +1,261 @@
+#include "features/admin/qr/presentation/qr_code_form.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/widgets/admin_widgets.h"
+#include "l10n/app_localizations.h"
+#include "shared/models/qr_code_model.h"
+#include "ui/bottom_sheet.h"
+#include "ui/busy_button.h"
+#include "ui/dialog.h"
+#include "ui/flow_layout.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+
+using namespace adminwidgets;
+
+namespace {
+
+const QColor kPurple = QColor::fromRgba(0xFF8B5CF6);
+const QColor kSaveGreen = QColor::fromRgba(0xFF10B981);
+
+// One of the two type tiles: an icon over its text, tinted when chosen.
+QPushButton* typeTile(const QString& icon, const QString& text, const QString& objectName,
+                      QWidget* parent) {
+    auto* tile = new QPushButton(parent);
+    tile->setObjectName(objectName);
+    tile->setCheckable(true);
+    tile->setAccessibleName(text);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setMinimumHeight(84);
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(8, 10, 8, 10);
+    column->setSpacing(6);
+    auto* symbol = new QLabel(tile);
+    symbol->setObjectName(QStringLiteral("tileIcon"));
+    symbol->setAlignment(Qt::AlignCenter);
+    column->addWidget(symbol);
+    auto* label = new QLabel(text, tile);
+    label->setObjectName(QStringLiteral("tileText"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(13, 600));
+    column->addWidget(label);
+    for (QWidget* child : tile->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tile->setProperty("tileIconName", icon);
+    return tile;
+}
+
+void paintTile(QPushButton* tile, bool chosen, const QColor& color) {
+    const QColor ink = chosen ? color : kSlate;
+    tile->setChecked(chosen);
+    tile->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; }")
+            .arg(chosen ? rgba(color, 0.10) : QStringLiteral("transparent"),
+                 chosen ? color.name() : QStringLiteral("#E2E8F0")));
+    if (auto* symbol = tile->findChild<QLabel*>(QStringLiteral("tileIcon")))
+        symbol->setPixmap(icons::pixmap(tile->property("tileIconName").toString(), 28, ink,
+                                        tile->devicePixelRatioF()));
+    if (auto* label = tile->findChild<QLabel*>(QStringLiteral("tileText")))
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* parent, const QString& objectName) {
+    return textLabel(text, parent, 13, 600, objectName);
+}
+
+}  // namespace
+
+QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::function<void()> onSaved,
+                       QWidget* parent)
+    : QWidget(parent),
+      _record(std::move(record)),
+      _categories(std::move(categories)),
+      _onSaved(std::move(onSaved)),
+      _apiClient(getIt.get<ApiClient>()) {
+    setObjectName(QStringLiteral("qrCodeForm"));
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const std::optional<QrCodeModel> model =
+        _record ? std::optional<QrCodeModel>(QrCodeModel(*_record)) : std::nullopt;
+    _type = model ? model->type().value_or(QrCodeModel::typeGeneral) : QrCodeModel::typeGeneral;
+    if (model) _chosenIds = model->categoryIds();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 24);
+    column->setSpacing(12);
+    // Editing says so in the system's own fixed word.
+    column->addWidget(textLabel(model ? QStringLiteral("Düzenle") : l10n->newDaVavi(), this, 20,
+                                700, QStringLiteral("qrFormTitle")));
+
+    column->addWidget(fieldLabel(l10n->daVaviName(), this, QStringLiteral("nameFieldLabel")));
+    m_name = new QLineEdit(model ? model->name() : QString(), this);
+    m_name->setObjectName(QStringLiteral("nameField"));
+    m_name->setFont(AppTheme::font(14));
+    m_name->setMinimumHeight(40);
+    column->addWidget(m_name);
+
+    column->addWidget(fieldLabel(l10n->type(), this, QStringLiteral("typeLabel")));
+    auto* tiles = new QHBoxLayout;
+    tiles->setSpacing(12);
+    m_generalTile = typeTile(QStringLiteral("menu_book"), l10n->fullMenu(),
+                             QStringLiteral("generalTypeButton"), this);
+    m_categoryTile = typeTile(QStringLiteral("category"), l10n->selectedCategories(),
+                              QStringLiteral("categoryTypeButton"), this);
+    connect(m_generalTile, &QPushButton::clicked, this,
+            [this] { _setType(QrCodeModel::typeGeneral); });
+    connect(m_categoryTile, &QPushButton::clicked, this,
+            [this] { _setType(QrCodeModel::typeCategory); });
+    tiles->addWidget(m_generalTile, 1);
+    tiles->addWidget(m_categoryTile, 1);
+    column->addLayout(tiles);
+
+    m_categoriesBox = new QWidget(this);
+    m_categoriesBox->setObjectName(QStringLiteral("categoriesBox"));
+    auto* boxColumn = new QVBoxLayout(m_categoriesBox);
+    boxColumn->setContentsMargins(0, 4, 0, 0);
+    boxColumn->setSpacing(8);
+    boxColumn->addWidget(
+        fieldLabel(l10n->categoriesList(), m_categoriesBox, QStringLiteral("categoriesLabel")));
+    auto* chipArea = new QWidget(m_categoriesBox);
+    auto* flow = new FlowLayout(chipArea, 8);
+    for (const Json& category : _categories) {
+        const std::optional<qint64> id = json::integer(category, "id");
+        if (!id) continue;
+        auto* chip = new QPushButton(chipArea);
+        chip->setObjectName(QStringLiteral("categoryChip"));
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setProperty("categoryId", *id);
+        // A category's name is the restaurant's own text: shown as typed, never as markup
+        // (a push button's text is never rich text).
+        chip->setText(json::string(category, "name").value_or(QString()));
+        chip->setFont(AppTheme::font(13, 500));
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: #334155; border: 1px "
+                           "solid #CBD5E1; border-radius: 14px; padding: 5px 12px; }"
+                           "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
+                .arg(rgba(kPurple, 0.15), kPurple.darker(120).name()));
+        const qint64 categoryId = *id;
+        connect(chip, &QPushButton::toggled, this,
+                [this, categoryId](bool on) { _toggleCategory(categoryId, on); });
+        flow->addWidget(chip);
+        m_chips.append(chip);
+    }
+    boxColumn->addWidget(chipArea);
+    column->addWidget(m_categoriesBox);
+
+    // Room the sheet has beyond the form goes under it, not between the fields.
+    column->addStretch(1);
+    column->addSpacing(4);
+    m_saveButton = new BusyButton(l10n->save(), this);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->setMinimumHeight(48);
+    m_saveButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
+                       "10px; font-weight: 600; }")
+            .arg(kSaveGreen.name()));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
+    connect(m_name, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
+    column->addWidget(m_saveButton);
+
+    _refresh();
+}
+
+QrCodeForm::~QrCodeForm() = default;
+
+void QrCodeForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The name is what a person types first.
+    m_name->setFocus();
+}
+
+void QrCodeForm::_setType(const QString& type) {
+    _type = type;
+    _refresh();
+}
+
+void QrCodeForm::_toggleCategory(qint64 id, bool chosen) {
+    // The ids keep the order in which they were chosen.
+    _chosenIds.removeAll(id);
+    if (chosen) _chosenIds.append(id);
+}
+
+void QrCodeForm::_refresh() {
+    paintTile(m_generalTile, _type == QrCodeModel::typeGeneral, kIndigo);
+    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory, kPurple);
+    for (QPushButton* chip : m_chips) {
+        const QSignalBlocker block(chip);
+        chip->setChecked(_chosenIds.contains(chip->property("categoryId").toLongLong()));
+    }
+    m_categoriesBox->setVisible(_type == QrCodeModel::typeCategory);
+    if (BottomSheet* sheet = BottomSheet::of(this)) sheet->setSize(sheet->size());
+}
+
+void QrCodeForm::_showDialog(const QString& icon, const QColor& color, const QString& title,
+                             const QString& text, const QString& objectName) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* dialog = new AppDialog(this, title);
+    dialog->setObjectName(objectName);
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(icons::label(icon, 32, color, content), 0, Qt::AlignTop);
+    auto* message = new PlainLabel(text, content);
+    message->setObjectName(QStringLiteral("dialogMessage"));
+    message->setWordWrap(true);
+    message->setFont(AppTheme::font(14));
+    row->addWidget(message, 1);
+    dialog->setContent(content);
+    dialog->addButton(l10n->ok(), true, QStringLiteral("okButton"), true);
+}
+
+QCoro::Task<void> QrCodeForm::_save() {
+    // A second tap while the request runs does nothing: one tap, one QR menu.
+    if (m_saveButton->isBusy()) co_return;
+    QPointer<QrCodeForm> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString name = m_name->text();
+    if (name.isEmpty()) {
+        _showDialog(QStringLiteral("warning"), kOrange, l10n->warning(), l10n->daVaviNameWarning(),
+                    QStringLiteral("nameWarningDialog"));
+        co_return;
+    }
+    const Json body = QrCodeModel::requestBody(name, _type, _chosenIds);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const std::optional<qint64> id = _record ? QrCodeModel(*_record).id() : std::optional<qint64>();
+
+    m_saveButton->setBusy(true);
+    std::exception_ptr failure;
+    try {
+        if (_record) {
+            const QString path = QrCodeModel::path(id.value_or(0));
+            co_await api->put(path, body);
+        } else
+            co_await api->post(QStringLiteral("/qr-codes"), body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    self->m_saveButton->setBusy(false);
+    if (failure) {
+        const AppLocalizations* texts = AppLocalizations::of(self);
+        self->_showDialog(QStringLiteral("error"), kRed, texts->error(),
+                          texts->error() + QStringLiteral(": ") + describeFailure(failure),
+                          QStringLiteral("saveErrorDialog"));
+        co_return;
+    }
+    const std::function<void()> saved = self->_onSaved;
+    if (BottomSheet* sheet = BottomSheet::of(self)) sheet->close();
+    if (saved) saved();
+}

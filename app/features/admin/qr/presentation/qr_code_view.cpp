@@ -1,0 +1,57 @@
+#include "features/admin/qr/presentation/qr_code_view.h"
+
+#include <QPainter>
+
+#include <qrencode.h>
+
+QrCodeView::QrCodeView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("qrCodeView"));
+    setFixedSize(kSide, kSide);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void QrCodeView::setText(const QString& text) {
+    m_text = text;
+    m_modules = QImage();
+    const QByteArray utf8 = text.toUtf8();
+    // Version 0: the smallest symbol that holds the text.
+    QRcode* code = QRcode_encodeData(int(utf8.size()),
+                                     reinterpret_cast<const unsigned char*>(utf8.constData()), 0,
+                                     QR_ECLEVEL_H);
+    if (code) {
+        QImage modules(code->width, code->width, QImage::Format_ARGB32);
+        modules.fill(Qt::transparent);
+        for (int y = 0; y < code->width; ++y) {
+            for (int x = 0; x < code->width; ++x) {
+                if (code->data[y * code->width + x] & 1) modules.setPixel(x, y, 0xFF000000);
+            }
+        }
+        QRcode_free(code);
+        m_modules = modules;
+    }
+    update();
+}
+
+void QrCodeView::setLogo(const QImage& logo) {
+    m_logo = logo;
+    update();
+}
+
+void QrCodeView::paintEvent(QPaintEvent*) {
+    if (m_modules.isNull()) return;
+    QPainter painter(this);
+    // Scaled without smoothing: every module keeps hard edges and touches its neighbours.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QRect symbol(kMargin, kMargin, kSide - 2 * kMargin, kSide - 2 * kMargin);
+    painter.drawImage(symbol, m_modules);
+    if (!m_logo.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        // The logo keeps its proportions inside the 50 x 50 box at the centre.
+        const QSizeF fitted =
+            QSizeF(m_logo.size()).scaled(kLogoSide, kLogoSide, Qt::KeepAspectRatio);
+        const QRectF logo(QPointF((kSide - fitted.width()) / 2, (kSide - fitted.height()) / 2),
+                          fitted);
+        painter.drawImage(logo, m_logo);
+    }
+}

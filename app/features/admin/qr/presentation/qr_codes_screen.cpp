@@ -1,0 +1,351 @@
+#include "features/admin/qr/presentation/qr_codes_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/network/settled_request.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/qr/presentation/qr_code_form.h"
+#include "features/admin/qr/presentation/qr_detail_screen.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "shared/models/qr_code_model.h"
+#include "ui/bottom_sheet.h"
+#include "ui/dialog.h"
+#include "ui/flow_layout.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/pull_to_refresh.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+using namespace adminwidgets;
+
+namespace {
+
+const QColor kPurple = QColor::fromRgba(0xFF8B5CF6);
+const QColor kSaveGreen = QColor::fromRgba(0xFF10B981);
+
+// A card that opens something when tapped anywhere outside its own buttons.
+class TappableCard : public Card {
+public:
+    TappableCard(std::function<void()> onTap, QWidget* parent)
+        : Card(parent, 1), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            m_onTap)
+            m_onTap();
+        Card::mouseReleaseEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// A label for the restaurant's own text, in the theme's font at the leading edge.
+QLabel* plainText(const QString& text, QWidget* parent, int size, int weight,
+                  const QString& objectName) {
+    auto* label = new PlainLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setFont(AppTheme::font(size, weight));
+    alignToLeadingEdge(label);
+    return label;
+}
+
+}  // namespace
+
+QrCodesScreen::QrCodesScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("qrCodesScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    _apiClient = getIt.get<ApiClient>();
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    m_appBar->addBackButton();
+    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    page->addWidget(m_appBar);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("qrCodesBody"));
+    auto* loading = makePage(m_body);
+    loading->setObjectName(QStringLiteral("qrCodesLoading"));
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+    m_list = new PullToRefreshArea([this] { return _load(); }, m_body);
+    m_list->setObjectName(QStringLiteral("qrCodesList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setWidgetResizable(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    m_body->addWidget(m_list);
+    page->addWidget(m_body, 1);
+
+    m_addButton = new QPushButton(this);
+    m_addButton->setObjectName(QStringLiteral("addQrButton"));
+    m_addButton->setCursor(Qt::PointingHandCursor);
+    m_addButton->setIconSize(QSize(22, 22));
+    m_addButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white, 22));
+    m_addButton->setFont(AppTheme::font(14, 600));
+    m_addButton->setMinimumHeight(52);
+    m_addButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
+                       "16px; padding: 0 20px; }")
+            .arg(kSaveGreen.name()));
+    connect(m_addButton, &QPushButton::clicked, this, [this] { _showForm(); });
+
+    retranslate();
+    _load();
+}
+
+QrCodesScreen::~QrCodesScreen() = default;
+
+void QrCodesScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        if (!_isLoading) _rebuild();
+    }
+    QWidget::changeEvent(event);
+}
+
+void QrCodesScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _placeAddButton();
+}
+
+void QrCodesScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    m_appBar->setTitle(l10n->daVavis());
+    alignToLeadingEdge(m_appBar->titleLabel());
+    m_addButton->setText(l10n->newDaVavi());
+    m_addButton->adjustSize();
+    _placeAddButton();
+}
+
+void QrCodesScreen::_placeAddButton() {
+    if (!m_addButton) return;
+    m_addButton->adjustSize();
+    const QSize size = m_addButton->sizeHint().expandedTo(QSize(0, 52));
+    const int margin = 16;
+    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - margin - size.width();
+    m_addButton->setGeometry(QRect(QPoint(x, height() - margin - size.height()), size));
+    m_addButton->raise();
+}
+
+QCoro::Task<void> QrCodesScreen::_load() {
+    QPointer<QrCodesScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QCoro::Task<Settled> codesRequest = settle(api->get(QStringLiteral("/qr-codes")));
+    QCoro::Task<Settled> categoriesRequest = settle(api->get(QStringLiteral("/categories")));
+    QCoro::Task<Settled> restaurantRequest = settle(api->get(QStringLiteral("/restaurant")));
+    const Settled codes = co_await codesRequest;
+    const Settled categories = co_await categoriesRequest;
+    const Settled restaurant = co_await restaurantRequest;
+    if (!self) co_return;
+
+    std::exception_ptr failure;
+    for (const Settled* answer : {&codes, &categories, &restaurant}) {
+        if (answer->failure) {
+            failure = answer->failure;
+            break;
+        }
+    }
+    if (!failure) {
+        // A list key of another shape reads as an empty list.
+        const auto listOf = [](const Json& answer, const char* key) {
+            const Json* list = json::member(answer, key);
+            return list && list->is_array() ? *list : Json::array();
+        };
+        self->_qrCodes = listOf(codes.response->data, "qr_codes");
+        self->_categories = listOf(categories.response->data, "categories");
+        if (const Json* place = json::objectMember(restaurant.response->data, "restaurant")) {
+            self->_restaurantLogo = json::string(*place, "logo");
+            self->_restaurantName = json::string(*place, "name").value_or(QString());
+        }
+    } else {
+        showErrorSnackBar(self,
+                          AppLocalizations::of(self)->errorWithMessage(describeFailure(failure)));
+    }
+    self->_isLoading = false;
+    self->_rebuild();
+}
+
+void QrCodesScreen::_rebuild() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("qrCodesContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#qrCodesContent { background: transparent; }"));
+    auto* row = new QHBoxLayout(content);
+    // Room under the last card for the floating button.
+    row->setContentsMargins(16, 16, 16, 88);
+    auto* holder = new QWidget(content);
+    holder->setMaximumWidth(kMaxContentWidth);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    row->addWidget(holder, 1);
+
+    if (_qrCodes.empty()) {
+        column->addStretch(1);
+        auto* empty = emptyState(QStringLiteral("qr_code_2"), {l10n->noDaVavisYet()},
+                                 {QStringLiteral("noQrCodesLabel")}, holder);
+        column->addWidget(empty);
+        column->addStretch(1);
+    } else {
+        for (const Json& record : _qrCodes) column->addWidget(_buildQrCard(record));
+        column->addStretch(1);
+    }
+    QWidget* old = m_list->takeWidget();
+    m_list->setWidget(content);
+    if (old) old->deleteLater();
+    m_list->viewport()->setAutoFillBackground(false);
+    m_body->setCurrentIndex(1);
+    _placeAddButton();
+}
+
+QWidget* QrCodesScreen::_buildQrCard(const Json& record) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QrCodeModel model(record);
+    const bool general = model.isGeneral();
+    const QColor color = general ? kIndigo : kPurple;
+
+    auto* card = new TappableCard([this, record] { _openDetail(record); }, nullptr);
+    card->setObjectName(QStringLiteral("qrCard"));
+    auto* outer = new QVBoxLayout(card);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(16, 14, 8, 12);
+    column->setSpacing(10);
+    outer->addLayout(column);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto* mark = iconCircle(general ? QStringLiteral("menu_book") : QStringLiteral("category"), 44,
+                            color, card);
+    mark->setObjectName(general ? QStringLiteral("generalMark") : QStringLiteral("categoryMark"));
+    top->addWidget(mark);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(plainText(model.name(), card, 16, 600, QStringLiteral("qrNameLabel")));
+    // The count is followed by a fixed Turkish word, as the backend's menus call them.
+    const QString subtitle =
+        general ? l10n->fullMenu()
+                : QString::number(model.categories().size()) + QStringLiteral(" kategori");
+    auto* sub = textLabel(subtitle, card, 13, 500, QStringLiteral("qrSubtitleLabel"));
+    sub->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    texts->addWidget(sub);
+    top->addLayout(texts, 1);
+    auto* edit = iconButton(QStringLiteral("edit"), kBlue, QStringLiteral("editQrButton"), card);
+    auto* remove =
+        iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteQrButton"), card);
+    connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
+    const qint64 id = model.id().value_or(0);
+    connect(remove, &QToolButton::clicked, this, [this, id] { _delete(id); });
+    top->addWidget(edit, 0, Qt::AlignTop);
+    top->addWidget(remove, 0, Qt::AlignTop);
+    column->addLayout(top);
+
+    const QList<Json> categories = model.categories();
+    if (!general && !categories.isEmpty()) {
+        auto* chips = new QWidget(card);
+        chips->setObjectName(QStringLiteral("qrCategoryChips"));
+        auto* flow = new FlowLayout(chips, 6);
+        for (const Json& category : categories) {
+            auto* chip = new PlainLabel(json::string(category, "name").value_or(QString()), chips);
+            chip->setObjectName(QStringLiteral("qrCategoryChip"));
+            chip->setFont(AppTheme::font(11, 600));
+            chip->setStyleSheet(
+                QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                    .arg(rgba(kPurple, 0.15), kPurple.darker(130).name()));
+            flow->addWidget(chip);
+        }
+        column->addWidget(chips);
+    }
+
+    auto* footer = new QFrame(card);
+    footer->setObjectName(QStringLiteral("qrFooter"));
+    footer->setAttribute(Qt::WA_StyledBackground);
+    footer->setStyleSheet(
+        QStringLiteral("QFrame#qrFooter { background: #F8FAFC; border-top: 1px "
+                       "solid #E2E8F0; border-bottom-left-radius: 12px; "
+                       "border-bottom-right-radius: 12px; }"));
+    auto* strip = new QHBoxLayout(footer);
+    strip->setContentsMargins(8, 4, 4, 4);
+    strip->setSpacing(6);
+    strip->addWidget(icons::label(QStringLiteral("qr_code"), 16, kSlate, footer));
+    auto* code = plainText(model.code(), footer, 12, 500, QStringLiteral("qrCodeLabel"));
+    code->setStyleSheet(QStringLiteral("color: %1;").arg(kSlate.name()));
+    // A code reads left to right in every language.
+    code->setLayoutDirection(Qt::LeftToRight);
+    strip->addWidget(code, 1);
+    auto* view = new QPushButton(icons::icon(QStringLiteral("visibility"), kIndigo, 18),
+                                 l10n->viewQr(), footer);
+    view->setObjectName(QStringLiteral("viewQrButton"));
+    view->setFlat(true);
+    view->setCursor(Qt::PointingHandCursor);
+    view->setFont(AppTheme::font(13, 600));
+    view->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; }")
+            .arg(kIndigo.name()));
+    connect(view, &QPushButton::clicked, this, [this, record] { _openDetail(record); });
+    strip->addWidget(view);
+    outer->addWidget(footer);
+    return card;
+}
+
+void QrCodesScreen::_showForm(std::optional<Json> record) {
+    QPointer<QrCodesScreen> self(this);
+    auto* form = new QrCodeForm(std::move(record), _categories, [self] {
+        if (self) self->_load();
+    });
+    BottomSheetOptions options;
+    options.fitContent = true;
+    options.maxSize = 0.9;
+    BottomSheet::show(this, form, options);
+}
+
+QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
+    QPointer<QrCodesScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString title = l10n->delete_();
+    const QString message = l10n->deleteQrConfirm();
+    const QString cancel = l10n->cancel();
+    const bool confirmed = co_await showConfirmDialog(this, title, message, title, cancel, true);
+    if (!self || !confirmed) co_return;
+    const std::shared_ptr<ApiClient> api = self->_apiClient;
+    std::exception_ptr failure;
+    try {
+        const QString path = QrCodeModel::path(id);
+        co_await api->delete_(path);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        showErrorSnackBar(self,
+                          AppLocalizations::of(self)->errorWithMessage(describeFailure(failure)));
+        co_return;
+    }
+    co_await self->_load();
+}
+
+void QrCodesScreen::_openDetail(const Json& record) {
+    GoRouter* router = AppRouter::router();
+    router->push(new QrDetailScreen(record, _restaurantLogo, _restaurantName, router->navigator()));
+}

@@ -1,0 +1,369 @@
+#include "features/admin/qr/presentation/qr_detail_screen.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/constants/constants.h"
+#include "core/di/injection.h"
+#include "core/images/network_image_cache.h"
+#include "core/services/domain_subscription_service.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/qr/domain/qr_address.h"
+#include "features/admin/qr/presentation/qr_code_view.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "shared/models/qr_code_model.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+using namespace adminwidgets;
+
+namespace {
+
+const QColor kPurple = QColor::fromRgba(0xFF8B5CF6);
+
+// One line of text cut with an ellipsis when it does not fit; the whole text stays in its
+// tool tip and its accessible name.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text) {
+        setTextFormat(Qt::PlainText);
+        setToolTip(plainToolTip(text));
+        setAccessibleName(text);
+        setProperty("fullText", text);
+        setMinimumWidth(40);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QLabel::setText(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        QLabel::resizeEvent(event);
+    }
+
+private:
+    QString m_full;
+};
+
+PlainLabel* centredText(const QString& text, QWidget* parent, int size, int weight,
+                        const QString& objectName) {
+    auto* label = new PlainLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setFont(AppTheme::font(size, weight));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+QrDetailScreen::QrDetailScreen(Json record, std::optional<QString> logo, QString restaurantName,
+                               QWidget* parent)
+    : QWidget(parent),
+      _record(std::move(record)),
+      _logo(std::move(logo)),
+      _restaurantName(std::move(restaurantName)) {
+    setObjectName(QStringLiteral("qrDetailScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    // The title is the QR menu's name as the restaurant typed it.
+    m_appBar->titleLabel()->setTextFormat(Qt::PlainText);
+    m_appBar->addBackButton();
+    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    m_savingSpinner = new ProgressCircle(m_appBar, 20, Qt::white);
+    m_savingSpinner->setObjectName(QStringLiteral("savingSpinner"));
+    m_appBar->actionsLayout()->addWidget(m_savingSpinner);
+    m_saveAction =
+        m_appBar->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveActionButton"));
+    // The action's tip is the system's own fixed word.
+    m_saveAction->setToolTip(QStringLiteral("Kaydet"));
+    connect(m_saveAction, &QToolButton::clicked, this, [this] { _saveQrImage(); });
+    page->addWidget(m_appBar);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("qrDetailBody"));
+    auto* loading = makePage(m_body);
+    loading->setObjectName(QStringLiteral("qrDetailLoading"));
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+    page->addWidget(m_body, 1);
+
+    retranslate();
+    _refreshSaveAction();
+    _loadLogo();
+    _loadCustomDomain();
+}
+
+QrDetailScreen::~QrDetailScreen() = default;
+
+void QrDetailScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        if (!_isLoading) _rebuild();
+    }
+    QWidget::changeEvent(event);
+}
+
+void QrDetailScreen::retranslate() {
+    const QString name = QrCodeModel(_record).name();
+    m_appBar->setTitle(name.isEmpty() ? AppLocalizations::of(this)->daVaviLabel() : name);
+    alignToLeadingEdge(m_appBar->titleLabel());
+}
+
+QString QrDetailScreen::_qrUrl() const {
+    return qraddress::menuAddress(qraddress::menuHost(_customDomain.value_or(QString())),
+                                  QrCodeModel(_record).code());
+}
+
+QCoro::Task<void> QrDetailScreen::_loadCustomDomain() {
+    QPointer<QrDetailScreen> self(this);
+    std::optional<QString> domain;
+    try {
+        const std::shared_ptr<DomainSubscriptionService> service =
+            getIt.get<DomainSubscriptionService>();
+        const std::optional<DomainStatus> status = co_await service->getStatus();
+        if (status && status->isActive) domain = status->domain;
+    } catch (...) {
+        // No custom domain then: the menu host of the build serves the code.
+    }
+    if (!self) co_return;
+    // Only a host name alone goes into the address; anything else would change where the
+    // printed code leads.
+    if (domain && qraddress::isBareHostName(*domain)) self->_customDomain = domain;
+    self->_isLoading = false;
+    self->_rebuild();
+}
+
+void QrDetailScreen::_loadLogo() {
+    if (!_logo || _logo->isEmpty()) return;
+    QPointer<QrDetailScreen> self(this);
+    NetworkImageCache::instance()->load(QUrl(ApiConstants::imageUrl(*_logo)), this,
+                                        [self](const QImage& image) {
+                                            if (!self || image.isNull()) return;
+                                            self->_logoImage = image;
+                                            if (self->m_code) self->m_code->setLogo(image);
+                                        });
+}
+
+void QrDetailScreen::_refreshSaveAction() {
+    m_saveAction->setVisible(!_isLoading && !_isSaving);
+    m_saveAction->setEnabled(!_isSaving);
+    m_savingSpinner->setVisible(!_isLoading && _isSaving);
+}
+
+void QrDetailScreen::_rebuild() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QrCodeModel model(_record);
+    const bool general = model.isGeneral();
+    const QString address = _qrUrl();
+
+    ScrollColumn scroll = scrollColumn(QStringLiteral("qrDetailScroll"));
+    QWidget* holder = scroll.column->parentWidget();
+    holder->setMaximumWidth(560);
+    scroll.column->setSpacing(16);
+
+    auto* header = new Card(holder, 1);
+    header->setObjectName(QStringLiteral("qrHeaderCard"));
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(16, 16, 16, 16);
+    headerColumn->setSpacing(8);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->setSpacing(8);
+    typeRow->addStretch(1);
+    const QColor typeColor = general ? kBlue : kPurple;
+    typeRow->addWidget(icons::label(
+        general ? QStringLiteral("menu_book") : QStringLiteral("category"), 22, typeColor, header));
+    // A category menu is named by the system's own fixed words.
+    auto* typeText = textLabel(general ? l10n->fullMenu() : QStringLiteral("Kategori Menüsü"),
+                               header, 15, 600, QStringLiteral("qrTypeLabel"));
+    typeText->setStyleSheet(QStringLiteral("color: %1;").arg(typeColor.name()));
+    typeRow->addWidget(typeText);
+    typeRow->addStretch(1);
+    headerColumn->addLayout(typeRow);
+    headerColumn->addWidget(
+        centredText(_restaurantName, header, 18, 700, QStringLiteral("restaurantNameLabel")));
+    scroll.column->addWidget(header);
+
+    // The capture area: what the saved image shows.
+    auto* capture = new QFrame(holder);
+    capture->setObjectName(QStringLiteral("qrCaptureArea"));
+    capture->setAttribute(Qt::WA_StyledBackground);
+    capture->setStyleSheet(QStringLiteral(
+        "QFrame#qrCaptureArea { background: white; border-radius: 16px; border: 1px solid "
+        "#E2E8F0; } QLabel { background: transparent; }"));
+    auto* captureColumn = new QVBoxLayout(capture);
+    captureColumn->setContentsMargins(24, 24, 24, 24);
+    captureColumn->setSpacing(12);
+    auto* code = new QrCodeView(capture);
+    code->setText(address);
+    code->setLogo(_logoImage);
+    captureColumn->addWidget(code, 0, Qt::AlignHCenter);
+    auto* captureName = centredText(_restaurantName, capture, 18, 700,
+                                    QStringLiteral("captureRestaurantNameLabel"));
+    captureName->setStyleSheet(QStringLiteral("color: #0F172A;"));
+    captureColumn->addWidget(captureName);
+    auto* scan =
+        textLabel(l10n->scanToViewMenu(), capture, 13, 400, QStringLiteral("scanToViewMenuLabel"));
+    scan->setAlignment(Qt::AlignCenter);
+    scan->setStyleSheet(QStringLiteral("color: %1;").arg(kSlate.name()));
+    captureColumn->addWidget(scan);
+    scroll.column->addWidget(capture, 0, Qt::AlignHCenter);
+
+    auto* addressRow = new Card(holder, 1);
+    addressRow->setObjectName(QStringLiteral("qrAddressRow"));
+    // An address reads left to right in every language.
+    addressRow->setLayoutDirection(Qt::LeftToRight);
+    auto* line = new QHBoxLayout(addressRow);
+    line->setContentsMargins(12, 6, 6, 6);
+    line->setSpacing(8);
+    line->addWidget(icons::label(QStringLiteral("link"), 20, kIndigo, addressRow));
+    auto* url = new ElidedLabel(address, addressRow);
+    url->setObjectName(QStringLiteral("qrAddressLabel"));
+    url->setFont(AppTheme::font(13, 500));
+    line->addWidget(url, 1);
+    auto* copy = iconButton(QStringLiteral("content_copy"), kIndigo, QStringLiteral("copyButton"),
+                            addressRow);
+    connect(copy, &QToolButton::clicked, this, [this] { _copyAddress(); });
+    line->addWidget(copy);
+    scroll.column->addWidget(addressRow);
+
+    if (_customDomain) {
+        auto* badge = new QFrame(holder);
+        badge->setObjectName(QStringLiteral("customDomainBadge"));
+        badge->setAttribute(Qt::WA_StyledBackground);
+        badge->setStyleSheet(
+            QStringLiteral("QFrame#customDomainBadge { background: %1; border-radius: 12px; }")
+                .arg(rgba(kGreen, 0.12)));
+        auto* badgeRow = new QHBoxLayout(badge);
+        badgeRow->setContentsMargins(12, 8, 12, 8);
+        badgeRow->setSpacing(8);
+        badgeRow->addStretch(1);
+        badgeRow->addWidget(icons::label(QStringLiteral("verified"), 20, kGreen, badge));
+        auto* badgeText = textLabel(l10n->customDomainActive(), badge, 13, 600,
+                                    QStringLiteral("customDomainActiveLabel"));
+        badgeText->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.darker(130).name()));
+        badgeRow->addWidget(badgeText);
+        badgeRow->addStretch(1);
+        scroll.column->addWidget(badge);
+    }
+
+    auto* save = new QPushButton(holder);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setAccessibleName(l10n->save());
+    save->setCursor(Qt::PointingHandCursor);
+    save->setMinimumHeight(48);
+    save->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1.5px solid "
+                                       "%1; border-radius: 10px; }")
+                            .arg(kIndigo.name()));
+    // Icon and text in the button's own row, so they stay together in both directions.
+    auto* saveRow = new QHBoxLayout(save);
+    saveRow->setContentsMargins(16, 8, 16, 8);
+    saveRow->setSpacing(8);
+    saveRow->addStretch(1);
+    saveRow->addWidget(icons::label(QStringLiteral("save"), 20, kIndigo, save));
+    auto* saveText = textLabel(l10n->save(), save, 15, 600, QStringLiteral("buttonText"));
+    saveText->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));
+    saveRow->addWidget(saveText);
+    saveRow->addStretch(1);
+    for (QWidget* child : save->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(save, &QPushButton::clicked, this, [this] { _saveQrImage(); });
+    scroll.column->addWidget(save);
+    scroll.column->addStretch(1);
+
+    if (m_content) {
+        m_body->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = scroll.area;
+    m_captureArea = capture;
+    m_code = code;
+    m_body->addWidget(scroll.area);
+    m_body->setCurrentWidget(scroll.area);
+    _refreshSaveAction();
+}
+
+void QrDetailScreen::_copyAddress() {
+    const QString address = _qrUrl();
+    QGuiApplication::clipboard()->setText(address);
+    SnackBar bar;
+    bar.text = AppLocalizations::of(this)->copiedWithValue(address);
+    showSnackBar(this, bar);
+}
+
+void QrDetailScreen::_saveQrImage() {
+    _isSaving = true;
+    _refreshSaveAction();
+    const auto finish = [this] {
+        _isSaving = false;
+        _refreshSaveAction();
+    };
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const auto fail = [this, l10n, &finish](const QString& why) {
+        showErrorSnackBar(this, l10n->errorWithMessage(why));
+        finish();
+    };
+
+    QWidget* area = m_captureArea;
+    if (!area || area->size().isEmpty()) {
+        finish();
+        return;
+    }
+    constexpr qreal ratio = 3.0;
+    QImage image(area->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        area->render(&painter, QPoint(), QRegion(),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    if (png.isEmpty()) {
+        finish();
+        return;
+    }
+
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        fail(QStringLiteral("cannot create the folder %1").arg(folder));
+        return;
+    }
+    const QString fileName =
+        qraddress::imageFileName(QrCodeModel(_record).code(), QDateTime::currentMSecsSinceEpoch());
+    QSaveFile file(folder + QLatin1Char('/') + fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+        fail(file.errorString());
+        return;
+    }
+    showSuccessSnackBar(this, l10n->qrSaved(fileName));
+    finish();
+}

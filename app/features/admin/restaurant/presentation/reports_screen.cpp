@@ -1,0 +1,340 @@
+#include "features/admin/restaurant/presentation/reports_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "l10n/app_localizations.h"
+#include "shared/models/order_model.h"
+#include "ui/bottom_sheet.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+using namespace adminwidgets;
+
+namespace {
+
+const QColor kPurple = QColor::fromRgba(0xFF9C27B0);
+const QColor kTeal = QColor::fromRgba(0xFF009688);
+const QColor kDeepIndigo = QColor::fromRgba(0xFF3F51B5);
+
+// A figure as received; a missing or null one reads 0.
+QString figure(const Json& stats, const char* key) {
+    const Json* value = json::member(stats, key);
+    return value ? json::asReceived(*value) : QStringLiteral("0");
+}
+
+// A card that runs its action when tapped anywhere on it.
+class TappableCard : public Card {
+public:
+    TappableCard(QWidget* parent, std::function<void()> onTap)
+        : Card(parent, 1), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+        Card::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// The list under `key` of the answer; missing or null: empty. Anything else fails the load.
+Json listOf(const Json& answer, const char* key) {
+    const Json* value = json::member(answer, key);
+    if (!value) return Json::array();
+    if (!value->is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list");
+    return *value;
+}
+
+}  // namespace
+
+ReportsScreen::ReportsScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("reportsScreen"));
+    _apiClient = getIt.get<ApiClient>();
+    m_page = SettingsPage::create(this);
+    SettingsColumn scroll =
+        refreshingColumn(QStringLiteral("reportsList"), [this] { return _load(); });
+    m_content = scroll.area;
+    m_holder = scroll.holder;
+    m_column = scroll.column;
+    m_page.addContent(m_content);
+    retranslate();
+    m_page.states.showLoading();
+    _load();
+}
+
+ReportsScreen::~ReportsScreen() = default;
+
+void ReportsScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        if (!_loading) _rebuild();
+    }
+    QWidget::changeEvent(event);
+}
+
+void ReportsScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_page.bar->setTitle(l10n->reports());
+}
+
+QCoro::Task<void> ReportsScreen::_load() {
+    QPointer<ReportsScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QString failure;
+    try {
+        const ApiResponse answer = co_await api->get(QStringLiteral("/restaurant/dashboard"));
+        if (!self) co_return;
+        // Taken in order; a value of the wrong kind stops there and what came before stays.
+        const Json* stats = json::member(answer.data, "stats");
+        if (stats && !stats->is_object()) throw std::runtime_error("\"stats\" is not a map");
+        self->_stats = stats ? *stats : Json::object();
+        self->_staffStats = listOf(answer.data, "staff_stats");
+        self->_occupiedTables = listOf(answer.data, "occupied_tables_list");
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        SnackBar bar;
+        bar.text = AppLocalizations::of(this)->errorWithMessage(failure);
+        showSnackBar(this, bar);
+    }
+    _loading = false;
+    _rebuild();
+}
+
+void ReportsScreen::_rebuild() {
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    struct Figure {
+        const char* objectName;
+        QString label;
+        QString value;
+        const char* icon;
+        QColor colour;
+        bool opensSheet;
+    };
+    const Figure figures[] = {
+        {"todayOrdersCard", l10n->todayOrders(), figure(_stats, "today_orders"), "receipt", kIndigo,
+         false},
+        {"todayRevenueCard", l10n->todayRevenue(),
+         QStringLiteral("₺") + figure(_stats, "today_revenue"), "payments", kGreen, false},
+        {"activeOrdersCard", l10n->activeOrders(), figure(_stats, "active_orders"),
+         "pending_actions", kOrange, false},
+        {"totalTablesCard", l10n->totalTables(), figure(_stats, "total_tables"), "table_restaurant",
+         kBlue, false},
+        {"occupiedTablesCard", l10n->occupiedTables(), figure(_stats, "occupied_tables"),
+         "event_seat", kPurple, true},
+        {"totalCategoriesCard", l10n->totalCategories(), figure(_stats, "total_categories"),
+         "category", kTeal, false},
+        {"totalProductsCard", l10n->totalProducts(), figure(_stats, "total_products"),
+         "restaurant_menu", kDeepIndigo, false},
+    };
+    for (const Figure& f : figures) {
+        std::function<void()> onTap;
+        if (f.opensSheet) onTap = [this] { _showOccupiedTables(); };
+        m_column->addWidget(_buildStatCard(QString::fromLatin1(f.objectName), f.label, f.value,
+                                           QString::fromLatin1(f.icon), f.colour, onTap, m_holder));
+    }
+    if (!_staffStats.empty()) {
+        m_column->addSpacing(8);
+        m_column->addWidget(textLabel(l10n->staffPerformance(), m_holder, 18, 700,
+                                      QStringLiteral("staffPerformanceLabel")));
+        for (const Json& entry : _staffStats) m_column->addWidget(_buildStaffCard(entry, m_holder));
+    }
+    m_column->addStretch(1);
+    m_page.showContent(m_content);
+}
+
+QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString& label,
+                                       const QString& value, const QString& icon,
+                                       const QColor& colour, std::function<void()> onTap,
+                                       QWidget* parent) {
+    Card* card = onTap ? new TappableCard(parent, onTap) : new Card(parent, 1);
+    card->setObjectName(objectName);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(16);
+    auto* square = new QLabel(card);
+    square->setFixedSize(48, 48);
+    square->setAlignment(Qt::AlignCenter);
+    square->setPixmap(icons::pixmap(icon, 26, colour, devicePixelRatioF()));
+    QColor tint = colour;
+    tint.setAlpha(30);
+    square->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 12px;").arg(tint.name(QColor::HexArgb)));
+    row->addWidget(square);
+    auto* labelText = textLabel(label, card, 14, 500, QStringLiteral("statLabel"));
+    labelText->setWordWrap(true);
+    labelText->setStyleSheet(QStringLiteral("color: #475569;"));
+    row->addWidget(labelText, 1);
+    auto* valueText = outsideText(value, card, 24, 700, QStringLiteral("statValue"));
+    valueText->setLayoutDirection(Qt::LeftToRight);
+    valueText->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    row->addWidget(valueText);
+    if (onTap) {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        row->addWidget(
+            icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
+                         kGrey, card));
+    }
+    return card;
+}
+
+QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString& label,
+                                       const QString& value, const QColor& colour,
+                                       QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(objectName);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* valueText = new PlainLabel(value, box);
+    valueText->setObjectName(QStringLiteral("miniStatValue"));
+    valueText->setAlignment(Qt::AlignCenter);
+    valueText->setFont(AppTheme::font(17, 700));
+    valueText->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    column->addWidget(valueText);
+    auto* labelText = new QLabel(label, box);
+    labelText->setObjectName(QStringLiteral("miniStatLabel"));
+    labelText->setAlignment(Qt::AlignCenter);
+    labelText->setFont(AppTheme::font(12));
+    labelText->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    column->addWidget(labelText);
+    return box;
+}
+
+QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const Json* nameValue = json::member(entry, "name");
+    const QString name = nameValue ? json::asReceived(*nameValue) : l10n->staff();
+    const bool admin = json::string(entry, "role") == QStringLiteral("admin");
+    const QColor colour = admin ? kRed : kBlue;
+
+    auto* card = new Card(parent, 1);
+    card->setObjectName(QStringLiteral("staffStatsCard"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(12);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    QColor tint = colour;
+    tint.setAlpha(30);
+    const QString initial =
+        name.trimmed().isEmpty() ? QStringLiteral("?") : name.trimmed().left(1).toUpper();
+    auto* avatar = new PlainLabel(initial, card);
+    avatar->setObjectName(QStringLiteral("staffAvatar"));
+    avatar->setFixedSize(44, 44);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFont(AppTheme::font(18, 700));
+    avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 22px;")
+                              .arg(tint.name(QColor::HexArgb), colour.name()));
+    top->addWidget(avatar);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* nameLabel = outsideText(name, card, 15, 600, QStringLiteral("staffNameLabel"));
+    texts->addWidget(nameLabel);
+    auto* role = textLabel(admin ? QStringLiteral("Admin") : l10n->waiter(), card, 12, 600,
+                           QStringLiteral("staffRoleLabel"));
+    role->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    texts->addWidget(role);
+    top->addLayout(texts, 1);
+    column->addLayout(top);
+
+    // The revenue in whole units: the text form of the figure read as a number, 0 when it
+    // is not one.
+    const Json* revenueValue = json::member(entry, "total_revenue");
+    bool ok = false;
+    double revenue =
+        (revenueValue ? json::asReceived(*revenueValue) : QStringLiteral("0")).toDouble(&ok);
+    if (!ok) revenue = 0;
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(8);
+    figures->addWidget(_buildMiniStat(QStringLiteral("todayMiniStat"), l10n->today(),
+                                      figure(entry, "today_orders"), kOrange, card),
+                       1);
+    figures->addWidget(_buildMiniStat(QStringLiteral("totalMiniStat"), l10n->totalLabel(),
+                                      figure(entry, "total_orders"), kBlue, card),
+                       1);
+    figures->addWidget(_buildMiniStat(QStringLiteral("revenueMiniStat"), l10n->revenue(),
+                                      formatMoney(revenue), kGreen, card),
+                       1);
+    column->addLayout(figures);
+    return card;
+}
+
+void ReportsScreen::_showOccupiedTables() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("occupiedTablesSheet"));
+    // The rows keep a comfortable width on a wide window.
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(24, 4, 24, 24);
+    auto* body = new QWidget(content);
+    body->setMaximumWidth(640);
+    centre->addStretch(0);
+    centre->addWidget(body, 1);
+    centre->addStretch(0);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(icons::label(QStringLiteral("event_seat"), 24, kPurple, content));
+    // The sheet's own fixed heading, counting the entries it lists.
+    header->addWidget(textLabel(QStringLiteral("Dolu Masalar (%1)").arg(_occupiedTables.size()),
+                                content, 18, 700, QStringLiteral("occupiedTablesHeader")),
+                      1);
+    column->addLayout(header);
+    if (_occupiedTables.empty()) {
+        auto* none = textLabel(l10n->noOccupiedTables(), content, 14, 400,
+                               QStringLiteral("noOccupiedTablesLabel"));
+        none->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+        column->addWidget(none);
+    }
+    for (const Json& table : _occupiedTables) {
+        auto* row = new QFrame(content);
+        row->setObjectName(QStringLiteral("occupiedTableRow"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 6, 0, 6);
+        line->setSpacing(12);
+        line->addWidget(icons::label(QStringLiteral("table_restaurant"), 22, kPurple, row));
+        auto* name = outsideText(json::string(table, "name").value_or(QString()), row, 15, 600,
+                                 QStringLiteral("tableNameLabel"));
+        line->addWidget(name, 1);
+        if (const Json* category = json::objectMember(table, "category")) {
+            auto* chip = outsideText(json::string(*category, "name").value_or(QString()), row, 12,
+                                     600, QStringLiteral("tableCategoryLabel"));
+            chip->setStyleSheet(
+                QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                    .arg(rgba(kOrange, 0.15), kOrange.darker(140).name()));
+            line->addWidget(chip);
+        }
+        column->addWidget(row);
+    }
+    BottomSheetOptions options;
+    options.fitContent = true;
+    options.draggable = true;
+    BottomSheet::show(this, content, options);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "core/json/json.h"
+#include "features/admin/widgets/settings_page.h"
+
+class ApiClient;
+class QVBoxLayout;
+
+// A summary of the restaurant from one request: seven figures, a card per staff member
+// with their orders and revenue, and on request the occupied tables. It only reads.
+class ReportsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportsScreen(QWidget* parent = nullptr);
+    ~ReportsScreen() override;
+
+    bool isLoading() const { return _loading; }
+    const Json& stats() const { return _stats; }
+    const Json& staffStats() const { return _staffStats; }
+    const Json& occupiedTables() const { return _occupiedTables; }
+
+    QCoro::Task<void> _load();
+    void _showOccupiedTables();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void _rebuild();
+    QWidget* _buildStatCard(const QString& objectName, const QString& label, const QString& value,
+                            const QString& icon, const QColor& colour, std::function<void()> onTap,
+                            QWidget* parent);
+    QWidget* _buildStaffCard(const Json& entry, QWidget* parent);
+    QWidget* _buildMiniStat(const QString& objectName, const QString& label, const QString& value,
+                            const QColor& colour, QWidget* parent);
+
+    std::shared_ptr<ApiClient> _apiClient;
+    Json _stats = Json::object();
+    Json _staffStats = Json::array();
+    Json _occupiedTables = Json::array();
+    bool _loading = true;
+
+    SettingsPage m_page;
+    QWidget* m_content = nullptr;
+    QWidget* m_holder = nullptr;
+    QVBoxLayout* m_column = nullptr;
+};

@@ -1,0 +1,306 @@
+#include "features/admin/restaurant/presentation/restaurant_settings_screen.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/constants/constants.h"
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/restaurant/presentation/logo_avatar.h"
+#include "l10n/app_localizations.h"
+#include "ui/busy_button.h"
+#include "ui/icons.h"
+#include "ui/photo_picker.h"
+#include "ui/snack_bar.h"
+#include "ui/switch.h"
+#include "ui/widgets.h"
+
+using namespace adminwidgets;
+
+namespace {
+
+class RecordShapeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text of the restaurant record: missing or null reads "", anything but a text fails.
+QString textOf(const Json& record, const char* key) {
+    const Json* value = json::member(record, key);
+    if (!value) return {};
+    if (!value->is_string()) throw RecordShapeError(std::string("\"") + key + "\" is not a text");
+    return json::toQString(value->get<std::string>());
+}
+
+}  // namespace
+
+RestaurantSettingsScreen::RestaurantSettingsScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("restaurantSettingsScreen"));
+    _apiClient = getIt.get<ApiClient>();
+    m_page = SettingsPage::create(this);
+    connect(m_page.states.retryButton, &QPushButton::clicked, this, [this] { _load(); });
+    retranslate();
+    // A square logo of at most 800 pixels; the cropped file lives as long as this screen.
+    PhotoPickOptions logo;
+    logo.maxWidth = 800;
+    logo.maxHeight = 800;
+    logo.quality = 90;
+    logo.aspect = QSize(1, 1);
+    logo.cropTitle = AppLocalizations::of(this)->cropLogo();
+    m_logoPicker = new PhotoPicker(this, logo);
+    _load();
+}
+
+RestaurantSettingsScreen::~RestaurantSettingsScreen() = default;
+
+void RestaurantSettingsScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void RestaurantSettingsScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_page.bar->setTitle(l10n->restaurantInfo());
+    m_page.states.retryButton->setText(l10n->retry());
+    if (!m_form) return;
+    m_addLogo->setText(l10n->addLogo());
+    m_nameLabel->setText(l10n->restaurantName());
+    m_addressLabel->setText(l10n->address());
+    m_phoneLabel->setText(l10n->phone());
+    m_emailLabel->setText(l10n->email());
+    if (!m_nameError->text().isEmpty()) m_nameError->setText(l10n->requiredField());
+    m_switchTitle->setText(l10n->customerCanOrder());
+    m_switchSubtitle->setText(l10n->directOrderFromQR());
+    m_saveButton->setText(l10n->save());
+}
+
+QCoro::Task<void> RestaurantSettingsScreen::_load() {
+    QPointer<RestaurantSettingsScreen> self(this);
+    _loading = true;
+    m_page.states.showLoading();
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QString failure;
+    try {
+        const ApiResponse answer = co_await api->get(QStringLiteral("/restaurant"));
+        if (!self) co_return;
+        const Json* restaurant = json::objectMember(answer.data, "restaurant");
+        if (!restaurant) throw RecordShapeError("the answer holds no \"restaurant\" map");
+        // Read in order; what was read before a value of the wrong kind stays.
+        _name = textOf(*restaurant, "name");
+        _address = textOf(*restaurant, "address");
+        _phone = textOf(*restaurant, "phone");
+        _email = textOf(*restaurant, "email");
+        const Json* allow = json::member(*restaurant, "allow_customer_orders");
+        if (allow && !allow->is_boolean())
+            throw RecordShapeError("\"allow_customer_orders\" is not true or false");
+        _allowCustomerOrders = allow ? allow->get<bool>() : true;
+        const Json* logo = json::member(*restaurant, "logo");
+        if (logo && !logo->is_string()) throw RecordShapeError("\"logo\" is not a text");
+        _logo =
+            logo ? std::optional<QString>(json::toQString(logo->get<std::string>())) : std::nullopt;
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    _loading = false;
+    if (!failure.isEmpty()) {
+        // No form on a profile that could not be read: its save would send blanks and
+        // defaults over the stored values.
+        const QString text = AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure;
+        showErrorSnackBar(this, text);
+        m_page.states.showError(text);
+        co_return;
+    }
+    _buildForm();
+}
+
+QLineEdit* RestaurantSettingsScreen::_field(const SettingsColumn& form, const QString& objectName,
+                                            const QString& icon, bool required, QLabel** label) {
+    QWidget* holder = form.holder;
+    QVBoxLayout* layout = form.column;
+    *label = textLabel(QString(), holder, 13, 500, objectName + QStringLiteral("Label"));
+    layout->addWidget(*label);
+    auto* edit = new QLineEdit(holder);
+    edit->setObjectName(objectName);
+    edit->setFont(AppTheme::font(15));
+    edit->setMinimumHeight(44);
+    edit->addAction(icons::icon(icon, kGrey, 20), QLineEdit::LeadingPosition);
+    layout->addWidget(edit);
+    if (required) {
+        // "restaurantNameField" -> "restaurantNameError"
+        const QString base =
+            objectName.endsWith(QLatin1String("Field")) ? objectName.chopped(5) : objectName;
+        m_nameError = textLabel(QString(), holder, 12, 500, base + QStringLiteral("Error"));
+        m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
+        m_nameError->hide();
+        layout->addWidget(m_nameError);
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (m_nameError->isVisible()) _validate();
+        });
+    }
+    return edit;
+}
+
+void RestaurantSettingsScreen::_buildForm() {
+    if (m_form) {
+        m_page.states.body->removeWidget(m_form);
+        m_form->deleteLater();
+    }
+    SettingsColumn scroll = settingsColumn(QStringLiteral("restaurantForm"));
+    m_form = scroll.area;
+    QWidget* holder = scroll.holder;
+
+    m_avatar = new LogoAvatar(holder);
+    connect(m_avatar, &LogoAvatar::tapped, this, [this] { _pickLogo(); });
+    scroll.column->addWidget(m_avatar, 0, Qt::AlignHCenter);
+    if (_pickedLogo)
+        m_avatar->showFile(*_pickedLogo);
+    else if (_logo)
+        m_avatar->showAddress(ApiConstants::imageUrl(*_logo));
+    m_addLogo = textLabel(QString(), holder, 13, 400, QStringLiteral("addLogoLabel"));
+    m_addLogo->setAlignment(Qt::AlignCenter);
+    m_addLogo->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    scroll.column->addWidget(m_addLogo);
+    scroll.column->addSpacing(8);
+
+    m_nameField = _field(scroll, QStringLiteral("restaurantNameField"), QStringLiteral("store"),
+                         true, &m_nameLabel);
+    m_addressField = _field(scroll, QStringLiteral("addressField"), QStringLiteral("location_on"),
+                            false, &m_addressLabel);
+    m_phoneField =
+        _field(scroll, QStringLiteral("phoneField"), QStringLiteral("phone"), false, &m_phoneLabel);
+    m_emailField =
+        _field(scroll, QStringLiteral("emailField"), QStringLiteral("email"), false, &m_emailLabel);
+    // Addresses, phones and e-mail addresses read left to right in every language.
+    for (QLineEdit* edit : {m_addressField, m_phoneField, m_emailField})
+        edit->setLayoutDirection(Qt::LeftToRight);
+    m_nameField->setText(_name);
+    m_addressField->setText(_address);
+    m_phoneField->setText(_phone);
+    m_emailField->setText(_email);
+
+    auto* switchCard = new Card(holder, 1);
+    switchCard->setObjectName(QStringLiteral("customerCanOrderCard"));
+    auto* switchRow = new QHBoxLayout(switchCard);
+    switchRow->setContentsMargins(16, 12, 16, 12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_switchTitle =
+        textLabel(QString(), switchCard, 15, 600, QStringLiteral("customerCanOrderLabel"));
+    m_switchTitle->setWordWrap(true);
+    texts->addWidget(m_switchTitle);
+    m_switchSubtitle =
+        textLabel(QString(), switchCard, 12, 400, QStringLiteral("directOrderFromQRLabel"));
+    m_switchSubtitle->setWordWrap(true);
+    m_switchSubtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    texts->addWidget(m_switchSubtitle);
+    switchRow->addLayout(texts, 1);
+    m_allowSwitch = new ToggleSwitch(switchCard);
+    m_allowSwitch->setObjectName(QStringLiteral("customerCanOrderSwitch"));
+    m_allowSwitch->setOnColor(kIndigo);
+    m_allowSwitch->setChecked(_allowCustomerOrders);
+    // Only the local value changes; the next save sends it.
+    connect(m_allowSwitch, &ToggleSwitch::switched, this,
+            [this](bool on) { _allowCustomerOrders = on; });
+    switchRow->addWidget(m_allowSwitch);
+    scroll.column->addSpacing(4);
+    scroll.column->addWidget(switchCard);
+
+    scroll.column->addSpacing(8);
+    m_saveButton = new BusyButton(QString(), holder);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->setMinimumHeight(50);
+    m_saveButton->setFont(AppTheme::font(16, 700));
+    m_saveButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: 10px; padding: 12px; }")
+            .arg(kGreen.name()));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
+    scroll.column->addWidget(m_saveButton);
+    scroll.column->addStretch(1);
+
+    m_page.addContent(m_form);
+    m_page.showContent(m_form);
+    retranslate();
+    m_nameField->setFocus();
+}
+
+bool RestaurantSettingsScreen::_validate() {
+    // Only an empty name is refused; blanks are the backend's to judge.
+    const bool ok = !m_nameField->text().isEmpty();
+    m_nameError->setText(ok ? QString() : AppLocalizations::of(this)->requiredField());
+    m_nameError->setVisible(!ok);
+    return ok;
+}
+
+QCoro::Task<void> RestaurantSettingsScreen::_pickLogo() {
+    if (_saving) co_return;
+    QPointer<RestaurantSettingsScreen> self(this);
+    // A cancelled or failed pick or crop leaves the logo as it was.
+    const bool picked = co_await m_logoPicker->pick();
+    if (!self || !picked) co_return;
+    // Shown at once; it is sent with the next save.
+    _pickedLogo = m_logoPicker->path();
+    if (m_avatar) m_avatar->showFile(*_pickedLogo);
+}
+
+void RestaurantSettingsScreen::_setSaving(bool saving) {
+    _saving = saving;
+    if (m_saveButton) m_saveButton->setBusy(saving);
+}
+
+QCoro::Task<void> RestaurantSettingsScreen::_save() {
+    if (_saving || !m_form) co_return;
+    if (!_validate()) co_return;
+    QPointer<RestaurantSettingsScreen> self(this);
+    _setSaving(true);
+    const QString name = m_nameField->text();
+    const QString address = m_addressField->text();
+    const QString phone = m_phoneField->text();
+    const QString email = m_emailField->text();
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QString failure;
+    try {
+        if (_pickedLogo) {
+            FormData form;
+            form.addField(QStringLiteral("name"), name);
+            form.addField(QStringLiteral("address"), address);
+            form.addField(QStringLiteral("phone"), phone);
+            form.addField(QStringLiteral("email"), email);
+            form.addField(QStringLiteral("allow_customer_orders"),
+                          _allowCustomerOrders ? QStringLiteral("1") : QStringLiteral("0"));
+            form.addFile(QStringLiteral("logo"), *_pickedLogo, QStringLiteral("logo.jpg"));
+            co_await api->post(QStringLiteral("/restaurant?_method=PUT"), std::move(form));
+        } else {
+            Json body = Json::object();
+            body["name"] = json::toStd(name);
+            body["address"] = json::toStd(address);
+            body["phone"] = json::toStd(phone);
+            body["email"] = json::toStd(email);
+            body["allow_customer_orders"] = _allowCustomerOrders;
+            co_await api->put(QStringLiteral("/restaurant"), body);
+        }
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    _setSaving(false);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!failure.isEmpty()) {
+        // Everything stays, the picked logo too, so the next save sends it again.
+        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + failure);
+        co_return;
+    }
+    showSuccessSnackBar(this, l10n->saved());
+    closeSettingsPage(this);
+}

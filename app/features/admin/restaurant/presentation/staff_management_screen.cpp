@@ -1,0 +1,303 @@
+#include "features/admin/restaurant/presentation/staff_management_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/restaurant/presentation/staff_form_sheet.h"
+#include "l10n/app_localizations.h"
+#include "ui/bottom_sheet.h"
+#include "ui/dialog.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+using namespace adminwidgets;
+
+namespace {
+
+const QColor kPurple = QColor::fromRgba(0xFF9C27B0);
+const QColor kTeal = QColor::fromRgba(0xFF009688);
+
+constexpr int kStaffAddedMs = 5000;
+
+}  // namespace
+
+StaffManagementScreen::StaffManagementScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("staffManagementScreen"));
+    _apiClient = getIt.get<ApiClient>();
+    m_page = SettingsPage::create(this);
+
+    SettingsColumn scroll =
+        refreshingColumn(QStringLiteral("staffList"), [this] { return _load(); });
+    m_content = scroll.area;
+    m_list = scroll.holder;
+    m_cards = scroll.column;
+    // Room under the last card for the floating button.
+    scroll.column->parentWidget()->setContentsMargins(0, 0, 0, 72);
+    m_page.addContent(m_content);
+
+    m_newButton = new QPushButton(this);
+    m_newButton->setObjectName(QStringLiteral("newStaffButton"));
+    m_newButton->setCursor(Qt::PointingHandCursor);
+    m_newButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white, 22));
+    m_newButton->setIconSize(QSize(22, 22));
+    m_newButton->setFont(AppTheme::font(15, 600));
+    m_newButton->setMinimumHeight(52);
+    m_newButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: 16px; padding: 12px 20px; }")
+            .arg(kGreen.name()));
+    connect(m_newButton, &QPushButton::clicked, this, [this] { _showForm(); });
+
+    retranslate();
+    m_page.states.showLoading();
+    _load();
+}
+
+StaffManagementScreen::~StaffManagementScreen() {
+    if (m_form) {
+        if (BottomSheet* sheet = BottomSheet::of(m_form)) sheet->close();
+    }
+}
+
+void StaffManagementScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        if (!_isLoading) _rebuildList();
+    }
+    QWidget::changeEvent(event);
+}
+
+void StaffManagementScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _placeNewButton();
+}
+
+void StaffManagementScreen::_placeNewButton() {
+    m_newButton->adjustSize();
+    const QSize size = m_newButton->sizeHint();
+    const int x = layoutDirection() == Qt::RightToLeft ? 16 : width() - size.width() - 16;
+    m_newButton->setGeometry(x, height() - size.height() - 16, size.width(), size.height());
+    m_newButton->raise();
+}
+
+void StaffManagementScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_page.bar->setTitle(l10n->staffManagement());
+    m_newButton->setText(l10n->newBtn());
+    _placeNewButton();
+}
+
+QString StaffManagementScreen::_roleName(const QString& role) const {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (role == QLatin1String("admin")) return l10n->adminRole();
+    if (role == QLatin1String("editor")) return l10n->editorRole();
+    if (role == QLatin1String("waiter")) return l10n->waiterRole();
+    if (role == QLatin1String("kitchen")) return l10n->kitchenRole();
+    return role;
+}
+
+QColor StaffManagementScreen::roleColor(const QString& role) {
+    if (role == QLatin1String("admin")) return kPurple;
+    if (role == QLatin1String("editor")) return kTeal;
+    if (role == QLatin1String("waiter")) return kBlue;
+    if (role == QLatin1String("kitchen")) return kOrange;
+    return kGrey;
+}
+
+QCoro::Task<void> StaffManagementScreen::_load() {
+    QPointer<StaffManagementScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QString failure;
+    try {
+        const ApiResponse answer = co_await api->get(QStringLiteral("/users"));
+        if (!self) co_return;
+        const Json* users = json::member(answer.data, "users");
+        if (users && !users->is_array()) throw std::runtime_error("\"users\" is not a list");
+        self->_staff = users ? *users : Json::array();
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty())
+        showErrorSnackBar(this,
+                          AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
+    _isLoading = false;
+    _rebuildList();
+}
+
+void StaffManagementScreen::_rebuildList() {
+    while (QLayoutItem* item = m_cards->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    for (const Json& record : _staff) {
+        if (record.is_object()) m_cards->addWidget(_buildCard(record, m_list));
+    }
+    m_cards->addStretch(1);
+    m_page.showContent(m_content);
+    _placeNewButton();
+}
+
+QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) {
+    const QString name = json::string(record, "name").value_or(QString());
+    const QString phone = json::string(record, "phone").value_or(QString());
+    const QString role = json::string(record, "role").value_or(QString());
+    const QColor color = roleColor(role);
+
+    auto* card = new Card(parent, 1);
+    card->setObjectName(QStringLiteral("staffCard"));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 12, 8, 12);
+    row->setSpacing(12);
+
+    // The first character of the name; "?" when there is none to show.
+    const QString initial =
+        name.trimmed().isEmpty() ? QStringLiteral("?") : name.trimmed().left(1).toUpper();
+    auto* avatar = new PlainLabel(initial, card);
+    avatar->setObjectName(QStringLiteral("staffAvatar"));
+    avatar->setFixedSize(44, 44);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFont(AppTheme::font(18, 700));
+    avatar->setStyleSheet(
+        QStringLiteral("background: %1; color: white; border-radius: 22px;").arg(color.name()));
+    row->addWidget(avatar);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* nameLabel = outsideText(name, card, 15, 600, QStringLiteral("staffNameLabel"));
+    texts->addWidget(nameLabel);
+    auto* phoneLabel = outsideText(phone, card, 13, 400, QStringLiteral("staffPhoneLabel"));
+    phoneLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    // A phone reads left to right even when the line starts at the right.
+    phoneLabel->setLayoutDirection(Qt::LeftToRight);
+    texts->addWidget(phoneLabel);
+    row->addLayout(texts, 1);
+
+    // A role outside the four is shown as the word the backend sent.
+    auto* chip = outsideText(_roleName(role), card, 12, 600, QStringLiteral("roleChip"));
+    chip->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
+            .arg(rgba(color, 0.15), color.darker(115).name()));
+    row->addWidget(chip);
+
+    auto* edit =
+        iconButton(QStringLiteral("edit"), kIndigo, QStringLiteral("editStaffButton"), card);
+    connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
+    row->addWidget(edit);
+    auto* remove =
+        iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteStaffButton"), card);
+    const std::optional<qint64> id = json::integer(record, "id");
+    remove->setEnabled(id.has_value());
+    connect(remove, &QToolButton::clicked, this, [this, id] {
+        if (id) _delete(*id);
+    });
+    row->addWidget(remove);
+    return card;
+}
+
+void StaffManagementScreen::_showForm(std::optional<Json> record) {
+    if (m_form) return;
+    std::optional<qint64> id;
+    if (record) {
+        id = json::integer(*record, "id");
+        if (!id) return;  // an account without an id cannot be changed
+    }
+    QPointer<StaffManagementScreen> self(this);
+    auto* form = new StaffFormSheet(
+        record, [self](const QString& role) { return self ? self->_roleName(role) : role; });
+    m_form = form;
+    BottomSheetOptions options;
+    options.fitContent = true;
+    BottomSheet::show(this, form, options);
+    QPointer<StaffFormSheet> guarded(form);
+    connect(form, &StaffFormSheet::saveRequested, this,
+            [this, guarded, id] { _submit(guarded, id); });
+}
+
+QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
+                                                 std::optional<qint64> id) {
+    if (!form || form->isBusy()) co_return;
+    QPointer<StaffManagementScreen> self(this);
+    const Json body = form->body();
+    const bool resetting = form->sendsNewPassword();
+    form->setBusy(true);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    std::optional<ApiResponse> answer;
+    QString failure;
+    try {
+        if (id) {
+            const QString path = QStringLiteral("/users/%1").arg(*id);
+            answer = co_await api->put(path, body);
+        } else
+            answer = co_await api->post(QStringLiteral("/users"), body);
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (form) form->setBusy(false);
+    if (!self) co_return;
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!failure.isEmpty()) {
+        // The sheet stays open with what was typed.
+        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + failure);
+        co_return;
+    }
+    if (form) {
+        if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
+    }
+    SnackBar bar;
+    bar.background = kGreen;
+    const std::optional<QString> password =
+        id ? std::nullopt : json::string(answer->data, "temp_password");
+    if (password) {
+        // The only place the temporary password is shown; it is kept nowhere else.
+        bar.text = l10n->staffAdded(*password);
+        bar.durationMs = kStaffAddedMs;
+    } else if (id && resetting) {
+        bar.text = QStringLiteral("✅ ") + l10n->savedAndPasswordSent();
+    } else {
+        // A new account whose answer lacks the password still exists: it is listed.
+        bar.text = QStringLiteral("✅ ") + l10n->saved();
+    }
+    showSnackBar(this, bar);
+    co_await _load();
+}
+
+QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
+    QPointer<StaffManagementScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString title = l10n->delete_();
+    const QString message = l10n->deleteStaffConfirm();
+    const QString cancel = l10n->cancel();
+    const bool confirmed = co_await showConfirmDialog(this, title, message, title, cancel, true);
+    if (!self || !confirmed) co_return;
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    QString failure;
+    try {
+        const QString path = QStringLiteral("/users/%1").arg(id);
+        co_await api->delete_(path);
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        showErrorSnackBar(this,
+                          AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
+        co_return;
+    }
+    co_await _load();
+}

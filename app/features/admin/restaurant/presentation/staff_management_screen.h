@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+#include "core/json/json.h"
+#include "features/admin/widgets/settings_page.h"
+
+class ApiClient;
+class BottomSheet;
+class QPushButton;
+class QVBoxLayout;
+class StaffFormSheet;
+
+// The restaurant's staff accounts: one card per account, a form sheet to add one or to
+// change one's name, phone and role (optionally sending a new password), and deletion.
+// The backend makes the password of a new account; this screen shows it once.
+class StaffManagementScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit StaffManagementScreen(QWidget* parent = nullptr);
+    ~StaffManagementScreen() override;
+
+    bool isLoading() const { return _isLoading; }
+    const Json& staff() const { return _staff; }
+    // The open form, or null.
+    StaffFormSheet* form() const { return m_form; }
+
+    QCoro::Task<void> _load();
+    QString _roleName(const QString& role) const;
+    static QColor roleColor(const QString& role);
+    void _showForm(std::optional<Json> record = std::nullopt);
+    QCoro::Task<void> _delete(qint64 id);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void retranslate();
+    void _rebuildList();
+    QWidget* _buildCard(const Json& record, QWidget* parent);
+    QCoro::Task<void> _submit(QPointer<StaffFormSheet> form, std::optional<qint64> id);
+    void _placeNewButton();
+
+    std::shared_ptr<ApiClient> _apiClient;
+    Json _staff = Json::array();
+    bool _isLoading = true;
+
+    SettingsPage m_page;
+    QWidget* m_content = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_cards = nullptr;
+    QPushButton* m_newButton = nullptr;
+    QPointer<StaffFormSheet> m_form;
+};

@@ -1,0 +1,213 @@
+#include "features/admin/translations/presentation/language_card.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/widgets.h"
+
+namespace {
+
+using namespace adminwidgets;
+
+constexpr int kSlide = 20;
+const QString kWhiteFlag = QStringLiteral("\U0001F3F3\uFE0F");
+
+// Outside text starts at the leading edge of the screen, whatever its own script.
+void alignLeading(QLabel* label) {
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+QString text(const Json& language, const char* key) {
+    return json::string(language, key).value_or(QString());
+}
+
+QToolButton* actionButton(const QColor& color, const QString& icon, std::function<void()> action,
+                          const QString& toolTip, const QString& objectName, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    QColor faded = color;
+    faded.setAlpha(180);
+    // Without an action the button looks the same and takes no taps.
+    QIcon shown = icons::icon(icon, faded, 20);
+    shown.addPixmap(icons::pixmap(icon, 20, faded, parent->devicePixelRatioF()), QIcon::Disabled);
+    button->setIcon(shown);
+    button->setEnabled(bool(action));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(36, 36);
+    button->setAutoRaise(true);
+    button->setToolTip(toolTip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 8px; background: transparent; }"
+                       "QToolButton:hover { background: %1; }")
+            .arg(rgba(color, 0.08)));
+    if (action) QObject::connect(button, &QToolButton::clicked, parent, [action] { action(); });
+    return button;
+}
+
+}  // namespace
+
+QString LanguageCard::displayName(const Json& language) {
+    if (auto name = json::string(language, "native_name")) return *name;
+    if (auto name = json::string(language, "name")) return *name;
+    return text(language, "code");
+}
+
+LanguageCard::LanguageCard(const Json& language, int index, bool translated, bool running,
+                           Actions actions, const Texts& labels, bool animate, QWidget* parent)
+    : QWidget(parent), m_code(text(language, "code")), m_actions(std::move(actions)) {
+    setObjectName(QStringLiteral("languageCard"));
+    setProperty("code", m_code);
+    if (m_actions.onTap) setCursor(Qt::PointingHandCursor);
+
+    m_card = new QFrame(this);
+    m_card->setObjectName(QStringLiteral("languageCardFrame"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral("QFrame#languageCardFrame { background: white; border: "
+                                         "%1px solid %2; border-radius: 14px; }")
+                              .arg(translated ? QStringLiteral("1.5") : QStringLiteral("1"),
+                                   translated ? kGreen.name() : QStringLiteral("#E5E7EB")));
+    auto* row = new QHBoxLayout(m_card);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+
+    auto* flag = new QLabel(json::string(language, "flag_emoji").value_or(kWhiteFlag), m_card);
+    flag->setObjectName(QStringLiteral("flagLabel"));
+    flag->setTextFormat(Qt::PlainText);
+    flag->setFixedSize(48, 48);
+    flag->setAlignment(Qt::AlignCenter);
+    QFont flagFont = font();
+    flagFont.setPixelSize(26);
+    flag->setFont(flagFont);
+    flag->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; border: none;")
+                            .arg(translated ? rgba(kGreen, 0.12) : QStringLiteral("#F3F4F6")));
+    row->addWidget(flag);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto* title = new PlainLabel(displayName(language), m_card);
+    title->setObjectName(QStringLiteral("titleLabel"));
+    title->setFont(AppTheme::font(15, 600));
+    title->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    alignLeading(title);
+    texts->addWidget(title);
+    auto* second = new QHBoxLayout;
+    second->setSpacing(6);
+    auto* name = new PlainLabel(text(language, "name"), m_card);
+    name->setObjectName(QStringLiteral("nameLabel"));
+    name->setFont(AppTheme::font(12));
+    name->setStyleSheet(QStringLiteral("color: #6B7280; border: none; background: transparent;"));
+    alignLeading(name);
+    second->addWidget(name);
+    auto* badge = new PlainLabel(m_code.toUpper(), m_card);
+    badge->setObjectName(QStringLiteral("codeBadge"));
+    badge->setFont(AppTheme::font(10, 600));
+    badge->setStyleSheet(
+        QStringLiteral("color: #4B5563; background: #F3F4F6; border: none; border-radius: 4px; "
+                       "padding: 1px 5px;"));
+    second->addWidget(badge);
+    second->addStretch(1);
+    texts->addLayout(second);
+    row->addLayout(texts, 1);
+
+    if (running) {
+        auto* box = new QLabel(m_card);
+        box->setObjectName(QStringLiteral("runningBox"));
+        box->setFixedSize(40, 40);
+        box->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
+                               .arg(rgba(kBlue, 0.1)));
+        auto* spinner = new ProgressCircle(box, 22, kBlue);
+        spinner->setObjectName(QStringLiteral("runningSpinner"));
+        spinner->move(9, 9);
+        row->addWidget(box);
+    } else if (translated) {
+        row->addWidget(iconCircle(QStringLiteral("check"), 28, kGreen, m_card, 0.12));
+        row->addWidget(actionButton(kBlue, QStringLiteral("refresh"), m_actions.onRetranslate,
+                                    labels.retranslate, QStringLiteral("retranslateButton"),
+                                    m_card));
+        row->addWidget(actionButton(kRed, QStringLiteral("delete_outline"), m_actions.onDelete,
+                                    labels.deleteTip, QStringLiteral("deleteButton"), m_card));
+    } else {
+        auto* pill = new QFrame(m_card);
+        pill->setObjectName(QStringLiteral("translatePill"));
+        pill->setAttribute(Qt::WA_StyledBackground);
+        pill->setStyleSheet(
+            QStringLiteral(
+                "QFrame#translatePill { background: %1; border: none; border-radius: 14px; }")
+                .arg(rgba(kIndigo, 0.1)));
+        auto* pillRow = new QHBoxLayout(pill);
+        pillRow->setContentsMargins(10, 5, 12, 5);
+        pillRow->setSpacing(4);
+        pillRow->addWidget(icons::label(QStringLiteral("auto_awesome"), 16, kIndigo, pill));
+        auto* pillText =
+            textLabel(labels.translate, pill, 12, 600, QStringLiteral("translatePillLabel"));
+        pillText->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                    .arg(kIndigo.name()));
+        pillRow->addWidget(pillText);
+        row->addWidget(pill);
+    }
+    // The pill is decoration: taps go to the card.
+    for (QWidget* child : m_card->findChildren<QWidget*>()) {
+        if (!qobject_cast<QToolButton*>(child))
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    const int duration = 300 + qMin(40 * index, 400);
+    m_animation.setDuration(duration);
+    m_animation.setEasingCurve(QEasingCurve::OutCubic);
+    m_animation.setStartValue(0.0);
+    m_animation.setEndValue(1.0);
+    auto* fade = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(fade);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this,
+            [this, fade](const QVariant& value) {
+                m_progress = value.toDouble();
+                fade->setOpacity(m_progress);
+                place();
+            });
+    connect(&m_animation, &QVariantAnimation::finished, this,
+            [this] { setGraphicsEffect(nullptr); });
+    if (animate) {
+        m_progress = 0;
+        fade->setOpacity(0);
+        m_animation.start();
+    } else {
+        setGraphicsEffect(nullptr);
+    }
+}
+
+QSize LanguageCard::sizeHint() const {
+    return m_card->sizeHint();
+}
+QSize LanguageCard::minimumSizeHint() const {
+    return m_card->minimumSizeHint();
+}
+int LanguageCard::heightForWidth(int width) const {
+    const int h = m_card->heightForWidth(width);
+    return h > 0 ? h : m_card->sizeHint().height();
+}
+
+void LanguageCard::resizeEvent(QResizeEvent*) {
+    place();
+}
+
+void LanguageCard::place() {
+    m_card->setGeometry(0, int((1.0 - m_progress) * kSlide), width(), height());
+}
+
+void LanguageCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        m_actions.onTap)
+        m_actions.onTap();
+}

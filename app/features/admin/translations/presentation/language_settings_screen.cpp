@@ -1,0 +1,535 @@
+#include "features/admin/translations/presentation/language_settings_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+#include "core/constants/constants.h"
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/translations/presentation/language_card.h"
+#include "features/admin/widgets/collapsing_header.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/dialog.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/pull_to_refresh.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+using namespace adminwidgets;
+
+constexpr int kExpanded = 200;
+constexpr int kCollapsed = 56;
+constexpr int kSettingsPageWidth = 720;
+const QColor kPageGrey = QColor(0xF5, 0xF6, 0xFA);
+
+// The entries of one list of an answer. Absent or null is no entries; anything but a list
+// of records fails the load. Only texts are kept: a "name", "native_name" or "flag_emoji"
+// of another kind reads as absent, and an entry without a text "code" is left out.
+QList<Json> readLanguages(const Json& body, const char* key) {
+    if (!body.is_object()) throw std::runtime_error("the answer is not a JSON object");
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return {};
+    if (!it->is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list");
+    QList<Json> entries;
+    for (const Json& entry : *it) {
+        if (!entry.is_object())
+            throw std::runtime_error(std::string("\"") + key +
+                                     "\" holds a value that is not a record");
+        const std::optional<QString> code = json::string(entry, "code");
+        if (!code) continue;
+        Json clean = Json::object();
+        clean["code"] = json::toStd(*code);
+        for (const char* field : {"name", "native_name", "flag_emoji"}) {
+            if (const std::optional<QString> value = json::string(entry, field))
+                clean[field] = json::toStd(*value);
+        }
+        entries << clean;
+    }
+    return entries;
+}
+
+QString failureOf(const std::exception& e) {
+    return describeFailure(e);
+}
+
+SnackBar floatingBar(const QString& text, const QColor& background) {
+    SnackBar bar;
+    bar.text = text;
+    bar.background = background;
+    bar.floating = true;
+    bar.radius = 12;
+    return bar;
+}
+
+QWidget* dialogTitle(const QString& icon, const QColor& color, const QString& text) {
+    auto* title = new QWidget;
+    auto* row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(icons::label(icon, 26, color, title));
+    row->addWidget(textLabel(text, title, 20, 600, QStringLiteral("dialogTitle")), 1);
+    return title;
+}
+
+// A tab of the segment bar: its label on one line, cut with an ellipsis when it is too long.
+class SegmentButton : public QPushButton {
+public:
+    explicit SegmentButton(QWidget* parent) : QPushButton(parent) {}
+    void setFullText(const QString& text) {
+        m_full = text;
+        setToolTip(text);
+        fit();
+    }
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPushButton::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width() - 20))); }
+    QString m_full;
+};
+
+}  // namespace
+
+// ---- the pinned bar
+
+void SearchBarDelegate::build(QWidget* bar) const {
+    if (!texts) return;
+    auto* first =
+        static_cast<SegmentButton*>(bar->findChild<QPushButton*>(QStringLiteral("segment0Button")));
+    auto* second =
+        static_cast<SegmentButton*>(bar->findChild<QPushButton*>(QStringLiteral("segment1Button")));
+    first->setFullText(texts->allLanguages() + QStringLiteral(" (") + QString::number(totalCount) +
+                       QLatin1Char(')'));
+    second->setFullText(QStringLiteral("✅ ") + texts->translatedLanguages() + QStringLiteral(" (") +
+                        QString::number(translatedCount) + QLatin1Char(')'));
+    const QString selected = QStringLiteral(
+        "QPushButton { background: white; color: #111827; font-weight: 600; border: none; "
+        "border-radius: 8px; "
+        "padding: 0 8px; }");
+    const QString plain = QStringLiteral(
+        "QPushButton { background: transparent; color: #6B7280; font-weight: 400; border: none; "
+        "border-radius: 8px; "
+        "padding: 0 8px; }");
+    first->setStyleSheet(selectedTab == 0 ? selected : plain);
+    second->setStyleSheet(selectedTab == 1 ? selected : plain);
+    first->setProperty("selected", selectedTab == 0);
+    second->setProperty("selected", selectedTab == 1);
+    if (searchController) {
+        searchController->setPlaceholderText(texts->searchLanguage());
+        if (auto* clear = bar->findChild<QToolButton*>(QStringLiteral("clearButton")))
+            clear->setVisible(!searchController->text().isEmpty());
+    }
+}
+
+bool SearchBarDelegate::shouldRebuild(const SearchBarDelegate& old) const {
+    return selectedTab != old.selectedTab || translatedCount != old.translatedCount;
+}
+
+// ---- the screen
+
+QList<Json> LanguageSettingsScreen::filterLanguages(const QList<Json>& languages,
+                                                    const QList<Json>& translated, int tab,
+                                                    const QString& query) {
+    QList<Json> base;
+    if (tab == 1) {
+        base = translated;
+    } else {
+        for (const Json& language : languages)
+            if (json::string(language, "code").value_or(QString()) != QLatin1String("tr"))
+                base << language;
+    }
+    if (query.isEmpty()) return base;
+    const QString q = query.toLower();
+    QList<Json> kept;
+    for (const Json& language : base) {
+        for (const char* key : {"name", "native_name", "code"}) {
+            if (json::string(language, key).value_or(QString()).toLower().contains(q)) {
+                kept << language;
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+int LanguageSettingsScreen::entryAnimationMs(int index) {
+    return 300 + qMin(40 * index, 400);
+}
+
+LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
+    : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
+    setObjectName(QStringLiteral("languageSettingsScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages);
+
+    auto* loading = new QWidget(m_pages);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new ProgressCircle(loading), 0, Qt::AlignCenter);
+    m_pages->addWidget(loading);
+
+    auto* page = new QWidget(m_pages);
+    page->setObjectName(QStringLiteral("translationsPage"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(
+        QStringLiteral("QWidget#translationsPage { background: %1; }").arg(kPageGrey.name()));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new PullToRefreshArea(page);
+    m_scroll->setObjectName(QStringLiteral("translationsList"));
+    pageLayout->addWidget(m_scroll);
+    m_pages->addWidget(page);
+
+    m_header = new CollapsingHeader(m_scroll, kExpanded, kCollapsed, page);
+    connect(m_header, &CollapsingHeader::backClicked, this, [] { AppRouter::router()->pop(); });
+    auto* badgeArea = new QWidget;
+    auto* badgeColumn = new QVBoxLayout(badgeArea);
+    badgeColumn->setContentsMargins(0, 0, 0, 16);
+    badgeColumn->setSpacing(10);
+    auto* globe = new QLabel(badgeArea);
+    globe->setFixedSize(64, 64);
+    globe->setAlignment(Qt::AlignCenter);
+    globe->setPixmap(
+        icons::pixmap(QStringLiteral("translate"), 34, Qt::white, devicePixelRatioF()));
+    globe->setStyleSheet(
+        QStringLiteral("background: rgba(255, 255, 255, 0.22); border-radius: 32px;"));
+    badgeColumn->addWidget(globe, 0, Qt::AlignHCenter);
+    m_countBadge = new QLabel(badgeArea);
+    m_countBadge->setObjectName(QStringLiteral("countBadge"));
+    m_countBadge->setFont(AppTheme::font(13, 600));
+    m_countBadge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_countBadge->setLayoutDirection(Qt::LeftToRight);
+    m_countBadge->setStyleSheet(
+        QStringLiteral("color: white; background: rgba(255, 255, 255, 0.22); border-radius: 12px; "
+                       "padding: 4px 12px;"));
+    badgeColumn->addWidget(m_countBadge, 0, Qt::AlignHCenter);
+    m_header->setExpandedContent(badgeArea);
+
+    // The pinned bar: the search field and the two tabs.
+    m_searchBar = new QWidget(page);
+    m_searchBar->setObjectName(QStringLiteral("searchBar"));
+    m_searchBar->setAttribute(Qt::WA_StyledBackground);
+    m_searchBar->setStyleSheet(
+        QStringLiteral("QWidget#searchBar { background: %1; }").arg(kPageGrey.name()));
+    auto* barColumn = new QVBoxLayout(m_searchBar);
+    barColumn->setContentsMargins(16, 12, 16, 10);
+    barColumn->setSpacing(10);
+    auto* fieldBox = new QFrame(m_searchBar);
+    fieldBox->setObjectName(QStringLiteral("searchBox"));
+    fieldBox->setAttribute(Qt::WA_StyledBackground);
+    fieldBox->setStyleSheet(
+        QStringLiteral("QFrame#searchBox { background: white; border-radius: 12px; }"));
+    auto* fieldRow = new QHBoxLayout(fieldBox);
+    fieldRow->setContentsMargins(12, 0, 4, 0);
+    fieldRow->setSpacing(6);
+    fieldRow->addWidget(icons::label(QStringLiteral("search"), 20, kGrey, fieldBox));
+    _searchController = new QLineEdit(fieldBox);
+    _searchController->setObjectName(QStringLiteral("searchField"));
+    _searchController->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; background: transparent; }"));
+    _searchController->setMinimumHeight(44);
+    fieldRow->addWidget(_searchController, 1);
+    auto* clear = new QToolButton(fieldBox);
+    clear->setObjectName(QStringLiteral("clearButton"));
+    clear->setAutoRaise(true);
+    clear->setIcon(icons::icon(QStringLiteral("clear"), kGrey, 20));
+    clear->hide();
+    fieldRow->addWidget(clear);
+    barColumn->addWidget(fieldBox);
+    connect(_searchController, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
+        clear->setVisible(!text.isEmpty());
+        _setSearchQuery(text);
+    });
+    connect(clear, &QToolButton::clicked, this, [this] {
+        _searchController->clear();
+        _setSearchQuery(QString());
+    });
+
+    auto* segments = new QFrame(m_searchBar);
+    segments->setObjectName(QStringLiteral("segmentBar"));
+    segments->setAttribute(Qt::WA_StyledBackground);
+    segments->setFixedHeight(38);
+    segments->setStyleSheet(
+        QStringLiteral("QFrame#segmentBar { background: #E5E7EB; border-radius: 10px; }"));
+    auto* segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(3, 3, 3, 3);
+    segmentRow->setSpacing(3);
+    for (int i = 0; i < 2; ++i) {
+        auto* segment = new SegmentButton(segments);
+        segment->setObjectName(QStringLiteral("segment%1Button").arg(i));
+        segment->setCursor(Qt::PointingHandCursor);
+        segment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        connect(segment, &QPushButton::clicked, this, [this, i] { _setSelectedTab(i); });
+        segmentRow->addWidget(segment, 1);
+    }
+    barColumn->addWidget(segments);
+    m_header->setPinnedBelow(m_searchBar, SearchBarDelegate::maxExtent);
+
+    auto* content = new QWidget(m_scroll);
+    content->setObjectName(QStringLiteral("translationsContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(
+        QStringLiteral("QWidget#translationsContent { background: %1; }").arg(kPageGrey.name()));
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, m_header->contentTopSpace(), 0, 0);
+    auto* holder = new QWidget(content);
+    holder->setMaximumWidth(kSettingsPageWidth);
+    centre->addWidget(holder, 1);
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(16, 4, 16, 24);
+    holderColumn->setSpacing(10);
+    m_listLayout = new QVBoxLayout;
+    m_listLayout->setSpacing(10);
+    holderColumn->addLayout(m_listLayout);
+    m_emptyState = new QWidget(holder);
+    m_emptyState->setObjectName(QStringLiteral("emptyState"));
+    auto* emptyColumn = new QVBoxLayout(m_emptyState);
+    emptyColumn->setContentsMargins(0, 48, 0, 0);
+    m_emptyIcon = new QLabel(m_emptyState);
+    m_emptyIcon->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(m_emptyIcon);
+    m_emptyText = textLabel(QString(), m_emptyState, 15, 500, QStringLiteral("emptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    emptyColumn->addWidget(m_emptyText);
+    holderColumn->addWidget(m_emptyState);
+    holderColumn->addStretch(1);
+    m_scroll->setWidget(content);
+
+    retranslate();
+    _loadData();
+}
+
+LanguageSettingsScreen::~LanguageSettingsScreen() = default;
+
+void LanguageSettingsScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void LanguageSettingsScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_header->setTitle(l10n->languageSettings());
+    // New texts are a new description of the bar.
+    _shownDelegate.reset();
+    _rebuild();
+}
+
+bool LanguageSettingsScreen::_isTranslated(const QString& code) const {
+    for (const Json& entry : _translated)
+        if (json::string(entry, "code").value_or(QString()) == code) return true;
+    return false;
+}
+
+QList<Json> LanguageSettingsScreen::_filteredLanguages() const {
+    return filterLanguages(_languages, _translated, _selectedTab, _searchQuery);
+}
+
+SearchBarDelegate LanguageSettingsScreen::_makeDelegate() {
+    SearchBarDelegate delegate;
+    delegate.searchController = _searchController;
+    delegate.onSearchChanged = [this](const QString& text) { _setSearchQuery(text); };
+    delegate.selectedTab = _selectedTab;
+    delegate.onTabChanged = [this](int tab) { _setSelectedTab(tab); };
+    int total = 0;
+    for (const Json& language : _languages)
+        if (json::string(language, "code").value_or(QString()) != QLatin1String("tr")) ++total;
+    delegate.translatedCount = int(_translated.size());
+    delegate.totalCount = total;
+    delegate.texts = AppLocalizations::of(this);
+    return delegate;
+}
+
+void LanguageSettingsScreen::_setSearchQuery(const QString& text) {
+    if (text == _searchQuery) return;
+    _searchQuery = text;
+    _rebuild();
+}
+
+void LanguageSettingsScreen::_setSelectedTab(int tab) {
+    _selectedTab = tab;
+    _rebuild();
+}
+
+void LanguageSettingsScreen::_rebuild() {
+    if (_isLoading) {
+        // The whole page is the spinner; the bar is drawn afresh when the page returns.
+        m_pages->setCurrentIndex(0);
+        _shownDelegate.reset();
+        return;
+    }
+    m_pages->setCurrentIndex(1);
+    const SearchBarDelegate delegate = _makeDelegate();
+    if (!_shownDelegate || delegate.shouldRebuild(*_shownDelegate)) delegate.build(m_searchBar);
+    _shownDelegate = delegate;
+    m_countBadge->setText(QString::number(delegate.translatedCount) + QStringLiteral(" / ") +
+                          QString::number(delegate.totalCount));
+    _rebuildList();
+}
+
+void LanguageSettingsScreen::_rebuildList() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    const bool animate = m_animateCards;
+    m_animateCards = false;
+    for (const QPointer<LanguageCard>& card : m_cards) delete card.data();
+    m_cards.clear();
+
+    const QList<Json> shown = _filteredLanguages();
+    m_emptyState->setVisible(shown.isEmpty());
+    if (shown.isEmpty()) {
+        const bool searching = !_searchQuery.isEmpty();
+        m_emptyIcon->setPixmap(
+            icons::pixmap(searching ? QStringLiteral("search_off") : QStringLiteral("public"), 64,
+                          kGrey, devicePixelRatioF()));
+        m_emptyIcon->setObjectName(searching ? QStringLiteral("searchOffIcon")
+                                             : QStringLiteral("globeIcon"));
+        m_emptyText->setText(!searching && _selectedTab == 1 ? l10n->noTranslationsYet()
+                                                             : l10n->searchLanguage());
+        // An empty list has no pull-to-refresh.
+        m_scroll->setReload(nullptr);
+        return;
+    }
+    QPointer<LanguageSettingsScreen> self(this);
+    m_scroll->setReload([self]() -> QCoro::Task<void> {
+        if (self) co_await self->_loadData();
+    });
+    const LanguageCard::Texts texts{l10n->translateBtn(), l10n->retranslate(),
+                                    l10n->deleteTranslationTooltip()};
+    for (int i = 0; i < shown.size(); ++i) {
+        const Json& language = shown[i];
+        const QString code = json::string(language, "code").value_or(QString());
+        const QString name = LanguageCard::displayName(language);
+        const bool translated = _isTranslated(code);
+        const bool running = _isTranslating && _translatingCode == code;
+        LanguageCard::Actions actions;
+        if (!translated && !_isTranslating)
+            actions.onTap = [this, code, name] { _translateLanguage(code, name); };
+        if (!_isTranslating)
+            actions.onRetranslate = [this, code, name] { _translateLanguage(code, name); };
+        actions.onDelete = [this, code, name] { _deleteTranslation(code, name); };
+        auto* card = new LanguageCard(language, i, translated, running, actions, texts, animate);
+        m_listLayout->addWidget(card);
+        card->show();
+        m_cards << card;
+    }
+}
+
+QCoro::Task<void> LanguageSettingsScreen::_loadData() {
+    QPointer<LanguageSettingsScreen> self(this);
+    const int generation = ++_loadGeneration;
+    _isLoading = true;
+    _rebuild();
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    std::optional<QString> failure;
+    try {
+        const ApiResponse catalogue = co_await api->get(QStringLiteral("/translations/languages"));
+        // A newer load has started: this one's answer could bring back what was deleted.
+        if (!self || generation != _loadGeneration) co_return;
+        const ApiResponse status = co_await api->get(QStringLiteral("/translations/status"));
+        if (!self || generation != _loadGeneration) co_return;
+        _languages = readLanguages(catalogue.data, "languages");
+        _translated = readLanguages(status.data, "translated_languages");
+        m_animateCards = true;
+    } catch (const std::exception& e) {
+        failure = failureOf(e);
+    }
+    if (!self || generation != _loadGeneration) co_return;
+    if (failure) showErrorSnackBar(this, AppLocalizations::of(this)->errorDetails(*failure));
+    _isLoading = false;
+    _rebuild();
+}
+
+QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QString displayName) {
+    QPointer<LanguageSettingsScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* dialog = new AppDialog(this);
+    dialog->setObjectName(QStringLiteral("translateDialog"));
+    dialog->setContent(dialogTitle(QStringLiteral("translate"), kBlue, l10n->aiTranslation()));
+    dialog->setMessage(l10n->aiTranslateConfirmMessage(displayName));
+    dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
+    QPushButton* confirm =
+        dialog->addButton(l10n->translateBtn(), true, QStringLiteral("confirmButton"), true);
+    confirm->setIcon(icons::icon(QStringLiteral("auto_awesome"), Qt::white, 18));
+    if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("dialogMessage")))
+        message->setTextFormat(Qt::PlainText);
+    const QVariant answer = co_await dialog->exec();
+    if (!self || !answer.toBool()) co_return;
+
+    _isTranslating = true;
+    _translatingCode = code;
+    _rebuild();
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    Json body = Json::object();
+    body["language_code"] = json::toStd(code);
+    try {
+        const ApiResponse response =
+            co_await api->post(QStringLiteral("/translations/translate"), body);
+        if (!self) co_return;
+        if (!response.data.is_object()) throw std::runtime_error("the answer is not a JSON object");
+        const Json* message = json::member(response.data, "message");
+        const QString text =
+            message ? json::display(*message) : AppLocalizations::of(this)->translationComplete();
+        showSnackBar(this, floatingBar(QStringLiteral("✅ ") + text, kGreen));
+        _loadData();
+    } catch (const std::exception& e) {
+        if (self)
+            showSnackBar(
+                this,
+                floatingBar(AppLocalizations::of(this)->translationError(failureOf(e)), kRed));
+    }
+    if (!self) co_return;
+    _isTranslating = false;
+    _translatingCode.reset();
+    _rebuild();
+}
+
+QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QString displayName) {
+    QPointer<LanguageSettingsScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    auto* dialog = new AppDialog(this);
+    dialog->setObjectName(QStringLiteral("deleteDialog"));
+    dialog->setContent(
+        dialogTitle(QStringLiteral("delete_outline"), kRed, l10n->deleteTranslation()));
+    dialog->setMessage(l10n->deleteTranslationConfirmMessage(displayName));
+    dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
+    dialog->addButton(l10n->delete_(), true, QStringLiteral("confirmButton"), true, kRed);
+    if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("dialogMessage")))
+        message->setTextFormat(Qt::PlainText);
+    const QVariant answer = co_await dialog->exec();
+    if (!self || !answer.toBool()) co_return;
+
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    try {
+        const QString path = ApiConstants::deleteTranslation(code);
+        co_await api->delete_(path);
+        if (!self) co_return;
+        showSnackBar(this, floatingBar(AppLocalizations::of(this)->translationsDeleted(displayName),
+                                       kOrange));
+        _loadData();
+    } catch (const std::exception& e) {
+        if (self) showErrorSnackBar(this, AppLocalizations::of(this)->deleteError(failureOf(e)));
+    }
+}

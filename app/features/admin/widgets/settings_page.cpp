@@ -1,0 +1,76 @@
+#include "features/admin/widgets/settings_page.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "router.h"
+#include "ui/plain_label.h"
+#include "ui/widgets.h"
+
+SettingsPage SettingsPage::create(QWidget* screen) {
+    SettingsPage page;
+    screen->setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    page.bar = new AppBar(QString(), screen);
+    page.backButton = page.bar->addBackButton();
+    QObject::connect(page.bar, &AppBar::backClicked, screen,
+                     [screen] { closeSettingsPage(screen); });
+    column->addWidget(page.bar);
+    auto* body = new QStackedWidget(screen);
+    body->setObjectName(QStringLiteral("pageBody"));
+    page.states = LoadStatePages::addTo(body);
+    column->addWidget(body, 1);
+    return page;
+}
+
+QWidget* SettingsPage::addContent(QWidget* content) const {
+    states.body->addWidget(content);
+    return content;
+}
+
+void SettingsPage::showContent(QWidget* content) const {
+    states.body->setCurrentWidget(content);
+}
+
+void closeSettingsPage(QWidget* screen) {
+    GoRouter* router = AppRouter::router();
+    if (router->currentPage() == screen) router->pop();
+}
+
+SettingsColumn settingsColumn(const QString& objectName) {
+    const adminwidgets::ScrollColumn scroll = adminwidgets::scrollColumn(objectName);
+    return {scroll.area, scroll.column, scroll.column->parentWidget()};
+}
+
+SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Reload reload) {
+    const adminwidgets::ScrollColumn plain = adminwidgets::scrollColumn(objectName);
+    // The column moves into the pull-to-refresh area, which takes the plain area's looks.
+    auto* area = new PullToRefreshArea(std::move(reload));
+    area->setObjectName(objectName);
+    area->setFrameShape(plain.area->frameShape());
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(plain.area->horizontalScrollBarPolicy());
+    area->setStyleSheet(plain.area->styleSheet());
+    area->setWidget(plain.area->takeWidget());
+    area->viewport()->setAutoFillBackground(false);
+    delete plain.area;
+    return {area, plain.column, plain.column->parentWidget()};
+}
+
+QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
+                    const QString& objectName) {
+    auto* label = new PlainLabel(text, parent);
+    if (!objectName.isEmpty()) label->setObjectName(objectName);
+    label->setFont(AppTheme::font(size, weight));
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    return label;
+}

@@ -1,0 +1,334 @@
+#include "features/menu/presentation/bulk_price_screen.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "features/admin/home/domain/admin_home_rules.h"
+#include "features/menu/domain/menu_rules.h"
+#include "features/menu/presentation/menu_widgets.h"
+#include "l10n/app_localizations.h"
+#include "router.h"
+#include "ui/busy_button.h"
+#include "ui/dialog.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
+const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
+const QColor kRed = QColor(0xF4, 0x43, 0x36);
+
+// The slider moves in steps of 5 from -50 to 100: its positions are the steps.
+constexpr int kStep = 5;
+constexpr int kQuickValues[] = {-20, -10, 5, 10, 20, 50};
+
+QLabel* heading(QWidget* parent, const QString& objectName) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(AppTheme::font(16, 700));
+    menuwidgets::alignLeading(label);
+    return label;
+}
+
+}  // namespace
+
+BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("bulkPriceScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    _apiClient = getIt.get<ApiClient>();
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    m_appBar->addBackButton();
+    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    page->addWidget(m_appBar);
+
+    m_body = new QStackedWidget(this);
+    auto* loading = new QWidget(m_body);
+    loading->setObjectName(QStringLiteral("bulkPriceLoading"));
+    (new QVBoxLayout(loading))->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setObjectName(QStringLiteral("bulkPriceContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* outer = new QHBoxLayout(content);
+    outer->setContentsMargins(16, 16, 16, 16);
+    auto* holder = new QWidget(content);
+    holder->setMaximumWidth(720);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    outer->addWidget(holder);
+
+    auto* infoBox = new QFrame(holder);
+    infoBox->setObjectName(QStringLiteral("infoBox"));
+    infoBox->setAttribute(Qt::WA_StyledBackground);
+    infoBox->setStyleSheet(QStringLiteral(
+        "QFrame#infoBox { background: #E3F2FD; border: 1px solid #BBDEFB; border-radius: 12px; }"));
+    auto* infoRow = new QHBoxLayout(infoBox);
+    infoRow->setContentsMargins(12, 12, 12, 12);
+    infoRow->setSpacing(10);
+    infoRow->addWidget(icons::label(QStringLiteral("info"), 22, QColor(0x19, 0x76, 0xD2), infoBox),
+                       0, Qt::AlignTop);
+    m_info = new PlainLabel(infoBox);
+    m_info->setObjectName(QStringLiteral("infoText"));
+    menuwidgets::alignLeading(m_info);
+    m_info->setWordWrap(true);
+    m_info->setFont(AppTheme::font(14));
+    m_info->setStyleSheet(QStringLiteral("color: #0D47A1; background: transparent;"));
+    infoRow->addWidget(m_info, 1);
+    column->addWidget(infoBox);
+
+    m_categoryHeading = heading(holder, QStringLiteral("categoryHeading"));
+    column->addWidget(m_categoryHeading);
+    m_category = new QComboBox(holder);
+    m_category->setObjectName(QStringLiteral("categoryCombo"));
+    m_category->setFont(AppTheme::font(14));
+    m_category->setMinimumHeight(44);
+    connect(m_category, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QVariant id = m_category->itemData(index);
+        _selectedCategoryId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+    });
+    column->addWidget(m_category);
+
+    m_rateHeading = heading(holder, QStringLiteral("rateHeading"));
+    column->addWidget(m_rateHeading);
+    m_rateBox = new QFrame(holder);
+    m_rateBox->setObjectName(QStringLiteral("rateBox"));
+    m_rateBox->setAttribute(Qt::WA_StyledBackground);
+    auto* rateColumn = new QVBoxLayout(m_rateBox);
+    rateColumn->setContentsMargins(16, 16, 16, 16);
+    rateColumn->setSpacing(6);
+    m_rateText = new QLabel(m_rateBox);
+    m_rateText->setObjectName(QStringLiteral("rateText"));
+    m_rateText->setAlignment(Qt::AlignCenter);
+    m_rateText->setFont(AppTheme::font(40, 700));
+    // "+%10" reads the same way in every language.
+    m_rateText->setLayoutDirection(Qt::LeftToRight);
+    rateColumn->addWidget(m_rateText);
+    m_rateKind = new QLabel(m_rateBox);
+    m_rateKind->setObjectName(QStringLiteral("rateKindText"));
+    m_rateKind->setAlignment(Qt::AlignCenter);
+    m_rateKind->setFont(AppTheme::font(15, 600));
+    rateColumn->addWidget(m_rateKind);
+    m_slider = new QSlider(Qt::Horizontal, m_rateBox);
+    m_slider->setObjectName(QStringLiteral("rateSlider"));
+    m_slider->setRange(-50 / kStep, 100 / kStep);
+    m_slider->setPageStep(1);
+    m_slider->setValue(int(_percentage) / kStep);
+    connect(m_slider, &QSlider::valueChanged, this,
+            [this](int position) { setPercentage(position * kStep); });
+    rateColumn->addWidget(m_slider);
+    m_sliderLabel = new QLabel(m_rateBox);
+    m_sliderLabel->setObjectName(QStringLiteral("sliderValueLabel"));
+    m_sliderLabel->setAlignment(Qt::AlignCenter);
+    m_sliderLabel->setFont(AppTheme::font(13, 600));
+    rateColumn->addWidget(m_sliderLabel);
+    column->addWidget(m_rateBox);
+
+    auto* quick = new QHBoxLayout;
+    quick->setSpacing(8);
+    for (int value : kQuickValues) quick->addWidget(_quickButton(value));
+    column->addLayout(quick);
+
+    column->addSpacing(8);
+    m_apply = new BusyButton(QString(), holder);
+    m_apply->setObjectName(QStringLiteral("updatePricesButton"));
+    m_apply->setMinimumHeight(52);
+    m_apply->setFont(AppTheme::font(16, 600));
+    m_apply->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: 12px; padding: 12px 16px; }")
+            .arg(kIndigo.name()));
+    connect(m_apply, &QPushButton::clicked, this, [this] {
+        if (!_isSaving) _applyChanges();
+    });
+    column->addWidget(m_apply);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    m_body->addWidget(scroll);
+    page->addWidget(m_body, 1);
+
+    retranslate();
+    _redraw();
+    _loadCategories();
+}
+
+void BulkPriceScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        _redraw();
+    }
+    QWidget::changeEvent(event);
+}
+
+void BulkPriceScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_appBar->setTitle(l10n->bulkPriceEdit());
+    m_info->setText(l10n->bulkPriceInfo());
+    m_categoryHeading->setText(l10n->selectCategoryTitle());
+    m_rateHeading->setText(l10n->priceChangeRate());
+    m_apply->setText(l10n->updatePrices());
+    m_category->setPlaceholderText(l10n->allCategories());
+    if (m_category->count() > 0) m_category->setItemText(0, l10n->allCategories());
+}
+
+QPushButton* BulkPriceScreen::_quickButton(int value) {
+    auto* button = new QPushButton(menuwidgets::leftToRight(menurules::bulkRateText(value)), this);
+    button->setObjectName(QStringLiteral("quickButton"));
+    button->setProperty("percentage", value);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(40);
+    button->setFont(AppTheme::font(14, 700));
+    button->setLayoutDirection(Qt::LeftToRight);
+    connect(button, &QPushButton::clicked, this, [this, value] { setPercentage(value); });
+    m_quickButtons.append(button);
+    return button;
+}
+
+void BulkPriceScreen::setPercentage(double percentage) {
+    _percentage = percentage;
+    const QSignalBlocker block(m_slider);
+    m_slider->setValue(int(std::lround(percentage)) / kStep);
+    _redraw();
+}
+
+void BulkPriceScreen::_redraw() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    const bool up = _percentage >= 0;
+    const QColor color = up ? kGreen : kRed;
+    m_rateBox->setStyleSheet(
+        QStringLiteral(
+            "QFrame#rateBox { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(rgba(color, 0.10), rgba(color, 0.35)));
+    m_rateText->setText(menurules::bulkRateText(_percentage));
+    m_rateText->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    m_rateKind->setText(up ? l10n->increase() : l10n->discount());
+    m_rateKind->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    m_slider->setStyleSheet(menuwidgets::sliderStyle(color));
+    m_sliderLabel->setText(QString::number(qint64(std::trunc(_percentage))) + QStringLiteral("%"));
+    m_sliderLabel->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    for (QPushButton* button : std::as_const(m_quickButtons)) {
+        const int value = button->property("percentage").toInt();
+        const QColor own = value < 0 ? kRed : kGreen;
+        const bool chosen = value == _percentage;
+        button->setChecked(chosen);
+        button->setProperty("highlighted", chosen);
+        button->setStyleSheet(
+            chosen ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                    " border-radius: 10px; padding: 8px 12px; }")
+                         .arg(own.name())
+                   : QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                    " border-radius: 10px; padding: 8px 12px; }")
+                         .arg(rgba(own, 0.12), own.darker(160).name()));
+    }
+}
+
+QCoro::Task<void> BulkPriceScreen::_loadCategories() {
+    QPointer<BulkPriceScreen> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    Json categories = Json::array();
+    try {
+        const ApiResponse answer = co_await api->get(QStringLiteral("/categories"));
+        categories = adminhome::listFrom(answer.data, "categories");
+    } catch (...) {
+        // Without the list every product is still a target.
+        categories = Json::array();
+    }
+    if (!self) co_return;
+    const AppLocalizations* l10n = AppLocalizations::of(self);
+    self->_categories = std::move(categories);
+    {
+        const QSignalBlocker block(self->m_category);
+        self->m_category->clear();
+        self->m_category->addItem(l10n->allCategories());
+        for (const Json& category : self->_categories) {
+            const std::optional<qint64> id = json::integer(category, "id");
+            if (id)
+                self->m_category->addItem(json::string(category, "name").value_or(QString()),
+                                          QVariant(*id));
+        }
+        self->m_category->setCurrentIndex(0);
+    }
+    self->_selectedCategoryId.reset();
+    self->_isLoading = false;
+    self->m_body->setCurrentIndex(1);
+}
+
+QCoro::Task<void> BulkPriceScreen::_applyChanges() {
+    QPointer<BulkPriceScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (_percentage == 0) {
+        SnackBar bar;
+        bar.text = l10n->selectRate();
+        showSnackBar(this, bar);
+        co_return;
+    }
+    const QString rate = menurules::bulkRateText(_percentage);
+    const std::optional<qint64> categoryId = _selectedCategoryId;
+    // Every text is made before the wait: a temporary inside a co_await with a conditional
+    // is destroyed twice by GCC 12.
+    const QString question =
+        categoryId ? l10n->bulkPriceConfirmCategory(rate) : l10n->bulkPriceConfirmAll(rate);
+    const QString title = l10n->confirm();
+    const QString approve = l10n->approve();
+    const QString cancel = l10n->cancel();
+    const bool yes = co_await showConfirmDialog(this, title, question, approve, cancel);
+    if (!self || !yes) co_return;
+
+    Json body = Json::object();
+    body["percentage"] = double(self->_percentage);
+    if (categoryId) body["category_id"] = *categoryId;
+    self->_isSaving = true;
+    self->m_apply->setBusy(true);
+    const std::shared_ptr<ApiClient> api = self->_apiClient;
+    std::optional<ApiResponse> answer;
+    QString failure;
+    try {
+        answer =
+            co_await api->post(QStringLiteral("/products/bulk-update-prices"), std::move(body));
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    if (!self) co_return;
+    self->_isSaving = false;
+    self->m_apply->setBusy(false);
+    const AppLocalizations* now = AppLocalizations::of(self);
+    if (!failure.isEmpty()) {
+        showErrorSnackBar(self, now->errorWithMessage(failure));
+        co_return;
+    }
+    const Json& data = answer->data;
+    showSuccessSnackBar(self, data.is_object()
+                                  ? json::string(data, "message").value_or(now->pricesUpdated())
+                                  : now->pricesUpdated());
+    GoRouter* router = AppRouter::router();
+    if (router->currentPage() == self) router->pop();
+}
