@@ -1,0 +1,140 @@
+// The cost of the administrator's menu management for a restaurant with a long menu: 100
+// categories with 1,000 products against the same categories with 100. A keystroke in the
+// product search (narrowing, and the one that clears it) and opening the products tab (the
+// tab shown, its reload fetched and the list drawn; the fetch itself is measured apart and
+// taken out) should cost about the same for both sizes.
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+#include "await.h"
+#include "core/di/injection.h"
+#include "core/network/api_client.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "features/admin/menu/presentation/menu_products_tab.h"
+#include "menu_bench_support.h"
+
+using menubench::median;
+using menubench::waitFor;
+
+namespace {
+
+struct Figures {
+    double fetchMs = 0;
+    double openMs = 0;
+    double keystrokeMs = 0;
+    double clearMs = 0;
+};
+
+// Says which step of a measure did not come out, and gives the figures of none.
+Figures failed(int step, int products) {
+    qWarning("step %d of the measure with %d products did not come out", step, products);
+    return {};
+}
+
+}  // namespace
+
+class BenchMenuManagement : public QObject {
+    Q_OBJECT
+    static constexpr int rounds = 9;
+
+    static Figures measure(int products) {
+        AppFixture f(QStringLiteral("tr"));
+        f.signIn(QStringLiteral("admin"));
+        menubench::seedMenu(f, 100, products);
+        auto* screen = menubench::pushPage<MenuManagementScreen>(f);
+        if (!waitFor([&] { return !screen->isLoading(); })) return failed(1, products);
+        screen->window()->resize(1280, 720);
+        QCoreApplication::processEvents();
+        const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
+        auto reloaded = [&](int before) {
+            return waitFor([&] { return screen->finishedLoads() > before; });
+        };
+        // Drawn as the window would draw it.
+        auto drawn = [&] {
+            QCoreApplication::processEvents();
+            screen->grab();
+        };
+
+        QList<double> fetch, open, keystroke, clear;
+        QElapsedTimer clock;
+        for (int round = 0; round < rounds; ++round) {
+            clock.start();
+            auto categories = api->get(QStringLiteral("/categories"));
+            auto productList = api->get(QStringLiteral("/products"));
+            auto currency = api->get(QStringLiteral("/currency/settings"));
+            testing::await(std::move(categories));
+            testing::await(std::move(productList));
+            testing::await(std::move(currency));
+            fetch << clock.nsecsElapsed() / 1e6;
+        }
+        for (int round = 0; round < rounds; ++round) {
+            int before = screen->finishedLoads();
+            if (screen->selectedTab() != MenuManagementScreen::categoriesTab) {
+                screen->selectTab(MenuManagementScreen::categoriesTab);
+                if (!reloaded(before)) return failed(2, products);
+                drawn();
+            }
+            before = screen->finishedLoads();
+            clock.restart();
+            screen->selectTab(MenuManagementScreen::productsTab);
+            if (!reloaded(before)) return failed(3, products);
+            drawn();
+            open << clock.nsecsElapsed() / 1e6;
+        }
+        QLineEdit* search = screen->productsView()->searchField();
+        for (int round = 0; round < rounds; ++round) {
+            // "1", then "12": each keystroke narrows the list; then the query is taken back
+            // and the last Backspace brings the whole, draggable list back.
+            for (const char key : {'1', '2'}) {
+                clock.restart();
+                QTest::keyClick(search, key);
+                drawn();
+                keystroke << clock.nsecsElapsed() / 1e6;
+            }
+            QTest::keyClick(search, Qt::Key_Backspace);
+            drawn();
+            clock.restart();
+            QTest::keyClick(search, Qt::Key_Backspace);
+            drawn();
+            clear << clock.nsecsElapsed() / 1e6;
+            if (!search->text().isEmpty() || int(screen->filteredProducts().size()) != products)
+                return failed(4, products);
+        }
+        return {median(fetch), median(open), median(keystroke), median(clear)};
+    }
+
+private Q_SLOTS:
+    void searchAndOpenAgainstTheMenu() {
+        measure(20);  // fonts, styles and the icon font loaded once, outside the figures
+        const Figures small = measure(100);
+        const Figures large = measure(1000);
+        QVERIFY(small.openMs > 0 && large.openMs > 0);
+        auto line = [](const QString& text) { qInfo().noquote() << text; };
+        auto ms = [](double value) { return QString::number(value, 'f', 2); };
+        line(QStringLiteral("menu management, 100 categories, median of %1 rounds:").arg(rounds));
+        for (const auto& [count, figures] : {std::pair{100, small}, std::pair{1000, large}})
+            line(QStringLiteral("  %1 products: fetch %2 ms, products tab opened %3 ms, "
+                                "search keystroke %4 ms, clearing the search %5 ms")
+                     .arg(count)
+                     .arg(ms(figures.fetchMs), ms(figures.openMs), ms(figures.keystrokeMs),
+                          ms(figures.clearMs)));
+        const double openSmall = qMax(0.01, small.openMs - small.fetchMs);
+        const double openLarge = qMax(0.01, large.openMs - large.fetchMs);
+        line(QStringLiteral("  search keystroke 1000/100: %1 (goal: at most 1.5)")
+                 .arg(large.keystrokeMs / small.keystrokeMs, 0, 'f', 2));
+        line(QStringLiteral("  clearing the search 1000/100: %1 (goal: at most 1.5)")
+                 .arg(large.clearMs / small.clearMs, 0, 'f', 2));
+        line(QStringLiteral(
+                 "  products tab opened, fetch taken out, 1000/100: %1 (goal: at most 1.2)")
+                 .arg(openLarge / openSmall, 0, 'f', 2));
+        line(QStringLiteral("  products tab opened / its fetch at 1000: %1")
+                 .arg(large.openMs / large.fetchMs, 0, 'f', 2));
+    }
+};
+
+QTEST_MAIN(BenchMenuManagement)
+#include "bench_menu_management.moc"

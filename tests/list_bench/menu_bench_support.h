@@ -1,0 +1,83 @@
+#pragma once
+
+// What the benchmarks of the menu editing screens share: a restaurant's menu of a given
+// size in the backend, a wait that returns as soon as its condition holds, and medians.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+
+#include "app_fixture.h"
+#include "core/json/json.h"
+#include "main.h"
+#include "router.h"
+
+namespace menubench {
+
+// `categories` categories of restaurant 1 and `products` products spread over them, with
+// names that a search narrows: "Ürün 0001" in "Kategori 01".
+inline void seedMenu(AppFixture& f, int categories, int products) {
+    devserver::DataStore& store = f.server.store();
+    Json& categoryList = store.collection("categories");
+    categoryList = Json::array();
+    for (int c = 0; c < categories; ++c) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Kategori %02d", c + 1);
+        categoryList.push_back(Json{{"id", c + 1},
+                                    {"restaurant_id", 1},
+                                    {"name", name},
+                                    {"icon", "🥣"},
+                                    {"is_active", c % 7 != 0},
+                                    {"sort_order", c}});
+    }
+    Json& productList = store.collection("products");
+    productList = Json::array();
+    for (int p = 0; p < products; ++p) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Ürün %04d", p + 1);
+        productList.push_back(Json{{"id", p + 1},
+                                   {"restaurant_id", 1},
+                                   {"category_id", 1 + p % categories},
+                                   {"name", name},
+                                   {"description", "Günün yemeği"},
+                                   {"details", "Ev yapımı"},
+                                   {"price", std::to_string(20 + p % 50) + ".50"},
+                                   {"is_available", p % 5 != 0},
+                                   {"sort_order", p}});
+    }
+}
+
+// Runs the event loop until `done` holds (at most 20 s) and returns as soon as it does,
+// where QTRY_* would sleep on to the end of its step and count that as load time.
+template <typename Condition>
+bool waitFor(Condition done) {
+    QDeadlineTimer deadline(20000);
+    QTimer wake;  // so a wait for events that never come still looks at the deadline
+    wake.start(50);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Pushes `page` over the home as the settings menu does.
+template <typename Page>
+Page* pushPage(AppFixture& f) {
+    f.root();
+    auto* page = new Page;
+    AppRouter::router()->push(page);
+    QCoreApplication::processEvents();
+    return page;
+}
+
+inline double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace menubench
