@@ -14,6 +14,7 @@
 
 #include "core/theme/app_theme.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 
 ReorderableList::ReorderableList(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("reorderableList"));
@@ -38,6 +39,11 @@ ReorderableList::ReorderableList(QWidget* parent) : QScrollArea(parent) {
     m_indicator->hide();
 }
 
+ReorderableList::~ReorderableList() {
+    // The lazy column watches this scroll area: it goes first.
+    m_lazy.reset();
+}
+
 QLabel* ReorderableList::createHandle(QWidget* parent) {
     auto* handle =
         icons::label(QStringLiteral("drag_handle"), 24, QColor(0x9E, 0x9E, 0x9E), parent);
@@ -52,7 +58,18 @@ QLabel* ReorderableList::createHandle(QWidget* parent) {
 }
 
 void ReorderableList::addRow(QWidget* row, QWidget* handle) {
-    auto* frame = new QWidget(m_content);
+    // Rows added one by one follow the built ones of a lazy list: the whole list is built.
+    ensureBuilt(m_count - 1);
+    QWidget* frame = wrap(row, handle, new QWidget(m_content));
+    m_layout->insertWidget(builtCount() - 1, frame);
+    // Shown now rather than on the layout's deferred show, so a row built again after a
+    // keyboard move can take the focus at once.
+    frame->show();
+    ++m_count;
+    if (m_lazy) m_lazy.reset();
+}
+
+QWidget* ReorderableList::wrap(QWidget* row, QWidget* handle, QWidget* frame) {
     frame->setObjectName(QStringLiteral("reorderRow"));
     auto* box = new QHBoxLayout(frame);
     box->setContentsMargins(0, 0, 0, 0);
@@ -72,39 +89,83 @@ void ReorderableList::addRow(QWidget* row, QWidget* handle) {
     auto* down = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), frame);
     down->setContext(Qt::WidgetWithChildrenShortcut);
     connect(down, &QShortcut::activated, this, [this, frame] { keyMove(frame, +1); });
-
-    m_layout->insertWidget(count(), frame);
-    // Shown now rather than on the layout's deferred show, so a row built again after a
-    // keyboard move can take the focus at once.
-    frame->show();
     m_rows.append(Row{frame, row, handle});
+    return frame;
+}
+
+void ReorderableList::setRows(int count, RowBuilder build, QScrollArea* scroller, int keep) {
+    keep = qBound(0, keep, qMin(builtCount(), count));
+    if (keep > 0) {
+        finishDrag(false);
+        m_lazy.reset();
+        removeRowsFrom(keep);
+    } else {
+        clear();
+    }
+    m_scroller = scroller && scroller != this ? scroller : nullptr;
+    if (m_scroller) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_content->installEventFilter(this);
+    }
+    m_count = qMax(0, count);
+    auto buildRow = [this, build = std::move(build)](int index) {
+        // The holder first, so the row is made under the parent it stays in.
+        auto* frame = new QWidget(m_content);
+        const BuiltRow made = build(index, frame);
+        return wrap(made.row, made.handle, frame);
+    };
+    m_lazy = std::make_unique<LazyColumn>(this->scroller(), m_layout, 0, m_count,
+                                          std::move(buildRow), keep);
+    followContentHeight();
+}
+
+void ReorderableList::ensureBuilt(int index) {
+    if (m_lazy && index >= builtCount()) m_lazy->ensureBuilt(qMin(index, m_count - 1));
+}
+
+QScrollArea* ReorderableList::scroller() const {
+    return m_scroller ? m_scroller.data() : const_cast<ReorderableList*>(this);
+}
+
+void ReorderableList::followContentHeight() {
+    // A list moved by the scroll area around it is as tall as its rows.
+    if (m_scroller) setMinimumHeight(m_content->sizeHint().height());
 }
 
 void ReorderableList::clear() {
     finishDrag(false);
-    for (const Row& r : std::as_const(m_rows)) {
+    // The builder goes before the rows it made.
+    m_lazy.reset();
+    m_count = 0;
+    removeRowsFrom(0);
+}
+
+void ReorderableList::removeRowsFrom(int first) {
+    for (int i = first; i < builtCount(); ++i) {
+        const Row& r = m_rows[i];
         if (!r.frame) continue;
-        // Detached at once, so nothing finds them any more, but deleted later: clear() may
-        // run inside a handler of an event that one of these rows is still delivering.
+        // Detached at once, so nothing finds them any more, but deleted later: this may run
+        // inside a handler of an event that one of these rows is still delivering.
         r.frame->hide();
         m_layout->removeWidget(r.frame);
         r.frame->setParent(nullptr);
         r.frame->deleteLater();
     }
-    m_rows.clear();
+    m_rows.erase(m_rows.begin() + first, m_rows.end());
+    followContentHeight();
 }
 
 QWidget* ReorderableList::row(int index) const {
-    return index >= 0 && index < count() ? m_rows[index].row.data() : nullptr;
+    return index >= 0 && index < builtCount() ? m_rows[index].row.data() : nullptr;
 }
 
 QWidget* ReorderableList::handle(int index) const {
-    return index >= 0 && index < count() ? m_rows[index].handle.data() : nullptr;
+    return index >= 0 && index < builtCount() ? m_rows[index].handle.data() : nullptr;
 }
 
 int ReorderableList::indexOf(const QWidget* widget) const {
     for (; widget; widget = widget->parentWidget()) {
-        for (int i = 0; i < count(); ++i) {
+        for (int i = 0; i < builtCount(); ++i) {
             if (m_rows[i].frame == widget) return i;
         }
     }
@@ -113,6 +174,8 @@ int ReorderableList::indexOf(const QWidget* widget) const {
 
 void ReorderableList::moveRow(int from, int to) {
     if (from < 0 || from >= count() || to < 0 || to >= count() || from == to) return;
+    // Both places stand built, so the row keeps its own widgets (and the focus).
+    ensureBuilt(qMax(from, to));
     Row moved = m_rows.takeAt(from);
     m_rows.insert(to, moved);
     m_layout->removeWidget(moved.frame);
@@ -128,20 +191,21 @@ void ReorderableList::setListMargins(const QMargins& margins) {
 }
 
 int ReorderableList::gapAt(int y) const {
-    for (int i = 0; i < count(); ++i) {
+    // Below the built rows is the gap before the first row not built yet.
+    for (int i = 0; i < builtCount(); ++i) {
         if (m_rows[i].frame && y < m_rows[i].frame->geometry().center().y()) return i;
     }
-    return count();
+    return builtCount();
 }
 
 void ReorderableList::showIndicator(int gap) {
-    if (count() == 0) return;
+    if (builtCount() == 0) return;
     const int half = m_layout->spacing() / 2;
     int y = 0;
-    if (gap < count()) {
+    if (gap < builtCount()) {
         y = m_rows[gap].frame->geometry().top() - half;
     } else {
-        y = m_rows[count() - 1].frame->geometry().bottom() + half;
+        y = m_rows[builtCount() - 1].frame->geometry().bottom() + half;
     }
     const QMargins margins = m_layout->contentsMargins();
     m_indicator->setGeometry(margins.left(), qMax(0, y - 1),
@@ -151,6 +215,10 @@ void ReorderableList::showIndicator(int gap) {
 }
 
 bool ReorderableList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content) {
+        if (event->type() == QEvent::LayoutRequest) followContentHeight();
+        return QScrollArea::eventFilter(watched, event);
+    }
     auto* handle = qobject_cast<QWidget*>(watched);
     if (!handle) return QScrollArea::eventFilter(watched, event);
     switch (event->type()) {
@@ -178,12 +246,14 @@ bool ReorderableList::eventFilter(QObject* watched, QEvent* event) {
                 effect->setOpacity(0.5);
                 m_rows[m_dragFrom].frame->setGraphicsEffect(effect);
             }
-            // Near the viewport's edges the list scrolls along with the pointer.
-            const QPoint inView = m_content->mapTo(viewport(), pos);
+            // Near the viewport's edges the list scrolls along with the pointer (and builds
+            // the rows that come into view).
+            QScrollArea* area = scroller();
+            const QPoint inView = m_content->mapTo(area->viewport(), pos);
             if (inView.y() < 24) {
-                verticalScrollBar()->setValue(verticalScrollBar()->value() - 12);
-            } else if (inView.y() > viewport()->height() - 24) {
-                verticalScrollBar()->setValue(verticalScrollBar()->value() + 12);
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() - 12);
+            } else if (inView.y() > area->viewport()->height() - 24) {
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + 12);
             }
             m_dragGap = gapAt(pos.y());
             showIndicator(m_dragGap);
@@ -209,7 +279,7 @@ void ReorderableList::finishDrag(bool drop) {
     m_dragGap = -1;
     m_dragMoved = false;
     m_indicator->hide();
-    if (from >= 0 && from < count() && m_rows[from].frame)
+    if (from >= 0 && from < builtCount() && m_rows[from].frame)
         m_rows[from].frame->setGraphicsEffect(nullptr);
     if (drop && moved && from >= 0) report(from, gap, false);
 }
@@ -219,6 +289,8 @@ void ReorderableList::keyMove(QWidget* frame, int step) {
     if (from < 0) return;
     const int to = step < 0 ? from - 1 : from + 2;
     if (to < 0 || to > count()) return;
+    // The row below the last built one is built before it is moved past.
+    ensureBuilt(from + 1);
     report(from, to, true);
 }
 
@@ -230,11 +302,12 @@ void ReorderableList::report(int from, int to, bool byKeyboard) {
     const int landed = finalIndex(from, to);
     // The owner either moved the same row (its focus stays) or built new rows.
     if (frame && indexOf(frame) == landed && frame->isAncestorOf(QApplication::focusWidget())) {
-        ensureWidgetVisible(frame);
+        scroller()->ensureWidgetVisible(frame);
         return;
     }
+    ensureBuilt(landed);
     if (QWidget* h = handle(landed)) {
         h->setFocus(Qt::OtherFocusReason);
-        ensureWidgetVisible(m_rows[landed].frame);
+        scroller()->ensureWidgetVisible(m_rows[landed].frame);
     }
 }

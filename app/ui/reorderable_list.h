@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <functional>
+#include <memory>
+
+class LazyColumn;
 class QFrame;
 class QLabel;
 class QVBoxLayout;
@@ -28,6 +32,11 @@ class QVBoxLayout;
 // (clear() and addRow(); rows are deleted later, so this is safe inside the handler).
 // After a keyboard move the focus goes to the row at its new place.
 //
+// A long list is given as a count and a builder (setRows): only the rows in view and a
+// screen ahead are built, the rest as the list scrolls, as a drag nears the last built row
+// or as the keyboard reaches it. count() is then the whole list, row(i) is null for a row
+// not built yet, and ensureBuilt(i) builds up to it.
+//
 // In tests, a drag is a mouse press on a row's handle, a move to a point inside the
 // content and a release; the gap is the one above the first row whose middle lies below
 // the pointer.
@@ -35,15 +44,33 @@ class ReorderableList : public QScrollArea {
     Q_OBJECT
 public:
     explicit ReorderableList(QWidget* parent = nullptr);
+    ~ReorderableList() override;
+
+    // One row as a builder makes it: the row, and the widget inside it that starts a drag
+    // (null: a standard handle at the row's leading edge).
+    struct BuiltRow {
+        QWidget* row = nullptr;
+        QWidget* handle = nullptr;
+    };
+    // Builds row `index` under `parent`, the holder it stays in.
+    using RowBuilder = std::function<BuiltRow(int index, QWidget* parent)>;
 
     // Adds a row at the end and takes it over. handle: the widget inside the row that
     // starts a drag (see createHandle); without one, a standard handle is put at the
     // row's leading edge.
     void addRow(QWidget* row, QWidget* handle = nullptr);
+    // Replaces the rows by `count` rows that `build` makes as they are needed. `scroller`:
+    // the scroll area that moves the list when the list does not scroll by itself (it then
+    // takes the height of its rows); null for the list itself. `keep`: the first rows built
+    // so far stay as they are (a list shown again after a reload that changed nothing there).
+    void setRows(int count, RowBuilder build, QScrollArea* scroller = nullptr, int keep = 0);
     // Removes every row (deleted later).
     void clear();
-    int count() const { return static_cast<int>(m_rows.size()); }
-    // The row widget given to addRow.
+    int count() const { return m_count; }
+    int builtCount() const { return static_cast<int>(m_rows.size()); }
+    // Builds every row up to and including `index`.
+    void ensureBuilt(int index);
+    // The row widget given to addRow or made by the builder; null while not built.
     QWidget* row(int index) const;
     QWidget* handle(int index) const;
     // The position of the row holding `widget` (the row itself or anything in it), or -1.
@@ -75,6 +102,10 @@ private:
         QPointer<QWidget> handle;
     };
 
+    QWidget* wrap(QWidget* row, QWidget* handle, QWidget* frame);
+    QScrollArea* scroller() const;
+    void removeRowsFrom(int first);
+    void followContentHeight();
     int gapAt(int y) const;
     void showIndicator(int gap);
     void finishDrag(bool drop);
@@ -85,6 +116,9 @@ private:
     QVBoxLayout* m_layout;
     QFrame* m_indicator;
     QList<Row> m_rows;
+    int m_count = 0;
+    std::unique_ptr<LazyColumn> m_lazy;
+    QPointer<QScrollArea> m_scroller;
 
     int m_dragFrom = -1;
     int m_dragGap = -1;

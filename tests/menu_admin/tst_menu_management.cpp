@@ -64,7 +64,16 @@ class TestMenuManagement : public QObject {
     }
     QStringList categoryNames() { return categoryRows("categoryName"); }
     QStringList badges() { return categoryRows("sortBadge"); }
-    QStringList productNames() { return shownTexts(screen->productsView(), "productName"); }
+    // The products shown, top to bottom: the draggable list's rows in their order (a moved
+    // row keeps its widgets), or the search results.
+    QStringList productNames() {
+        ReorderableList* list = screen->productsView()->list();
+        if (!list) return shownTexts(screen->productsView(), "productName");
+        QStringList texts;
+        for (int i = 0; i < list->builtCount(); ++i)
+            texts << labelText(list->row(i), QStringLiteral("productName"));
+        return texts;
+    }
 
     // Waits until `times` more loads than `before` have ended on the screen.
     void waitForLoads(int before, int times = 1) {

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void clickOnHandleIsNoMove();
     void finalIndex_data();
     void finalIndex();
+    void longListBuildsAsItIsReached();
 };
 
 void TestUiReorder::switchFlipsByMouseAndKeyboard() {
@@ -226,6 +229,57 @@ void TestUiReorder::finalIndex() {
     QFETCH(int, gap);
     QFETCH(int, landed);
     QCOMPARE(ReorderableList::finalIndex(from, gap), landed);
+}
+
+// A long list builds the rows in view and a screen ahead; a keyboard move carries a row past
+// the last built one, the focus follows it, and scrolling builds the rest in the records'
+// order.
+void TestUiReorder::longListBuildsAsItIsReached() {
+    QStringList records;
+    for (int i = 0; i < 500; ++i) records << QStringLiteral("Row %1").arg(i);
+    QWidget window;
+    window.resize(400, 600);
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new ReorderableList(&window);
+    layout->addWidget(list);
+    auto build = [&] {
+        list->setRows(int(records.size()), [&](int index, QWidget* parent) {
+            auto* row = new QLabel(records[index], parent);
+            row->setMinimumHeight(48);
+            return ReorderableList::BuiltRow{row, nullptr};
+        });
+    };
+    connect(list, &ReorderableList::moveRequested, list, [&](int from, int to) {
+        const int landed = ReorderableList::finalIndex(from, to);
+        records.move(from, landed);
+        list->moveRow(from, landed);
+    });
+    build();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(list->count(), 500);
+    const int built = list->builtCount();
+    QVERIFY2(built > 5 && built < 100, qPrintable(QString::number(built)));
+
+    const int last = built - 1;
+    list->handle(last)->setFocus();
+    QTRY_VERIFY(list->handle(last)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(records[last + 2], QStringLiteral("Row %1").arg(last));
+    QVERIFY(list->builtCount() > last + 2);
+    QCOMPARE(qobject_cast<QLabel*>(list->row(last + 2))->text(), records[last + 2]);
+    QVERIFY(list->row(last + 2)->parentWidget()->isAncestorOf(QApplication::focusWidget()));
+
+    // Scrolled to the end, every row comes, each showing its record.
+    QDeadlineTimer deadline(10000);
+    while (list->builtCount() < list->count() && !deadline.hasExpired()) {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(list->builtCount(), list->count());
+    for (int i = 0; i < list->count(); ++i)
+        QCOMPARE(qobject_cast<QLabel*>(list->row(i))->text(), records[i]);
 }
 
 QTEST_MAIN(TestUiReorder)

@@ -42,15 +42,15 @@ void MenuCategoriesTab::changeEvent(QEvent* event) {
 
 void MenuCategoriesTab::setCategories(const Json& categories) {
     m_categories = categories.is_array() ? categories : Json::array();
-    m_list->clear();
-    int position = 0;
-    for (const Json& category : m_categories) {
-        auto* handle = ReorderableList::createHandle();
-        QWidget* row = buildRow(category, position++);
+    // The rows in view and a screen ahead; the rest as the list scrolls. A row is built from
+    // the record at its place when it comes: moves only reorder rows already built.
+    m_list->setRows(int(m_categories.size()), [this](int index, QWidget* parent) {
+        QWidget* row = buildRow(m_categories[size_t(index)], index, parent);
+        auto* handle = ReorderableList::createHandle(row);
         // The handle leads the row, before the badge.
         static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, handle);
-        m_list->addRow(row, handle);
-    }
+        return ReorderableList::BuiltRow{row, handle};
+    });
 }
 
 void MenuCategoriesTab::moveRow(int from, int to) {
@@ -62,9 +62,9 @@ void MenuCategoriesTab::moveRow(int from, int to) {
     m_list->moveRow(from, to);
 }
 
-QWidget* MenuCategoriesTab::buildRow(const Json& category, int position) {
+QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    auto* card = new Card(nullptr, 1);
+    auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("categoryRow"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(8, 8, 8, 8);

@@ -16,7 +16,7 @@ class MenuCategoriesTab : public QWidget {
 public:
     explicit MenuCategoriesTab(QWidget* parent = nullptr);
 
-    // Builds the rows afresh.
+    // Builds the rows afresh: those in view and a screen ahead, the rest as they come.
     void setCategories(const Json& categories);
     // Moves one row as it is, badge included (positions after the move).
     void moveRow(int from, int to);
@@ -30,7 +30,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* buildRow(const Json& category, int position);
+    QWidget* buildRow(const Json& category, int position, QWidget* parent);
 
     ReorderableList* m_list;
     Json m_categories = Json::array();

@@ -267,7 +267,8 @@ QCoro::Task<void> MenuManagementScreen::_moveProduct(int oldIndex, int target) {
     if (oldIndex < 0 || oldIndex >= count || target < 0 || target > count) co_return;
     menurules::moveRecord(_products, oldIndex, target);
     _filterProducts();
-    m_productsTab->setProducts(_filteredProducts, _searchQuery, _currencySymbol);
+    // Without a query the list shows every product: only the moved row changes place.
+    m_productsTab->moveRow(oldIndex, ReorderableList::finalIndex(oldIndex, target));
     Json body = ReorderRequest::fromRecords(ReorderRequest::productsKey, _products).toJson();
     co_await _sendReorder(QStringLiteral("/products/reorder"), std::move(body));
 }

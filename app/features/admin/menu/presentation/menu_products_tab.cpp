@@ -14,6 +14,7 @@
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/reorderable_list.h"
@@ -71,6 +72,11 @@ MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
     retranslate();
 }
 
+MenuProductsTab::~MenuProductsTab() {
+    // The search results' column watches the pulling area: it goes first.
+    m_searchColumn.reset();
+}
+
 void MenuProductsTab::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
@@ -91,6 +97,8 @@ void MenuProductsTab::setProducts(const Json& products, const QString& query,
     m_query = query;
     m_symbol = currencySymbol;
     m_reorderable = nullptr;
+    // The old list's builder goes before the list it fills.
+    m_searchColumn.reset();
     // The old rows go later: a move reported by the old list rebuilds from inside its signal.
     while (QLayoutItem* item = m_holder->layout()->takeAt(0)) {
         if (QWidget* old = item->widget()) {
@@ -104,42 +112,57 @@ void MenuProductsTab::setProducts(const Json& products, const QString& query,
         m_pages->setCurrentWidget(m_empty);
         return;
     }
+    // Either way the rows in view and a screen ahead are built, the rest as the list
+    // scrolls, so a keystroke costs the same for a long menu as for a short one.
+    m_pages->setCurrentWidget(m_refresh);
+    const int count = int(m_products.size());
     if (query.isEmpty()) {
         // The draggable list does not scroll by itself: the pulling area around it does.
         auto* list = new ReorderableList(m_holder);
         list->setObjectName(QStringLiteral("productsList"));
-        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setListMargins(QMargins(16, 8, 16, 88));
-        for (const Json& product : m_products) {
-            auto* handle = ReorderableList::createHandle();
-            QWidget* row = buildRow(product);
-            static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, handle);
-            list->addRow(row, handle);
-        }
-        list->setMinimumHeight(list->widget()->sizeHint().height());
         connect(list, &ReorderableList::moveRequested, this, [this](int from, int to) {
             if (onMove) onMove(from, to);
         });
         m_reorderable = list;
         m_holder->layout()->addWidget(list);
         list->show();  // now, not on the layout's deferred show
+        list->setRows(
+            count,
+            [this](int index, QWidget* parent) {
+                QWidget* row = buildRow(m_products[size_t(index)], parent);
+                auto* handle = ReorderableList::createHandle(row);
+                static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, handle);
+                return ReorderableList::BuiltRow{row, handle};
+            },
+            m_refresh);
     } else {
         auto* content = new QWidget(m_holder);
         content->setObjectName(QStringLiteral("searchResults"));
         auto* rows = new QVBoxLayout(content);
         rows->setContentsMargins(16, 8, 16, 88);
         rows->setSpacing(8);
-        for (const Json& product : m_products) rows->addWidget(buildRow(product));
         rows->addStretch(1);
         m_holder->layout()->addWidget(content);
         content->show();
+        m_searchColumn = std::make_unique<LazyColumn>(
+            m_refresh, rows, 0, count,
+            [this, content](int index) { return buildRow(m_products[size_t(index)], content); });
     }
-    m_pages->setCurrentWidget(m_refresh);
 }
 
-QWidget* MenuProductsTab::buildRow(const Json& product) {
+void MenuProductsTab::moveRow(int from, int to) {
+    const int count = int(m_products.size());
+    if (!m_reorderable || from < 0 || to < 0 || from >= count || to >= count) return;
+    Json moved = m_products[size_t(from)];
+    m_products.erase(m_products.begin() + from);
+    m_products.insert(m_products.begin() + to, std::move(moved));
+    m_reorderable->moveRow(from, to);
+}
+
+QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    auto* card = new Card(nullptr, 1);
+    auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("productRow"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(8, 8, 8, 8);

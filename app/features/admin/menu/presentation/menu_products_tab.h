@@ -5,9 +5,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "core/json/json.h"
 
+class LazyColumn;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -21,9 +23,13 @@ class MenuProductsTab : public QWidget {
     Q_OBJECT
 public:
     explicit MenuProductsTab(QWidget* parent = nullptr);
+    ~MenuProductsTab() override;
 
-    // Shows `products` (already filtered by `query`) with prices in `currencySymbol`.
+    // Shows `products` (already filtered by `query`) with prices in `currencySymbol`: the
+    // rows in view and a screen ahead, the rest as the list scrolls.
     void setProducts(const Json& products, const QString& query, const QString& currencySymbol);
+    // Moves one row of the draggable list as it is (positions after the move).
+    void moveRow(int from, int to);
     QLineEdit* searchField() const { return m_search; }
     // The draggable list while the query is empty; null otherwise.
     ReorderableList* list() const { return m_reorderable; }
@@ -40,7 +46,7 @@ protected:
 
 private:
     void retranslate();
-    QWidget* buildRow(const Json& product);
+    QWidget* buildRow(const Json& product, QWidget* parent);
 
     QLineEdit* m_search;
     QStackedWidget* m_pages;
@@ -48,6 +54,7 @@ private:
     PullToRefreshArea* m_refresh;
     QWidget* m_holder;
     ReorderableList* m_reorderable = nullptr;
+    std::unique_ptr<LazyColumn> m_searchColumn;
     Json m_products = Json::array();
     QString m_query;
     QString m_symbol;

@@ -206,7 +206,7 @@ void EditorHomeScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
         // The product counts of the category cards are in the language's words.
-        if (!_isLoading && !_error) _buildCategories();
+        if (!_isLoading && !_error) m_categoriesTab->showCategories(_categories, _products, false);
     }
     QWidget::changeEvent(event);
 }

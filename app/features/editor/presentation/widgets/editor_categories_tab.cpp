@@ -37,14 +37,32 @@ EditorCategoriesTab::EditorCategoriesTab(QWidget* parent) : QWidget(parent) {
     connect(m_list, &ReorderableList::moveRequested, this, &EditorCategoriesTab::moveRequested);
 }
 
-void EditorCategoriesTab::showCategories(const Json& categories, const Json& products) {
-    m_categories = categories.is_array() ? categories : Json::array();
-    m_products = products.is_array() ? products : Json::array();
-    m_list->clear();
-    for (const Json& category : m_categories) {
-        QWidget* card = buildCard(category, m_products);
-        m_list->addRow(card, card->findChild<QWidget*>(QStringLiteral("dragHandle")));
+void EditorCategoriesTab::showCategories(const Json& categories, const Json& products,
+                                         bool keepUnchanged) {
+    Json fresh = categories.is_array() ? categories : Json::array();
+    Json freshProducts = products.is_array() ? products : Json::array();
+    // A reload that changed nothing near the top keeps the cards built there: only those
+    // from the first changed one on are built again.
+    int keep = 0;
+    if (keepUnchanged) {
+        const int built = qMin(m_list->builtCount(), int(fresh.size()));
+        while (keep < built && m_categories[size_t(keep)] == fresh[size_t(keep)] &&
+               editor::productCount(m_products, fresh[size_t(keep)]) ==
+                   editor::productCount(freshProducts, fresh[size_t(keep)]))
+            ++keep;
     }
+    m_categories = std::move(fresh);
+    m_products = std::move(freshProducts);
+    // The cards in view and a screen ahead; the rest as the list scrolls. A card is built
+    // from the record at its place when it comes: moves only reorder cards already built.
+    m_list->setRows(
+        int(m_categories.size()),
+        [this](int index, QWidget* parent) {
+            QWidget* card = buildCard(m_categories[size_t(index)], m_products, parent);
+            return ReorderableList::BuiltRow{
+                card, card->findChild<QWidget*>(QStringLiteral("dragHandle"))};
+        },
+        nullptr, keep);
     m_pages->setCurrentWidget(m_categories.empty() ? static_cast<QWidget*>(m_emptyText) : m_list);
 }
 
@@ -57,19 +75,29 @@ void EditorCategoriesTab::moveCard(int from, int to) {
     m_list->moveRow(from, to);
 }
 
+void EditorCategoriesTab::remember(const Json& id, bool on) {
+    // What the cards show, so a card built later (or kept over a reload) agrees.
+    for (Json& category : m_categories) {
+        const Json* own = json::member(category, "id");
+        if (own && *own == id) category["is_active"] = on;
+    }
+}
+
 void EditorCategoriesTab::setActiveShown(const Json& id, bool on) {
-    for (int i = 0; i < m_list->count(); ++i) {
+    remember(id, on);
+    for (int i = 0; i < m_list->builtCount(); ++i) {
         QWidget* card = m_list->row(i);
-        if (card->property("categoryId").toString() != json::asReceived(id)) continue;
+        if (!card || card->property("categoryId").toString() != json::asReceived(id)) continue;
         if (auto* toggle = card->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch")))
             toggle->setChecked(on);
     }
 }
 
-QWidget* EditorCategoriesTab::buildCard(const Json& category, const Json& products) {
+QWidget* EditorCategoriesTab::buildCard(const Json& category, const Json& products,
+                                        QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const Json id = category.is_object() && category.contains("id") ? category["id"] : Json();
-    auto* card = new TappableCard;
+    auto* card = new TappableCard(parent);
     card->setObjectName(QStringLiteral("categoryCard"));
     card->setProperty("categoryId", json::asReceived(id));
     auto* row = new QHBoxLayout(card);
@@ -102,8 +130,10 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, const Json& produc
     auto* active = new ToggleSwitch(card);
     active->setObjectName(QStringLiteral("activeSwitch"));
     active->setChecked(editor::switchValue(category, "is_active"));
-    connect(active, &ToggleSwitch::switched, this,
-            [this, id](bool on) { Q_EMIT activeToggled(id, on); });
+    connect(active, &ToggleSwitch::switched, this, [this, id](bool on) {
+        remember(id, on);
+        Q_EMIT activeToggled(id, on);
+    });
     row->addWidget(active);
 
     row->addWidget(editDeleteMenu(

@@ -20,10 +20,12 @@ class EditorCategoriesTab : public QWidget {
 public:
     explicit EditorCategoriesTab(QWidget* parent = nullptr);
 
-    // Builds the cards of `categories`, counting each one's products in `products`. The
+    // Builds the cards of `categories`, counting each one's products in `products`: those
+    // in view and a screen ahead, the rest as the list scrolls. The
     // cards' product counts are localized: the owner builds them again when the language
     // changes.
-    void showCategories(const Json& categories, const Json& products);
+    // `keepUnchanged`: the cards built so far whose category and count are the same stay.
+    void showCategories(const Json& categories, const Json& products, bool keepUnchanged = true);
     // Moves a card, both positions counted in the list as it is.
     void moveCard(int from, int to);
     // Puts a category's switch in a position without reporting it.
@@ -40,7 +42,8 @@ Q_SIGNALS:
     void deleteRequested(Json id);
 
 private:
-    QWidget* buildCard(const Json& category, const Json& products);
+    QWidget* buildCard(const Json& category, const Json& products, QWidget* parent);
+    void remember(const Json& id, bool on);
 
     QStackedWidget* m_pages;
     QLabel* m_emptyText;

@@ -14,6 +14,7 @@
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/network_image.h"
 #include "ui/plain_label.h"
 #include "ui/switch.h"
@@ -64,6 +65,11 @@ EditorProductsTab::EditorProductsTab(QWidget* parent) : QWidget(parent) {
     m_pages->addWidget(m_scroll);
 }
 
+EditorProductsTab::~EditorProductsTab() {
+    // The column watches the scroll area: it goes first.
+    m_lazy.reset();
+}
+
 void EditorProductsTab::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         if (const AppLocalizations* l10n = AppLocalizations::of(this))
@@ -73,10 +79,23 @@ void EditorProductsTab::changeEvent(QEvent* event) {
 }
 
 void EditorProductsTab::showProducts(const Json& products, const Json& categories) {
-    m_products = products.is_array() ? products : Json::array();
-    m_categories = categories.is_array() ? categories : Json::array();
-    while (m_column->count() > 1) {
-        QLayoutItem* item = m_column->takeAt(0);
+    Json fresh = products.is_array() ? products : Json::array();
+    Json freshCategories = categories.is_array() ? categories : Json::array();
+    // A reload that changed nothing near the top keeps the cards built there: only those
+    // from the first changed one on are built again.
+    const int built = m_lazy ? qMin(m_lazy->builtCount(), int(fresh.size())) : 0;
+    int keep = 0;
+    while (keep < built && m_products[size_t(keep)] == fresh[size_t(keep)] &&
+           editor::categoryNameOf(m_categories, fresh[size_t(keep)]) ==
+               editor::categoryNameOf(freshCategories, fresh[size_t(keep)]))
+        ++keep;
+    m_products = std::move(fresh);
+    m_categories = std::move(freshCategories);
+    m_busy.clear();
+    // The old column's builder goes before its cards.
+    m_lazy.reset();
+    while (m_column->count() > keep + 1) {
+        QLayoutItem* item = m_column->takeAt(keep);
         if (QWidget* w = item->widget()) {
             // Deleted later: a card's own menu entry may be what asked for this rebuild.
             w->hide();
@@ -85,9 +104,20 @@ void EditorProductsTab::showProducts(const Json& products, const Json& categorie
         }
         delete item;
     }
-    int index = 0;
-    for (const Json& product : m_products)
-        m_column->insertWidget(index++, buildCard(product, m_categories));
+    // A kept card takes taps again; a request still running marks it once more.
+    for (int i = 0; i < keep; ++i) {
+        if (QWidget* card = m_column->itemAt(i)->widget())
+            if (auto* toggle = card->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch")))
+                toggle->setBusy(false);
+    }
+    // The cards in view and a screen ahead; the rest as the list scrolls.
+    QWidget* content = m_scroll->widget();
+    m_lazy = std::make_unique<LazyColumn>(
+        m_scroll, m_column, 0, int(m_products.size()),
+        [this, content](int index) {
+            return buildCard(m_products[size_t(index)], m_categories, content);
+        },
+        keep);
     if (const AppLocalizations* l10n = AppLocalizations::of(this))
         m_emptyText->setText(l10n->noProductsYet());
     m_pages->setCurrentWidget(m_products.empty() ? static_cast<QWidget*>(m_emptyText) : m_scroll);
@@ -95,6 +125,15 @@ void EditorProductsTab::showProducts(const Json& products, const Json& categorie
 
 void EditorProductsTab::setAvailabilityShown(const Json& id, bool on, bool busy) {
     const QString key = json::asReceived(id);
+    // A card built later shows it too.
+    for (Json& product : m_products) {
+        const Json* own = json::member(product, "id");
+        if (own && *own == id) product["is_available"] = on;
+    }
+    if (busy)
+        m_busy.insert(key);
+    else
+        m_busy.remove(key);
     for (auto* card : m_scroll->widget()->findChildren<QWidget*>(QStringLiteral("productCard"))) {
         if (card->property("productId").toString() != key) continue;
         if (auto* toggle = card->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))) {
@@ -104,9 +143,10 @@ void EditorProductsTab::setAvailabilityShown(const Json& id, bool on, bool busy)
     }
 }
 
-QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categories) {
+QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categories,
+                                      QWidget* parent) {
     const Json id = product.is_object() && product.contains("id") ? product["id"] : Json();
-    auto* card = new TappableCard;
+    auto* card = new TappableCard(parent);
     card->setObjectName(QStringLiteral("productCard"));
     card->setProperty("productId", json::asReceived(id));
     auto* row = new QHBoxLayout(card);
@@ -139,6 +179,7 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     available->setObjectName(QStringLiteral("availabilitySwitch"));
     available->setOnColor(QColor::fromRgba(AppTheme::successGreen));
     available->setChecked(editor::switchValue(product, "is_available"));
+    if (m_busy.contains(json::asReceived(id))) available->setBusy(true);
     connect(available, &ToggleSwitch::switched, this,
             [this, id](bool on) { Q_EMIT availabilityToggled(id, on); });
     row->addWidget(available);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
+
+#include <memory>
 
 #include "core/json/json.h"
 
+class LazyColumn;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -17,7 +21,9 @@ class EditorProductsTab : public QWidget {
     Q_OBJECT
 public:
     explicit EditorProductsTab(QWidget* parent = nullptr);
+    ~EditorProductsTab() override;
 
+    // The cards in view and a screen ahead are built, the rest as the list scrolls.
     void showProducts(const Json& products, const Json& categories);
     // Puts a product's switch in a position, and whether it takes taps, without reporting.
     void setAvailabilityShown(const Json& id, bool on, bool busy);
@@ -31,7 +37,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* buildCard(const Json& product, const Json& categories);
+    QWidget* buildCard(const Json& product, const Json& categories, QWidget* parent);
 
     QStackedWidget* m_pages;
     QLabel* m_emptyText;
@@ -39,6 +45,9 @@ private:
     QVBoxLayout* m_column;
     Json m_products = Json::array();
     Json m_categories = Json::array();
+    // Products whose switch waits for an answer (by "id" as received).
+    QSet<QString> m_busy;
+    std::unique_ptr<LazyColumn> m_lazy;
 };
 
 // The picture of a product in its card: 50 x 50, the stored photo when there is one (a grey
