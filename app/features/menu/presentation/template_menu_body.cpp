@@ -22,6 +22,7 @@
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/network_image.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
@@ -62,6 +63,8 @@ QString templatePrice(const QString& symbol, const Json& product) {
 }
 
 }  // namespace
+
+TemplateMenuView::~TemplateMenuView() = default;
 
 TemplateMenuView::TemplateMenuView(bool refreshable, QWidget* parent)
     : QWidget(parent), _refreshable(refreshable) {
@@ -119,6 +122,7 @@ TemplateMenuView::TemplateMenuView(bool refreshable, QWidget* parent)
     area->setWidgetResizable(true);
     area->setWidget(content);
     m_listPage = area;
+    m_listArea = area;
     m_pages->addWidget(area);
 
     retranslate();
@@ -197,6 +201,7 @@ void TemplateMenuView::_rebuild() {
         m_pages->setCurrentIndex(2);
         return;
     }
+    m_lazy.reset();
     while (QLayoutItem* item = m_list->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -204,8 +209,15 @@ void TemplateMenuView::_rebuild() {
         }
         delete item;
     }
-    for (const Json& category : _categories) m_list->addWidget(_buildCategoryCard(category));
+    // The cards in view and a screen ahead; the rest as the list scrolls.
     m_list->addStretch(1);
+    QWidget* content = m_list->parentWidget();
+    m_lazy = std::make_unique<LazyColumn>(
+        m_listArea, m_list, 0, int(_categories.size()), [this, content](int index) {
+            QWidget* card = _buildCategoryCard(_categories[size_t(index)]);
+            card->setParent(content);
+            return card;
+        });
     m_pages->setCurrentWidget(m_listPage);
 }
 

@@ -10,6 +10,8 @@
 #include "core/json/json.h"
 
 class ApiClient;
+class LazyColumn;
+class QScrollArea;
 class BusyButton;
 class BottomSheet;
 class QLabel;
@@ -24,6 +26,8 @@ class PullToRefreshArea;
 class TemplateMenuView : public QWidget {
     Q_OBJECT
 public:
+    ~TemplateMenuView() override;
+
     bool isLoading() const { return _isLoading; }
     const QString& errorText() const { return _error; }
     const Json& templateCategories() const { return _categories; }
@@ -71,6 +75,9 @@ private:
     QWidget* m_listPage = nullptr;
     PullToRefreshArea* m_refreshArea = nullptr;
     QVBoxLayout* m_list = nullptr;
+    QScrollArea* m_listArea = nullptr;
+    // Builds the category cards as they come into view; goes before the cards it made.
+    std::unique_ptr<LazyColumn> m_lazy;
 };
 
 // The template browser as the third tab of menu management, which pulls to reload.

@@ -22,6 +22,7 @@
 #include "ui/dialog.h"
 #include "ui/flow_layout.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
@@ -207,24 +208,30 @@ void QrCodesScreen::_rebuild() {
         column->addWidget(empty);
         column->addStretch(1);
     } else {
-        for (const Json& record : _qrCodes) column->addWidget(_buildQrCard(record));
         column->addStretch(1);
     }
+    m_lazy.reset();
     QWidget* old = m_list->takeWidget();
     m_list->setWidget(content);
     if (old) old->deleteLater();
+    if (!_qrCodes.empty()) {
+        // The cards in view and a screen ahead; the rest as the list scrolls.
+        m_lazy = std::make_unique<LazyColumn>(
+            m_list, column, 0, int(_qrCodes.size()),
+            [this, holder](int index) { return _buildQrCard(_qrCodes[size_t(index)], holder); });
+    }
     m_list->viewport()->setAutoFillBackground(false);
     m_body->setCurrentIndex(1);
     _placeAddButton();
 }
 
-QWidget* QrCodesScreen::_buildQrCard(const Json& record) {
+QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const QrCodeModel model(record);
     const bool general = model.isGeneral();
     const QColor color = general ? kIndigo : kPurple;
 
-    auto* card = new TappableCard([this, record] { _openDetail(record); }, nullptr);
+    auto* card = new TappableCard([this, record] { _openDetail(record); }, parent);
     card->setObjectName(QStringLiteral("qrCard"));
     auto* outer = new QVBoxLayout(card);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "core/json/json.h"
 
 class ApiClient;
+class LazyColumn;
 class AppBar;
 class PullToRefreshArea;
 class QPushButton;
@@ -42,7 +43,7 @@ protected:
 private:
     void retranslate();
     void _rebuild();
-    QWidget* _buildQrCard(const Json& record);
+    QWidget* _buildQrCard(const Json& record, QWidget* parent = nullptr);
     void _showForm(std::optional<Json> record = std::nullopt);
     QCoro::Task<void> _delete(qint64 id);
     void _openDetail(const Json& record);
@@ -58,5 +59,7 @@ private:
     AppBar* m_appBar = nullptr;
     QStackedWidget* m_body = nullptr;
     PullToRefreshArea* m_list = nullptr;
+    // Builds the cards as they come into view; goes before the cards it made.
+    std::unique_ptr<LazyColumn> m_lazy;
     QPushButton* m_addButton = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
@@ -40,6 +42,7 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : QWidget(parent) 
     SettingsColumn scroll =
         refreshingColumn(QStringLiteral("staffList"), [this] { return _load(); });
     m_content = scroll.area;
+    m_scrollArea = scroll.area;
     m_list = scroll.holder;
     m_cards = scroll.column;
     // Room under the last card for the floating button.
@@ -138,6 +141,7 @@ QCoro::Task<void> StaffManagementScreen::_load() {
 }
 
 void StaffManagementScreen::_rebuildList() {
+    m_lazy.reset();
     while (QLayoutItem* item = m_cards->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -145,10 +149,14 @@ void StaffManagementScreen::_rebuildList() {
         }
         delete item;
     }
-    for (const Json& record : _staff) {
-        if (record.is_object()) m_cards->addWidget(_buildCard(record, m_list));
-    }
+    // The cards in view and a screen ahead; the rest as the list scrolls.
+    auto shown = std::make_shared<std::vector<const Json*>>();
+    for (const Json& record : _staff)
+        if (record.is_object()) shown->push_back(&record);
     m_cards->addStretch(1);
+    m_lazy = std::make_unique<LazyColumn>(
+        m_scrollArea, m_cards, 0, int(shown->size()),
+        [this, shown](int index) { return _buildCard(*(*shown)[size_t(index)], m_list); });
     m_page.showContent(m_content);
     _placeNewButton();
 }

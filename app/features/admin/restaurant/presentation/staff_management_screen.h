@@ -13,6 +13,8 @@
 #include "features/admin/widgets/settings_page.h"
 
 class ApiClient;
+class LazyColumn;
+class QScrollArea;
 class BottomSheet;
 class QPushButton;
 class QVBoxLayout;
@@ -57,6 +59,9 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_cards = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    // Builds the cards as they come into view; goes before the cards it made.
+    std::unique_ptr<LazyColumn> m_lazy;
     QPushButton* m_newButton = nullptr;
     QPointer<StaffFormSheet> m_form;
 };
