@@ -14,9 +14,9 @@
 #include <cmath>
 
 #include "core/di/injection.h"
+#include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "features/admin/home/domain/admin_home_rules.h"
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
@@ -257,7 +257,7 @@ QCoro::Task<void> BulkPriceScreen::_loadCategories() {
     Json categories = Json::array();
     try {
         const ApiResponse answer = co_await api->get(QStringLiteral("/categories"));
-        categories = adminhome::listFrom(answer.data, "categories");
+        categories = json::listFrom(answer.data, "categories");
     } catch (...) {
         // Without the list every product is still a target.
         categories = Json::array();

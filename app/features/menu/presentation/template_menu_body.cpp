@@ -11,10 +11,11 @@
 
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
+#include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
-#include "features/admin/home/domain/admin_home_rules.h"
+#include "features/menu/domain/menu_answers.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/menu_models.h"
@@ -157,13 +158,15 @@ QCoro::Task<void> TemplateMenuView::_loadCategories() {
 
     QString failure;
     Json categories;
+    QString currencyCode;
     if (templates.failure) {
         failure = describeFailure(templates.failure);
     } else if (currency.failure) {
         failure = describeFailure(currency.failure);
     } else {
         try {
-            categories = adminhome::listFrom(templates.response->data, "categories");
+            categories = json::listFrom(templates.response->data, "categories");
+            currencyCode = menuanswers::defaultCurrencyCode(currency.response->data);
         } catch (const std::exception& e) {
             failure = describeFailure(e);
         }
@@ -171,11 +174,7 @@ QCoro::Task<void> TemplateMenuView::_loadCategories() {
     m_retryButton->setBusy(false);
     _isLoading = false;
     if (failure.isEmpty()) {
-        const Json& settings = currency.response->data;
-        _currencyCode =
-            settings.is_object()
-                ? json::string(settings, "default_currency").value_or(QStringLiteral("TRY"))
-                : QStringLiteral("TRY");
+        _currencyCode = currencyCode;
         _currencySymbol = ::currencySymbol(_currencyCode);
         _categories = std::move(categories);
         // A load that goes through ends the error state the retry button was offered in.
@@ -419,7 +418,7 @@ QCoro::Task<TemplateMenuView::UserCategories> TemplateMenuView::_getUserCategori
     UserCategories result;
     try {
         const ApiResponse answer = co_await api->get(QStringLiteral("/categories"));
-        result.list = adminhome::listFrom(answer.data, "categories");
+        result.list = json::listFrom(answer.data, "categories");
     } catch (...) {
         result.list = Json::array();
         result.failure = describeFailure(std::current_exception());

@@ -10,54 +10,20 @@ namespace adminhome {
 
 namespace {
 
-const char* typeName(const Json& value) {
-    return value.type_name();
-}
-
-// The list under `key`, or null when the key is missing or null; throws for any other
-// shape. `J` is Json or const Json, so the caller may copy or take the list.
-template <typename J>
-J* checkedList(J& answer, const char* key) {
-    if (!answer.is_object())
-        throw ListShapeError(std::string("the answer is ") + typeName(answer) + ", not an object");
-    const auto it = answer.find(key);
-    if (it == answer.end() || it->is_null()) return nullptr;
-    if (!it->is_array())
-        throw ListShapeError(std::string("\"") + key + "\" is " + typeName(*it) + ", not a list");
-    return &*it;
-}
-
 template <typename J>
 J* checkedOrderList(J& answer) {
     if (answer.is_object()) {
         const auto it = answer.find("orders");
-        if (it != answer.end() && it->is_object()) return checkedList(*it, "data");
+        if (it != answer.end() && it->is_object()) return json::checkedList(*it, "data");
     }
-    return checkedList(answer, "orders");
-}
-
-// A copy recurses once per level, so a list is copied only when it nests within bounds.
-const Json& copyable(const Json& list, const char* key) {
-    if (json::nestedDeeperThan(list))
-        throw ListShapeError(std::string("\"") + key + "\" nests too deep");
-    return list;
+    return json::checkedList(answer, "orders");
 }
 
 }  // namespace
 
-Json listFrom(const Json& answer, const char* key) {
-    const Json* list = checkedList(answer, key);
-    return list ? copyable(*list, key) : Json::array();
-}
-
-Json listFrom(Json&& answer, const char* key) {
-    Json* list = checkedList(answer, key);
-    return list ? std::move(*list) : Json::array();
-}
-
 Json orderListFrom(const Json& answer) {
     const Json* list = checkedOrderList(answer);
-    return list ? copyable(*list, "orders") : Json::array();
+    return list ? json::copyableList(*list, "orders") : Json::array();
 }
 
 Json orderListFrom(Json&& answer) {

@@ -6,23 +6,17 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/json/json.h"
+#include "core/json/answer_list.h"
 
 // How the administrator's home reads its four lists and what its counters count. No
 // widgets: the screen only lays these numbers out.
 namespace adminhome {
 
 // An answer held something other than a list where the home expects one; the load fails.
-class ListShapeError : public UnreadableAnswer {
-public:
-    using UnreadableAnswer::UnreadableAnswer;
-};
+using ListShapeError = json::ShapeError;
 
-// The list under `key` of an answer: the list itself, or an empty one when the key is
-// missing or null. Anything else throws ListShapeError. An answer handed over as an
-// rvalue gives its list up instead of copying it (a busy day's orders are thousands).
-Json listFrom(const Json& answer, const char* key);
-Json listFrom(Json&& answer, const char* key);
+// The home's four lists are read with json::listFrom.
+using json::listFrom;
 
 // "orders" of an order-list answer, which the backend sends either as the list or as a
 // paginated map with the list under "data" (missing or null: no orders). Throws

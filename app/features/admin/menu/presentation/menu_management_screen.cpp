@@ -9,15 +9,16 @@
 #include <QVBoxLayout>
 
 #include "core/di/injection.h"
+#include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
-#include "features/admin/home/domain/admin_home_rules.h"
 #include "features/admin/menu/presentation/menu_bulk_price_dialog.h"
 #include "features/admin/menu/presentation/menu_categories_tab.h"
 #include "features/admin/menu/presentation/menu_forms.h"
 #include "features/admin/menu/presentation/menu_products_tab.h"
+#include "features/menu/domain/menu_answers.h"
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "features/menu/presentation/template_menu_body.h"
@@ -221,13 +222,9 @@ QCoro::Task<void> MenuManagementScreen::_load() {
     }
     if (failure.isEmpty()) {
         try {
-            Json categoryList = adminhome::listFrom(categories.response->data, "categories");
-            Json productList = adminhome::listFrom(products.response->data, "products");
-            const Json& settings = currency.response->data;
-            self->_currencyCode =
-                settings.is_object()
-                    ? json::string(settings, "default_currency").value_or(QStringLiteral("TRY"))
-                    : QStringLiteral("TRY");
+            Json categoryList = json::listFrom(categories.response->data, "categories");
+            Json productList = json::listFrom(products.response->data, "products");
+            self->_currencyCode = menuanswers::defaultCurrencyCode(currency.response->data);
             self->_currencySymbol = _getCurrencySymbol(self->_currencyCode);
             self->_categories = std::move(categoryList);
             self->_products = std::move(productList);

@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 
 #include "core/di/injection.h"
+#include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
-#include "features/admin/home/domain/admin_home_rules.h"
 #include "features/editor/domain/editor_rules.h"
 #include "features/editor/presentation/widgets/editor_categories_tab.h"
 #include "features/editor/presentation/widgets/editor_dialogs.h"
@@ -307,8 +307,8 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
     if (failure.isEmpty()) {
         // A value under "categories" or "products" that is not a list fails the whole load.
         try {
-            categoryList = adminhome::listFrom(categories.response->data, "categories");
-            productList = adminhome::listFrom(products.response->data, "products");
+            categoryList = json::listFrom(categories.response->data, "categories");
+            productList = json::listFrom(products.response->data, "products");
         } catch (const std::exception& e) {
             failure = describeFailure(e);
         }
