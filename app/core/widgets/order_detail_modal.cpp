@@ -20,6 +20,7 @@
 
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
+#include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/services/debug_log.h"
@@ -27,6 +28,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "l10n/app_localizations.h"
+#include "shared/models/order_answer.h"
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
@@ -870,16 +872,15 @@ QCoro::Task<void> OrderDetailModal::_refreshOrder() {
         self->_setBusy(false);
         co_return;
     }
-    // The backend sends the order wrapped as "order" or with its lines at the top.
-    Json items = Json::array();
-    const Json& data = answer->data;
-    const Json* wrapped = json::member(data, "order");
-    const Json* nested = wrapped ? json::member(*wrapped, "items") : nullptr;
-    const Json* top = json::member(data, "items");
-    if (nested && nested->is_array())
-        items = *nested;
-    else if (top && top->is_array())
-        items = *top;
+    // An answer that cannot be read is a failed refresh: the lines stay.
+    Json items;
+    try {
+        items = orderLinesFrom(answer->data);
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("Failed to read the order: ") + QString::fromUtf8(e.what()));
+        self->_setBusy(false);
+        co_return;
+    }
     self->_items = std::move(items);
     self->_isLoading = false;
     self->_rebuild();
@@ -901,10 +902,17 @@ QCoro::Task<void> OrderDetailModal::_loadProducts() {
         debugPrint(QStringLiteral("Failed to load products: ") + describeFailure(failure));
         co_return;
     }
-    const Json* categoryList = json::member(categories.response->data, "categories");
-    const Json* productList = json::member(products.response->data, "products");
-    self->_categories = categoryList && categoryList->is_array() ? *categoryList : Json::array();
-    self->_products = productList && productList->is_array() ? *productList : Json::array();
+    Json categoryList;
+    Json productList;
+    try {
+        categoryList = json::listFrom(categories.response->data, "categories");
+        productList = json::listFrom(products.response->data, "products");
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("Failed to load products: ") + QString::fromUtf8(e.what()));
+        co_return;
+    }
+    self->_categories = std::move(categoryList);
+    self->_products = std::move(productList);
     self->_buildTabController();
     if (self->_showProductPicker) self->_rebuild();
 }

@@ -17,6 +17,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/app_settings/domain/app_settings_answers.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/icons.h"
@@ -31,18 +32,6 @@ constexpr int kGap = 12;
 constexpr double kWidthToHeight = 0.85;
 constexpr int kRadius = 16;
 const QColor kLightBorder = QColor(0xE5, 0xE7, 0xEB);
-
-// The theme the restaurant's settings name: "settings" then "theme"; "default" for every
-// answer that does not hold a text there.
-QString themeOf(const Json& body) {
-    if (!body.is_object()) return QStringLiteral("default");
-    const auto settings = body.find("settings");
-    if (settings == body.end() || settings->is_null()) return QStringLiteral("default");
-    if (!settings->is_object()) return QStringLiteral("default");
-    const auto theme = settings->find("theme");
-    if (theme == settings->end() || !theme->is_string()) return QStringLiteral("default");
-    return json::toQString(theme->get<std::string>());
-}
 
 }  // namespace
 
@@ -387,7 +376,7 @@ QCoro::Task<void> ThemeSettingsScreen::_loadCurrentTheme() {
     QString theme = QStringLiteral("default");
     try {
         const ApiResponse response = co_await api->get(QStringLiteral("/restaurant/settings"));
-        theme = themeOf(response.data);
+        theme = appsettings::themeOf(response.data);
     } catch (...) {
         // Without an answer the default look is marked; the page works as usual.
     }

@@ -10,6 +10,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
@@ -25,12 +26,6 @@ namespace {
 const QColor kPurple = QColor::fromRgba(0xFF9C27B0);
 const QColor kTeal = QColor::fromRgba(0xFF009688);
 const QColor kDeepIndigo = QColor::fromRgba(0xFF3F51B5);
-
-// A figure as received; a missing or null one reads 0.
-QString figure(const Json& stats, const char* key) {
-    const Json* value = json::member(stats, key);
-    return value ? json::asReceived(*value) : QStringLiteral("0");
-}
 
 // A card that runs its action when tapped anywhere on it.
 class TappableCard : public Card {
@@ -50,14 +45,6 @@ protected:
 private:
     std::function<void()> m_onTap;
 };
-
-// The list under `key` of the answer; missing or null: empty. Anything else fails the load.
-Json listOf(const Json& answer, const char* key) {
-    const Json* value = json::member(answer, key);
-    if (!value) return Json::array();
-    if (!value->is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list");
-    return *value;
-}
 
 }  // namespace
 
@@ -100,11 +87,7 @@ QCoro::Task<void> ReportsScreen::_load() {
         const ApiResponse answer = co_await api->get(QStringLiteral("/restaurant/dashboard"));
         if (!self) co_return;
         // Taken in order; a value of the wrong kind stops there and what came before stays.
-        const Json* stats = json::member(answer.data, "stats");
-        if (stats && !stats->is_object()) throw std::runtime_error("\"stats\" is not a map");
-        self->_stats = stats ? *stats : Json::object();
-        self->_staffStats = listOf(answer.data, "staff_stats");
-        self->_occupiedTables = listOf(answer.data, "occupied_tables_list");
+        restaurantanswers::readDashboard(answer.data, self->_dashboard);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
@@ -135,21 +118,23 @@ void ReportsScreen::_rebuild() {
         QColor colour;
         bool opensSheet;
     };
+    const auto figure = [this](const char* key) {
+        return restaurantanswers::figureText(_dashboard.stats, key);
+    };
     const Figure figures[] = {
-        {"todayOrdersCard", l10n->todayOrders(), figure(_stats, "today_orders"), "receipt", kIndigo,
+        {"todayOrdersCard", l10n->todayOrders(), figure("today_orders"), "receipt", kIndigo, false},
+        {"todayRevenueCard", l10n->todayRevenue(), QStringLiteral("₺") + figure("today_revenue"),
+         "payments", kGreen, false},
+        {"activeOrdersCard", l10n->activeOrders(), figure("active_orders"), "pending_actions",
+         kOrange, false},
+        {"totalTablesCard", l10n->totalTables(), figure("total_tables"), "table_restaurant", kBlue,
          false},
-        {"todayRevenueCard", l10n->todayRevenue(),
-         QStringLiteral("₺") + figure(_stats, "today_revenue"), "payments", kGreen, false},
-        {"activeOrdersCard", l10n->activeOrders(), figure(_stats, "active_orders"),
-         "pending_actions", kOrange, false},
-        {"totalTablesCard", l10n->totalTables(), figure(_stats, "total_tables"), "table_restaurant",
-         kBlue, false},
-        {"occupiedTablesCard", l10n->occupiedTables(), figure(_stats, "occupied_tables"),
-         "event_seat", kPurple, true},
-        {"totalCategoriesCard", l10n->totalCategories(), figure(_stats, "total_categories"),
-         "category", kTeal, false},
-        {"totalProductsCard", l10n->totalProducts(), figure(_stats, "total_products"),
-         "restaurant_menu", kDeepIndigo, false},
+        {"occupiedTablesCard", l10n->occupiedTables(), figure("occupied_tables"), "event_seat",
+         kPurple, true},
+        {"totalCategoriesCard", l10n->totalCategories(), figure("total_categories"), "category",
+         kTeal, false},
+        {"totalProductsCard", l10n->totalProducts(), figure("total_products"), "restaurant_menu",
+         kDeepIndigo, false},
     };
     for (const Figure& f : figures) {
         std::function<void()> onTap;
@@ -157,11 +142,12 @@ void ReportsScreen::_rebuild() {
         m_column->addWidget(_buildStatCard(QString::fromLatin1(f.objectName), f.label, f.value,
                                            QString::fromLatin1(f.icon), f.colour, onTap, m_holder));
     }
-    if (!_staffStats.empty()) {
+    if (!_dashboard.staffStats.empty()) {
         m_column->addSpacing(8);
         m_column->addWidget(textLabel(l10n->staffPerformance(), m_holder, 18, 700,
                                       QStringLiteral("staffPerformanceLabel")));
-        for (const Json& entry : _staffStats) m_column->addWidget(_buildStaffCard(entry, m_holder));
+        for (const Json& entry : _dashboard.staffStats)
+            m_column->addWidget(_buildStaffCard(entry, m_holder));
     }
     m_column->addStretch(1);
     m_page.showContent(m_content);
@@ -227,9 +213,9 @@ QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString&
 
 QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const Json* nameValue = json::member(entry, "name");
-    const QString name = nameValue ? json::asReceived(*nameValue) : l10n->staff();
-    const bool admin = json::string(entry, "role") == QStringLiteral("admin");
+    const restaurantanswers::StaffFigures stats = restaurantanswers::staffFigures(entry);
+    const QString name = stats.name.value_or(l10n->staff());
+    const bool admin = stats.admin;
     const QColor colour = admin ? kRed : kBlue;
 
     auto* card = new Card(parent, 1);
@@ -262,23 +248,16 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     top->addLayout(texts, 1);
     column->addLayout(top);
 
-    // The revenue in whole units: the text form of the figure read as a number, 0 when it
-    // is not one.
-    const Json* revenueValue = json::member(entry, "total_revenue");
-    bool ok = false;
-    double revenue =
-        (revenueValue ? json::asReceived(*revenueValue) : QStringLiteral("0")).toDouble(&ok);
-    if (!ok) revenue = 0;
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);
     figures->addWidget(_buildMiniStat(QStringLiteral("todayMiniStat"), l10n->today(),
-                                      figure(entry, "today_orders"), kOrange, card),
+                                      stats.todayOrders, kOrange, card),
                        1);
     figures->addWidget(_buildMiniStat(QStringLiteral("totalMiniStat"), l10n->totalLabel(),
-                                      figure(entry, "total_orders"), kBlue, card),
+                                      stats.totalOrders, kBlue, card),
                        1);
     figures->addWidget(_buildMiniStat(QStringLiteral("revenueMiniStat"), l10n->revenue(),
-                                      formatMoney(revenue), kGreen, card),
+                                      formatMoney(stats.revenue), kGreen, card),
                        1);
     column->addLayout(figures);
     return card;
@@ -303,17 +282,18 @@ void ReportsScreen::_showOccupiedTables() {
     header->setSpacing(10);
     header->addWidget(icons::label(QStringLiteral("event_seat"), 24, kPurple, content));
     // The sheet's own fixed heading, counting the entries it lists.
-    header->addWidget(textLabel(QStringLiteral("Dolu Masalar (%1)").arg(_occupiedTables.size()),
-                                content, 18, 700, QStringLiteral("occupiedTablesHeader")),
-                      1);
+    header->addWidget(
+        textLabel(QStringLiteral("Dolu Masalar (%1)").arg(_dashboard.occupiedTables.size()),
+                  content, 18, 700, QStringLiteral("occupiedTablesHeader")),
+        1);
     column->addLayout(header);
-    if (_occupiedTables.empty()) {
+    if (_dashboard.occupiedTables.empty()) {
         auto* none = textLabel(l10n->noOccupiedTables(), content, 14, 400,
                                QStringLiteral("noOccupiedTablesLabel"));
         none->setStyleSheet(QStringLiteral("color: #94A3B8;"));
         column->addWidget(none);
     }
-    for (const Json& table : _occupiedTables) {
+    for (const Json& table : _dashboard.occupiedTables) {
         auto* row = new QFrame(content);
         row->setObjectName(QStringLiteral("occupiedTableRow"));
         auto* line = new QHBoxLayout(row);

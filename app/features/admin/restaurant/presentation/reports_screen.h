@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/json/json.h"
+#include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/widgets/settings_page.h"
 
 class ApiClient;
@@ -23,9 +24,9 @@ public:
     ~ReportsScreen() override;
 
     bool isLoading() const { return _loading; }
-    const Json& stats() const { return _stats; }
-    const Json& staffStats() const { return _staffStats; }
-    const Json& occupiedTables() const { return _occupiedTables; }
+    const Json& stats() const { return _dashboard.stats; }
+    const Json& staffStats() const { return _dashboard.staffStats; }
+    const Json& occupiedTables() const { return _dashboard.occupiedTables; }
 
     QCoro::Task<void> _load();
     void _showOccupiedTables();
@@ -44,9 +45,7 @@ private:
                             const QColor& colour, QWidget* parent);
 
     std::shared_ptr<ApiClient> _apiClient;
-    Json _stats = Json::object();
-    Json _staffStats = Json::array();
-    Json _occupiedTables = Json::array();
+    restaurantanswers::Dashboard _dashboard;
     bool _loading = true;
 
     SettingsPage m_page;

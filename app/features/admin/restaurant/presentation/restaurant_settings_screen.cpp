@@ -15,6 +15,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/restaurant/presentation/logo_avatar.h"
 #include "l10n/app_localizations.h"
 #include "ui/busy_button.h"
@@ -25,23 +26,6 @@
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
-
-namespace {
-
-class RecordShapeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A text of the restaurant record: missing or null reads "", anything but a text fails.
-QString textOf(const Json& record, const char* key) {
-    const Json* value = json::member(record, key);
-    if (!value) return {};
-    if (!value->is_string()) throw RecordShapeError(std::string("\"") + key + "\" is not a text");
-    return json::toQString(value->get<std::string>());
-}
-
-}  // namespace
 
 RestaurantSettingsScreen::RestaurantSettingsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("restaurantSettingsScreen"));
@@ -93,21 +77,14 @@ QCoro::Task<void> RestaurantSettingsScreen::_load() {
     try {
         const ApiResponse answer = co_await api->get(QStringLiteral("/restaurant"));
         if (!self) co_return;
-        const Json* restaurant = json::objectMember(answer.data, "restaurant");
-        if (!restaurant) throw RecordShapeError("the answer holds no \"restaurant\" map");
-        // Read in order; what was read before a value of the wrong kind stays.
-        _name = textOf(*restaurant, "name");
-        _address = textOf(*restaurant, "address");
-        _phone = textOf(*restaurant, "phone");
-        _email = textOf(*restaurant, "email");
-        const Json* allow = json::member(*restaurant, "allow_customer_orders");
-        if (allow && !allow->is_boolean())
-            throw RecordShapeError("\"allow_customer_orders\" is not true or false");
-        _allowCustomerOrders = allow ? allow->get<bool>() : true;
-        const Json* logo = json::member(*restaurant, "logo");
-        if (logo && !logo->is_string()) throw RecordShapeError("\"logo\" is not a text");
-        _logo =
-            logo ? std::optional<QString>(json::toQString(logo->get<std::string>())) : std::nullopt;
+        restaurantanswers::RestaurantProfile profile;
+        restaurantanswers::readProfile(answer.data, profile);
+        _name = profile.name;
+        _address = profile.address;
+        _phone = profile.phone;
+        _email = profile.email;
+        _allowCustomerOrders = profile.allowCustomerOrders;
+        _logo = profile.logo;
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

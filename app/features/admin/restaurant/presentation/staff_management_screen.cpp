@@ -13,6 +13,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "l10n/app_localizations.h"
 #include "ui/bottom_sheet.h"
@@ -126,9 +127,7 @@ QCoro::Task<void> StaffManagementScreen::_load() {
     try {
         const ApiResponse answer = co_await api->get(QStringLiteral("/users"));
         if (!self) co_return;
-        const Json* users = json::member(answer.data, "users");
-        if (users && !users->is_array()) throw std::runtime_error("\"users\" is not a list");
-        self->_staff = users ? *users : Json::array();
+        self->_staff = restaurantanswers::staffList(answer.data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
