@@ -1,5 +1,7 @@
 #include "features/admin/widgets/settings_page.h"
 
+#include <QColor>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -73,4 +75,58 @@ QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
         Qt::AlignAbsolute | Qt::AlignVCenter |
         (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     return label;
+}
+
+QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins) {
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(margins);
+    auto* holder = new QWidget(content);
+    holder->setMaximumWidth(maxWidth);
+    row->addWidget(holder, 1);
+    return holder;
+}
+
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName,
+                             int maxWidth) {
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = makePage(scroll);
+    auto* column = new QVBoxLayout(widthHolder(content, maxWidth));
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    return column;
+}
+
+QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName) {
+    return outsideText(QString(), parent, size, weight, objectName);
+}
+
+QLabel* greyText(QWidget* parent, int size, const QColor& colour, const QString& objectName) {
+    QLabel* label = plainText(parent, size, 400, objectName);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    return label;
+}
+
+QLabel* colouredLabel(QWidget* parent, int size, int weight, const QColor& colour,
+                      const QString& objectName) {
+    auto* label = adminwidgets::textLabel(QString(), parent, size, weight, objectName);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(colour.name()));
+    return label;
+}
+
+QWidget* card(QWidget* content, const QString& objectName) {
+    auto* box = new Card;
+    box->setObjectName(objectName);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    content->setParent(box);
+    column->addWidget(content);
+    return box;
 }

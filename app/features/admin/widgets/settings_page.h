@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include "ui/state_pages.h"
 
 class AppBar;
+class QColor;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -49,3 +51,29 @@ SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Re
 // as markup, in the theme's font and starting at the leading edge like the other labels.
 QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
                     const QString& objectName);
+
+// The widths the settings pages keep their content to on a wide window: the restaurant's
+// pages, and the app's own narrower ones (About, account deletion, notifications).
+inline constexpr int kSettingsPageWidth = 720;
+inline constexpr int kAppSettingsPageWidth = 640;
+
+// Lays `content` out as a row with `margins` holding one widget no wider than `maxWidth`
+// that fills the rest of it, and answers that widget.
+QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins = {});
+
+// A page body: a scrolling column in `outer`, padded 24 and kept to `maxWidth`.
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName,
+                             int maxWidth);
+
+// The same label without a text yet, for the pages that fill their labels later.
+QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName);
+
+// Text from the backend or a person in `colour`, wrapping, never read as markup.
+QLabel* greyText(QWidget* parent, int size, const QColor& colour, const QString& objectName);
+
+// A fixed text of the page in `colour`, on no background and without a frame.
+QLabel* colouredLabel(QWidget* parent, int size, int weight, const QColor& colour,
+                      const QString& objectName);
+
+// `content` in a raised card with the pages' padding.
+QWidget* card(QWidget* content, const QString& objectName);

@@ -9,6 +9,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/icons.h"
@@ -18,36 +19,7 @@ namespace {
 
 using namespace adminwidgets;
 
-constexpr int kSettingsPageWidth = 640;
 const QColor kMutedGrey = QColor(0x6B, 0x72, 0x80);
-
-// A page body: a scrolling column, kept to a readable width on a wide window.
-QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName) {
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(objectName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = makePage(scroll);
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* holder = new QWidget(content);
-    holder->setMaximumWidth(kSettingsPageWidth);
-    centre->addWidget(holder, 1);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-    return column;
-}
-
-QLabel* colouredLabel(QWidget* parent, int size, int weight, const QColor& color,
-                      const QString& objectName) {
-    auto* label = textLabel(QString(), parent, size, weight, objectName);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
-    return label;
-}
 
 }  // namespace
 
@@ -68,7 +40,8 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
     outer->addWidget(m_appBar);
 
-    QVBoxLayout* column = scrollingColumn(this, outer, QStringLiteral("aboutScroll"));
+    QVBoxLayout* column =
+        scrollingColumn(this, outer, QStringLiteral("aboutScroll"), kAppSettingsPageWidth);
     QWidget* holder = column->parentWidget();
     column->addSpacing(16);
     auto* badge = new QLabel(holder);

@@ -18,6 +18,8 @@
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/app_settings/domain/app_settings_answers.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/busy_button.h"
@@ -30,8 +32,6 @@ namespace {
 
 using namespace adminwidgets;
 
-constexpr int kSettingsPageWidth = 640;
-constexpr int kDefaultCodeSeconds = 300;
 constexpr int kCodeLength = 6;
 const QColor kDarkRed = QColor(0xB9, 0x1C, 0x1C);
 const QColor kLightRed = QColor(0xFE, 0xE2, 0xE2);
@@ -41,34 +41,6 @@ AccountDeletionScreen::Tick g_tick;
 
 QCoro::Task<void> oneSecond() {
     co_await QCoro::sleepFor(std::chrono::seconds(1));
-}
-
-// A page body: a scrolling column, kept to a readable width on a wide window.
-QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName) {
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(objectName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = makePage(scroll);
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* holder = new QWidget(content);
-    holder->setMaximumWidth(kSettingsPageWidth);
-    centre->addWidget(holder, 1);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-    return column;
-}
-
-QLabel* colouredLabel(QWidget* parent, int size, int weight, const QColor& color,
-                      const QString& objectName) {
-    auto* label = textLabel(QString(), parent, size, weight, objectName);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
-    return label;
 }
 
 // A wide red button that shows a white spinner in place of its icon while busy.
@@ -91,29 +63,6 @@ QString remainingText(const AppLocalizations& l10n, int seconds) {
 }
 
 // The answer's "phone_masked" and "expires_in"; other keys are not read.
-struct DeletionCodeResponse {
-    QString phoneMasked;
-    int expiresIn = kDefaultCodeSeconds;
-
-    static DeletionCodeResponse read(const Json& answer) {
-        if (!answer.is_object()) throw std::runtime_error("the answer is not a JSON object");
-        DeletionCodeResponse response;
-        response.phoneMasked = QStringLiteral("****");
-        if (const Json* phone = json::member(answer, "phone_masked")) {
-            if (!phone->is_string())
-                throw std::runtime_error("the answer's \"phone_masked\" is not a text");
-            response.phoneMasked = json::toQString(phone->get<std::string>());
-        }
-        if (const Json* expires = json::member(answer, "expires_in")) {
-            if (!expires->is_number_integer())
-                throw std::runtime_error("the answer's \"expires_in\" is not a whole number");
-            response.expiresIn =
-                int(qBound(qint64(INT_MIN), expires->get<qint64>(), qint64(INT_MAX)));
-        }
-        return response;
-    }
-};
-
 }  // namespace
 void AccountDeletionScreen::setCountdownTickForTests(Tick tick) {
     g_tick = std::move(tick);
@@ -138,7 +87,8 @@ AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
     connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
     outer->addWidget(m_appBar);
 
-    QVBoxLayout* column = scrollingColumn(this, outer, QStringLiteral("deletionScroll"));
+    QVBoxLayout* column =
+        scrollingColumn(this, outer, QStringLiteral("deletionScroll"), kAppSettingsPageWidth);
     QWidget* holder = column->parentWidget();
 
     auto* warning = new QFrame(holder);
@@ -373,7 +323,7 @@ QCoro::Task<void> AccountDeletionScreen::_requestDeletionOtp() {
         const ApiResponse response =
             co_await api->post(QStringLiteral("/account/request-deletion"));
         if (!self) co_return;
-        const DeletionCodeResponse answer = DeletionCodeResponse::read(response.data);
+        const auto answer = appsettings::DeletionCodeResponse::fromJson(response.data);
         _codeSent = true;
         _phoneMasked = answer.phoneMasked;
         _remainingSeconds = answer.expiresIn;
@@ -428,13 +378,7 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
     try {
         const ApiResponse response =
             co_await api->post(QStringLiteral("/account/confirm-deletion"), request);
-        QString message = QStringLiteral("Hesap silindi");
-        if (!response.data.is_object()) throw std::runtime_error("the answer is not a JSON object");
-        if (const Json* text = json::member(response.data, "message")) {
-            if (!text->is_string())
-                throw std::runtime_error("the answer's \"message\" is not a text");
-            message = json::toQString(text->get<std::string>());
-        }
+        const QString message = appsettings::deletionConfirmedMessage(response.data);
         // The account is gone: the sign-in kept on this device goes with it, whether or not
         // the page is still open.
         co_await forgetStoredSignIn(api);

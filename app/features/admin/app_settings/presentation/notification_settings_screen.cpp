@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/widgets/collapsing_header.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/icons.h"
@@ -29,7 +30,6 @@ using namespace adminwidgets;
 constexpr int kExpanded = 140;
 constexpr int kCollapsed = 56;
 constexpr int kShownTokenLength = 30;
-constexpr int kSettingsPageWidth = 640;
 const QColor kMutedGrey = QColor(0x6B, 0x72, 0x80);
 
 QLabel* styledLabel(QWidget* parent, int size, int weight, const QColor& color,
@@ -81,11 +81,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
     connect(m_header, &CollapsingHeader::backClicked, this, [] { AppRouter::router()->pop(); });
 
     auto* content = makePage(scroll);
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* holder = new QWidget(content);
-    holder->setMaximumWidth(kSettingsPageWidth);
-    centre->addWidget(holder, 1);
+    QWidget* holder = widthHolder(content, kAppSettingsPageWidth);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(16, kExpanded + 16, 16, 16);
     column->setSpacing(0);

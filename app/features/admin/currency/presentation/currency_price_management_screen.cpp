@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/auth_text_field.h"
@@ -39,16 +40,6 @@ const QColor kTextGrey = QColor::fromRgba(0xFF9E9E9E);
 // The three columns of the header and of every product row.
 constexpr int kNameStretch = 3;
 constexpr int kPriceStretch = 2;
-
-QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName) {
-    auto* label = new PlainLabel(parent);
-    label->setObjectName(objectName);
-    label->setFont(AppTheme::font(size, weight));
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    return label;
-}
 
 QPushButton* toolButton(const QString& icon, const QString& objectName, bool filled,
                         QWidget* parent) {

@@ -23,6 +23,7 @@
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
 #include "features/admin/currency/presentation/currency_settings_widgets.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/auth_text_field.h"
@@ -49,8 +50,6 @@ const QColor kFailure = QColor::fromRgba(0xFFF44336);
 const QColor kTextGrey = QColor::fromRgba(0xFF757575);
 const QColor kLine = QColor::fromRgba(0xFFEEEEEE);
 
-constexpr int kSettingsPageWidth = 720;
-
 // The outcome of one of the load's three calls, and when it ended among them.
 template <typename T>
 struct Outcome {
@@ -69,35 +68,6 @@ QCoro::Task<Outcome<T>> settleCall(QCoro::Task<T> call, std::shared_ptr<int> end
     }
     outcome.endedAs = ++*ended;
     co_return outcome;
-}
-
-QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName) {
-    auto* label = new PlainLabel(parent);
-    label->setObjectName(objectName);
-    label->setFont(AppTheme::font(size, weight));
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    return label;
-}
-
-QLabel* greyText(QWidget* parent, int size, const QString& objectName) {
-    QLabel* label = plainText(parent, size, 400, objectName);
-    label->setWordWrap(true);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(kTextGrey.name()));
-    return label;
-}
-
-QWidget* card(QWidget* content, const QString& objectName) {
-    auto* box = new Card;
-    box->setObjectName(objectName);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    content->setParent(box);
-    column->addWidget(content);
-    return box;
 }
 
 }  // namespace
@@ -213,11 +183,7 @@ QWidget* CurrencySettingsScreen::_buildSectionHeader(QLabel*& title, const QStri
 QWidget* CurrencySettingsScreen::_buildContent() {
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("currencySettingsContent"));
-    auto* outer = new QHBoxLayout(inner);
-    outer->setContentsMargins(16, 12, 16, 0);
-    auto* holder = new QWidget(inner);
-    holder->setMaximumWidth(kSettingsPageWidth);
-    outer->addWidget(holder, 1);
+    QWidget* holder = widthHolder(inner, kSettingsPageWidth, QMargins(16, 12, 16, 0));
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -227,7 +193,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* defaultColumn = new QVBoxLayout(defaultBox);
     defaultColumn->setContentsMargins(0, 0, 0, 0);
     defaultColumn->setSpacing(10);
-    m_defaultHint = greyText(defaultBox, 13, QStringLiteral("defaultCurrencyHint"));
+    m_defaultHint = greyText(defaultBox, 13, kTextGrey, QStringLiteral("defaultCurrencyHint"));
     defaultColumn->addWidget(m_defaultHint);
     m_defaultChoice = new FormDropDown(defaultBox);
     m_defaultChoice->setObjectName(QStringLiteral("defaultCurrencyChoice"));
@@ -242,7 +208,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* activeColumn = new QVBoxLayout(activeBox);
     activeColumn->setContentsMargins(0, 0, 0, 0);
     activeColumn->setSpacing(10);
-    m_activeHint = greyText(activeBox, 13, QStringLiteral("activeCurrenciesHint"));
+    m_activeHint = greyText(activeBox, 13, kTextGrey, QStringLiteral("activeCurrenciesHint"));
     activeColumn->addWidget(m_activeHint);
     m_chips = new QWidget(activeBox);
     m_chips->setObjectName(QStringLiteral("currencyChips"));
@@ -258,7 +224,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     dualTexts->setSpacing(2);
     m_dualTitle = plainText(dualBox, 15, 500, QStringLiteral("showDualPriceTitle"));
     dualTexts->addWidget(m_dualTitle);
-    m_dualSubtitle = greyText(dualBox, 13, QStringLiteral("examplePriceText"));
+    m_dualSubtitle = greyText(dualBox, 13, kTextGrey, QStringLiteral("examplePriceText"));
     dualTexts->addWidget(m_dualSubtitle);
     dualRow->addLayout(dualTexts, 1);
     m_dualSwitch = new ToggleSwitch(dualBox);
@@ -285,7 +251,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     listColumn->addWidget(m_list);
     m_listCard = listCard;
     column->addWidget(listCard);
-    m_selectMore = greyText(holder, 14, QStringLiteral("selectAdditionalCurrencyText"));
+    m_selectMore = greyText(holder, 14, kTextGrey, QStringLiteral("selectAdditionalCurrencyText"));
     QFont italic = m_selectMore->font();
     italic.setItalic(true);
     m_selectMore->setFont(italic);
@@ -424,7 +390,7 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    QLabel* subtitle = greyText(row, 13, QStringLiteral("currencyRowSubtitle"));
+    QLabel* subtitle = greyText(row, 13, kTextGrey, QStringLiteral("currencyRowSubtitle"));
     if (isDefault) {
         subtitle->setText(l10n->mainCurrency());
     } else {

@@ -17,6 +17,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/auth_text_field.h"
@@ -37,8 +38,6 @@ const QColor kStatusGrey = QColor::fromRgba(0xFF9E9E9E);
 const QColor kSupportGreen = QColor::fromRgba(0xFF10B981);
 const QColor kTextGrey = QColor::fromRgba(0xFF64748B);
 
-constexpr int kSettingsPageWidth = 720;
-
 // One or more labels of ASCII letters, digits and inner hyphens, joined by single dots. The
 // classes are spelled out instead of ignoring case, which would let "ſ" and the Kelvin sign
 // pass as letters, and \z ends the match at the very end, where "$" would also allow a
@@ -52,20 +51,8 @@ const QRegularExpression& domainPattern() {
 
 // Text from the backend or a person, never read as markup.
 QLabel* plainLabel(QWidget* parent, int size, int weight, const QString& objectName) {
-    auto* label = new PlainLabel(parent);
-    label->setObjectName(objectName);
-    label->setFont(AppTheme::font(size, weight));
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    QLabel* label = plainText(parent, size, weight, objectName);
     label->setWordWrap(true);
-    return label;
-}
-
-QLabel* greyLabel(QWidget* parent, int size, const QString& objectName) {
-    auto* label = plainLabel(parent, size, 400, objectName);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(kTextGrey.name()));
     return label;
 }
 
@@ -294,7 +281,7 @@ void DomainSettingsScreen::_buildStatusCard() {
     label->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(info.color.name()));
     texts->addWidget(label);
-    QLabel* domain = greyLabel(card, 14, QStringLiteral("statusDomainLabel"));
+    QLabel* domain = greyText(card, 14, kTextGrey, QStringLiteral("statusDomainLabel"));
     domain->setText(_status->domain);
     // A host name reads left to right in every language.
     domain->setLayoutDirection(Qt::LeftToRight);
@@ -338,7 +325,7 @@ QWidget* DomainSettingsScreen::_buildRequestForm() {
     edit->setLayoutDirection(Qt::LeftToRight);
     connect(edit, &QLineEdit::returnPressed, this, [this] { _requestDomain(); });
     column->addWidget(m_domainField);
-    m_helperText = greyLabel(card, 12, QStringLiteral("domainHelperText"));
+    m_helperText = greyText(card, 12, kTextGrey, QStringLiteral("domainHelperText"));
     column->addWidget(m_helperText);
 
     m_requestButton = wideButton(QString(), kIndigo, QStringLiteral("requestDomainButton"),
@@ -517,7 +504,7 @@ QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
         textLabel(l10n->editDomain(), content, 20, 600, QStringLiteral("editDomainTitle"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    QLabel* hint = greyLabel(content, 14, QStringLiteral("enterDomainText"));
+    QLabel* hint = greyText(content, 14, kTextGrey, QStringLiteral("enterDomainText"));
     hint->setText(l10n->enterDomain());
     column->addWidget(hint);
     auto* field = new AuthTextField(QStringLiteral("editDomainField"), content);

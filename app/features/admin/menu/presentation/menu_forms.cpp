@@ -122,7 +122,7 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
         const std::optional<qint64> id = json::integer(category, "id");
         if (!id) continue;
         m_category->addItem(json::string(category, "name").value_or(QString()), QVariant(*id));
-        if (chosen == id) m_category->setCurrentIndex(m_category->count() - 1);
+        if (chosen && *chosen == *id) m_category->setCurrentIndex(m_category->count() - 1);
     }
     // No empty entry: a product without a category starts with none chosen.
     if (!chosen || m_category->currentData().toLongLong() != *chosen)

@@ -13,8 +13,10 @@
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/qr/domain/qr_answers.h"
 #include "features/admin/qr/presentation/qr_code_form.h"
 #include "features/admin/qr/presentation/qr_detail_screen.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "shared/models/qr_code_model.h"
@@ -55,16 +57,6 @@ protected:
 private:
     std::function<void()> m_onTap;
 };
-
-// A label for the restaurant's own text, in the theme's font at the leading edge.
-QLabel* plainText(const QString& text, QWidget* parent, int size, int weight,
-                  const QString& objectName) {
-    auto* label = new PlainLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setFont(AppTheme::font(size, weight));
-    alignToLeadingEdge(label);
-    return label;
-}
 
 }  // namespace
 
@@ -167,18 +159,24 @@ QCoro::Task<void> QrCodesScreen::_load() {
         }
     }
     if (!failure) {
-        // A list key of another shape reads as an empty list.
-        const auto listOf = [](const Json& answer, const char* key) {
-            const Json* list = json::member(answer, key);
-            return list && list->is_array() ? *list : Json::array();
-        };
-        self->_qrCodes = listOf(codes.response->data, "qr_codes");
-        self->_categories = listOf(categories.response->data, "categories");
-        if (const Json* place = json::objectMember(restaurant.response->data, "restaurant")) {
-            self->_restaurantLogo = json::string(*place, "logo");
-            self->_restaurantName = json::string(*place, "name").value_or(QString());
+        // Read whole before anything is replaced: an answer that cannot be read fails the
+        // load and the lists stay.
+        try {
+            Json qrCodes = qranswers::qrCodeList(codes.response->data);
+            Json categoryList = qranswers::categoryList(categories.response->data);
+            const std::optional<qranswers::RestaurantLook> look =
+                qranswers::restaurantLook(restaurant.response->data);
+            self->_qrCodes = std::move(qrCodes);
+            self->_categories = std::move(categoryList);
+            if (look) {
+                self->_restaurantLogo = look->logo;
+                self->_restaurantName = look->name;
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
-    } else {
+    }
+    if (failure) {
         showErrorSnackBar(self,
                           AppLocalizations::of(self)->errorWithMessage(describeFailure(failure)));
     }
@@ -249,7 +247,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     top->addWidget(mark);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainText(model.name(), card, 16, 600, QStringLiteral("qrNameLabel")));
+    texts->addWidget(outsideText(model.name(), card, 16, 600, QStringLiteral("qrNameLabel")));
     // The count is followed by a fixed Turkish word, as the backend's menus call them.
     const QString subtitle =
         general ? l10n->fullMenu()
@@ -296,7 +294,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     strip->setContentsMargins(8, 4, 4, 4);
     strip->setSpacing(6);
     strip->addWidget(icons::label(QStringLiteral("qr_code"), 16, kSlate, footer));
-    auto* code = plainText(model.code(), footer, 12, 500, QStringLiteral("qrCodeLabel"));
+    auto* code = outsideText(model.code(), footer, 12, 500, QStringLiteral("qrCodeLabel"));
     code->setStyleSheet(QStringLiteral("color: %1;").arg(kSlate.name()));
     // A code reads left to right in every language.
     code->setLayoutDirection(Qt::LeftToRight);

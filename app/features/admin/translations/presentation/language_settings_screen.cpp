@@ -16,8 +16,10 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/admin/translations/domain/language_answers.h"
 #include "features/admin/translations/presentation/language_card.h"
 #include "features/admin/widgets/collapsing_header.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/dialog.h"
@@ -33,34 +35,7 @@ using namespace adminwidgets;
 
 constexpr int kExpanded = 200;
 constexpr int kCollapsed = 56;
-constexpr int kSettingsPageWidth = 720;
 const QColor kPageGrey = QColor(0xF5, 0xF6, 0xFA);
-
-// The entries of one list of an answer. Absent or null is no entries; anything but a list
-// of records fails the load. Only texts are kept: a "name", "native_name" or "flag_emoji"
-// of another kind reads as absent, and an entry without a text "code" is left out.
-QList<Json> readLanguages(const Json& body, const char* key) {
-    if (!body.is_object()) throw std::runtime_error("the answer is not a JSON object");
-    const auto it = body.find(key);
-    if (it == body.end() || it->is_null()) return {};
-    if (!it->is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list");
-    QList<Json> entries;
-    for (const Json& entry : *it) {
-        if (!entry.is_object())
-            throw std::runtime_error(std::string("\"") + key +
-                                     "\" holds a value that is not a record");
-        const std::optional<QString> code = json::string(entry, "code");
-        if (!code) continue;
-        Json clean = Json::object();
-        clean["code"] = json::toStd(*code);
-        for (const char* field : {"name", "native_name", "flag_emoji"}) {
-            if (const std::optional<QString> value = json::string(entry, field))
-                clean[field] = json::toStd(*value);
-        }
-        entries << clean;
-    }
-    return entries;
-}
 
 QString failureOf(const std::exception& e) {
     return describeFailure(e);
@@ -291,11 +266,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     content->setAttribute(Qt::WA_StyledBackground);
     content->setStyleSheet(
         QStringLiteral("QWidget#translationsContent { background: %1; }").arg(kPageGrey.name()));
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, m_header->contentTopSpace(), 0, 0);
-    auto* holder = new QWidget(content);
-    holder->setMaximumWidth(kSettingsPageWidth);
-    centre->addWidget(holder, 1);
+    QWidget* holder =
+        widthHolder(content, kSettingsPageWidth, QMargins(0, m_header->contentTopSpace(), 0, 0));
     auto* holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(16, 4, 16, 24);
     holderColumn->setSpacing(10);
@@ -450,8 +422,11 @@ QCoro::Task<void> LanguageSettingsScreen::_loadData() {
         if (!self || generation != _loadGeneration) co_return;
         const ApiResponse status = co_await api->get(QStringLiteral("/translations/status"));
         if (!self || generation != _loadGeneration) co_return;
-        _languages = readLanguages(catalogue.data, "languages");
-        _translated = readLanguages(status.data, "translated_languages");
+        // Both read before either is replaced: a status that cannot be read keeps the lists.
+        QList<Json> languages = languageanswers::languageList(catalogue.data, "languages");
+        QList<Json> translated = languageanswers::languageList(status.data, "translated_languages");
+        _languages = std::move(languages);
+        _translated = std::move(translated);
         m_animateCards = true;
     } catch (const std::exception& e) {
         failure = failureOf(e);

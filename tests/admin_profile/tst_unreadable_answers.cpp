@@ -1,0 +1,140 @@
+// The list and figure screens of the administrator against 2xx answers that cannot be read:
+// a cut body, a maintenance page, a list key of another shape. Each is a failed load, with
+// the screen's failure message, and the data shown before stays.
+
+#include <QtTest>
+
+#include <functional>
+
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "features/admin/qr/presentation/qr_codes_screen.h"
+#include "features/admin/restaurant/presentation/reports_screen.h"
+#include "features/admin/restaurant/presentation/staff_management_screen.h"
+#include "features/admin/translations/presentation/language_settings_screen.h"
+#include "l10n/app_localizations.h"
+#include "profile_test_support.h"
+
+using namespace profiletest;
+using devserver::Json;
+
+namespace {
+
+// One screen under test: how to open it, reload it, and count what it shows.
+struct ScreenCase {
+    std::function<QWidget*(AppFixture&)> open;
+    std::function<bool(QWidget*)> loading;
+    std::function<void(QWidget*)> reload;
+    std::function<int(QWidget*)> shown;
+    QString path;  // the request whose answer is spoiled
+    QString key;   // its list key
+    std::function<QString(const AppLocalizations*)> failurePrefix;
+};
+
+template <typename Screen>
+ScreenCase screenCase(QString path, QString key, std::function<void(Screen*)> reload,
+                      std::function<int(Screen*)> shown,
+                      std::function<QString(const AppLocalizations*)> prefix) {
+    ScreenCase c;
+    c.open = [](AppFixture& f) -> QWidget* { return push<Screen>(f); };
+    c.loading = [](QWidget* w) { return static_cast<Screen*>(w)->isLoading(); };
+    c.reload = [reload](QWidget* w) { reload(static_cast<Screen*>(w)); };
+    c.shown = [shown](QWidget* w) { return shown(static_cast<Screen*>(w)); };
+    c.path = std::move(path);
+    c.key = std::move(key);
+    c.failurePrefix = std::move(prefix);
+    return c;
+}
+
+ScreenCase caseOf(const QString& name) {
+    const auto withMessage = [](const AppLocalizations* l10n) {
+        return l10n->errorWithMessage(QString());
+    };
+    if (name == QLatin1String("QR menus"))
+        return screenCase<QrCodesScreen>(
+            QStringLiteral("/qr-codes"), QStringLiteral("qr_codes"),
+            [](QrCodesScreen* s) { s->_load(); },
+            [](QrCodesScreen* s) { return int(s->qrCodes().size()); }, withMessage);
+    if (name == QLatin1String("staff"))
+        return screenCase<StaffManagementScreen>(
+            QStringLiteral("/users"), QStringLiteral("users"),
+            [](StaffManagementScreen* s) { s->_load(); },
+            [](StaffManagementScreen* s) { return int(s->staff().size()); },
+            [](const AppLocalizations* l10n) { return l10n->error() + QStringLiteral(": "); });
+    if (name == QLatin1String("reports"))
+        return screenCase<ReportsScreen>(
+            QStringLiteral("/restaurant/dashboard"), QStringLiteral("stats"),
+            [](ReportsScreen* s) { s->_load(); },
+            [](ReportsScreen* s) { return int(s->stats().size()); }, withMessage);
+    if (name == QLatin1String("menu management"))
+        return screenCase<MenuManagementScreen>(
+            QStringLiteral("/products"), QStringLiteral("products"),
+            [](MenuManagementScreen* s) { s->_load(); },
+            [](MenuManagementScreen* s) { return int(s->products().size()); }, withMessage);
+    return screenCase<LanguageSettingsScreen>(
+        QStringLiteral("/translations/languages"), QStringLiteral("languages"),
+        [](LanguageSettingsScreen* s) { s->_loadData(); },
+        [](LanguageSettingsScreen* s) { return int(s->languages().size()); },
+        [](const AppLocalizations* l10n) { return l10n->errorDetails(QString()); });
+}
+
+Fault unreadable(const QString& fault, const QString& key) {
+    if (fault == QLatin1String("cut body")) return Fault::malformedBody();
+    Fault f;
+    f.status = 200;
+    if (fault == QLatin1String("maintenance page")) {
+        f.body = "<!DOCTYPE html><html><body><h1>Bakımdayız</h1></body></html>";
+    } else {
+        // A list key holding a map (stats: a list), the shape of another answer.
+        const Json other =
+            key == QLatin1String("stats") ? Json::array({1, 2}) : Json{{"id", 1}, {"name", "x"}};
+        f.body = QByteArray::fromStdString(Json{{key.toStdString(), other}}.dump());
+    }
+    return f;
+}
+
+}  // namespace
+
+class TestUnreadableAnswers : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> f;
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        ScaffoldMessenger::shownForTests().clear();
+    }
+    void cleanup() { f.reset(); }
+
+    void failsAndKeepsTheLastData_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("fault");
+        for (const char* screen :
+             {"QR menus", "staff", "reports", "menu management", "translations"}) {
+            for (const char* fault : {"cut body", "maintenance page", "key of another shape"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(screen, fault)))
+                    << QString::fromLatin1(screen) << QString::fromLatin1(fault);
+        }
+    }
+    void failsAndKeepsTheLastData() {
+        QFETCH(QString, screen);
+        QFETCH(QString, fault);
+        const ScreenCase c = caseOf(screen);
+        QPointer<QWidget> page = c.open(*f);
+        QTRY_VERIFY(page && !c.loading(page));
+        const int before = c.shown(page);
+        QVERIFY2(before > 0, "the shipped data shows something to keep");
+        QVERIFY(snacks().isEmpty());
+
+        f->server.injectFault("GET", c.path, unreadable(fault, c.key));
+        c.reload(page);
+        QTRY_VERIFY(!snacks().isEmpty());
+        QVERIFY2(lastSnack().startsWith(c.failurePrefix(AppLocalizations::of(page))),
+                 qPrintable(lastSnack()));
+        QTRY_VERIFY(!c.loading(page));
+        QCOMPARE(c.shown(page), before);
+    }
+};
+
+QTEST_MAIN(TestUnreadableAnswers)
+#include "tst_unreadable_answers.moc"
