@@ -114,7 +114,7 @@ private Q_SLOTS:
     void rejected() {
         QFETCH(QByteArray, body);
         QFETCH(QString, field);
-        for (const QByteArray method : {QByteArray("POST"), QByteArray("PUT")}) {
+        for (const QByteArray& method : {QByteArray("POST"), QByteArray("PUT")}) {
             const QString path =
                 method == "POST" ? QStringLiteral("/qr-codes") : QStringLiteral("/qr-codes/1");
             const TestClient::Reply reply = client->send(method, path, body, "application/json");

@@ -61,7 +61,8 @@ class TestEditorHome : public QObject {
 
     EditorHomeScreen* open() {
         auto* screen = qobject_cast<EditorHomeScreen*>(f->go(QStringLiteral("/editor")));
-        if (screen) QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+        if (screen && !QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000))
+            QTest::qFail("the editor did not finish loading", __FILE__, __LINE__);
         return screen;
     }
 

@@ -4,8 +4,8 @@
 
 #include "core/constants/constants.h"
 #include "core/network/api_client.h"
-#include "secure_storage/memory_store.h"
 #include "scripted_http_server.h"
+#include "secure_storage/memory_store.h"
 
 using namespace std::chrono_literals;
 
@@ -24,6 +24,19 @@ std::optional<ApiException> failureOf(QCoro::Task<ApiResponse> task) {
         return e;
     }
     return std::nullopt;
+}
+
+// A scripted answer sent at once and whole; without arguments, an empty 200.
+ScriptedHttpServer::Reply reply() {
+    return {};
+}
+ScriptedHttpServer::Reply reply(int status, QList<QPair<QByteArray, QByteArray>> headers,
+                                QByteArray body) {
+    ScriptedHttpServer::Reply r;
+    r.status = status;
+    r.headers = std::move(headers);
+    r.body = std::move(body);
+    return r;
 }
 }  // namespace
 
@@ -47,33 +60,37 @@ private Q_SLOTS:
     }
 
     void bearerTokenFollowsTheStore() {
-        server->enqueue({});
+        server->enqueue(reply());
         await(api->get(QStringLiteral("/me")));
         QVERIFY(!server->requests().last().headers.contains("authorization"));
         QCOMPARE(server->requests().last().headers.value("accept"), QByteArray("application/json"));
-        QCOMPARE(server->requests().last().headers.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(server->requests().last().headers.value("content-type"),
+                 QByteArray("application/json"));
 
         await(api->setToken(QStringLiteral("t0k")));
-        server->enqueue({});
+        server->enqueue(reply());
         await(api->get(QStringLiteral("/me")));
-        QCOMPARE(server->requests().last().headers.value("authorization"), QByteArray("Bearer t0k"));
+        QCOMPARE(server->requests().last().headers.value("authorization"),
+                 QByteArray("Bearer t0k"));
 
         await(api->clearToken());
-        server->enqueue({});
+        server->enqueue(reply());
         await(api->get(QStringLiteral("/me")));
         QVERIFY(!server->requests().last().headers.contains("authorization"));
 
         memory->values.insert(QStringLiteral("auth_token"), QString());
-        server->enqueue({});
+        server->enqueue(reply());
         await(api->get(QStringLiteral("/me")));
-        QCOMPARE(server->requests().last().headers.value("authorization"), QByteArray("Bearer"));  // "Bearer " trimmed by the parser
+        QCOMPARE(server->requests().last().headers.value("authorization"),
+                 QByteArray("Bearer"));  // "Bearer " trimmed by the parser
         QCOMPARE(server->requests().last().target, QByteArray("/api/me"));
     }
 
     void unauthorizedForgetsTheSignIn() {
         memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("old"));
         memory->values.insert(QStringLiteral("user_data"), QStringLiteral("{}"));
-        server->enqueue({401, {{"Content-Type", "application/json"}}, R"({"message":"Unauthenticated."})"});
+        server->enqueue(reply(401, {{"Content-Type", "application/json"}},
+                              R"({"message":"Unauthenticated."})"));
         auto failure = failureOf(api->get(QStringLiteral("/orders")));
         QVERIFY(failure);
         QCOMPARE(failure->type(), ApiException::Type::BadResponse);
@@ -84,8 +101,9 @@ private Q_SLOTS:
     }
 
     void validationFailureKeepsTheBodyInOrder() {
-        server->enqueue({422, {{"Content-Type", "application/json; charset=utf-8"}},
-                         R"({"message":"The given data was invalid.","errors":{"phone":["taken"],"name":["short"]}})"});
+        server->enqueue(reply(
+            422, {{"Content-Type", "application/json; charset=utf-8"}},
+            R"({"message":"The given data was invalid.","errors":{"phone":["taken"],"name":["short"]}})"));
         auto failure = failureOf(api->post(QStringLiteral("/register"), Json::object()));
         QVERIFY(failure && failure->response());
         const Json& body = failure->response()->data;
@@ -185,12 +203,12 @@ private Q_SLOTS:
     }
 
     void nonJsonBodyIsHandedOverAsText() {
-        server->enqueue({500, {{"Content-Type", "text/html"}}, "<h1>oops</h1>"});
+        server->enqueue(reply(500, {{"Content-Type", "text/html"}}, "<h1>oops</h1>"));
         auto failure = failureOf(api->get(QStringLiteral("/x")));
         QVERIFY(failure && failure->response());
         QCOMPARE(failure->response()->data.get<std::string>(), std::string("<h1>oops</h1>"));
 
-        server->enqueue({200, {{"Content-Type", "application/json"}}, "{not json"});
+        server->enqueue(reply(200, {{"Content-Type", "application/json"}}, "{not json"));
         const ApiResponse broken = await(api->get(QStringLiteral("/x")));
         QVERIFY(broken.data.is_string());
     }
@@ -221,7 +239,8 @@ private Q_SLOTS:
     }
 
     void realsAndIntegersSurviveTheRoundTrip() {
-        server->enqueue({200, {{"Content-Type", "application/json"}}, R"({"price":12.0,"qty":2})"});
+        server->enqueue(
+            reply(200, {{"Content-Type", "application/json"}}, R"({"price":12.0,"qty":2})"));
         const ApiResponse r = await(api->get(QStringLiteral("/p")));
         QVERIFY(r.data["price"].is_number_float());
         QCOMPARE(json::asReceived(r.data["price"]), QStringLiteral("12.0"));
@@ -229,7 +248,7 @@ private Q_SLOTS:
     }
 
     void postWithoutDataSendsNoBody() {
-        server->enqueue({});
+        server->enqueue(reply());
         await(api->post(QStringLiteral("/logout")));
         QCOMPARE(server->requests().last().method, QByteArray("POST"));
         QVERIFY(server->requests().last().body.isEmpty());
@@ -243,7 +262,7 @@ private Q_SLOTS:
         FormData form;
         form.addField(QStringLiteral("name"), QStringLiteral("Çay"));
         form.addFile(QStringLiteral("image"), file.fileName(), QStringLiteral("tea.png"));
-        server->enqueue({});
+        server->enqueue(reply());
         await(api->post(QStringLiteral("/products"), form));
         const auto& r = server->requests().last();
         QVERIFY(r.headers.value("content-type").startsWith("multipart/form-data; boundary="));
@@ -256,21 +275,24 @@ private Q_SLOTS:
     void paths_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("target");
-        QTest::newRow("relative") << "/orders" << "/api/orders";
-        QTest::newRow("doubled slashes collapse") << "//orders//12/" << "/api/orders/12/";
-        QTest::newRow("query stays") << "/orders?active=true" << "/api/orders?active=true";
+        QTest::newRow("relative") << "/orders"
+                                  << "/api/orders";
+        QTest::newRow("doubled slashes collapse") << "//orders//12/"
+                                                  << "/api/orders/12/";
+        QTest::newRow("query stays") << "/orders?active=true"
+                                     << "/api/orders?active=true";
     }
     void paths() {
         QFETCH(QString, path);
         QFETCH(QString, target);
-        server->enqueue({});
+        server->enqueue(reply());
         await(api->get(path));
         QCOMPARE(QString::fromUtf8(server->requests().last().target), target);
     }
 
     void absolutePathIsTheWholeAddress() {
         ScriptedHttpServer other;
-        other.enqueue({});
+        other.enqueue(reply());
         memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
         await(api->get(other.url(QStringLiteral("/elsewhere"))));
         QCOMPARE(other.requests().last().target, QByteArray("/elsewhere"));
@@ -281,9 +303,11 @@ private Q_SLOTS:
     void redirects() {
         memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
         ScriptedHttpServer foreign;
-        foreign.enqueue({200, {{"Content-Type", "application/json"}}, R"({"where":"foreign"})"});
-        server->enqueue({302, {{"Location", "/api/moved"}}, {}});
-        server->enqueue({301, {{"Location", foreign.url(QStringLiteral("/landing")).toUtf8()}}, {}});
+        foreign.enqueue(
+            reply(200, {{"Content-Type", "application/json"}}, R"({"where":"foreign"})"));
+        server->enqueue(reply(302, {{"Location", "/api/moved"}}, {}));
+        server->enqueue(
+            reply(301, {{"Location", foreign.url(QStringLiteral("/landing")).toUtf8()}}, {}));
         const ApiResponse r = await(api->get(QStringLiteral("/start")));
         QCOMPARE(r.data["where"].get<std::string>(), std::string("foreign"));
         QCOMPARE(server->requests().size(), 2);
@@ -293,7 +317,7 @@ private Q_SLOTS:
     }
 
     void atMostFiveRedirects() {
-        for (int i = 0; i < 6; ++i) server->enqueue({302, {{"Location", "/api/again"}}, {}});
+        for (int i = 0; i < 6; ++i) server->enqueue(reply(302, {{"Location", "/api/again"}}, {}));
         auto failure = failureOf(api->get(QStringLiteral("/loop")));
         QVERIFY(failure);
         QCOMPARE(failure->description(), QStringLiteral("too many redirects (more than 5)"));
@@ -342,7 +366,8 @@ private Q_SLOTS:
             fillers.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
         }
         QTest::qWait(200);
-        qputenv("DAVAVI_API_BASE_URL", QStringLiteral("http://127.0.0.1:%1/api").arg(full.serverPort()).toUtf8());
+        qputenv("DAVAVI_API_BASE_URL",
+                QStringLiteral("http://127.0.0.1:%1/api").arg(full.serverPort()).toUtf8());
         ApiClient::setTimeouts(500ms, 2000ms);
         QElapsedTimer clock;
         clock.start();
@@ -360,7 +385,8 @@ private Q_SLOTS:
             probe.listen(QHostAddress::LocalHost, 0);
             port = probe.serverPort();
         }
-        qputenv("DAVAVI_API_BASE_URL", QStringLiteral("http://127.0.0.1:%1/api").arg(port).toUtf8());
+        qputenv("DAVAVI_API_BASE_URL",
+                QStringLiteral("http://127.0.0.1:%1/api").arg(port).toUtf8());
         auto failure = failureOf(api->get(QStringLiteral("/x")));
         QVERIFY(failure);
         QCOMPARE(failure->type(), ApiException::Type::ConnectionError);
@@ -405,12 +431,16 @@ private Q_SLOTS:
         QCOMPARE(ApiConstants::orderStatus(3), QStringLiteral("/orders/3/status"));
         QCOMPARE(ApiConstants::orderItems(3), QStringLiteral("/orders/3/items"));
         QCOMPARE(ApiConstants::cashClose(9), QStringLiteral("/cash/close/9"));
-        QCOMPARE(ApiConstants::menuOrder(QStringLiteral("masa-1")), QStringLiteral("/menu/masa-1/order"));
+        QCOMPARE(ApiConstants::menuOrder(QStringLiteral("masa-1")),
+                 QStringLiteral("/menu/masa-1/order"));
         // A scanned code cannot climb out of its path segment.
-        QCOMPARE(ApiConstants::menu(QStringLiteral("../users?x=1")), QStringLiteral("/menu/..%2Fusers%3Fx%3D1"));
-        QCOMPARE(ApiConstants::deleteTranslation(QStringLiteral("de")), QStringLiteral("/translations/de"));
+        QCOMPARE(ApiConstants::menu(QStringLiteral("../users?x=1")),
+                 QStringLiteral("/menu/..%2Fusers%3Fx%3D1"));
+        QCOMPARE(ApiConstants::deleteTranslation(QStringLiteral("de")),
+                 QStringLiteral("/translations/de"));
         qputenv("DAVAVI_API_BASE_URL", "https://api.example.com/api");
-        QCOMPARE(ApiConstants::storageBaseUrl(), QStringLiteral("https://api.example.com/storage/"));
+        QCOMPARE(ApiConstants::storageBaseUrl(),
+                 QStringLiteral("https://api.example.com/storage/"));
         QCOMPARE(ApiConstants::imageUrl(QStringLiteral("products/1.png")),
                  QStringLiteral("https://api.example.com/storage/products/1.png"));
         QCOMPARE(ApiConstants::imageUrl(QStringLiteral("/products/1.png")),

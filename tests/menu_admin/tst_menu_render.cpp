@@ -23,7 +23,7 @@ class TestMenuRender : public QObject {
 
     void shot(const QString& name, const QString& language) {
         // The pictures from the devserver's storage are in.
-        QTest::qWaitFor(
+        const bool pictures = QTest::qWaitFor(
             [&] {
                 for (NetworkImage* image : f->root()->findChildren<NetworkImage*>())
                     if (image->isVisible() && !image->isLoaded() && !image->hasFailed())
@@ -31,6 +31,7 @@ class TestMenuRender : public QObject {
                 return true;
             },
             3000);
+        if (!pictures) qWarning("%s: a picture was still loading", qPrintable(name));
         QCoreApplication::processEvents();
         AppFixture::screenshot(f->root(), name + QLatin1Char('-') + language);
     }

@@ -77,21 +77,24 @@ class TestServiceScreens : public QObject {
 
     WaiterHomeScreen* openWaiter() {
         auto* screen = qobject_cast<WaiterHomeScreen*>(f->go(QStringLiteral("/waiter")));
-        if (screen) QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+        if (screen && !QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000))
+            QTest::qFail("the waiter's screen did not finish loading", __FILE__, __LINE__);
         return screen;
     }
 
     KitchenHomeScreen* openKitchen() {
         auto* screen = qobject_cast<KitchenHomeScreen*>(f->go(QStringLiteral("/kitchen")));
-        if (screen)
-            QTest::qWaitFor([screen] { return !screen->findChildren<TintedCard*>().isEmpty(); },
-                            5000);
+        if (screen &&
+            !QTest::qWaitFor([screen] { return !screen->findChildren<TintedCard*>().isEmpty(); },
+                             5000))
+            QTest::qFail("the kitchen board showed no order", __FILE__, __LINE__);
         return screen;
     }
 
     AdminHomeScreen* openAdmin() {
         auto* home = qobject_cast<AdminHomeScreen*>(f->go(QStringLiteral("/admin")));
-        if (home) QTest::qWaitFor([home] { return !home->isLoading(); }, 5000);
+        if (home && !QTest::qWaitFor([home] { return !home->isLoading(); }, 5000))
+            QTest::qFail("the administrator's home did not finish loading", __FILE__, __LINE__);
         return home;
     }
 

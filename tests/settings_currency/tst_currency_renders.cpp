@@ -44,7 +44,8 @@ class TestSettingsRenders : public QObject {
     template <typename Screen>
     Screen* push(Screen* screen) {
         AppRouter::router()->push(screen);
-        QTest::qWaitFor([screen] { return !screen->isLoading(); }, 10000);
+        if (!QTest::qWaitFor([screen] { return !screen->isLoading(); }, 10000))
+            QTest::qFail("the page did not finish loading", __FILE__, __LINE__);
         return screen;
     }
 

@@ -122,7 +122,7 @@ private Q_SLOTS:
     void hostNamesAreChecked() {
         QFETCH(QString, body);
         QFETCH(bool, accepted);
-        for (const QByteArray method : {QByteArray("POST"), QByteArray("PUT")}) {
+        for (const QByteArray& method : {QByteArray("POST"), QByteArray("PUT")}) {
             if (method == "PUT") {
                 records().clear();
                 storeRecord("old.example.com", "active");

@@ -20,12 +20,16 @@ AppFixture::AppFixture(const QString& language)
     qputenv("DAVAVI_API_BASE_URL", server.baseUrl().toUtf8());
     QFile::remove(SharedPreferences::filePath());
     SharedPreferences::resetForTests();
-    QCoro::waitFor(SharedPreferences::instanceNow()->setString(QStringLiteral("app_locale"), language));
+    if (!QCoro::waitFor(
+            SharedPreferences::instanceNow()->setString(QStringLiteral("app_locale"), language)))
+        qFatal("the fixture could not store the app's language");
     const bool registerListens = cashRegister.listen();
     Q_ASSERT(registerListens);
     Q_UNUSED(registerListens);
-    QCoro::waitFor(SharedPreferences::instanceNow()->setString(
-        QStringLiteral("fiscal_config"), QStringLiteral("127.0.0.1|%1|10|true|2").arg(cashRegister.port())));
+    if (!QCoro::waitFor(SharedPreferences::instanceNow()->setString(
+            QStringLiteral("fiscal_config"),
+            QStringLiteral("127.0.0.1|%1|10|true|2").arg(cashRegister.port()))))
+        qFatal("the fixture could not store the cash register's address");
     getIt.reset();
     AppRouter::resetForTests();
     ScaffoldMessenger::shownForTests().clear();
@@ -58,7 +62,7 @@ DAVaviApp* AppFixture::root() {
         m_root = new DAVaviApp;
         m_root->resize(1280, 720);
         m_root->show();
-        QTest::qWaitForWindowExposed(m_root);
+        if (!QTest::qWaitForWindowExposed(m_root)) qWarning("the app's window was not exposed");
     }
     return m_root;
 }
@@ -70,7 +74,9 @@ QWidget* AppFixture::go(const QString& location) {
     return AppRouter::router()->currentPage();
 }
 
-QString AppFixture::location() const { return AppRouter::router()->location(); }
+QString AppFixture::location() const {
+    return AppRouter::router()->location();
+}
 
 void AppFixture::screenshot(QWidget* widget, const QString& name) {
     const QString dir = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
