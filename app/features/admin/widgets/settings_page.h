@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMargins>
 #include <QString>
 
@@ -9,7 +10,6 @@
 #include "ui/state_pages.h"
 
 class AppBar;
-class QColor;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -51,6 +51,10 @@ SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Re
 // as markup, in the theme's font and starting at the leading edge like the other labels.
 QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
                     const QString& objectName);
+
+// The green of the settings pages' success messages and saved marks (their red is the
+// shared kRed).
+inline const QColor kSettingsSuccess = QColor::fromRgba(0xFF4CAF50);
 
 // The widths the settings pages keep their content to on a wide window: the restaurant's
 // pages, and the app's own narrower ones (About, account deletion, notifications).

@@ -30,8 +30,6 @@ namespace {
 using namespace adminwidgets;
 
 const QColor kSavedFill = QColor::fromRgba(0xFFE8F5E9);
-const QColor kSuccess = QColor::fromRgba(0xFF4CAF50);
-const QColor kFailure = QColor::fromRgba(0xFFF44336);
 const QColor kToolArea = QColor::fromRgba(0xFFF5F5F5);
 const QColor kHeaderGrey = QColor::fromRgba(0xFFEEEEEE);
 const QColor kDarkGrey = QColor::fromRgba(0xFF616161);
@@ -421,7 +419,7 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_convertAllPrices() {
     SnackBar bar;
     if (failure) {
         bar.text = l10n->errorDetails(*failure);
-        bar.background = kFailure;
+        bar.background = kRed;
     } else {
         for (const ConvertedPrice& price : std::as_const(converted)) {
             if (QLineEdit* field = priceField(price.productId))
@@ -429,7 +427,7 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_convertAllPrices() {
         }
         _hasChanges = true;
         bar.text = l10n->productPricesConverted(converted.size());
-        bar.background = kSuccess;
+        bar.background = kSettingsSuccess;
     }
     _isLoading = false;
     _showBody();
@@ -485,6 +483,6 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
     bar.text = failure ? l10n->errorDetails(*failure) : l10n->pricesSavedCount(prices.size());
-    bar.background = failure ? kFailure : kSuccess;
+    bar.background = failure ? kRed : kSettingsSuccess;
     showSnackBar(this, bar);
 }

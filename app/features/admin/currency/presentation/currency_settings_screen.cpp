@@ -45,8 +45,6 @@ const QColor kLightAmber = QColor::fromRgba(0xFFFFF8E1);
 const QColor kBadgeAmber = QColor::fromRgba(0xFFFFC107);
 const QColor kLightPurple = QColor::fromRgba(0xFFEDE7F6);
 const QColor kPurple = QColor::fromRgba(0xFF7E57C2);
-const QColor kSuccess = QColor::fromRgba(0xFF4CAF50);
-const QColor kFailure = QColor::fromRgba(0xFFF44336);
 const QColor kTextGrey = QColor::fromRgba(0xFF757575);
 const QColor kLine = QColor::fromRgba(0xFFEEEEEE);
 
@@ -547,6 +545,6 @@ QCoro::Task<void> CurrencySettingsScreen::_saveSettings() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
     bar.text = failure ? l10n->errorDetails(*failure) : l10n->settingsSaved();
-    bar.background = failure ? kFailure : kSuccess;
+    bar.background = failure ? kRed : kSettingsSuccess;
     showSnackBar(this, bar);
 }
