@@ -116,13 +116,14 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
     m_category->setMinimumHeight(40);
-    const std::optional<qint64> chosen =
-        product ? json::integer(*product, "category_id") : std::nullopt;
+    std::optional<qint64> chosen;
+    if (product) chosen = json::integer(*product, "category_id");
     for (const Json& category : categories) {
         const std::optional<qint64> id = json::integer(category, "id");
         if (!id) continue;
         m_category->addItem(json::string(category, "name").value_or(QString()), QVariant(*id));
-        if (chosen && *chosen == *id) m_category->setCurrentIndex(m_category->count() - 1);
+        if (chosen.has_value() && *chosen == *id)
+            m_category->setCurrentIndex(m_category->count() - 1);
     }
     // No empty entry: a product without a category starts with none chosen.
     if (!chosen || m_category->currentData().toLongLong() != *chosen)
