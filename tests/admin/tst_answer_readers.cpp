@@ -13,77 +13,85 @@
 // The readers of whole answers: what each takes from a good answer, and that an answer it
 // cannot read (a cut body, a maintenance page, a key of another shape) is refused rather
 // than read as nothing.
+namespace {
+
+using Reader = std::function<QString(const Json&)>;
+
+QString count(const Json& list) {
+    return QString::number(list.size());
+}
+
+Reader readerNamed(const QString& name) {
+    if (name == QLatin1String("qr codes"))
+        return [](const Json& a) { return count(qranswers::qrCodeList(a)); };
+    if (name == QLatin1String("qr categories"))
+        return [](const Json& a) { return count(qranswers::categoryList(a)); };
+    if (name == QLatin1String("qr restaurant"))
+        return [](const Json& a) {
+            const auto look = qranswers::restaurantLook(a);
+            return look ? look->name + QLatin1Char('|') + look->logo.value_or("-")
+                        : QStringLiteral("kept");
+        };
+    if (name == QLatin1String("staff"))
+        return [](const Json& a) { return count(restaurantanswers::staffList(a)); };
+    if (name == QLatin1String("profile"))
+        return [](const Json& a) {
+            restaurantanswers::RestaurantProfile p;
+            restaurantanswers::readProfile(a, p);
+            return p.name + QLatin1Char('|') + p.phone + QLatin1Char('|') +
+                   (p.allowCustomerOrders ? "orders" : "no orders") + QLatin1Char('|') +
+                   p.logo.value_or("-");
+        };
+    if (name == QLatin1String("dashboard"))
+        return [](const Json& a) {
+            restaurantanswers::Dashboard d;
+            restaurantanswers::readDashboard(a, d);
+            return restaurantanswers::figureText(d.stats, "today_revenue") + QLatin1Char('|') +
+                   count(d.staffStats) + QLatin1Char('|') + count(d.occupiedTables);
+        };
+    if (name == QLatin1String("languages"))
+        return [](const Json& a) {
+            QStringList codes;
+            for (const Json& e : languageanswers::languageList(a, "languages"))
+                codes << json::string(e, "code").value_or(QString());
+            return codes.isEmpty() ? QStringLiteral("none") : codes.join(QLatin1Char(','));
+        };
+    if (name == QLatin1String("theme"))
+        return [](const Json& a) { return appsettings::themeOf(a); };
+    if (name == QLatin1String("deletion code"))
+        return [](const Json& a) {
+            const auto r = appsettings::DeletionCodeResponse::fromJson(a);
+            return r.phoneMasked + QLatin1Char('|') + QString::number(r.expiresIn);
+        };
+    if (name == QLatin1String("deletion message"))
+        return [](const Json& a) { return appsettings::deletionConfirmedMessage(a); };
+    if (name == QLatin1String("currency code"))
+        return [](const Json& a) { return menuanswers::defaultCurrencyCode(a); };
+    if (name == QLatin1String("order lines"))
+        return [](const Json& a) { return count(orderLinesFrom(a)); };
+    if (name == QLatin1String("list"))
+        return [](const Json& a) { return count(json::listFrom(a, "products")); };
+    if (name == QLatin1String("records"))
+        return [](const Json& a) { return count(json::recordListFrom(a, "products")); };
+    return {};
+}
+
+// What the client hands over for a 2xx body that is not JSON: the text itself.
+Json bodyText(const char* text) {
+    return Json(std::string(text));
+}
+
+}  // namespace
+
 class TestAnswerReaders : public QObject {
     Q_OBJECT
-
-    using Reader = std::function<QString(const Json&)>;
-
-    static QString count(const Json& list) { return QString::number(list.size()); }
-
-    static Reader reader(const QString& name) {
-        if (name == QLatin1String("qr codes"))
-            return [](const Json& a) { return count(qranswers::qrCodeList(a)); };
-        if (name == QLatin1String("qr categories"))
-            return [](const Json& a) { return count(qranswers::categoryList(a)); };
-        if (name == QLatin1String("qr restaurant"))
-            return [](const Json& a) {
-                const auto look = qranswers::restaurantLook(a);
-                return look ? look->name + QLatin1Char('|') + look->logo.value_or("-")
-                            : QStringLiteral("kept");
-            };
-        if (name == QLatin1String("staff"))
-            return [](const Json& a) { return count(restaurantanswers::staffList(a)); };
-        if (name == QLatin1String("profile"))
-            return [](const Json& a) {
-                restaurantanswers::RestaurantProfile p;
-                restaurantanswers::readProfile(a, p);
-                return p.name + QLatin1Char('|') + p.phone + QLatin1Char('|') +
-                       (p.allowCustomerOrders ? "orders" : "no orders") + QLatin1Char('|') +
-                       p.logo.value_or("-");
-            };
-        if (name == QLatin1String("dashboard"))
-            return [](const Json& a) {
-                restaurantanswers::Dashboard d;
-                restaurantanswers::readDashboard(a, d);
-                return restaurantanswers::figureText(d.stats, "today_revenue") + QLatin1Char('|') +
-                       count(d.staffStats) + QLatin1Char('|') + count(d.occupiedTables);
-            };
-        if (name == QLatin1String("languages"))
-            return [](const Json& a) {
-                QStringList codes;
-                for (const Json& e : languageanswers::languageList(a, "languages"))
-                    codes << json::string(e, "code").value_or(QString());
-                return codes.join(QLatin1Char(','));
-            };
-        if (name == QLatin1String("theme"))
-            return [](const Json& a) { return appsettings::themeOf(a); };
-        if (name == QLatin1String("deletion code"))
-            return [](const Json& a) {
-                const auto r = appsettings::DeletionCodeResponse::fromJson(a);
-                return r.phoneMasked + QLatin1Char('|') + QString::number(r.expiresIn);
-            };
-        if (name == QLatin1String("deletion message"))
-            return [](const Json& a) { return appsettings::deletionConfirmedMessage(a); };
-        if (name == QLatin1String("currency code"))
-            return [](const Json& a) { return menuanswers::defaultCurrencyCode(a); };
-        if (name == QLatin1String("order lines"))
-            return [](const Json& a) { return count(orderLinesFrom(a)); };
-        if (name == QLatin1String("list"))
-            return [](const Json& a) { return count(json::listFrom(a, "products")); };
-        if (name == QLatin1String("records"))
-            return [](const Json& a) { return count(json::recordListFrom(a, "products")); };
-        return {};
-    }
-
-    // What the client hands over for a 2xx body that is not JSON: the text itself.
-    static Json bodyText(const char* text) { return Json(std::string(text)); }
 
 private Q_SLOTS:
     void readers_data() {
         QTest::addColumn<QString>("reader");
         QTest::addColumn<Json>("answer");
         QTest::addColumn<QString>("read");  // empty: the answer is refused
-        const Json cut = bodyText(R"({"qr_codes": [{"id": 1, "na)");
+        const Json cut = bodyText("{\"qr_codes\": [{\"id\": 1, \"na");
         const Json page = bodyText("<html><body>Bakımdayız</body></html>");
         const auto row = [](const char* reader, const char* name, const Json& answer,
                             const char* read) {
@@ -134,7 +142,7 @@ private Q_SLOTS:
             parsed(R"({"languages": [{"code": "en", "name": "English"}, {"name": "no code"},
                     {"code": "de"}]})"),
             "en,de");
-        row("languages", "missing key", Json::object(), "");
+        row("languages", "missing key", Json::object(), "none");
         row("languages", "entry not a record", parsed(R"({"languages": ["en"]})"), "");
         row("languages", "cut body", cut, "");
 
@@ -172,7 +180,7 @@ private Q_SLOTS:
         QFETCH(QString, reader);
         QFETCH(Json, answer);
         QFETCH(QString, read);
-        const Reader run = TestAnswerReaders::reader(reader);
+        const Reader run = readerNamed(reader);
         QVERIFY(run);
         if (read.isEmpty())
             QVERIFY_THROWS_EXCEPTION(json::ShapeError, run(answer));

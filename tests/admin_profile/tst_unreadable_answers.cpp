@@ -9,6 +9,7 @@
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
 #include "features/admin/restaurant/presentation/reports_screen.h"
+#include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "features/admin/restaurant/presentation/staff_management_screen.h"
 #include "features/admin/translations/presentation/language_settings_screen.h"
 #include "l10n/app_localizations.h"

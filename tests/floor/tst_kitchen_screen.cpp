@@ -50,8 +50,9 @@ class TestKitchenScreen : public QObject {
 
     KitchenHomeScreen* open() {
         auto* screen = qobject_cast<KitchenHomeScreen*>(f->go(QStringLiteral("/kitchen")));
-        if (screen)
-            QTest::qWaitFor([screen] { return page(screen) != QLatin1String("loading"); }, 5000);
+        if (screen &&
+            !QTest::qWaitFor([screen] { return page(screen) != QLatin1String("loading"); }, 5000))
+            qWarning("the kitchen board is still loading");
         return screen;
     }
 

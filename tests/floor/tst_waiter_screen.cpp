@@ -49,7 +49,8 @@ class TestWaiterScreen : public QObject {
 
     WaiterHomeScreen* open() {
         auto* screen = qobject_cast<WaiterHomeScreen*>(f->go(QStringLiteral("/waiter")));
-        if (screen) QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+        if (screen && !QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000))
+            qWarning("the waiter's screen is still loading");
         return screen;
     }
 

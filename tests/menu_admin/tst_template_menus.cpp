@@ -25,7 +25,8 @@ class TestTemplateMenus : public QObject {
 
     TemplateMenuView* open() {
         page = pushPage<TemplateMenuScreen>(*f);
-        QTest::qWaitFor([&] { return !page->body()->isLoading(); }, 5000);
+        if (!QTest::qWaitFor([&] { return !page->body()->isLoading(); }, 5000))
+            qWarning("the templates are still loading");
         return page->body();
     }
 
