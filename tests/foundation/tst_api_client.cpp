@@ -173,7 +173,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(QString, description);
-        server->enqueue({status, {{"Content-Type", contentType}}, body});
+        server->enqueue(reply(status, {{"Content-Type", contentType}}, body));
         auto failure = failureOf(api->get(QStringLiteral("/categories?search=abc")));
         QVERIFY(failure);
         QCOMPARE(failure->type(), ApiException::Type::BadResponse);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         const QByteArray body =
             "{\"a\":" + QByteArray(70000, '[') + QByteArray(70000, ']') + ",\"b\":0}";
-        server->enqueue({status, {{"Content-Type", "application/json"}}, body});
+        server->enqueue(reply(status, {{"Content-Type", "application/json"}}, body));
         Json data;
         if (status == 200) {
             data = await(api->get(QStringLiteral("/categories"))).data;

@@ -248,7 +248,8 @@ private Q_SLOTS:
         answerCodeRequest(Json{{"expires_in", "300"}});
         QVERIFY(click(screen, QStringLiteral("sendCodeButton")));
         QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(errorShown(), QStringLiteral("the answer's \"expires_in\" is not a whole number"));
+        // An unreadable answer is told in plain words; the details go to the debug log.
+        QCOMPARE(errorShown(), QStringLiteral("the answer could not be read"));
         QVERIFY(!screen->codeSent());
     }
 

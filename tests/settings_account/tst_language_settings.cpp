@@ -220,9 +220,9 @@ private Q_SLOTS:
                               Fault::withStatus(200, Json{{"languages", Json::array({1, 2})}}));
         open();
         QCOMPARE(snackTexts().size(), 1);
-        QVERIFY2(
-            snackTexts().first().contains(QStringLiteral("holds a value that is not a record")),
-            qPrintable(snackTexts().first()));
+        // An unreadable answer is told in plain words; the details go to the debug log.
+        QVERIFY2(snackTexts().first().contains(QStringLiteral("the answer could not be read")),
+                 qPrintable(snackTexts().first()));
         QCOMPARE(ScaffoldMessenger::shownForTests().first().background, QColor(0xF4, 0x43, 0x36));
         QVERIFY(cards().isEmpty());
     }
