@@ -77,9 +77,12 @@ QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QS
         const QColor fg = color.isValid() ? color : QColor::fromRgba(AppTheme::accentIndigo);
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                           " padding: 10px 12px; font-weight: 600; }")
+                           " padding: 10px 12px; font-weight: 600; }"
+                           "QPushButton:disabled { color: #9E9E9E; }")
                 .arg(fg.name()));
     }
+    // The dialog's main answer is what Enter in one of its fields gives.
+    if (primary && !defaultButton()) setDefaultButton(button);
     connect(button, &QPushButton::clicked, this, [this, result] { close(result); });
     m_buttons->addWidget(button);
     button->show();

@@ -1,27 +1,125 @@
 #include "ui/overlay.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCoroSignal>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "ui/styling.h"
 
-Overlay::Overlay(QWidget* host, QColor scrim) : QWidget(host), m_host(host), m_scrim(scrim) {
+namespace {
+
+constexpr char kAboveLayers[] = "_aboveLayers";
+quint64 g_nextOrder = 1;
+
+// A field a person types into: the one a form should open on.
+bool takesText(QWidget* widget) {
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) return !line->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(widget)) return !text->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+    return qobject_cast<QAbstractSpinBox*>(widget) != nullptr;
+}
+
+}  // namespace
+
+Overlay::Overlay(QWidget* host, QColor scrim)
+    : QWidget(host), m_host(host), m_scrim(scrim), m_order(g_nextOrder++) {
     // A layer lies outside the pages, so it carries the look itself.
     styling::apply(this);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(host->rect());
     host->installEventFilter(this);
+    m_focusBefore = QApplication::focusWidget();
     raise();
     show();
+    restack(host);
+    // Once the content is in (a dialog gets it after it is made), the keyboard goes to the
+    // first field, unless the form already chose one.
+    QTimer::singleShot(0, this, &Overlay::focusFirstField);
+}
+
+QAbstractButton* Overlay::defaultButton() const {
+    return m_defaultButton.data();
+}
+
+void Overlay::setDefaultButton(QAbstractButton* button) {
+    disconnect(m_defaultClicks);
+    m_defaultButton = button;
+    if (!button) return;
+    // A field that presses the button on Enter itself has done so by the time the key
+    // reaches the layer: the press is not repeated.
+    m_defaultClicks = connect(button, &QAbstractButton::clicked, this, [this] {
+        m_defaultClickedThisTurn = true;
+        QTimer::singleShot(0, this, [this] { m_defaultClickedThisTurn = false; });
+    });
+}
+
+void Overlay::keepAboveLayers(QWidget* widget) {
+    widget->setProperty(kAboveLayers, true);
+    if (widget->parentWidget()) restack(widget->parentWidget());
+}
+
+void Overlay::restack(QWidget* host) {
+    QList<Overlay*> layers;
+    QList<QWidget*> messages;
+    for (QObject* child : host->children()) {
+        if (auto* layer = qobject_cast<Overlay*>(child)) {
+            if (!layer->m_closed) layers.append(layer);
+        } else if (child->isWidgetType() && child->property(kAboveLayers).toBool()) {
+            messages.append(static_cast<QWidget*>(child));
+        }
+    }
+    std::sort(layers.begin(), layers.end(),
+              [](const Overlay* a, const Overlay* b) { return a->m_order < b->m_order; });
+    for (Overlay* layer : layers) layer->raise();
+    for (QWidget* message : messages) message->raise();
+}
+
+Overlay* Overlay::top(QWidget* context) {
+    QWidget* window = context ? context->window() : nullptr;
+    if (!window) return nullptr;
+    Overlay* top = nullptr;
+    for (QObject* child : window->children()) {
+        auto* layer = qobject_cast<Overlay*>(child);
+        if (layer && !layer->m_closed && layer->isVisible() &&
+            (!top || layer->m_order > top->m_order))
+            top = layer;
+    }
+    return top;
+}
+
+void Overlay::focusFirstField() {
+    if (m_closed) return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused)) return;
+    // A layer opened above this one in the meantime keeps the keyboard.
+    if (Overlay* above = top(this); above && above != this) return;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && takesText(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
+    // Without a field the layer itself listens, for Escape.
+    setFocus(Qt::PopupFocusReason);
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_host &&
         (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
         setGeometry(m_host->rect());
-        raise();
+        restack(m_host);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -38,11 +136,35 @@ void Overlay::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void Overlay::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // As a tap outside: each layer decides whether that closes it.
+        Q_EMIT scrimClicked();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_defaultButton &&
+        m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
+        QWidget* from = QApplication::focusWidget();
+        if (from && isAncestorOf(from) &&
+            (qobject_cast<QLineEdit*>(from) || qobject_cast<QAbstractSpinBox*>(from))) {
+            if (!m_defaultClickedThisTurn) m_defaultButton->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Overlay::close(QVariant result) {
     if (m_closed) return;
     m_closed = true;
     m_result = result;
+    const QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
     hide();
+    // The keyboard goes back to where it was before the layer opened.
+    if (hadFocus && m_focusBefore && m_focusBefore->isVisible()) m_focusBefore->setFocus();
     Q_EMIT closed(result);
     deleteLater();
 }

@@ -1,19 +1,51 @@
 #include "ui/snack_bar.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
 #include "ui/icons.h"
+#include "ui/overlay.h"
 #include "ui/plain_label.h"
 
 namespace {
 QPointer<QWidget> g_rootHost;
 QPointer<ScaffoldMessenger> g_rootMessenger;
 bool g_recordForTests = false;
+
+// What a person may be about to press or type into; a message is placed off them.
+bool isControl(const QWidget* widget) {
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QTabBar*>(widget);
+}
+
+// The parts of the controls of `layer` that show, in the coordinates of `window`.
+QList<QRect> controlsShownIn(QWidget* layer, QWidget* window) {
+    QList<QRect> rects;
+    const auto widgets = layer->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (!isControl(widget) || !widget->isVisible()) continue;
+        // A control inside another (a combo box's line edit) is counted with it.
+        if (widget->parentWidget() && isControl(widget->parentWidget())) continue;
+        const QRect shown = widget->visibleRegion().boundingRect();
+        if (shown.isEmpty()) continue;
+        rects.append(QRect(widget->mapTo(window, shown.topLeft()), shown.size()));
+    }
+    return rects;
+}
 }  // namespace
 
 void ScaffoldMessenger::recordForTests(bool on) {
@@ -55,6 +87,12 @@ bool ScaffoldMessenger::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+QWidget* ScaffoldMessenger::barParent() const {
+    // The bar lies on the window, with the sheets and dialogs, and above them: a message
+    // about what is done in a sheet is seen over the sheet, not dimmed under its scrim.
+    return m_host ? m_host->window() : nullptr;
+}
+
 void ScaffoldMessenger::hideCurrentSnackBar() {
     m_timer.stop();
     if (m_current) m_current->deleteLater();
@@ -67,8 +105,10 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
     hideCurrentSnackBar();
     m_currentSpec = bar;
 
-    auto* frame = new QFrame(m_host);
+    auto* frame = new QFrame(barParent());
     frame->setObjectName(QStringLiteral("snackBar"));
+    // Without an action the bar only tells: presses go through it to what lies under it.
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents, bar.actionLabel.isEmpty());
     frame->setAttribute(Qt::WA_StyledBackground);
     frame->setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: %2px; }")
                              .arg(bar.background.name(QColor::HexArgb))
@@ -115,24 +155,43 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         row->addWidget(action);
     }
     m_current = frame;
-    place();
     frame->show();
-    frame->raise();
+    Overlay::keepAboveLayers(frame);
+    place();
     m_timer.start(bar.durationMs);
 }
 
 void ScaffoldMessenger::place() {
     if (!m_current || !m_host) return;
-    const QRect area = m_host->rect();
+    QWidget* window = barParent();
+    const QRect area(m_host->mapTo(window, QPoint(0, 0)), m_host->size());
     const QMargins m = m_currentSpec.floating ? m_currentSpec.margin : QMargins();
     const int maxWidth =
         m_currentSpec.floating ? area.width() - m.left() - m.right() : area.width();
     const int width = qMax(0, maxWidth);
     const int height = m_current->heightForWidth(width) > 0 ? m_current->heightForWidth(width)
                                                             : m_current->sizeHint().height();
-    m_current->setGeometry(area.left() + m.left(), area.bottom() + 1 - m.bottom() - height, width,
-                           height);
-    m_current->raise();
+    // At the bottom, unless that covers a control of the layer in use (a sheet's Save, the
+    // bottom bar, a row's actions): then just above the controls it would cover, and at the
+    // bottom after all when no such place is left.
+    QWidget* layer = Overlay::top(window);
+    const QList<QRect> controls = controlsShownIn(layer ? layer : m_host.data(), window);
+    const int lowest = area.bottom() + 1 - m.bottom();
+    int bottom = lowest;
+    for (;;) {
+        const QRect spot(area.left() + m.left(), bottom - height, width, height);
+        if (spot.top() < area.top()) {
+            bottom = lowest;
+            break;
+        }
+        int highest = bottom;
+        for (const QRect& control : controls)
+            if (control.intersects(spot)) highest = qMin(highest, control.top() - 8);
+        if (highest == bottom) break;
+        bottom = highest;
+    }
+    m_current->setGeometry(area.left() + m.left(), bottom - height, width, height);
+    Overlay::restack(window);
 }
 
 void showSnackBar(QWidget* context, const SnackBar& bar) {

@@ -30,6 +30,8 @@ struct SnackBar {
 };
 
 // The application-wide snack-bar host: one bar at a time, a new one replacing the shown one.
+// The bar is drawn above every sheet and dialog of the window, placed off the controls of
+// the one in use where it can be.
 class ScaffoldMessenger : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +54,7 @@ public:
     static void recordForTests(bool on);
 
 private:
+    QWidget* barParent() const;
     void place();
     bool eventFilter(QObject* watched, QEvent* event) override;
 

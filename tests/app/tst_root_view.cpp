@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "app_fixture.h"
 #include "await.h"
@@ -17,6 +19,10 @@
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "router.h"
+#include "features/admin/menu/presentation/menu_forms.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "ui/bottom_sheet.h"
+#include "ui/busy_button.h"
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"
 
@@ -91,6 +97,68 @@ private Q_SLOTS:
         QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerTitle"))->text(), QStringLiteral("Yeni sipariş"));
         QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerBody")) != nullptr, !body.isEmpty());
         AppFixture::screenshot(f->root(), QStringLiteral("banner-") + language);
+    }
+
+    // As the program stacks them: the window, the engine's view filling it, the root view in
+    // that, and a sheet on the window. A refused save in the sheet shows its message over the
+    // sheet, in its own colour, off the sheet's controls.
+    void aFailureInASheetShowsAboveIt() {
+        f->signIn(QStringLiteral("admin"));
+        QWidget window;
+        auto* windowLayout = new QVBoxLayout(&window);
+        windowLayout->setContentsMargins(0, 0, 0, 0);
+        auto* engineView = new QWidget(&window);
+        engineView->setObjectName(QStringLiteral("engineView"));
+        windowLayout->addWidget(engineView);
+        auto* viewLayout = new QVBoxLayout(engineView);
+        viewLayout->setContentsMargins(0, 0, 0, 0);
+        viewLayout->addWidget(new DAVaviApp(engineView));
+        window.resize(1280, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto* screen = new MenuManagementScreen;
+        AppRouter::router()->push(screen);
+        QTRY_VERIFY(!screen->isLoading());
+        screen->selectTab(MenuManagementScreen::categoriesTab);
+        QTRY_VERIFY(!screen->isLoading());
+        auto* add = screen->findChild<QAbstractButton*>(QStringLiteral("addFloatingButton"));
+        QVERIFY(add);
+        add->click();
+        MenuCategoryForm* form = nullptr;
+        QTRY_VERIFY((form = window.findChild<MenuCategoryForm*>()) != nullptr);
+        const QPointer<BottomSheet> sheet = BottomSheet::of(form);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->parentWidget(), &window);
+
+        f->server.injectFault("POST", QStringLiteral("/categories"),
+                              devserver::Fault::withStatus(422, Json{{"message", "Ad alınmış"}}));
+        form->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(QStringLiteral("Tatlılar"));
+        form->saveButton()->click();
+        QFrame* bar = nullptr;
+        QTRY_VERIFY((bar = ScaffoldMessenger::rootMessenger()->currentBar()) != nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(bar->isVisible());
+
+        // Above the sheet in the window's stacking.
+        const QObjectList layers = window.children();
+        QVERIFY(layers.indexOf(bar) > layers.indexOf(sheet.data()));
+        // Drawn at full colour: the pixel beside its text is the bar's red, not dimmed.
+        const QImage shown = window.grab().toImage();
+        const QRect barRect(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+        const QColor beside = shown.pixelColor(barRect.left() + 6, barRect.center().y());
+        const QColor red = ScaffoldMessenger::shownForTests().last().background;
+        QVERIFY2(qAbs(beside.red() - red.red()) < 8 && qAbs(beside.green() - red.green()) < 8 &&
+                     qAbs(beside.blue() - red.blue()) < 8,
+                 qPrintable(beside.name()));
+        // Off the sheet's controls: its Save button can still be seen and pressed.
+        const QRect save(form->saveButton()->mapTo(&window, QPoint(0, 0)),
+                         form->saveButton()->size());
+        QVERIFY(!barRect.intersects(save));
+        AppFixture::screenshot(&window, QStringLiteral("failure-over-sheet"));
+        sheet->close();
+        QCoreApplication::processEvents();
     }
 
     void themeFollowsTheSystem() {

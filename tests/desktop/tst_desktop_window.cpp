@@ -5,6 +5,8 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -20,6 +22,8 @@
 #include "engine_project.h"
 #include "engine_window.h"
 #include "router.h"
+#include "ui/bottom_sheet.h"
+#include "ui/snack_bar.h"
 
 #ifndef DESKTOP_APP_FOLDER
 #error "DESKTOP_APP_FOLDER names the folder of the application library"
@@ -46,6 +50,7 @@ private Q_SLOTS:
     void aScreenShownInTheBackgroundTakesTheKeysOnReturn_data();
     void aScreenShownInTheBackgroundTakesTheKeysOnReturn();
     void theWindowShowsTheProgramsIcon();
+    void aMessageShowsAboveAnOpenSheet();
 
 private:
     // The host's top-level window, once it shows.
@@ -168,6 +173,59 @@ void DesktopWindowTest::theWindowShowsTheProgramsIcon() {
             ->grabWindow(0, frame.x(), frame.y(), frame.width(), 80)
             .save(folder + QStringLiteral("/desktop_title_bar.png"));
     }
+}
+
+void DesktopWindowTest::aMessageShowsAboveAnOpenSheet() {
+    QWidget* window = topLevel();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window, 10000));
+    QWidget* page = AppRouter::router()->currentPage();
+    QVERIFY(page);
+    // A form in a sheet, as the screens open them, with its button at the bottom.
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    auto* name = new QLineEdit(form);
+    name->setObjectName(QStringLiteral("sheetField"));
+    column->addWidget(name);
+    column->addStretch(1);
+    auto* save = new QPushButton(QStringLiteral("Kaydet"), form);
+    column->addWidget(save);
+    BottomSheetOptions options;
+    options.initialSize = 0.6;
+    const QPointer<BottomSheet> sheet = BottomSheet::show(page, form, options);
+    QTRY_VERIFY(name->hasFocus());
+
+    const QColor red(0xF4, 0x43, 0x36);
+    showErrorSnackBar(name, QStringLiteral("Hata: kaydedilemedi"));
+    QFrame* bar = ScaffoldMessenger::rootMessenger()->currentBar();
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->window(), window);
+    const QRect barRect(bar->mapTo(window, QPoint(0, 0)), bar->size());
+    const QRect saveRect(save->mapTo(window, QPoint(0, 0)), save->size());
+    QVERIFY(!barRect.intersects(saveRect));
+
+    // What the X server shows: the bar's own red beside its text, not the scrim's dimmed one.
+    QTest::qWait(300);
+    const QImage screen =
+        window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = screen.width() / qreal(window->width());
+    const QColor shown =
+        screen.pixelColor(int((barRect.left() + 6) * scale), int(barRect.center().y() * scale));
+    QVERIFY2(qAbs(shown.red() - red.red()) < 10 && qAbs(shown.green() - red.green()) < 10 &&
+                 qAbs(shown.blue() - red.blue()) < 10,
+             qPrintable(shown.name()));
+    const QString dir = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) screen.save(dir + QStringLiteral("/desktop-message-over-sheet.png"));
+
+    // The sheet's button takes its click with the message up; Escape closes the sheet.
+    int saves = 0;
+    connect(save, &QPushButton::clicked, save, [&saves] { ++saves; });
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, saveRect.center());
+    QTRY_COMPARE(saves, 1);
+    name->setFocus();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet || sheet->isClosed());
+    ScaffoldMessenger::rootMessenger()->hideCurrentSnackBar();
 }
 
 int main(int argc, char** argv) {

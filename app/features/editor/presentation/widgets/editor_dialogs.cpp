@@ -1,5 +1,6 @@
 #include "features/editor/presentation/widgets/editor_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,9 +47,9 @@ QPlainTextEdit* linesField(const QString& text, int lines, const QString& object
     field->setFont(AppTheme::font(14));
     field->setTabChangesFocus(true);
     const int lineHeight = QFontMetrics(field->font()).lineSpacing();
-    // The lines, the document's margins, the frame and the theme's padding around them.
-    field->setFixedHeight(lineHeight * lines + int(2 * field->document()->documentMargin()) +
-                          2 * field->frameWidth() + 24);
+    // The lines, the document's margins and the theme's border and padding around them (15 px
+    // a side, focused or not): an empty field shows no scroll bar.
+    field->setFixedHeight(lineHeight * lines + int(2 * field->document()->documentMargin()) + 32);
     return field;
 }
 
@@ -118,6 +119,11 @@ void EditorCategoryDialog::setSaving(bool saving) {
     setDismissible(!saving);
     m_save->setEnabled(!saving);
     m_cancel->setEnabled(!saving);
+    // After a failed save the name is what to correct: the keyboard goes back to it.
+    if (!saving && !isClosed()) {
+        const QWidget* focused = QApplication::focusWidget();
+        if (!focused || !isAncestorOf(focused) || !focused->isEnabled()) m_name->setFocus();
+    }
 }
 
 // ---- photo area

@@ -1,0 +1,411 @@
+// Every sheet and dialog of the screens, opened as a person opens it: the keyboard is in its
+// first field at once, and Escape closes it as a tap outside does.
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+#include "app_fixture.h"
+#include "await.h"
+#include "core/di/injection.h"
+#include "core/json/json.h"
+#include "core/services/locale_service.h"
+#include "features/admin/app_settings/presentation/language_bottom_sheet.h"
+#include "features/admin/currency/presentation/currency_price_management_screen.h"
+#include "features/admin/menu/presentation/menu_bulk_price_dialog.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "features/admin/qr/presentation/qr_codes_screen.h"
+#include "features/admin/restaurant/presentation/staff_management_screen.h"
+#include "features/admin/restaurant/presentation/time_picker_dialog.h"
+#include "features/editor/presentation/screens/editor_home_screen.h"
+#include "features/editor/presentation/widgets/editor_dialogs.h"
+#include "features/menu/presentation/bulk_price_screen.h"
+#include "router.h"
+#include "ui/overlay.h"
+#include "ui/widgets.h"
+
+namespace {
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The strongest contrast between the pixels of `area` in `image` and `background`.
+double strongestContrast(const QImage& image, const QRect& area, const QColor& background) {
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = qMax(best, contrast(image.pixelColor(x, y), background));
+    return best;
+}
+
+CurrencyPriceManagementScreen* dollarPrices(AppFixture& f) {
+    f.signIn(QStringLiteral("admin"));
+    f.root();
+    Currency dollar;
+    dollar.code = QStringLiteral("USD");
+    dollar.symbol = QStringLiteral("$");
+    dollar.name = QStringLiteral("Amerikan Doları");
+    dollar.flag = QStringLiteral("🇺🇸");
+    auto* screen = new CurrencyPriceManagementScreen(QStringLiteral("USD"), dollar);
+    AppRouter::router()->push(screen);
+    QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+bool press(QWidget* within, const QString& name) {
+    const auto buttons = within->findChildren<QAbstractButton*>(name);
+    for (QAbstractButton* button : buttons) {
+        if (button->isVisible() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Screen>
+Screen* pushed() {
+    auto* screen = new Screen;
+    AppRouter::router()->push(screen);
+    QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+// Opens one form over the screen it belongs to.
+using Opener = std::function<bool(AppFixture&)>;
+
+const QMap<QString, Opener>& openers() {
+    static const QMap<QString, Opener> table{
+        {QStringLiteral("menu category sheet"),
+         [](AppFixture& f) {
+             f.signIn(QStringLiteral("admin"));
+             f.root();
+             auto* screen = pushed<MenuManagementScreen>();
+             screen->selectTab(MenuManagementScreen::categoriesTab);
+             QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+             return press(screen, QStringLiteral("addFloatingButton"));
+         }},
+        {QStringLiteral("menu product sheet"),
+         [](AppFixture& f) {
+             f.signIn(QStringLiteral("admin"));
+             f.root();
+             auto* screen = pushed<MenuManagementScreen>();
+             screen->selectTab(MenuManagementScreen::productsTab);
+             QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+             return press(screen, QStringLiteral("addFloatingButton"));
+         }},
+        {QStringLiteral("staff form"),
+         [](AppFixture& f) {
+             f.signIn(QStringLiteral("admin"));
+             f.root();
+             return press(pushed<StaffManagementScreen>(), QStringLiteral("newStaffButton"));
+         }},
+        {QStringLiteral("QR form"),
+         [](AppFixture& f) {
+             f.signIn(QStringLiteral("admin"));
+             f.root();
+             return press(pushed<QrCodesScreen>(), QStringLiteral("addQrButton"));
+         }},
+        {QStringLiteral("editor category dialog"),
+         [](AppFixture& f) {
+             f.signIn(QStringLiteral("editor"));
+             auto* screen = qobject_cast<EditorHomeScreen*>(f.go(QStringLiteral("/editor")));
+             if (!screen) return false;
+             QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+             return press(screen, QStringLiteral("addButton"));
+         }},
+        {QStringLiteral("editor product dialog"),
+         [](AppFixture& f) {
+             f.signIn(QStringLiteral("editor"));
+             auto* screen = qobject_cast<EditorHomeScreen*>(f.go(QStringLiteral("/editor")));
+             if (!screen) return false;
+             QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+             screen->selectTab(1);
+             QCoreApplication::processEvents();
+             return press(screen, QStringLiteral("addButton"));
+         }},
+        {QStringLiteral("bulk price screen"),
+         [](AppFixture& f) {
+             f.signIn(QStringLiteral("admin"));
+             f.root();
+             pushed<BulkPriceScreen>();
+             return true;
+         }},
+        {QStringLiteral("language sheet"),
+         [](AppFixture& f) { return showLanguageBottomSheet(f.root()) != nullptr; }},
+        {QStringLiteral("time picker"),
+         [](AppFixture& f) {
+             pickTime24(f.root(), 9, 30);
+             return true;
+         }},
+        {QStringLiteral("bulk price dialog"),
+         [](AppFixture& f) {
+             showBulkPriceDialog(f.root(), Json::array());
+             return true;
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+class ScreenConventionsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<AppFixture>(QStringLiteral("tr")); }
+    void cleanup() { f.reset(); }
+
+    void opensOnItsFirstFieldAndClosesOnEscape_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("firstField");
+        QTest::newRow("menu category sheet") << "menu category sheet"
+                                             << "nameField";
+        QTest::newRow("menu product sheet") << "menu product sheet"
+                                            << "nameField";
+        QTest::newRow("staff form") << "staff form"
+                                    << "fullNameField";
+        QTest::newRow("QR form") << "QR form"
+                                 << "nameField";
+        QTest::newRow("editor category dialog") << "editor category dialog"
+                                                << "categoryNameField";
+        QTest::newRow("editor product dialog") << "editor product dialog"
+                                               << "productNameField";
+        QTest::newRow("language sheet") << "language sheet"
+                                        << "searchField";
+        QTest::newRow("time picker") << "time picker"
+                                     << "hourSpinBox";
+        QTest::newRow("bulk price dialog") << "bulk price dialog"
+                                           << "percentageField";
+    }
+    void opensOnItsFirstFieldAndClosesOnEscape() {
+        QFETCH(QString, form);
+        QFETCH(QString, firstField);
+        DAVaviApp* root = f->root();
+        QApplication::setActiveWindow(root);
+        QVERIFY(QTest::qWaitForWindowActive(root));
+        QVERIFY(openers().value(form)(*f));
+        Overlay* layer = nullptr;
+        QTRY_VERIFY((layer = Overlay::top(root)) != nullptr);
+        const QPointer<Overlay> opened(layer);
+        QTRY_COMPARE(
+            QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+            firstField);
+        QVERIFY(opened->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!opened || opened->isClosed());
+        QCOMPARE(Overlay::top(root), nullptr);
+    }
+
+    // The wheel over a closed drop-down scrolls the form and leaves the choice as it was.
+    void wheelOverAClosedDropDownScrollsTheForm_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("editor product dialog") << "editor product dialog"
+                                               << "categoryCombo" << true;
+        QTest::newRow("menu product sheet") << "menu product sheet"
+                                            << "categoryCombo" << true;
+        QTest::newRow("bulk price screen") << "bulk price screen"
+                                           << "categoryCombo" << false;
+        QTest::newRow("bulk price dialog") << "bulk price dialog"
+                                           << "bulkCategoryCombo" << false;
+        QTest::newRow("staff form") << "staff form"
+                                    << "roleCombo" << false;
+    }
+    void wheelOverAClosedDropDownScrollsTheForm() {
+        QFETCH(QString, form);
+        QFETCH(QString, combo);
+        QFETCH(bool, scrolls);
+        // A short window, so that the longer forms scroll.
+        f->root()->resize(1280, 460);
+        QVERIFY(openers().value(form)(*f));
+        QComboBox* box = nullptr;
+        QTRY_VERIFY((box = f->root()->findChild<QComboBox*>(combo)) && box->isVisible());
+        QCoreApplication::processEvents();
+        if (box->count() < 2)
+            box->addItems({QStringLiteral("Başlangıçlar"), QStringLiteral("Salatalar")});
+        box->setCurrentIndex(0);
+        QAbstractScrollArea* area = nullptr;
+        for (QWidget* w = box->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QAbstractScrollArea*>(w);
+        if (scrolls) {
+            QVERIFY(area && area->verticalScrollBar()->maximum() > 0);
+            area->verticalScrollBar()->setValue(0);
+            // The drop-down under the pointer still, after the form moved up to it.
+            area->ensureWidgetVisible(box);
+        }
+        const int scrolledBefore = area ? area->verticalScrollBar()->value() : 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            const QPoint at = box->rect().center();
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        }
+        QCOMPARE(box->currentIndex(), 0);
+        QVERIFY(!box->hasFocus());
+        if (scrolls) QVERIFY(area->verticalScrollBar()->value() > scrolledBefore);
+        // The keys still change it.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), 1);
+    }
+
+    // A drop-down is as tall as its text with the theme's padding: the marks of "Başlangıçlar"
+    // are not cut.
+    void dropDownsFitTheirText_data() { wheelOverAClosedDropDownScrollsTheForm_data(); }
+    void dropDownsFitTheirText() {
+        QFETCH(QString, form);
+        QFETCH(QString, combo);
+        QVERIFY(openers().value(form)(*f));
+        QComboBox* box = nullptr;
+        QTRY_VERIFY((box = f->root()->findChild<QComboBox*>(combo)) && box->isVisible());
+        QCoreApplication::processEvents();
+        const QFontMetrics metrics(box->font());
+        QVERIFY2(
+            box->height() >= metrics.height() + 2 * 12,
+            qPrintable(
+                QStringLiteral("%1 px for a %2 px line").arg(box->height()).arg(metrics.height())));
+        AppFixture::screenshot(box->window(),
+                               QStringLiteral("dropdown-") + combo + QLatin1Char('-') +
+                                   QString(form).replace(QLatin1Char(' '), QLatin1Char('-')));
+    }
+
+    // The step buttons of the time picker move the hour and the minute, wrapping as the keys do.
+    void timePickerStepButtons() {
+        QVERIFY(openers().value(QStringLiteral("time picker"))(*f));
+        QSpinBox* hours = nullptr;
+        QTRY_VERIFY((hours = f->root()->findChild<QSpinBox*>(QStringLiteral("hourSpinBox"))));
+        auto* minutes = f->root()->findChild<QSpinBox*>(QStringLiteral("minuteSpinBox"));
+        const auto button = [this](const char* name) {
+            return f->root()->findChild<QToolButton*>(QString::fromLatin1(name));
+        };
+        for (const char* name :
+             {"hourUpButton", "hourDownButton", "minuteUpButton", "minuteDownButton"}) {
+            QVERIFY2(button(name) && button(name)->isVisible(), name);
+            QVERIFY(!button(name)->icon().isNull());
+        }
+        button("hourUpButton")->click();
+        QCOMPARE(hours->value(), 10);
+        button("minuteDownButton")->click();
+        QCOMPARE(minutes->value(), 29);
+        hours->setValue(23);
+        button("hourUpButton")->click();
+        QCOMPARE(hours->value(), 0);
+        // The digits fit their box.
+        QVERIFY(hours->height() >= QFontMetrics(hours->font()).height());
+        AppFixture::screenshot(f->root(), QStringLiteral("time-picker"));
+    }
+
+    // A busy indicator stands out from what it is drawn on.
+    void busyIndicatorShowsOnTheBar_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void busyIndicatorShowsOnTheBar() {
+        QFETCH(bool, dark);
+        f->root()->applyTheme(dark);
+        CurrencyPriceManagementScreen* screen = dollarPrices(*f);
+        auto* spinner = screen->findChild<ProgressCircle*>(QStringLiteral("savingIndicator"));
+        QVERIFY(spinner);
+        spinner->show();
+        QCoreApplication::processEvents();
+        QWidget* bar = spinner->parentWidget();
+        const QImage shown = bar->grab().toImage();
+        const QColor background = shown.pixelColor(2, 2);
+        const QRect at(spinner->mapTo(bar, QPoint(0, 0)), spinner->size());
+        QVERIFY2(
+            strongestContrast(shown, at, background) >= 3.0,
+            qPrintable(QStringLiteral("%1 on %2").arg(spinner->color().name(), background.name())));
+        f->root()->applyTheme(false);
+    }
+
+    // A title that starts with a flag or Latin letters still starts at the leading edge, next
+    // to the back arrow.
+    void barTitleStartsAtTheLeadingEdge_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Arabic") << "ar";
+        QTest::newRow("Turkish") << "tr";
+    }
+    void barTitleStartsAtTheLeadingEdge() {
+        QFETCH(QString, language);
+        testing::await(getIt.get<LocaleService>()->setLocaleByCode(language));
+        QCoreApplication::processEvents();
+        CurrencyPriceManagementScreen* screen = dollarPrices(*f);
+        auto* title = screen->findChild<QLabel*>(QStringLiteral("appBarTitle"));
+        QVERIFY(title && title->text().startsWith(QStringLiteral("🇺🇸")));
+        const bool rtl = language == QLatin1String("ar");
+        QCOMPARE(title->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        // Where the drawn letters are, against the label's own width.
+        const QImage shown = title->grab().toImage();
+        const QColor background = shown.pixelColor(0, 0);
+        int left = shown.width();
+        int right = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (contrast(shown.pixelColor(x, y), background) > 1.5) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+        QVERIFY(right > left);
+        const qreal scale = shown.devicePixelRatio();
+        const int width = int(title->width() * scale);
+        if (rtl)
+            QVERIFY2(width - right <= 8 * scale && left > width / 4,
+                     qPrintable(QStringLiteral("%1..%2 of %3").arg(left).arg(right).arg(width)));
+        else
+            QVERIFY2(left <= 8 * scale,
+                     qPrintable(QStringLiteral("%1 of %2").arg(left).arg(width)));
+        AppFixture::screenshot(f->root(), QStringLiteral("bar-title-") + language);
+    }
+
+    // Enter in the name saves the editor's category, as the dialog's button does; after a
+    // refused save the keyboard is back in the name.
+    void enterConfirmsTheEditorsCategoryDialog() {
+        QVERIFY(openers().value(QStringLiteral("editor category dialog"))(*f));
+        QApplication::setActiveWindow(f->root());
+        QLineEdit* name = nullptr;
+        QTRY_VERIFY(
+            (name = f->root()->findChild<QLineEdit*>(QStringLiteral("categoryNameField"))) &&
+            name->hasFocus());
+        f->server.injectFault("POST", QStringLiteral("/categories"),
+                              devserver::Fault::withStatus(422));
+        QTest::keyClicks(name, QStringLiteral("Tatlılar"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE(f->server.requests("POST", QStringLiteral("/categories")).size(), size_t(1));
+        QTRY_VERIFY(
+            f->root()->findChild<QAbstractButton*>(QStringLiteral("saveButton"))->isEnabled());
+        QVERIFY(Overlay::top(f->root()));
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClick(name, Qt::Key_Enter);
+        QTRY_COMPARE(f->server.requests("POST", QStringLiteral("/categories")).size(), size_t(2));
+    }
+};
+
+QTEST_MAIN(ScreenConventionsTest)
+#include "tst_screen_conventions.moc"
