@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/theme/app_theme.h"
+#include "ui/desktop_input.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ void setTheme(const ThemeData& next) {
 }
 
 void apply(QWidget* root, const QString& rules) {
+    // Every page and layer is made through here: the desktop's input conventions are in
+    // force before the first of them shows.
+    desktopinput::install();
     root->setProperty(kStyled, true);
     root->setProperty(kOwnRules, rules.isEmpty() ? QVariant() : QVariant(rules));
     root->setStyleSheet(sheetWith(theme(), rules));
