@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
+#include "ui/widgets.h"
 
 ReorderableList::ReorderableList(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("reorderableList"));
@@ -242,10 +242,9 @@ bool ReorderableList::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             if (!m_dragMoved) {
                 m_dragMoved = true;
-                auto* effect = new QGraphicsOpacityEffect(m_rows[m_dragFrom].frame);
-                effect->setOpacity(0.5);
-                m_rows[m_dragFrom].frame->setGraphicsEffect(effect);
+                startGhost(m_rows[m_dragFrom].frame);
             }
+            moveGhost(pos.y());
             // Near the viewport's edges the list scrolls along with the pointer (and builds
             // the rows that come into view).
             QScrollArea* area = scroller();
@@ -279,9 +278,33 @@ void ReorderableList::finishDrag(bool drop) {
     m_dragGap = -1;
     m_dragMoved = false;
     m_indicator->hide();
-    if (from >= 0 && from < builtCount() && m_rows[from].frame)
-        m_rows[from].frame->setGraphicsEffect(nullptr);
+    delete m_ghost;
     if (drop && moved && from >= 0) report(from, gap, false);
+}
+
+void ReorderableList::startGhost(QWidget* frame) {
+    // The row lifted under the pointer: a picture of it on a raised card. The row itself is
+    // not drawn through an effect: under the style sheet such a row paints blank.
+    delete m_ghost;
+    const QPixmap picture = frame->grab();
+    m_ghost = new Card(m_content, 4);
+    m_ghost->setObjectName(QStringLiteral("dragGhost"));
+    m_ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* box = new QHBoxLayout(m_ghost);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* shot = new QLabel(m_ghost);
+    shot->setPixmap(picture);
+    box->addWidget(shot);
+    m_ghost->setGeometry(frame->geometry());
+    m_ghostOffset = m_pressPos.y() - frame->geometry().top();
+    m_ghost->show();
+    m_ghost->raise();
+}
+
+void ReorderableList::moveGhost(int pointerY) {
+    if (!m_ghost) return;
+    m_ghost->move(m_ghost->x(), pointerY - m_ghostOffset);
+    m_ghost->raise();
 }
 
 void ReorderableList::keyMove(QWidget* frame, int step) {

@@ -109,12 +109,16 @@ private:
     int gapAt(int y) const;
     void showIndicator(int gap);
     void finishDrag(bool drop);
+    void startGhost(QWidget* frame);
+    void moveGhost(int pointerY);
     void keyMove(QWidget* frame, int step);
     void report(int from, int to, bool byKeyboard);
 
     QWidget* m_content;
     QVBoxLayout* m_layout;
     QFrame* m_indicator;
+    QPointer<QWidget> m_ghost;  // the row lifted under the pointer while it is dragged
+    int m_ghostOffset = 0;
     QList<Row> m_rows;
     int m_count = 0;
     std::unique_ptr<LazyColumn> m_lazy;

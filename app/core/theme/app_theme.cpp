@@ -53,6 +53,25 @@ QString styleSheetFor(const ThemeData& t, bool material) {
                  "QLineEdit[error=\"true\"] { border-bottom: 1px solid %3; }\n")
                  .arg(t.primary.name(), QColor(Qt::black).name(), t.error.name());
     }
+    // A tick on the filled box, so that a ticked box is told from an empty one at a glance
+    // whatever colour a screen gives the fill; the drop-down's arrow is the theme's, on the
+    // field's own background rather than a boxed native edge.
+    const QString box = QStringLiteral("#94A3B8");
+    s += QStringLiteral(
+             "QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %1;"
+             " border-radius: 4px; background: %2; }\n"
+             "QCheckBox::indicator:checked { background: %3; border-color: %3;"
+             " image: url(:/app/check.svg); }\n"
+             "QCheckBox::indicator:disabled { border-color: %4; }\n"
+             "QCheckBox::indicator:checked:disabled { background: %4; }\n")
+             .arg(box, t.dark ? QStringLiteral("transparent") : QStringLiteral("#FFFFFF"),
+                  t.primary.name(), t.dark ? QStringLiteral("#475569") : QStringLiteral("#CBD5E1"));
+    s += QStringLiteral(
+             "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+             " width: 28px; border: none; background: transparent; }\n"
+             "QComboBox::down-arrow { image: url(:/app/arrow_drop_down_%1.svg); width: 24px;"
+             " height: 24px; }\n")
+             .arg(t.dark ? QStringLiteral("dark") : QStringLiteral("light"));
     return s;
 }
 

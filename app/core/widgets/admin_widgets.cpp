@@ -42,6 +42,8 @@ QLabel* chip(const QString& text, const QColor& color, QWidget* parent, const QS
     label->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
             .arg(rgba(color, 0.15), color.darker(130).name()));
+    // As tall as its text wherever a row puts it.
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return label;
 }
 

@@ -106,7 +106,6 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     m_category = new QComboBox(holder);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
-    m_category->setMinimumHeight(44);
     connect(m_category, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QVariant id = m_category->itemData(index);
         _selectedCategoryId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;

@@ -39,7 +39,6 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     auto* category = new QComboBox(content);
     category->setObjectName(QStringLiteral("bulkCategoryCombo"));
     category->setFont(AppTheme::font(14));
-    category->setMinimumHeight(40);
     category->addItem(l10n->allCategories());
     for (const Json& record : categories) {
         const std::optional<qint64> id = json::integer(record, "id");

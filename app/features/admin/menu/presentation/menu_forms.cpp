@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QUrl>
@@ -45,7 +46,9 @@ QPlainTextEdit* linesField(const QString& text, int lines, const QString& hint,
     field->setPlaceholderText(hint);
     field->setTabChangesFocus(true);
     const int lineHeight = field->fontMetrics().lineSpacing();
-    field->setFixedHeight(lineHeight * lines + 16);
+    // The lines, the document's margins and the theme's border and padding around them (15 px
+    // a side, focused or not): an empty field shows no scroll bar.
+    field->setFixedHeight(lineHeight * lines + int(2 * field->document()->documentMargin()) + 32);
     return field;
 }
 
@@ -115,7 +118,6 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
-    m_category->setMinimumHeight(40);
     std::optional<qint64> chosen;
     if (product) chosen = json::integer(*product, "category_id");
     for (const Json& category : categories) {

@@ -101,7 +101,6 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
     m_name = new QLineEdit(model ? model->name() : QString(), this);
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setFont(AppTheme::font(14));
-    m_name->setMinimumHeight(40);
     column->addWidget(m_name);
 
     column->addWidget(fieldLabel(l10n->type(), this, QStringLiteral("typeLabel")));

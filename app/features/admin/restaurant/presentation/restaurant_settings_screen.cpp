@@ -110,7 +110,6 @@ QLineEdit* RestaurantSettingsScreen::_field(const SettingsColumn& form, const QS
     auto* edit = new QLineEdit(holder);
     edit->setObjectName(objectName);
     edit->setFont(AppTheme::font(15));
-    edit->setMinimumHeight(44);
     edit->addAction(icons::icon(icon, kGrey, 20), QLineEdit::LeadingPosition);
     layout->addWidget(edit);
     if (required) {

@@ -23,7 +23,6 @@ QLineEdit* field(const QString& text, const QString& objectName, QWidget* parent
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(objectName);
     edit->setFont(AppTheme::font(15));
-    edit->setMinimumHeight(44);
     return edit;
 }
 
@@ -73,7 +72,6 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     m_role = new QComboBox(this);
     m_role->setObjectName(QStringLiteral("roleCombo"));
     m_role->setFont(AppTheme::font(15));
-    m_role->setMinimumHeight(44);
     for (const char* word : kRoles) m_role->addItem(QString(), QString::fromLatin1(word));
     // A role the four do not name stays chosen as its own word, so saving without touching
     // it keeps the account's role.

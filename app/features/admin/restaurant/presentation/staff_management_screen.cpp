@@ -200,7 +200,9 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     chip->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
             .arg(rgba(color, 0.15), color.darker(115).name()));
-    row->addWidget(chip);
+    // A chip as tall as its text, in the middle of the row, not the row's height.
+    chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    row->addWidget(chip, 0, Qt::AlignVCenter);
 
     auto* edit =
         iconButton(QStringLiteral("edit"), kIndigo, QStringLiteral("editStaffButton"), card);

@@ -274,7 +274,8 @@ void WorkingHoursScreen::_updateDays() {
         }
         card.closedBox->setStyleSheet(
             closed ? QStringLiteral(
-                         "QCheckBox::indicator:checked { background: %1; border-radius: 3px; }")
+                         "QCheckBox::indicator:checked { background: %1; border-color: %1;"
+                         " image: url(:/app/check.svg); }")
                          .arg(kClosedRed.name())
                    : QString());
         card.closedBoxLabel->setStyleSheet(

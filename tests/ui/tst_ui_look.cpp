@@ -1,0 +1,137 @@
+// What the kit's pieces show under the theme's style sheet: ticked boxes with their tick,
+// and a dragged row drawn raised under the pointer.
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "ui/reorderable_list.h"
+#include "ui/styling.h"
+
+namespace {
+
+// The distinct colours of an area, each channel rounded to steps of 32.
+QSet<QRgb> coloursIn(const QImage& image, const QRect& area) {
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            colours.insert(qRgb(c.red() / 32 * 32, c.green() / 32 * 32, c.blue() / 32 * 32));
+        }
+    return colours;
+}
+
+int lightPixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).lightness() > 220) ++count;
+    return count;
+}
+
+}  // namespace
+
+class UiLookTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tickedBoxShowsItsTick_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("ownRule");
+        QTest::newRow("light") << false << QString();
+        QTest::newRow("dark") << true << QString();
+        // The working hours' "closed" box fills itself red.
+        const QString red = QStringLiteral(
+            "QCheckBox::indicator:checked { background: #EF4444; border-color: #EF4444;"
+            " image: url(:/app/check.svg); }");
+        QTest::newRow("light, red fill") << false << red;
+        QTest::newRow("dark, red fill") << true << red;
+    }
+    void tickedBoxShowsItsTick() {
+        QFETCH(bool, dark);
+        QFETCH(QString, ownRule);
+        styling::setTheme(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        QWidget page;
+        styling::apply(&page);
+        page.setObjectName(QStringLiteral("page"));
+        page.setAttribute(Qt::WA_StyledBackground);
+        auto* column = new QVBoxLayout(&page);
+        auto* ticked = new QCheckBox(&page);
+        auto* empty = new QCheckBox(&page);
+        ticked->setChecked(true);
+        ticked->setStyleSheet(ownRule);
+        column->addWidget(ticked);
+        column->addWidget(empty);
+        page.resize(120, 100);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto indicator = [](QCheckBox* box) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        };
+        const QImage tickedImage = ticked->grab().toImage();
+        const QImage emptyImage = empty->grab().toImage();
+        const QRect tickedArea = indicator(ticked).adjusted(3, 3, -3, -3);
+        const QRect emptyArea = indicator(empty).adjusted(3, 3, -3, -3);
+        // Inside the ticked box: the fill and the tick on it; inside the empty one, one colour.
+        QVERIFY2(lightPixels(tickedImage, tickedArea) >= 6,
+                 qPrintable(QString::number(lightPixels(tickedImage, tickedArea))));
+        QVERIFY(coloursIn(tickedImage, tickedArea).size() >= 2);
+        QCOMPARE(coloursIn(emptyImage, emptyArea).size(), 1);
+        QVERIFY(coloursIn(tickedImage, tickedArea) != coloursIn(emptyImage, emptyArea));
+        const QString dir = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            page.grab().save(dir +
+                             QStringLiteral("/checkbox-%1%2.png")
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                      ownRule.isEmpty() ? QString() : QStringLiteral("-red")));
+        styling::setTheme(AppTheme::lightTheme());
+    }
+
+    // While dragged, the row is drawn as a raised card under the pointer, not as a blank.
+    void draggedRowIsDrawnRaised() {
+        QWidget page;
+        styling::apply(&page);
+        auto* column = new QVBoxLayout(&page);
+        auto* list = new ReorderableList(&page);
+        column->addWidget(list);
+        for (const char* name : {"Başlangıçlar", "Salatalar", "Tatlılar"}) {
+            auto* row = new QLabel(QString::fromUtf8(name));
+            row->setStyleSheet(QStringLiteral("QLabel { color: #1E293B; padding: 12px; }"));
+            list->addRow(row);
+        }
+        page.resize(400, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget* handle = list->handle(0);
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        for (int dy = 4; dy <= 60; dy += 8) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, dy)),
+                             handle->mapToGlobal(QPointF(start + QPoint(0, dy))), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+        }
+        auto* ghost = list->findChild<QWidget*>(QStringLiteral("dragGhost"));
+        QVERIFY(ghost && ghost->isVisible());
+        QVERIFY(ghost->graphicsEffect());  // its shadow
+        // Under the pointer: moved down with it.
+        QVERIFY(ghost->y() > list->row(0)->parentWidget()->y() + 40);
+        // It shows the row: the text's dark pixels on the card.
+        const QImage shown = list->viewport()->grab().toImage();
+        const QRect at(ghost->mapTo(list->viewport(), QPoint(0, 0)), ghost->size());
+        QVERIFY(coloursIn(shown, at.intersected(shown.rect())).size() >= 3);
+        const QString dir = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) page.grab().save(dir + QStringLiteral("/reorder-drag.png"));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(0, 60));
+        QTRY_VERIFY(!list->findChild<QWidget*>(QStringLiteral("dragGhost")));
+    }
+};
+
+QTEST_MAIN(UiLookTest)
+#include "tst_ui_look.moc"
