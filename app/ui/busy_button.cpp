@@ -36,7 +36,11 @@ void BusyButton::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::Antialiasing);
     const int d = 20;
     const QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
-    QPen pen(Qt::white, 2);
+    // In the text's colour of the button's state: seen on the button's fill, also when the
+    // button is disabled while it works (a grey fill).
+    QPen pen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                             QPalette::ButtonText),
+             2);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.drawArc(r, -m_angle * 16, 270 * 16);

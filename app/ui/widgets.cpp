@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QTextOption>
 #include <QTimerEvent>
 
 #include "core/theme/app_theme.h"
@@ -108,6 +109,43 @@ private:
     qreal m_offset;
 };
 
+// The title of a bar: set in the screen's direction and from its leading edge, whatever
+// the direction of its own first letters ("🇺🇸 USD prices" under Arabic starts at the right,
+// next to the back arrow).
+class BarTitle : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange) alignToDirection();
+    }
+    void showEvent(QShowEvent* event) override {
+        alignToDirection();
+        QLabel::showEvent(event);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect area = contentsRect();
+        QTextOption option(alignment());
+        option.setTextDirection(layoutDirection());
+        option.setWrapMode(QTextOption::NoWrap);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(area, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()), option);
+    }
+
+private:
+    void alignToDirection() {
+        const Qt::Alignment wanted =
+            Qt::AlignAbsolute | Qt::AlignVCenter |
+            (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        if (alignment() != wanted) setAlignment(wanted);
+    }
+};
+
 }  // namespace
 
 Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
@@ -152,7 +190,7 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(8, 0, 8, 0);
     m_row->setSpacing(4);
-    m_title = new QLabel(title, this);
+    m_title = new BarTitle(title, this);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setFont(AppTheme::font(18, 600));
     m_row->addSpacing(8);
@@ -198,6 +236,10 @@ ProgressCircle::ProgressCircle(QWidget* parent, int diameter, QColor color)
     setFixedSize(diameter, diameter);
 }
 
+QColor ProgressCircle::color() const {
+    return m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
+}
+
 void ProgressCircle::showEvent(QShowEvent*) {
     if (!m_timer) m_timer = startTimer(16);
 }
@@ -215,7 +257,7 @@ void ProgressCircle::timerEvent(QTimerEvent*) {
 void ProgressCircle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(m_color, 4);
+    QPen pen(color(), 4);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.drawArc(rect().adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);

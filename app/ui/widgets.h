@@ -47,11 +47,13 @@ private:
     QLabel* m_title;
 };
 
-// A round progress indicator that turns while shown.
+// A round progress indicator that turns while shown. Without a colour it is drawn in the
+// text colour of where it lies (a bar's busy state, seen on the bar in either look).
 class ProgressCircle : public QWidget {
     Q_OBJECT
 public:
     explicit ProgressCircle(QWidget* parent = nullptr, int diameter = 36, QColor color = QColor(0xFF6366F1));
+    QColor color() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

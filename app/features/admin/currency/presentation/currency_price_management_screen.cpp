@@ -79,7 +79,7 @@ CurrencyPriceManagementScreen::CurrencyPriceManagementScreen(QString currencyCod
     m_saveButton =
         m_bar->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveButton"));
     connect(m_saveButton, &QToolButton::clicked, this, [this] { _savePrices(); });
-    m_savingIndicator = new ProgressCircle(m_bar, 20, Qt::white);
+    m_savingIndicator = new ProgressCircle(m_bar, 20, QColor());
     m_savingIndicator->setObjectName(QStringLiteral("savingIndicator"));
     m_bar->actionsLayout()->addWidget(m_savingIndicator);
     column->addWidget(m_bar);

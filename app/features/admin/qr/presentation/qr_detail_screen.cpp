@@ -92,7 +92,7 @@ QrDetailScreen::QrDetailScreen(Json record, std::optional<QString> logo, QString
     m_appBar->titleLabel()->setTextFormat(Qt::PlainText);
     m_appBar->addBackButton();
     connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    m_savingSpinner = new ProgressCircle(m_appBar, 20, Qt::white);
+    m_savingSpinner = new ProgressCircle(m_appBar, 20, QColor());
     m_savingSpinner->setObjectName(QStringLiteral("savingSpinner"));
     m_appBar->actionsLayout()->addWidget(m_savingSpinner);
     m_saveAction =

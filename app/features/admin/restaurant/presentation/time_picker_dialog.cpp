@@ -4,10 +4,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "ui/dialog.h"
+#include "ui/icons.h"
 
 namespace {
 
@@ -42,6 +45,8 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         int value;
         const char* name;
     } parts[] = {{hourBox, 23, hour, "hourSpinBox"}, {minuteBox, 59, minute, "minuteSpinBox"}};
+    const QColor ink(0x37, 0x30, 0xA3);
+    QList<QVBoxLayout*> columns;
     for (const auto& part : parts) {
         part.box->setObjectName(QString::fromLatin1(part.name));
         part.box->setRange(0, part.maximum);
@@ -49,19 +54,50 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         part.box->setValue(part.value);
         part.box->setFont(AppTheme::font(32, 600));
         part.box->setAlignment(Qt::AlignCenter);
-        part.box->setMinimumWidth(110);
-        // The styled box cannot draw its step arrows; typing, the arrow keys and the wheel
-        // step the value instead.
+        // The style sheet cannot draw the box's own arrows: the buttons above and below
+        // step it, as do the arrow keys, typing and the wheel.
         part.box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        part.box->setStyleSheet(QStringLiteral(
-            "QSpinBox { padding: 8px; border-radius: 8px; background: #EEF2FF; color: #3730A3; }"));
+        part.box->setStyleSheet(QStringLiteral("QSpinBox { padding: 4px 8px; border: none; "
+                                               "border-radius: 8px; background: #EEF2FF;"
+                                               " color: %1; }")
+                                    .arg(ink.name()));
+        // As tall and wide as two digits of its font, with the padding around them.
+        const QFontMetrics metrics(part.box->font());
+        part.box->setMinimumSize(qMax(110, metrics.horizontalAdvance(QStringLiteral("00")) + 40),
+                                 metrics.height() + 16);
+        auto* column = new QVBoxLayout;
+        column->setSpacing(4);
+        const QString base = QString::fromLatin1(part.name).remove(QStringLiteral("SpinBox"));
+        const auto stepButton = [&](const char* icon, const QString& name, int step) {
+            auto* button = new QToolButton(content);
+            button->setObjectName(name);
+            button->setIcon(icons::icon(QString::fromLatin1(icon), ink));
+            button->setIconSize(QSize(28, 28));
+            button->setAutoRaise(true);
+            button->setCursor(Qt::PointingHandCursor);
+            // The keyboard stays in the box; the buttons are for the mouse.
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setMinimumSize(part.box->minimumWidth(), 36);
+            QSpinBox* box = part.box;
+            QObject::connect(button, &QToolButton::clicked, box, [box, step] {
+                box->stepBy(step);
+                box->setFocus();
+                box->selectAll();
+            });
+            return button;
+        };
+        column->addWidget(stepButton("keyboard_arrow_up", base + QStringLiteral("UpButton"), 1));
+        column->addWidget(part.box);
+        column->addWidget(
+            stepButton("keyboard_arrow_down", base + QStringLiteral("DownButton"), -1));
+        columns.append(column);
     }
     row->addStretch(1);
-    row->addWidget(hourBox);
+    row->addLayout(columns[0]);
     auto* colon = new QLabel(QStringLiteral(":"), content);
     colon->setFont(AppTheme::font(32, 600));
     row->addWidget(colon);
-    row->addWidget(minuteBox);
+    row->addLayout(columns[1]);
     row->addStretch(1);
     dialog->setContent(content);
     dialog->addButton(l10n->cancel(), QVariant(), QStringLiteral("cancelButton"));
