@@ -133,7 +133,8 @@ private Q_SLOTS:
 
         f->server.injectFault("POST", QStringLiteral("/categories"),
                               devserver::Fault::withStatus(422, Json{{"message", "Ad alınmış"}}));
-        form->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(QStringLiteral("Tatlılar"));
+        form->findChild<QLineEdit*>(QStringLiteral("categoryNameField"))
+            ->setText(QStringLiteral("Tatlılar"));
         form->saveButton()->click();
         QFrame* bar = nullptr;
         QTRY_VERIFY((bar = ScaffoldMessenger::rootMessenger()->currentBar()) != nullptr);

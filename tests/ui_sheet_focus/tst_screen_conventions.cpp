@@ -25,11 +25,13 @@
 #include "features/admin/menu/presentation/menu_bulk_price_dialog.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
+#include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "features/admin/restaurant/presentation/staff_management_screen.h"
 #include "features/admin/restaurant/presentation/time_picker_dialog.h"
 #include "features/editor/presentation/screens/editor_home_screen.h"
 #include "features/editor/presentation/widgets/editor_dialogs.h"
 #include "features/menu/presentation/bulk_price_screen.h"
+#include "main.h"
 #include "router.h"
 #include "ui/overlay.h"
 #include "ui/widgets.h"
@@ -69,7 +71,7 @@ CurrencyPriceManagementScreen* dollarPrices(AppFixture& f) {
     dollar.flag = QStringLiteral("🇺🇸");
     auto* screen = new CurrencyPriceManagementScreen(QStringLiteral("USD"), dollar);
     AppRouter::router()->push(screen);
-    QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+    (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
     QCoreApplication::processEvents();
     return screen;
 }
@@ -89,7 +91,7 @@ template <typename Screen>
 Screen* pushed() {
     auto* screen = new Screen;
     AppRouter::router()->push(screen);
-    QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+    (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
     QCoreApplication::processEvents();
     return screen;
 }
@@ -105,7 +107,7 @@ const QMap<QString, Opener>& openers() {
              f.root();
              auto* screen = pushed<MenuManagementScreen>();
              screen->selectTab(MenuManagementScreen::categoriesTab);
-             QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+             (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
              return press(screen, QStringLiteral("addFloatingButton"));
          }},
         {QStringLiteral("menu product sheet"),
@@ -114,7 +116,7 @@ const QMap<QString, Opener>& openers() {
              f.root();
              auto* screen = pushed<MenuManagementScreen>();
              screen->selectTab(MenuManagementScreen::productsTab);
-             QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+             (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
              return press(screen, QStringLiteral("addFloatingButton"));
          }},
         {QStringLiteral("staff form"),
@@ -134,7 +136,7 @@ const QMap<QString, Opener>& openers() {
              f.signIn(QStringLiteral("editor"));
              auto* screen = qobject_cast<EditorHomeScreen*>(f.go(QStringLiteral("/editor")));
              if (!screen) return false;
-             QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+             (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
              return press(screen, QStringLiteral("addButton"));
          }},
         {QStringLiteral("editor product dialog"),
@@ -142,7 +144,7 @@ const QMap<QString, Opener>& openers() {
              f.signIn(QStringLiteral("editor"));
              auto* screen = qobject_cast<EditorHomeScreen*>(f.go(QStringLiteral("/editor")));
              if (!screen) return false;
-             QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+             (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
              screen->selectTab(1);
              QCoreApplication::processEvents();
              return press(screen, QStringLiteral("addButton"));
@@ -184,7 +186,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("firstField");
         QTest::newRow("menu category sheet") << "menu category sheet"
-                                             << "nameField";
+                                             << "categoryNameField";
         QTest::newRow("menu product sheet") << "menu product sheet"
                                             << "nameField";
         QTest::newRow("staff form") << "staff form"
@@ -256,8 +258,6 @@ private Q_SLOTS:
         if (scrolls) {
             QVERIFY(area && area->verticalScrollBar()->maximum() > 0);
             area->verticalScrollBar()->setValue(0);
-            // The drop-down under the pointer still, after the form moved up to it.
-            area->ensureWidgetVisible(box);
         }
         const int scrolledBefore = area ? area->verticalScrollBar()->value() : 0;
         for (int turn = 0; turn < 3; ++turn) {
@@ -395,7 +395,7 @@ private Q_SLOTS:
             name->hasFocus());
         f->server.injectFault("POST", QStringLiteral("/categories"),
                               devserver::Fault::withStatus(422));
-        QTest::keyClicks(name, QStringLiteral("Tatlılar"));
+        QTest::keyClicks(name, QStringLiteral("Tatlar"));
         QTest::keyClick(name, Qt::Key_Return);
         QTRY_COMPARE(f->server.requests("POST", QStringLiteral("/categories")).size(), size_t(1));
         QTRY_VERIFY(
