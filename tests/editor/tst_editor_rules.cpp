@@ -6,34 +6,6 @@
 class TestEditorRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void prices_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<double>("value");
-        QTest::newRow("whole") << "45" << true << 45.0;
-        QTest::newRow("two decimals") << "45.50" << true << 45.5;
-        QTest::newRow("zero") << "0" << true << 0.0;
-        QTest::newRow("blanks around") << " 12.5 " << true << 12.5;
-        QTest::newRow("leading point") << ".5" << true << 0.5;
-        QTest::newRow("trailing point") << "5." << true << 5.0;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("blank") << "   " << false << 0.0;
-        QTest::newRow("decimal comma") << "12,5" << false << 0.0;
-        QTest::newRow("NaN") << "NaN" << false << 0.0;
-        QTest::newRow("infinity") << "inf" << false << 0.0;
-        QTest::newRow("exponent") << "1e3" << false << 0.0;
-        QTest::newRow("words") << "on iki" << false << 0.0;
-        QTest::newRow("grouped") << "1,250.00" << false << 0.0;
-    }
-    void prices() {
-        QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QFETCH(double, value);
-        const std::optional<double> price = editor::parsePrice(text);
-        QCOMPARE(price.has_value(), valid);
-        if (valid) QCOMPARE(*price, value);
-    }
-
     void priceShownAsReceived_data() {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("shown");

@@ -1,9 +1,5 @@
 #include "features/editor/domain/editor_rules.h"
 
-#include <QRegularExpression>
-
-#include <cmath>
-
 #include "core/network/api_client.h"
 
 namespace editor {
@@ -41,16 +37,6 @@ QString categoryNameOf(const Json& categories, const Json& product) {
 QString priceText(const Json& product) {
     const Json* price = json::member(product, "price");
     return QStringLiteral("₺") + (price ? json::asReceived(*price) : QString());
-}
-
-std::optional<double> parsePrice(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString trimmed = text.trimmed();
-    if (!decimal.match(trimmed).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 QString invalidPriceReason() {

@@ -30,11 +30,7 @@ QString categoryNameOf(const Json& categories, const Json& product);
 // "₺" followed by the product's "price" exactly as received.
 QString priceText(const Json& product);
 
-// The price field as a number: a decimal with a point as its separator ("45", "45.50",
-// ".5"), blanks around it allowed. Nothing for anything else (empty, "12,5", "NaN", "1e3"),
-// so a mistyped price is never saved as 0 and the product never becomes free.
-std::optional<double> parsePrice(const QString& text);
-// Why a price was refused, shown behind "Hata: ".
+// Why a price was refused (menurules::parsePrice read no price), shown behind "Hata: ".
 QString invalidPriceReason();
 
 // {"categories": [{"id": ..., "sort_order": 0}, ...]}: every category of the list in its

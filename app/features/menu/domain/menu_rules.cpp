@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/text/search_match.h"
+
 namespace menurules {
 
 namespace {
@@ -22,12 +24,6 @@ std::optional<double> decimal(const QString& text, bool signAllowed) {
 QString received(const Json* value) {
     if (!value || value->is_null()) return QString();
     return json::asReceived(*value);
-}
-
-QString lower(const QString& text) {
-    // QString::toLower follows Unicode, not the current locale, so "I" lowers the same way
-    // in every language.
-    return text.toLower();
 }
 
 }  // namespace
@@ -49,14 +45,13 @@ QString priceText(const QString& symbol, const Json& product) {
 Json filterProducts(const Json& products, const QString& query) {
     if (query.isEmpty() || !products.is_array())
         return products.is_array() ? products : Json::array();
-    const QString needle = lower(query);
     Json found = Json::array();
     for (const Json& product : products) {
         const QString name = json::string(product, "name").value_or(QString());
         const Json* category = json::objectMember(product, "category");
         const QString categoryName =
             category ? json::string(*category, "name").value_or(QString()) : QString();
-        if (lower(name).contains(needle) || lower(categoryName).contains(needle))
+        if (search::contains(name, query) || search::contains(categoryName, query))
             found.push_back(product);
     }
     return found;

@@ -6,13 +6,14 @@
 
 #include "core/json/json.h"
 
-// How the menu screens of the administrator read and write prices, percentages and the
-// product search. No widgets: the screens only lay these texts out.
+// How the menu screens of the administrator and the editor read and write prices,
+// percentages and the product search. No widgets: the screens only lay these texts out.
 namespace menurules {
 
-// A price typed into a product form: a finite decimal number written with a point as the
-// decimal separator ("45", "45.50", ".5"), surrounding spaces allowed. Anything else
-// ("", "12,5", "NaN", "1e3", "abc") is no price, so it is never sent as one.
+// A price typed into a product form, the editor's or menu management's: a finite decimal
+// number without a sign, written with a point as the decimal separator ("45", "45.50",
+// ".5"), surrounding spaces allowed. Anything else ("", "-5", "+5", "12,5", "NaN", "1e3",
+// "abc") is no price, so it is never sent as one.
 std::optional<double> parsePrice(const QString& text);
 
 // The text a product form's price field starts with: "price" as received (an integer
@@ -23,8 +24,9 @@ QString priceFieldText(const Json& product);
 // "price" when that is missing, as received.
 QString priceText(const QString& symbol, const Json& product);
 
-// The products whose name, or whose nested category's name, contains the query, upper and
-// lower case alike; an empty query keeps them all. The query is not trimmed.
+// The products whose name, or whose nested category's name, contains the query by the
+// app's search rule (search::contains); an empty query keeps them all. The query is not
+// trimmed.
 Json filterProducts(const Json& products, const QString& query);
 
 // Moves a record within a list as the reorderable lists report it: `target` counts the

@@ -14,6 +14,7 @@
 
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
+#include "core/text/search_match.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "l10n/app_localizations.h"
@@ -167,11 +168,11 @@ const QList<LanguageBottomSheet::Entry>& LanguageBottomSheet::_supportedLanguage
 
 QList<LanguageBottomSheet::Entry> LanguageBottomSheet::filter(const QString& query) {
     if (query.isEmpty()) return _supportedLanguages();
-    const QString q = query.toLower();
     QList<Entry> kept;
     for (const Entry& entry : _supportedLanguages()) {
-        if (entry.second.nativeName.toLower().contains(q) ||
-            entry.second.englishName.toLower().contains(q) || entry.first.toLower().contains(q))
+        if (search::contains(entry.second.nativeName, query) ||
+            search::contains(entry.second.englishName, query) ||
+            search::contains(entry.first, query))
             kept << entry;
     }
     return kept;

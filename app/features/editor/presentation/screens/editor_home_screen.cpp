@@ -22,6 +22,7 @@
 #include "features/editor/presentation/widgets/editor_dialogs.h"
 #include "features/editor/presentation/widgets/editor_products_tab.h"
 #include "features/floor/domain/service_floor.h"
+#include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "features/menu/presentation/template_menu_screen.h"
 #include "l10n/app_localizations.h"
@@ -499,7 +500,7 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
     if (!dialog) co_return;
     // A price that is not a number is refused here rather than saved as 0, which would put
     // the product on the menu for free.
-    const std::optional<double> price = editor::parsePrice(dialog->priceText());
+    const std::optional<double> price = menurules::parsePrice(dialog->priceText());
     if (!price) {
         showPlainSnackBar(this, QStringLiteral("Hata: ") + editor::invalidPriceReason());
         co_return;
