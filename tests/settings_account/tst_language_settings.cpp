@@ -134,6 +134,7 @@ private Q_SLOTS:
         QTest::newRow("no hits") << 0 << "qq" << QStringList{};
         QTest::newRow("Turkish by name on tab 0") << 0 << "turk" << QStringList{};
         QTest::newRow("Turkish by name on tab 1") << 1 << "TÜRK" << QStringList{"tr"};
+        QTest::newRow("dotted capital by small i") << 0 << "ingilizce" << QStringList{"en"};
     }
     void filters() {
         QFETCH(int, tab);
@@ -141,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QStringList, codes);
         const QList<Json> languages{
             Json{{"code", "tr"}, {"name", "Turkish"}, {"native_name", "Türkçe"}},
-            Json{{"code", "en"}, {"name", "English"}, {"native_name", "English"}},
+            Json{{"code", "en"}, {"name", "English"}, {"native_name", "İngilizce"}},
             Json{{"code", "de"}, {"name", "German"}, {"native_name", "Deutsch"}},
             Json{{"code", "fr"}, {"name", "French"}, {"native_name", "Français (France)"}},
             Json{{"code", "x"}},
@@ -225,6 +226,45 @@ private Q_SLOTS:
                  qPrintable(snackTexts().first()));
         QCOMPARE(ScaffoldMessenger::shownForTests().first().background, QColor(0xF4, 0x43, 0x36));
         QVERIFY(cards().isEmpty());
+    }
+
+    // While it loads the page keeps its bar with the back control; after a failed load it
+    // offers to load again, also when the empty list cannot be pulled.
+    void loadingKeepsTheBackControlAndAFailureOffersRetry() {
+        Fault slow = Fault::withStatus(500);
+        slow.delayMs = 300;
+        f->server.injectFault("GET", QStringLiteral("/translations/languages"), slow);
+        screen = openAboveHome<LanguageSettingsScreen>(*f);
+        QVERIFY(screen->isLoading());
+        QToolButton* back = nullptr;
+        for (QToolButton* button : screen->findChildren<QToolButton*>(QStringLiteral("backButton")))
+            if (button->isVisible()) back = button;
+        QVERIFY(back);
+        QVERIFY(back->mapTo(f->root(), QPoint(0, 0)).y() < 80);
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(cards().isEmpty());
+        auto* retry = screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        f->server.clearFaults();
+        const int before = loads();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(!screen->isLoading() && loads() == before + 1);
+        QTRY_VERIFY(!cards().isEmpty());
+        QVERIFY(!retry->isVisible());
+    }
+
+    void loadingKeepsTheBackControlWhenBackIsPressed() {
+        Fault slow = Fault::delayed(400);
+        f->server.injectFault("GET", QStringLiteral("/translations/languages"), slow);
+        screen = openAboveHome<LanguageSettingsScreen>(*f);
+        QVERIFY(screen->isLoading());
+        QToolButton* back = nullptr;
+        for (QToolButton* button : screen->findChildren<QToolButton*>(QStringLiteral("backButton")))
+            if (button->isVisible()) back = button;
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(!screen);
     }
 
     void cardsComeInOverTheirTimes() {

@@ -14,6 +14,7 @@
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
+#include "core/text/search_match.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/translations/domain/language_answers.h"
@@ -133,11 +134,10 @@ QList<Json> LanguageSettingsScreen::filterLanguages(const QList<Json>& languages
                 base << language;
     }
     if (query.isEmpty()) return base;
-    const QString q = query.toLower();
     QList<Json> kept;
     for (const Json& language : base) {
         for (const char* key : {"name", "native_name", "code"}) {
-            if (json::string(language, key).value_or(QString()).toLower().contains(q)) {
+            if (search::contains(json::string(language, key).value_or(QString()), query)) {
                 kept << language;
                 break;
             }
@@ -159,9 +159,16 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages);
 
+    // While loading, the page keeps a bar with its back control over the spinner.
     auto* loading = new QWidget(m_pages);
     auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ProgressCircle(loading), 0, Qt::AlignCenter);
+    loadingLayout->setContentsMargins(0, 0, 0, 0);
+    m_loadingBar = new AppBar(QString(), loading);
+    m_loadingBar->setObjectName(QStringLiteral("loadingBar"));
+    m_loadingBar->addBackButton();
+    connect(m_loadingBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    loadingLayout->addWidget(m_loadingBar);
+    loadingLayout->addWidget(new ProgressCircle(loading), 1, Qt::AlignCenter);
     m_pages->addWidget(loading);
 
     auto* page = new QWidget(m_pages);
@@ -285,6 +292,15 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setStyleSheet(QStringLiteral("color: #6B7280;"));
     emptyColumn->addWidget(m_emptyText);
+    m_retryButton = new QPushButton(m_emptyState);
+    m_retryButton->setObjectName(QStringLiteral("retryButton"));
+    m_retryButton->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 18));
+    m_retryButton->setProperty("raised", true);
+    m_retryButton->setCursor(Qt::PointingHandCursor);
+    m_retryButton->hide();
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
+    emptyColumn->addSpacing(12);
+    emptyColumn->addWidget(m_retryButton, 0, Qt::AlignHCenter);
     holderColumn->addWidget(m_emptyState);
     holderColumn->addStretch(1);
     m_scroll->setWidget(content);
@@ -304,6 +320,8 @@ void LanguageSettingsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
     m_header->setTitle(l10n->languageSettings());
+    m_loadingBar->setTitle(l10n->languageSettings());
+    m_retryButton->setText(l10n->retry());
     // New texts are a new description of the bar.
     _shownDelegate.reset();
     _rebuild();
@@ -371,6 +389,7 @@ void LanguageSettingsScreen::_rebuildList() {
 
     const QList<Json> shown = _filteredLanguages();
     m_emptyState->setVisible(shown.isEmpty());
+    m_retryButton->setVisible(_loadFailed);
     if (shown.isEmpty()) {
         const bool searching = !_searchQuery.isEmpty();
         m_emptyIcon->setPixmap(
@@ -432,6 +451,7 @@ QCoro::Task<void> LanguageSettingsScreen::_loadData() {
         failure = failureOf(e);
     }
     if (!self || generation != _loadGeneration) co_return;
+    _loadFailed = failure.has_value();
     if (failure) showErrorSnackBar(this, AppLocalizations::of(this)->errorDetails(*failure));
     _isLoading = false;
     _rebuild();

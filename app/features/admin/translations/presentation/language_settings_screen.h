@@ -13,6 +13,7 @@
 #include "core/json/json.h"
 
 class ApiClient;
+class AppBar;
 class AppLocalizations;
 class CollapsingHeader;
 class LanguageCard;
@@ -88,6 +89,8 @@ private:
     std::shared_ptr<ApiClient> _apiClient;
     QLineEdit* _searchController;
     bool _isLoading = true;
+    // The last load failed: the page offers to load again, also when nothing can be pulled.
+    bool _loadFailed = false;
     bool _isTranslating = false;
     std::optional<QString> _translatingCode;
     QString _searchQuery;
@@ -101,6 +104,7 @@ private:
     bool m_animateCards = false;
 
     QStackedWidget* m_pages;
+    AppBar* m_loadingBar;
     PullToRefreshArea* m_scroll;
     CollapsingHeader* m_header;
     QLabel* m_countBadge;
@@ -109,5 +113,6 @@ private:
     QWidget* m_emptyState;
     QLabel* m_emptyIcon;
     QLabel* m_emptyText;
+    QPushButton* m_retryButton;
     QList<QPointer<LanguageCard>> m_cards;
 };
