@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "bidi_order.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "menu_test_support.h"
 #include "ui/busy_button.h"
@@ -66,6 +67,23 @@ private Q_SLOTS:
         QCOMPARE(combo->count(), 7);
         QCOMPARE(combo->itemText(0), QStringLiteral("Tüm Kategoriler"));
         QCOMPARE(combo->itemText(3), QStringLiteral("Pizzalar"));
+    }
+
+    // In a right-to-left screen every rate keeps its sign in front: "%-20" does not become
+    // "20-%" and the slider's "-20%" does not become "20%-".
+    void signsStayInFrontRightToLeft() {
+        f.reset();
+        f = std::make_unique<AppFixture>(QStringLiteral("ar"));
+        f->signIn(QStringLiteral("editor"));
+        open();
+        QCOMPARE(screen->layoutDirection(), Qt::RightToLeft);
+        QTest::mouseClick(quickButton(-20), Qt::LeftButton);
+        for (const char* name : {"rateText", "sliderValueLabel"}) {
+            auto* label = screen->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY2(testing::signBeforeDigits(label, label->text()), name);
+        }
+        for (QPushButton* button : screen->findChildren<QPushButton*>("quickButton"))
+            QVERIFY2(testing::signBeforeDigits(button, button->text()), qPrintable(button->text()));
     }
 
     void rateInStepsOfFive_data() {

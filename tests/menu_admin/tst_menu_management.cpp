@@ -7,15 +7,20 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "bidi_order.h"
 #include "features/admin/menu/presentation/menu_categories_tab.h"
 #include "features/admin/menu/presentation/menu_forms.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/menu/presentation/menu_products_tab.h"
+#include "features/menu/presentation/template_menu_body.h"
 #include "menu_test_support.h"
 #include "photo_pick.h"
 #include "ui/bottom_sheet.h"
@@ -333,6 +338,10 @@ private Q_SLOTS:
         QTest::newRow("category name") << "pizza" << QStringList{"Karışık Pizza", "Margherita"};
         QTest::newRow("upper case") << "AYRAN" << QStringList{"Ayran"};
         QTest::newRow("mixed case") << "kÖfTe" << QStringList{"Izgara Köfte"};
+        // Turkish i's, typed either way: İ/i and I/ı are the same letter to a search.
+        QTest::newRow("dotted capital by i") << "iskender" << QStringList{"İskender"};
+        QTest::newRow("capital by dotless") << "ızgara" << QStringList{"Izgara Köfte"};
+        QTest::newRow("dotless by capital") << "KARIŞIK" << QStringList{"Karışık Pizza"};
         // Spaces are not trimmed: only names with a space match, and every product of a
         // category whose name has one.
         QTest::newRow("a space") << " " << QStringList{"Adana Kebap",   "Izgara Köfte",
@@ -362,6 +371,103 @@ private Q_SLOTS:
         QCOMPARE(productNames().size(), 16);
         QVERIFY(screen->productsView()->list());
         QCOMPARE(visible<QWidget>(screen->productsView(), "dragHandle").size(), 16);
+    }
+
+    // A record without "id" has no address on the backend: its row is shown but cannot be
+    // edited or deleted, and delete-all leaves it alone rather than sending a DELETE to the
+    // list's own path.
+    void recordsWithoutAnIdCannotBeChanged() {
+        Json products = Json::array();
+        products.push_back(*store().find("products", 1));
+        products.push_back(Json{{"name", "Kimliksiz Çorba"}, {"price", 10}});
+        f->server.injectFault("GET", "/products",
+                              Fault::withStatus(200, Json{{"products", products}}));
+        Json categories = Json::array();
+        categories.push_back(*store().find("categories", 1));
+        categories.push_back(Json{{"name", "Kimliksiz"}});
+        f->server.injectFault("GET", "/categories",
+                              Fault::withStatus(200, Json{{"categories", categories}}));
+        open();
+        ReorderableList* list = screen->categoriesView()->list();
+        int withoutId = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            QWidget* row = list->row(i);
+            const bool known = labelText(row, "categoryName") != QStringLiteral("Kimliksiz");
+            withoutId += known ? 0 : 1;
+            QCOMPARE(row->findChild<QToolButton*>("editCategoryButton")->isEnabled(), known);
+            QCOMPARE(row->findChild<QToolButton*>("deleteCategoryButton")->isEnabled(), known);
+        }
+        QCOMPARE(withoutId, 1);
+        showTab(MenuManagementScreen::productsTab);
+        QTRY_COMPARE(productNames().size(), 2);
+        for (QWidget* row : visible<QWidget>(screen->productsView(), "productRow")) {
+            const bool known = labelText(row, "productName") != QStringLiteral("Kimliksiz Çorba");
+            QCOMPARE(row->findChild<QToolButton*>("editProductButton")->isEnabled(), known);
+            QCOMPARE(row->findChild<QToolButton*>("deleteProductButton")->isEnabled(), known);
+        }
+        QVERIFY(clickButton(screen, "deleteAllButton"));
+        AppDialog* dialog = AppDialog::current(f->root());
+        QVERIFY(dialog);
+        QVERIFY2(labelText(dialog, "dialogMessage").startsWith(QStringLiteral("1 adet ürün")),
+                 qPrintable(labelText(dialog, "dialogMessage")));
+        QVERIFY(clickButton(dialog, "confirmButton"));
+        QTRY_COMPARE(lastSnack(), QStringLiteral("1 ürün silindi"));
+        QCOMPARE(deletePaths(), QStringList{"/products/1"});
+    }
+
+    // Scrolled to its end, the last row of every tab stands clear of the floating add
+    // button, so the button never takes the clicks meant for that row.
+    void theAddButtonLeavesTheLastRowFree_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("categories") << int(MenuManagementScreen::categoriesTab) << "categoryRow";
+        QTest::newRow("products") << int(MenuManagementScreen::productsTab) << "productRow";
+        QTest::newRow("templates")
+            << int(MenuManagementScreen::templatesTab) << "templateCategoryCard";
+    }
+    void theAddButtonLeavesTheLastRowFree() {
+        QFETCH(int, tab);
+        QFETCH(QString, row);
+        // More categories than the window holds.
+        for (int i = 0; i < 8; ++i) {
+            Json category = *store().find("categories", 1);
+            category.erase("id");
+            category["name"] = "Ek " + std::to_string(i);
+            store().insert("categories", category);
+        }
+        open();
+        showTab(tab);
+        QWidget* page = screen->templatesView();
+        if (tab == MenuManagementScreen::categoriesTab) page = screen->categoriesView();
+        if (tab == MenuManagementScreen::productsTab) page = screen->productsView();
+        QTRY_VERIFY(!visible<QWidget>(page, row).isEmpty());
+        QWidget* last = visible<QWidget>(page, row).last();
+        // The area that scrolls the rows (a list that grows with its rows sits inside it).
+        QScrollArea* area = nullptr;
+        for (QWidget* w = last->parentWidget(); w; w = w->parentWidget()) {
+            auto* candidate = qobject_cast<QScrollArea*>(w);
+            if (candidate && (!area || candidate->verticalScrollBar()->maximum() > 0))
+                area = candidate;
+            if (area && area->verticalScrollBar()->maximum() > 0) break;
+        }
+        QVERIFY(area);
+        if (tab != MenuManagementScreen::templatesTab)
+            QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        auto* add = screen->findChild<QWidget*>(QStringLiteral("addFloatingButton"));
+        QVERIFY(add && add->isVisible());
+        const QRect button(add->mapTo(f->root(), QPoint(0, 0)), add->size());
+        const QRect lastRow(last->mapTo(f->root(), QPoint(0, 0)), last->size());
+        QVERIFY2(!button.intersects(lastRow), qPrintable(QStringLiteral("%1 %2 %3 %4 / %5 %6 %7 %8")
+                                                             .arg(button.x())
+                                                             .arg(button.y())
+                                                             .arg(button.width())
+                                                             .arg(button.height())
+                                                             .arg(lastRow.x())
+                                                             .arg(lastRow.y())
+                                                             .arg(lastRow.width())
+                                                             .arg(lastRow.height())));
     }
 
     void emptyProductsSayso() {
@@ -689,8 +795,6 @@ private Q_SLOTS:
         QTest::addColumn<double>("sent");
         QTest::addColumn<QString>("label");
         QTest::newRow("at once") << "" << -999 << 0 << 10.0 << "+10.0%";
-        QTest::newRow("120 is out of range") << "120" << -999 << 0 << 10.0 << "+10.0%";
-        QTest::newRow("-60 is out of range") << "-60" << -999 << 0 << 10.0 << "+10.0%";
         QTest::newRow("12.5") << "12.5" << -999 << 0 << 12.5 << "+12.5%";
         QTest::newRow("0 by the slider") << "" << 0 << 0 << 0.0 << "+0.0%";
         QTest::newRow("down by the slider") << "" << -15 << 0 << -15.0 << "-15.0%";
@@ -711,7 +815,6 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("10.0"));
         QCOMPARE(dialog->findChild<QComboBox*>("bulkCategoryCombo")->currentText(),
                  QStringLiteral("Tüm Kategoriler"));
-        // Pasted as a whole: typed key by key, "120" would pass through 12 on its way.
         if (!typed.isEmpty()) field->setText(typed);
         if (slider != -999) dialog->findChild<QSlider*>("percentageSlider")->setValue(slider);
         if (category) dialog->findChild<QComboBox*>("bulkCategoryCombo")->setCurrentIndex(category);
@@ -733,6 +836,67 @@ private Q_SLOTS:
         QTRY_COMPARE(lastSnack(),
                      QStringLiteral("Prices of %1 products updated. (%1 ürün)").arg(affected));
         waitForLoads(loadsBefore);
+    }
+
+    // What the field shows is what is applied: a text that is no percentage from -50 to 100
+    // is marked in the field and cannot be applied, also after it passed through a valid one
+    // while being typed ("1", "12", "120").
+    void bulkPriceRefusesWhatItCannotApply_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("120") << "120";
+        QTest::newRow("-60") << "-60";
+        QTest::newRow("100.5") << "100.5";
+        QTest::newRow("decimal comma") << "12,5";
+        QTest::newRow("letters") << "on";
+        QTest::newRow("empty") << "";
+    }
+    void bulkPriceRefusesWhatItCannotApply() {
+        QFETCH(QString, typed);
+        open();
+        showTab(MenuManagementScreen::productsTab);
+        QVERIFY(clickButton(screen, "bulkPriceButton"));
+        AppDialog* dialog = AppDialog::current(f->root());
+        QVERIFY(dialog);
+        auto* field = dialog->findChild<QLineEdit*>("percentageField");
+        auto* apply = dialog->findChild<QPushButton*>("applyButton");
+        QVERIFY(!field->property("invalid").toBool());
+        QVERIFY(apply->isEnabled());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+        QVERIFY(field->property("invalid").toBool());
+        QVERIFY(!apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(AppDialog::current(f->root()), dialog);
+        QCOMPARE(countOf(f->server, "POST", "/products/bulk-update-prices"), 0);
+
+        // Corrected, it is taken again, and what is sent is what the field shows.
+        field->setText(QStringLiteral("20"));
+        QVERIFY(!field->property("invalid").toBool());
+        QVERIFY(apply->isEnabled());
+        QCOMPARE(labelText(dialog, "sliderLabel"), QStringLiteral("+20.0%"));
+        QVERIFY(clickButton(dialog, "applyButton"));
+        QTRY_VERIFY(f->server.lastRequest("POST", "/products/bulk-update-prices").has_value());
+        QCOMPARE(
+            f->server.lastRequest("POST", "/products/bulk-update-prices")->json()["percentage"],
+            20.0);
+    }
+
+    void bulkPriceLabelKeepsItsSignRightToLeft() {
+        f.reset();
+        f = std::make_unique<AppFixture>(QStringLiteral("ar"));
+        f->signIn(QStringLiteral("admin"));
+        open();
+        showTab(MenuManagementScreen::productsTab);
+        QVERIFY(clickButton(screen, "bulkPriceButton"));
+        AppDialog* dialog = AppDialog::current(f->root());
+        QVERIFY(dialog);
+        auto* label = dialog->findChild<QLabel*>("sliderLabel");
+        QVERIFY(testing::signBeforeDigits(label, label->text()));
+        dialog->findChild<QSlider*>("percentageSlider")->setValue(-15);
+        QVERIFY(testing::signBeforeDigits(label, label->text()));
     }
 
     void bulkPriceAnswerWithoutKeys() {

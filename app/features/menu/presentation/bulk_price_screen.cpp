@@ -144,6 +144,8 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     m_sliderLabel->setObjectName(QStringLiteral("sliderValueLabel"));
     m_sliderLabel->setAlignment(Qt::AlignCenter);
     m_sliderLabel->setFont(AppTheme::font(13, 600));
+    // "-20%" keeps its sign in front in a right-to-left screen.
+    m_sliderLabel->setLayoutDirection(Qt::LeftToRight);
     rateColumn->addWidget(m_sliderLabel);
     column->addWidget(m_rateBox);
 

@@ -109,7 +109,9 @@ TemplateMenuView::TemplateMenuView(bool refreshable, QWidget* parent)
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("templateListContent"));
     m_list = new QVBoxLayout(content);
-    m_list->setContentsMargins(16, 16, 16, 16);
+    // The body sits in menu management's tab under its floating add button: room under the
+    // last card keeps that card's button clear of it.
+    m_list->setContentsMargins(16, 16, 16, _refreshable ? 88 : 16);
     m_list->setSpacing(10);
     QScrollArea* area = nullptr;
     if (_refreshable) {
@@ -297,6 +299,8 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
     connect(addAll, &QPushButton::clicked, this, [self, category] {
         if (self) self->_copyCategory(category);
     });
+    // A template without an id has no address to be copied from.
+    addAll->setEnabled(json::integer(category, "id").has_value());
     header->addWidget(addAll);
     column->addLayout(header);
 
@@ -385,6 +389,7 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     connect(add, &QPushButton::clicked, this, [self, product] {
         if (self) self->_copyProduct(product);
     });
+    add->setEnabled(json::integer(product, "id").has_value());
     trailing->addWidget(add, 0, Qt::AlignHCenter);
     row->addLayout(trailing);
     return card;

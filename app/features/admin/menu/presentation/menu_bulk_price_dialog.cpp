@@ -27,6 +27,7 @@ const QColor kRed = QColor(0xF4, 0x43, 0x36);
 QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context, Json categories) {
     const AppLocalizations* l10n = AppLocalizations::of(context);
     auto choice = std::make_shared<BulkPriceChoice>();
+    auto applicable = std::make_shared<bool>(true);
 
     auto* dialog = new AppDialog(context, l10n->bulkUpdatePriceDialog());
     dialog->setObjectName(QStringLiteral("bulkPriceDialog"));
@@ -81,6 +82,8 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     sliderLabel->setObjectName(QStringLiteral("sliderLabel"));
     sliderLabel->setAlignment(Qt::AlignCenter);
     sliderLabel->setFont(AppTheme::font(13, 600));
+    // "+10.0%" keeps its sign in front in a right-to-left screen.
+    sliderLabel->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(sliderLabel);
     auto* direction = new QLabel(content);
     direction->setObjectName(QStringLiteral("priceDirectionText"));
@@ -89,14 +92,29 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     direction->setStyleSheet(QStringLiteral("color: #757575;"));
     column->addWidget(direction);
 
-    // Everything that follows the percentage; the field keeps what is being typed.
+    dialog->setContent(content);
+    dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
+    QPushButton* apply =
+        dialog->addButton(l10n->apply(), true, QStringLiteral("applyButton"), true);
+
+    // Everything that follows the percentage; the field keeps what is being typed. A text
+    // that is no percentage from -50 to 100 is marked in the field and cannot be applied,
+    // so what is applied is always what the field shows.
     auto redraw = [=] {
         const double percentage = choice->percentage;
+        const bool readable = menurules::parsePercentage(field->text()).has_value();
         const QColor color = percentage >= 0 ? kGreen : kRed;
-        field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; border: none;"
-                                            " border-bottom: 2px solid %1; }")
-                                 .arg(color.name()));
-        suffix->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        const QColor fieldColor = readable ? color : kRed;
+        field->setProperty("invalid", !readable);
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { color: %1; border: none; border-bottom: %2 %3 %1;"
+                           " background: %4; }")
+                .arg(fieldColor.name(), readable ? QStringLiteral("2px") : QStringLiteral("3px"),
+                     readable ? QStringLiteral("solid") : QStringLiteral("dashed"),
+                     readable ? QStringLiteral("transparent") : QStringLiteral("#FFEBEE")));
+        *applicable = readable;
+        apply->setEnabled(readable);
+        suffix->setStyleSheet(QStringLiteral("color: %1;").arg(fieldColor.name()));
         slider->setStyleSheet(menuwidgets::sliderStyle(color));
         sliderLabel->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
         sliderLabel->setText(menurules::percentLabel(percentage));
@@ -104,11 +122,11 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
                                            : l10n->pricesWillDecrease());
     };
     QObject::connect(field, &QLineEdit::textChanged, dialog, [=](const QString& text) {
-        const std::optional<double> typed = menurules::parsePercentage(text);
-        if (!typed) return;  // empty, out of range or no number: the percentage stays
-        choice->percentage = *typed;
-        const QSignalBlocker block(slider);
-        slider->setValue(int(std::lround(*typed)));
+        if (const std::optional<double> typed = menurules::parsePercentage(text)) {
+            choice->percentage = *typed;
+            const QSignalBlocker block(slider);
+            slider->setValue(int(std::lround(*typed)));
+        }
         redraw();
     });
     QObject::connect(slider, &QSlider::valueChanged, dialog, [=](int value) {
@@ -122,10 +140,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     });
     redraw();
 
-    dialog->setContent(content);
-    dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
-    dialog->addButton(l10n->apply(), true, QStringLiteral("applyButton"), true);
     const QVariant answer = co_await dialog->exec();
-    if (!answer.toBool()) co_return std::nullopt;
+    if (!answer.toBool() || !*applicable) co_return std::nullopt;
     co_return *choice;
 }

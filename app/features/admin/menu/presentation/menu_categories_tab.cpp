@@ -110,5 +110,9 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
         if (onDelete) onDelete(category);
     });
     row->addWidget(remove);
+    // A category without an id has no address on the backend: it is shown, not changed.
+    const bool addressable = json::integer(category, "id").has_value();
+    edit->setEnabled(addressable);
+    remove->setEnabled(addressable);
     return card;
 }

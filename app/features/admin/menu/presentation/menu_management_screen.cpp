@@ -452,7 +452,10 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
     const bool categories = selectedTab() == categoriesTab;
     // The whole list, not what a search shows; taken now, so a load meanwhile changes
     // nothing of this run.
-    const Json records = categories ? _categories : _products;
+    // Only what has an id can be deleted; without one the path would name the whole list.
+    Json records = Json::array();
+    for (const Json& record : categories ? _categories : _products)
+        if (json::integer(record, "id")) records.push_back(record);
     const QString noun = categories ? kCategoryNoun : l10n->productNoun();
     const QString base = categories ? QStringLiteral("/categories/") : QStringLiteral("/products/");
     const qint64 count = qint64(records.size());

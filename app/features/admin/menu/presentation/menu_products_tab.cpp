@@ -205,5 +205,9 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
         if (onDelete) onDelete(product);
     });
     row->addWidget(remove);
+    // A product without an id has no address on the backend: it is shown, not changed.
+    const bool addressable = json::integer(product, "id").has_value();
+    edit->setEnabled(addressable);
+    remove->setEnabled(addressable);
     return card;
 }
