@@ -10,6 +10,7 @@
 #include "editor_test_support.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "features/menu/presentation/template_menu_screen.h"
+#include "in_view.h"
 #include "photo_pick.h"
 #include "router.h"
 #include "ui/image_cropper.h"
@@ -550,6 +551,49 @@ private Q_SLOTS:
         QCOMPARE(loads(), 1);
     }
 
+    // Records without "id" have no address on the backend: they are listed, but nothing on
+    // their cards sends a request ("/products/null/toggle-availability" was sent before).
+    void recordsWithoutAnIdCannotBeChanged() {
+        f->server.injectFault(
+            "GET", QStringLiteral("/categories"),
+            Fault::withStatus(200, Json::parse(R"({"categories": [{"name": "Çorbalar"},
+                                                  {"id": 2, "name": "Tatlılar"}]})")));
+        f->server.injectFault("GET", QStringLiteral("/products"),
+                              Fault::withStatus(200, Json::parse(R"({"products": [
+                {"category_id": 2, "name": "Sütlaç", "price": 40},
+                {"category_id": 2, "name": "Kazandibi", "price": 45},
+                {"id": 3, "category_id": 2, "name": "Baklava", "price": 90}]})")));
+        EditorHomeScreen* screen = open();
+        const auto cards = [screen](const char* name) {
+            return screen->findChildren<QWidget*>(QString::fromLatin1(name));
+        };
+        QCOMPARE(cards("categoryCard").size(), 2);
+        QCOMPARE(cards("productCard").size(), 3);
+        int unknown = 0;
+        for (QWidget* card : cards("productCard"))
+            unknown += card->property("productId").toString() == QStringLiteral("null") ? 1 : 0;
+        QCOMPARE(unknown, 2);
+        const QList<std::pair<const char*, const char*>> kinds{{"categoryCard", "categoryId"},
+                                                               {"productCard", "productId"}};
+        for (const auto& [kind, idProperty] : kinds) {
+            for (QWidget* card : cards(kind)) {
+                const bool known = card->property(idProperty).toString() != QStringLiteral("null");
+                for (QWidget* control : card->findChildren<ToggleSwitch*>())
+                    QCOMPARE(control->isEnabled(), known);
+                for (QWidget* control : card->findChildren<QToolButton*>())
+                    QCOMPARE(control->isEnabled(), known);
+            }
+        }
+        screen->selectTab(1);
+        QWidget* first = cards("productCard").first();
+        click(first->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch")));
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() / 3, 10));
+        QCoreApplication::processEvents();
+        QVERIFY(!AppDialog::current(screen));
+        for (const devserver::LoggedRequest& request : f->server.requests())
+            QVERIFY2(!request.path.contains(QStringLiteral("null")), qPrintable(request.path));
+    }
+
     void availabilityShowsTheBackendsAnswer() {
         EditorHomeScreen* screen = open();
         screen->selectTab(1);
@@ -704,11 +748,40 @@ private Q_SLOTS:
                      photo);
     }
 
+    // At 1280 x 720 every field of the product dialog and its buttons are in view without
+    // scrolling: the photo area takes what the fields leave.
+    void productDialogFitsTheWindow_data() {
+        QTest::addColumn<int>("product");  // 0: a new one
+        QTest::newRow("new") << 0;
+        QTest::newRow("with a photo") << 1;
+    }
+    void productDialogFitsTheWindow() {
+        QFETCH(int, product);
+        EditorHomeScreen* screen = open();
+        QCOMPARE(screen->window()->size(), QSize(1280, 720));
+        EditorProductDialog* dialog =
+            openProductDialog(screen, product ? std::optional<qint64>(product) : std::nullopt);
+        QVERIFY(dialog);
+        QCoreApplication::processEvents();
+        for (const char* name :
+             {"photoArea", "categoryCombo", "productNameField", "descriptionField", "detailsField",
+              "priceField", "saveButton", "cancelButton"}) {
+            QWidget* widget = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(testing::wholeInView(widget), name);
+        }
+        // Still a picture worth tapping, in its 3:2 shape.
+        QWidget* photo = dialog->photoArea();
+        QVERIFY(photo->height() >= 120);
+        QVERIFY(qAbs(photo->width() * 2 - photo->height() * 3) <= 3);
+    }
+
     void refusedPriceKeepsTheDialog_data() {
         QTest::addColumn<QString>("price");
         QTest::newRow("decimal comma") << "12,5";
         QTest::newRow("empty") << "";
         QTest::newRow("NaN") << "NaN";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("plus sign") << "+5";
     }
     void refusedPriceKeepsTheDialog() {
         QFETCH(QString, price);

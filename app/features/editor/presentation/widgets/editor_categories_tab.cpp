@@ -130,19 +130,25 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, const Json& produc
     auto* active = new ToggleSwitch(card);
     active->setObjectName(QStringLiteral("activeSwitch"));
     active->setChecked(editor::switchValue(category, "is_active"));
+    // A category without an id has no address on the backend: it is shown, not changed.
+    const bool addressable = json::integer(category, "id").has_value();
+    active->setEnabled(addressable);
     connect(active, &ToggleSwitch::switched, this, [this, id](bool on) {
         remember(id, on);
         Q_EMIT activeToggled(id, on);
     });
     row->addWidget(active);
 
-    row->addWidget(editDeleteMenu(
+    QToolButton* menu = editDeleteMenu(
         card, QStringLiteral("categoryMenuButton"), l10n ? l10n->edit() : QString(),
         l10n ? l10n->deleteBtn() : QString(), [this, category] { Q_EMIT editRequested(category); },
-        [this, id] { Q_EMIT deleteRequested(id); }));
+        [this, id] { Q_EMIT deleteRequested(id); });
+    menu->setEnabled(addressable);
+    row->addWidget(menu);
     row->addWidget(ReorderableList::createHandle(card));
 
-    connect(card, &TappableCard::tapped, this,
-            [this, category] { Q_EMIT editRequested(category); });
+    if (addressable)
+        connect(card, &TappableCard::tapped, this,
+                [this, category] { Q_EMIT editRequested(category); });
     return card;
 }

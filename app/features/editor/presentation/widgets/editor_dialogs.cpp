@@ -128,6 +128,11 @@ void EditorCategoryDialog::setSaving(bool saving) {
 
 // ---- photo area
 
+namespace {
+// The photo area is never smaller than a thumbnail worth tapping.
+constexpr int kMinPhotoHeight = 120;
+}  // namespace
+
 ProductPhotoArea::ProductPhotoArea(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("photoArea"));
     setCursor(Qt::PointingHandCursor);
@@ -260,10 +265,18 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     m_photo = new ProductPhotoArea(form);
     if (m_storedImage) m_photo->showStored(ApiConstants::imageUrl(*m_storedImage));
     connect(m_photo, &ProductPhotoArea::clicked, this, [this] { pickPhoto(); });
-    column->addWidget(m_photo);
-    column->addSpacing(10);
+    // The photo stands beside the category and the name, as tall as the two, so that every
+    // field is in view on a short window without scrolling.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(m_photo, 0, Qt::AlignTop);
+    auto* beside = new QVBoxLayout;
+    beside->setSpacing(6);
+    top->addLayout(beside, 1);
+    column->addLayout(top);
+    column->addSpacing(6);
 
-    column->addWidget(fieldLabel(QStringLiteral("Kategori"), form));
+    beside->addWidget(fieldLabel(QStringLiteral("Kategori"), form));
     m_category = new QComboBox(form);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
@@ -281,13 +294,13 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
         m_selectedCategory ? m_category->findData(QVariant(*m_selectedCategory)) : -1);
     connect(m_category, &QComboBox::activated, this,
             [this](int index) { m_selectedCategory = m_category->itemData(index).toLongLong(); });
-    column->addWidget(m_category);
-    column->addSpacing(6);
+    beside->addWidget(m_category);
+    beside->addSpacing(6);
 
-    column->addWidget(fieldLabel(QStringLiteral("Ürün Adı"), form));
+    beside->addWidget(fieldLabel(QStringLiteral("Ürün Adı"), form));
     m_name = lineField(json::string(record, "name").value_or(QString()),
                        QStringLiteral("productNameField"), form);
-    column->addWidget(m_name);
+    beside->addWidget(m_name);
     column->addSpacing(6);
     column->addWidget(fieldLabel(QStringLiteral("Kısa Açıklama"), form));
     m_description = linesField(json::string(record, "description").value_or(QString()), 2,
@@ -312,10 +325,14 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     column->addWidget(m_price);
     column->addStretch(1);
     scroll->setWidget(form);
+    setContent(scroll);
+    // Measured with the window's style, which sets the fields' padding.
+    form->ensurePolished();
+    const int photoHeight = qMax(kMinPhotoHeight, beside->sizeHint().height());
+    m_photo->setFixedSize(photoHeight * 3 / 2, photoHeight);
     // As tall as the form, but no taller than the window leaves room for.
     const int room = qMax(240, context->window()->height() - 220);
-    scroll->setMinimumHeight(qMin(form->sizeHint().height() + 180, room));
-    setContent(scroll);
+    scroll->setMinimumHeight(qMin(form->sizeHint().height(), room));
 
     std::tie(m_cancel, m_save) = addDialogActions(this, m_isNew);
     connect(m_save, &QPushButton::clicked, this, &EditorProductDialog::saveRequested);

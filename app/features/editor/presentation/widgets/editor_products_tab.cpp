@@ -180,16 +180,23 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     available->setOnColor(QColor::fromRgba(AppTheme::successGreen));
     available->setChecked(editor::switchValue(product, "is_available"));
     if (m_busy.contains(json::asReceived(id))) available->setBusy(true);
+    // A product without an id has no address on the backend: it is shown, not changed.
+    const bool addressable = json::integer(product, "id").has_value();
+    available->setEnabled(addressable);
     connect(available, &ToggleSwitch::switched, this,
             [this, id](bool on) { Q_EMIT availabilityToggled(id, on); });
     row->addWidget(available);
 
     // The editor's product menu carries fixed texts.
-    row->addWidget(editDeleteMenu(
+    QToolButton* menu = editDeleteMenu(
         card, QStringLiteral("productMenuButton"), QStringLiteral("Düzenle"), QStringLiteral("Sil"),
         [this, product] { Q_EMIT editRequested(product); },
-        [this, id] { Q_EMIT deleteRequested(id); }));
+        [this, id] { Q_EMIT deleteRequested(id); });
+    menu->setEnabled(addressable);
+    row->addWidget(menu);
 
-    connect(card, &TappableCard::tapped, this, [this, product] { Q_EMIT editRequested(product); });
+    if (addressable)
+        connect(card, &TappableCard::tapped, this,
+                [this, product] { Q_EMIT editRequested(product); });
     return card;
 }
