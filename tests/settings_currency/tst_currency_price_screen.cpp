@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app_fixture.h"
+#include "bidi_order.h"
 #include "currency_test_support.h"
 #include "features/admin/currency/presentation/currency_price_management_screen.h"
 #include "l10n/app_localizations.h"
@@ -221,12 +222,7 @@ private Q_SLOTS:
         open();
         type(kSoup, "0");
         type(kKebab, "-5");
-        type(kTea, "abc");
         type(kWater, "");
-        type(2, "Infinity");
-        type(3, "1e999");
-        type(5, "12,5");
-        type(6, "NaN");
         type(7, " 7.25 ");
         QVERIFY(click(screen, QStringLiteral("saveButton")));
         waitForSnack();
@@ -237,6 +233,60 @@ private Q_SLOTS:
         QVERIFY(!saveShown());
         // The fill shows what was saved when the screen opened.
         QVERIFY(field(7)->styleSheet().isEmpty());
+    }
+
+    // A field that cannot be read is marked, and the save neither leaves it out in silence
+    // nor says it saved: it waits until the field is corrected.
+    // "+10%" and "-10%" keep their signs in front in a right-to-left screen.
+    void theRateButtonsKeepTheirSignsRightToLeft() {
+        f.reset();
+        f = std::make_unique<AppFixture>(QStringLiteral("ar"));
+        f->signIn(QStringLiteral("admin"));
+        open();
+        QCOMPARE(screen->layoutDirection(), Qt::RightToLeft);
+        for (const char* name : {"raiseButton", "lowerButton"}) {
+            auto* button = screen->findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY2(testing::signBeforeDigits(button, button->text()), name);
+        }
+    }
+
+    void unreadablePricesStopTheSave_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("decimal comma") << "2,5";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("infinity") << "Infinity";
+        QTest::newRow("past the range") << "1e999";
+        QTest::newRow("NaN") << "NaN";
+        QTest::newRow("two points") << "1.2.3";
+    }
+    void unreadablePricesStopTheSave() {
+        QFETCH(QString, typed);
+        open();
+        type(kSoup, "3");
+        QVERIFY(!field(kTea)->property("error").toBool());
+        type(kTea, typed);
+        QVERIFY(field(kTea)->property("error").toBool());
+        QVERIFY(!field(kSoup)->property("error").toBool());
+        screen->selectCategory(1);  // starters: the tea is hidden
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        waitForSnack();
+        QCOMPARE(snackBars().last().text,
+                 l10n()->errorDetails(l10n()->priceWithSymbol("$") + ": " + typed));
+        QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFFF44336));
+        QVERIFY(!f->server.lastRequest("PUT", "/currency/prices/USD"));
+        QVERIFY(!screen->isSaving());
+        QVERIFY(saveShown());
+        // The field in question is shown and focused.
+        QVERIFY(field(kTea)->isVisibleTo(screen));
+        QTRY_VERIFY(field(kTea)->hasFocus());
+
+        type(kTea, "2.5");
+        QVERIFY(!field(kTea)->property("error").toBool());
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        QTRY_VERIFY(f->server.lastRequest("PUT", "/currency/prices/USD"));
+        QCOMPARE(sentPrices(), Json::parse(R"({"prices":[{"product_id":1,"price":3.0},)"
+                                           R"({"product_id":14,"price":2.5}]})"));
+        QTRY_COMPARE(snackBars().last().text, l10n()->pricesSavedCount(2));
     }
 
     void anEmptySaveCountsZero() {

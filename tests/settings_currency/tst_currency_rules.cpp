@@ -118,15 +118,20 @@ private Q_SLOTS:
                                                 << "1.0000";
         QTest::newRow("negative counts as missing") << "NEG"
                                                     << "1.0000";
+        QTest::newRow("quotient past the range counts as missing") << "TINY"
+                                                                   << "1.0000";
     }
     void relativeRates() {
         QFETCH(QString, code);
         QFETCH(QString, text);
         const QHash<QString, double> rates{
-            {"TRY", 1.0}, {"USD", 34.0}, {"ZER", 0.0}, {"NEG", -3.0}};
+            {"TRY", 1.0}, {"USD", 34.0}, {"ZER", 0.0}, {"NEG", -3.0}, {"TINY", 1e-320}};
         QCOMPARE(writeAmount(relativeRate(rates, "TRY", code), 4), text);
         // A default without a rate counts as 1 as well.
         QCOMPARE(writeAmount(relativeRate(rates, "ZER", "USD"), 4), "0.0294");
+        // Both rates usable, the quotient not: 1e300 / 1e-300 overflows.
+        const QHash<QString, double> far{{"BIG", 1e300}, {"SMALL", 1e-300}};
+        QCOMPARE(writeAmount(relativeRate(far, "BIG", "SMALL"), 4), "1.0000");
     }
 };
 

@@ -46,7 +46,10 @@ double relativeRate(const QHash<QString, double>& rates, const QString& defaultC
         const auto it = rates.constFind(c);
         return it != rates.constEnd() && *it > 0 && std::isfinite(*it) ? *it : 1.0;
     };
-    return rateOf(defaultCode) / rateOf(code);
+    // Two usable rates far apart can still divide past the range of a real; such a ratio is
+    // as unusable as a missing rate.
+    const double ratio = rateOf(defaultCode) / rateOf(code);
+    return std::isfinite(ratio) ? ratio : 1.0;
 }
 
 }  // namespace currencyrules

@@ -38,7 +38,8 @@ std::optional<double> roundToHalf(double value);
 std::optional<double> adjustByPercent(double value, double percent);
 
 // What one unit of `defaultCode` is worth in `code`: the default's rate divided by the
-// code's. A rate that is missing or not above 0 counts as 1.
+// code's. A rate that is missing or not above 0 counts as 1, and so does a quotient that is
+// not finite.
 double relativeRate(const QHash<QString, double>& rates, const QString& defaultCode,
                     const QString& code);
 

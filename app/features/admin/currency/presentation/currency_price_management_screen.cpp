@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -106,6 +107,7 @@ CurrencyPriceManagementScreen::CurrencyPriceManagementScreen(QString currencyCod
     content->addWidget(_buildToolArea());
     content->addWidget(_buildHeaderRow());
     auto* scroll = new QScrollArea(m_contentPage);
+    m_priceList = scroll;
     scroll->setObjectName(QStringLiteral("productPriceList"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -327,7 +329,10 @@ void CurrencyPriceManagementScreen::_buildProducts() {
         field->setText(product.currencyPrice ? currencyrules::writeAmount(*product.currencyPrice)
                                              : QString());
         // Every change counts, also one that only moves the cursor or the selection.
-        connect(field, &QLineEdit::textChanged, this, [this] { _fieldChanged(); });
+        connect(field, &QLineEdit::textChanged, this, [this, field] {
+            _markReadability(field);
+            _fieldChanged();
+        });
         connect(field, &QLineEdit::cursorPositionChanged, this, [this] { _fieldChanged(); });
         connect(field, &QLineEdit::selectionChanged, this, [this] { _fieldChanged(); });
         _controllers.append({product.id, field});
@@ -367,6 +372,17 @@ void CurrencyPriceManagementScreen::_showBody() {
         return;
     }
     m_body->setCurrentWidget(m_contentPage);
+}
+
+void CurrencyPriceManagementScreen::_markReadability(QLineEdit* field) {
+    const bool unreadable =
+        currencyrules::readField(field->text()).kind == currencyrules::FieldValue::Kind::unreadable;
+    if (field->property("error").toBool() == unreadable) return;
+    // The theme draws a field with "error" set in its error colour.
+    field->setProperty("error", unreadable);
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+    field->update();
 }
 
 void CurrencyPriceManagementScreen::_fieldChanged() {
@@ -459,6 +475,22 @@ void CurrencyPriceManagementScreen::_adjustAllPrices(double percent) {
 
 QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
     if (_isSaving) co_return;
+    // A price that cannot be read is not dropped from the save in silence: the save waits
+    // until it is corrected, and the first such field is shown.
+    for (const auto& [id, field] : std::as_const(_controllers)) {
+        if (!field->property("error").toBool()) continue;
+        const AppLocalizations* l10n = AppLocalizations::of(this);
+        if (!field->isVisibleTo(this)) selectCategory(std::nullopt);
+        m_priceList->ensureWidgetVisible(field);
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        SnackBar bar;
+        bar.text = l10n->errorDetails(l10n->priceWithSymbol(m_currency.symbol) +
+                                      QStringLiteral(": ") + field->text());
+        bar.background = kFailure;
+        showSnackBar(this, bar);
+        co_return;
+    }
     QPointer<CurrencyPriceManagementScreen> self(this);
     _isSaving = true;
     _showBody();

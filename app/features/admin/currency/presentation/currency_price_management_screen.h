@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -64,6 +65,8 @@ private:
     QWidget* _buildHeaderRow();
     QWidget* _buildProductRow(const ProductCurrencyPrice& product, QLineEdit* field);
     void _fieldChanged();
+    // Marks a field whose text is no number, so the save can point at it.
+    static void _markReadability(QLineEdit* field);
 
     QCoro::Task<void> _loadData();
     QCoro::Task<void> _convertAllPrices();
@@ -92,6 +95,7 @@ private:
     QToolButton* m_saveButton = nullptr;
     ProgressCircle* m_savingIndicator = nullptr;
     QStackedWidget* m_body = nullptr;
+    QScrollArea* m_priceList = nullptr;
     QWidget* m_loadingPage = nullptr;
     QWidget* m_errorPage = nullptr;
     QLabel* m_errorText = nullptr;
