@@ -301,6 +301,35 @@ private Q_SLOTS:
         QCOMPARE(tabs->tabText(1), QStringLiteral("Kategoriler (3)"));
     }
 
+    // A table or table category without "id" has no address on the backend: its row is shown
+    // but cannot be edited or deleted (that went to "/tables/0" before).
+    void recordsWithoutAnIdCannotBeChanged() {
+        Json tables = Json::object();
+        tables["tables"] = Json::parse(R"([{"name":"Kimliksiz"},{"id":2,"name":"Masa 2"}])");
+        f->server.injectFault("GET", QStringLiteral("/tables"), Fault::withStatus(200, tables));
+        Json categories = Json::object();
+        categories["categories"] = Json::parse(R"([{"name":"Kimliksiz"},{"id":1,"name":"Salon"}])");
+        f->server.injectFault("GET", QStringLiteral("/table-categories"),
+                              Fault::withStatus(200, categories));
+        openHome();
+        selectTab(AdminHomeScreen::tablesTab);
+        const auto check = [this](const char* rowName, const char* nameLabel, const char* edit,
+                                  const char* remove) {
+            const QList<QWidget*> rows =
+                view(1)->findChildren<QWidget*>(QString::fromLatin1(rowName));
+            QCOMPARE(rows.size(), 2);
+            for (QWidget* row : rows) {
+                const bool known = labelText(row, QString::fromLatin1(nameLabel)) != "Kimliksiz";
+                QCOMPARE(row->findChild<QToolButton*>(QString::fromLatin1(edit))->isEnabled(),
+                         known);
+                QCOMPARE(row->findChild<QToolButton*>(QString::fromLatin1(remove))->isEnabled(),
+                         known);
+            }
+        };
+        check("tableRow", "tableNameLabel", "editTableButton", "deleteTableButton");
+        check("categoryRow", "categoryNameLabel", "editCategoryButton", "deleteCategoryButton");
+    }
+
     void tableRows() {
         // The row shows the category the answer nested; a table whose answer has none says so.
         Json answer = Json::object();

@@ -136,6 +136,30 @@ private Q_SLOTS:
         QVERIFY(visible<QLabel>(odd, QStringLiteral("qrCategoryChip")).isEmpty());
     }
 
+    // A menu without "id" has no address on the backend: its card is shown, but it cannot
+    // be edited or deleted (that went to "/qr-codes/0" before).
+    void aMenuWithoutAnIdCannotBeChanged() {
+        Json stored = Json::parse(R"({"restaurant_id":1,"name":"Kimliksiz","type":"general",
+                                      "code":"kimliksiz","category_ids":[]})");
+        store().collection("qr_codes").push_back(stored);
+        openList();
+        QCOMPARE(cards().size(), 5);
+        for (QWidget* c : cards()) {
+            const bool known = labelText(c, QStringLiteral("qrNameLabel")) != "Kimliksiz";
+            QCOMPARE(c->findChild<QToolButton*>(QStringLiteral("editQrButton"))->isEnabled(),
+                     known);
+            QCOMPARE(c->findChild<QToolButton*>(QStringLiteral("deleteQrButton"))->isEnabled(),
+                     known);
+        }
+        QTest::mouseClick(card(QStringLiteral("Kimliksiz"))
+                              ->findChild<QToolButton*>(QStringLiteral("deleteQrButton")),
+                          Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog());
+        for (const devserver::LoggedRequest& request : f->server.requests())
+            QVERIFY2(request.method == "GET", qPrintable(request.path));
+    }
+
     void answersWithoutTheirLists() {
         f->server.injectFault("GET", QStringLiteral("/qr-codes"),
                               Fault::withStatus(200, Json::parse(R"({"data":[]})")));

@@ -73,8 +73,13 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
             iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteCategoryButton"), row);
         connect(edit, &QToolButton::clicked, this,
                 [this, category] { _showEditCategoryDialog(category); });
-        const qint64 id = model.id().value_or(0);
-        connect(remove, &QToolButton::clicked, this, [this, id] { _deleteCategory(id); });
+        // A category without an id has no address on the backend: it is shown, not changed.
+        const std::optional<qint64> id = model.id();
+        edit->setEnabled(id.has_value());
+        remove->setEnabled(id.has_value());
+        connect(remove, &QToolButton::clicked, this, [this, id] {
+            if (id) _deleteCategory(*id);
+        });
         line->addWidget(edit);
         line->addWidget(remove);
         scroll.column->addWidget(row);

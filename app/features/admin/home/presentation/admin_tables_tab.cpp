@@ -110,8 +110,13 @@ QWidget* AdminTablesTab::_buildTablesList() {
         auto* remove =
             iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteTableButton"), row);
         connect(edit, &QToolButton::clicked, this, [this, table] { _showEditTableDialog(table); });
-        const qint64 id = model.id().value_or(0);
-        connect(remove, &QToolButton::clicked, this, [this, id] { _deleteTable(id); });
+        // A table without an id has no address on the backend: it is shown, not changed.
+        const std::optional<qint64> id = model.id();
+        edit->setEnabled(id.has_value());
+        remove->setEnabled(id.has_value());
+        connect(remove, &QToolButton::clicked, this, [this, id] {
+            if (id) _deleteTable(*id);
+        });
         line->addWidget(edit);
         line->addWidget(remove);
         scroll.column->addWidget(row);

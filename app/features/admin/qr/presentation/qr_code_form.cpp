@@ -233,12 +233,14 @@ QCoro::Task<void> QrCodeForm::_save() {
     const Json body = QrCodeModel::requestBody(name, _type, _chosenIds);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const std::optional<qint64> id = _record ? QrCodeModel(*_record).id() : std::optional<qint64>();
+    // An edited menu without an id has no address to be saved at.
+    if (_record && !id) co_return;
 
     m_saveButton->setBusy(true);
     std::exception_ptr failure;
     try {
         if (_record) {
-            const QString path = QrCodeModel::path(id.value_or(0));
+            const QString path = QrCodeModel::path(*id);
             co_await api->put(path, body);
         } else
             co_await api->post(QStringLiteral("/qr-codes"), body);

@@ -260,8 +260,13 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     auto* remove =
         iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteQrButton"), card);
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
-    const qint64 id = model.id().value_or(0);
-    connect(remove, &QToolButton::clicked, this, [this, id] { _delete(id); });
+    // A menu without an id has no address on the backend: it is shown, not changed.
+    const std::optional<qint64> id = model.id();
+    edit->setEnabled(id.has_value());
+    remove->setEnabled(id.has_value());
+    connect(remove, &QToolButton::clicked, this, [this, id] {
+        if (id) _delete(*id);
+    });
     top->addWidget(edit, 0, Qt::AlignTop);
     top->addWidget(remove, 0, Qt::AlignTop);
     column->addLayout(top);
