@@ -10,6 +10,7 @@
 
 #include "features/admin/restaurant/presentation/logo_avatar.h"
 #include "features/admin/restaurant/presentation/restaurant_settings_screen.h"
+#include "in_view.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "photo_pick.h"
@@ -68,6 +69,22 @@ class TestRestaurantScreen : public QObject {
     }
 
 private Q_SLOTS:
+    // At 1280 x 720 the save button is in view without scrolling, whatever the form holds.
+    void saveButtonStaysInView_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Turkish") << "tr";
+        QTest::newRow("Arabic") << "ar";
+    }
+    void saveButtonStaysInView() {
+        QFETCH(QString, language);
+        f.reset();
+        f = std::make_unique<AppFixture>(language);
+        QCOMPARE(f->root()->size(), QSize(1280, 720));
+        open();
+        auto* button = shown<BusyButton>(screen, QStringLiteral("saveButton"));
+        QVERIFY(button);
+        QVERIFY(testing::wholeInView(button));
+    }
     void initTestCase() { testing::registerFileSelector(); }
     void init() { f = std::make_unique<AppFixture>(QStringLiteral("tr")); }
     void cleanup() {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -17,6 +18,7 @@
 #include "features/admin/qr/presentation/qr_detail_screen.h"
 #include "features/customer/domain/menu_code.h"
 #include "features/customer/presentation/screens/menu_screen.h"
+#include "in_view.h"
 #include "main.h"
 #include "settings_test_support.h"
 
@@ -238,6 +240,20 @@ private Q_SLOTS:
                  QStringLiteral("Demo Restoran"));
         QCOMPARE(labelText(detail, QStringLiteral("scanToViewMenuLabel")),
                  QStringLiteral("Menüyü görüntülemek için taratın"));
+    }
+
+    // At 1280 x 720 the save button is in view without scrolling, below the code.
+    void saveButtonStaysInView() {
+        QCOMPARE(f->root()->size(), QSize(1280, 720));
+        // With the custom domain's badge, the tallest the page gets.
+        addDomain(
+            Json{{"domain", "menu.demo-restoran.com"}, {"status", "active"}, {"is_active", true}});
+        openDetail(QStringLiteral("Tatlı ve İçecek"));
+        QTRY_VERIFY(badgeShown());
+        QPushButton* save = nullptr;
+        for (QPushButton* button : detail->findChildren<QPushButton*>(QStringLiteral("saveButton")))
+            if (button->isVisible()) save = button;
+        QVERIFY(testing::wholeInView(save));
     }
 
     void copyTheAddress() {

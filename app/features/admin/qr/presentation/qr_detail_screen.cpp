@@ -270,7 +270,26 @@ void QrDetailScreen::_rebuild() {
         scroll.column->addWidget(badge);
     }
 
-    auto* save = new QPushButton(holder);
+    // The code and its address scroll; the save button stays pinned under them, in view on
+    // a short window.
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("qrDetailPage"));
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    pageColumn->addWidget(scroll.area, 1);
+    auto* footer = new QWidget(page);
+    footer->setObjectName(QStringLiteral("saveFooter"));
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(16, 8, 16, 16);
+    auto* footerHolder = new QWidget(footer);
+    footerHolder->setMaximumWidth(holder->maximumWidth());
+    auto* footerColumn = new QVBoxLayout(footerHolder);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    footerRow->addWidget(footerHolder, 1);
+    pageColumn->addWidget(footer);
+
+    auto* save = new QPushButton(footerHolder);
     save->setObjectName(QStringLiteral("saveButton"));
     save->setAccessibleName(l10n->save());
     save->setCursor(Qt::PointingHandCursor);
@@ -291,18 +310,18 @@ void QrDetailScreen::_rebuild() {
     for (QWidget* child : save->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(save, &QPushButton::clicked, this, [this] { _saveQrImage(); });
-    scroll.column->addWidget(save);
+    footerColumn->addWidget(save);
     scroll.column->addStretch(1);
 
     if (m_content) {
         m_body->removeWidget(m_content);
         m_content->deleteLater();
     }
-    m_content = scroll.area;
+    m_content = page;
     m_captureArea = capture;
     m_code = code;
-    m_body->addWidget(scroll.area);
-    m_body->setCurrentWidget(scroll.area);
+    m_body->addWidget(page);
+    m_body->setCurrentWidget(page);
     _refreshSaveAction();
 }
 

@@ -133,8 +133,24 @@ void RestaurantSettingsScreen::_buildForm() {
         m_form->deleteLater();
     }
     SettingsColumn scroll = settingsColumn(QStringLiteral("restaurantForm"));
-    m_form = scroll.area;
     QWidget* holder = scroll.holder;
+    // The fields scroll; the save button stays pinned under them, in view on a short window.
+    m_form = new QWidget;
+    m_form->setObjectName(QStringLiteral("restaurantPage"));
+    auto* formColumn = new QVBoxLayout(m_form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(0);
+    formColumn->addWidget(scroll.area, 1);
+    auto* footer = new QWidget(m_form);
+    footer->setObjectName(QStringLiteral("saveFooter"));
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(16, 8, 16, 16);
+    auto* footerHolder = new QWidget(footer);
+    footerHolder->setMaximumWidth(holder->maximumWidth());
+    auto* footerColumn = new QVBoxLayout(footerHolder);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    footerRow->addWidget(footerHolder, 1);
+    formColumn->addWidget(footer);
 
     m_avatar = new LogoAvatar(holder);
     connect(m_avatar, &LogoAvatar::tapped, this, [this] { _pickLogo(); });
@@ -192,8 +208,7 @@ void RestaurantSettingsScreen::_buildForm() {
     scroll.column->addSpacing(4);
     scroll.column->addWidget(switchCard);
 
-    scroll.column->addSpacing(8);
-    m_saveButton = new BusyButton(QString(), holder);
+    m_saveButton = new BusyButton(QString(), footerHolder);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setMinimumHeight(50);
     m_saveButton->setFont(AppTheme::font(16, 700));
@@ -202,7 +217,7 @@ void RestaurantSettingsScreen::_buildForm() {
                        " border-radius: 10px; padding: 12px; }")
             .arg(kGreen.name()));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
-    scroll.column->addWidget(m_saveButton);
+    footerColumn->addWidget(m_saveButton);
     scroll.column->addStretch(1);
 
     m_page.addContent(m_form);
