@@ -5,9 +5,11 @@
 #include <QPushButton>
 
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
+#include "in_view.h"
 #include "settings_test_support.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
+#include "ui/widgets.h"
 
 using namespace settingstest;
 using devserver::Fault;
@@ -251,6 +253,23 @@ private Q_SLOTS:
         // An unreadable answer is told in plain words; the details go to the debug log.
         QCOMPARE(errorShown(), QStringLiteral("the answer could not be read"));
         QVERIFY(!screen->codeSent());
+    }
+
+    // What appears below the fold is scrolled into view at 1280 x 720: the code field and
+    // its button once the code is sent, then the error of a wrong code.
+    void whatAppearsIsScrolledIntoView() {
+        QCOMPARE(screen->window()->size(), QSize(1280, 720));
+        requestCode();
+        QTRY_VERIFY(testing::wholeInView(codeField()));
+        QVERIFY(testing::wholeInView(button("deleteAccountButton")));
+        QVERIFY(codeField()->hasFocus());
+        f->server.injectFault(
+            "POST", QStringLiteral("/account/confirm-deletion"),
+            Fault::withStatus(422, Json{{"message", "The code is invalid or has expired."}}));
+        confirmWith(QStringLiteral("123456"), QStringLiteral("yesDeleteButton"));
+        QTRY_VERIFY(errorShown() != QStringLiteral("<hidden>"));
+        QTRY_VERIFY(testing::wholeInView(screen->findChild<ErrorBox*>()));
+        QVERIFY(testing::wholeInView(codeField()));
     }
 
     void failureTextDropsEveryException_data() {

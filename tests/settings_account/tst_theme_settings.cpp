@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "features/admin/app_settings/presentation/theme_settings_screen.h"
+#include "in_view.h"
 #include "settings_test_support.h"
 
 using namespace settingstest;
@@ -63,6 +64,21 @@ private Q_SLOTS:
         // The cards are 0.85 times as wide as they are high.
         QWidget* first = card(QStringLiteral("default"));
         QVERIFY(qAbs(first->width() / double(first->height()) - 0.85) < 0.01);
+    }
+
+    // As wide as the other settings pages at most, so a wide window does not blow each card
+    // up to the window's height: the first row of themes is in view whole.
+    void theGridKeepsTheSettingsWidth() {
+        open();
+        QCOMPARE(screen->window()->size(), QSize(1280, 720));
+        QWidget* grid = screen->findChild<QWidget*>(QStringLiteral("themeGrid"));
+        QVERIFY(grid);
+        QVERIFY2(grid->width() <= 720, qPrintable(QString::number(grid->width())));
+        // Centred on the page.
+        const int left = grid->mapTo(screen, QPoint(0, 0)).x();
+        QVERIFY(qAbs(left - (screen->width() - left - grid->width())) <= 20);
+        QVERIFY(testing::wholeInView(card(QStringLiteral("default"))));
+        QVERIFY(testing::wholeInView(card(QStringLiteral("retro-cafe"))));
     }
 
     void marksWhatTheAnswerHolds_data() {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTimer>
@@ -90,6 +91,7 @@ AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
     QVBoxLayout* column =
         scrollingColumn(this, outer, QStringLiteral("deletionScroll"), kAppSettingsPageWidth);
     QWidget* holder = column->parentWidget();
+    m_scroll = findChild<QScrollArea*>(QStringLiteral("deletionScroll"));
 
     auto* warning = new QFrame(holder);
     warning->setObjectName(QStringLiteral("warningCard"));
@@ -260,6 +262,10 @@ void AccountDeletionScreen::retranslate() {
 void AccountDeletionScreen::_refresh() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
+    // What comes into sight below the fold is scrolled to: the code field with its button
+    // once the code is sent, and every new error.
+    const bool stepTwoAppears = _codeSent && m_stepTwo->isHidden();
+    const bool errorAppears = _error && !_error->isEmpty() && m_errorBox->message() != *_error;
     m_stepOne->setVisible(!_codeSent);
     m_stepTwo->setVisible(_codeSent);
 
@@ -289,6 +295,21 @@ void AccountDeletionScreen::_refresh() {
             "font-weight: 600; }")
             .arg(waiting ? kGrey.name() : kIndigo.name()));
     m_errorBox->setMessage(_error.value_or(QString()));
+    if (stepTwoAppears) {
+        _reveal(m_stepTwo);
+        _codeController->setFocus(Qt::OtherFocusReason);
+    }
+    if (errorAppears) _reveal(m_errorBox);
+}
+
+void AccountDeletionScreen::_reveal(QWidget* target) {
+    QPointer<QWidget> guarded(target);
+    // After the pending layout requests, so the target stands where it will be drawn.
+    QTimer::singleShot(0, this, [this, guarded] {
+        if (!guarded || !guarded->isVisible()) return;
+        if (QLayout* layout = m_scroll->widget()->layout()) layout->activate();
+        m_scroll->ensureWidgetVisible(guarded, 0, 16);
+    });
 }
 
 void AccountDeletionScreen::_setError(std::optional<QString> error) {

@@ -18,6 +18,7 @@ class ErrorBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // Deleting the restaurant's whole account: the backend sends a code to the account's phone,
@@ -55,6 +56,8 @@ private:
     QWidget* _buildStepTwo();
     void _setError(std::optional<QString> error);
     void _refresh();
+    // Scrolls `target` into view once the column is laid out anew.
+    void _reveal(QWidget* target);
     void retranslate();
 
     std::shared_ptr<ApiClient> _apiClient;
@@ -69,6 +72,7 @@ private:
     int _countdownGeneration = 0;
 
     AppBar* m_appBar;
+    QScrollArea* m_scroll;
     QLabel* m_warningTitle;
     QLabel* m_warningText;
     QLabel* m_listHeading;

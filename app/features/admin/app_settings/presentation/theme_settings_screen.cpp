@@ -29,6 +29,7 @@ namespace {
 using namespace adminwidgets;
 
 constexpr int kGap = 12;
+constexpr int kSettingsPageWidth = 720;
 constexpr double kWidthToHeight = 0.85;
 constexpr int kRadius = 16;
 const QColor kLightBorder = QColor(0xE5, 0xE7, 0xEB);
@@ -297,9 +298,16 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     scroll->setObjectName(QStringLiteral("themeScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = makePage(scroll);
+    auto* page = makePage(scroll);
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(16, 16, 16, 16);
+    // As wide as the other settings pages: wider, two cards fill the window's height each.
+    auto* content = new QWidget(page);
+    content->setObjectName(QStringLiteral("themeColumn"));
+    content->setMaximumWidth(kSettingsPageWidth);
+    centre->addWidget(content, 1);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
     auto* info = new QFrame(content);
@@ -335,7 +343,7 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     grid->setCards(m_cards);
     column->addWidget(grid);
     column->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setWidget(page);
     m_body->addWidget(scroll);
 
     retranslate();
