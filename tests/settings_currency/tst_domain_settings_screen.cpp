@@ -201,6 +201,43 @@ private Q_SLOTS:
         QCOMPARE(domainField()->text(), "menu.lezzet.example");
     }
 
+    // The examples' pointers face the names they stand before, in either direction, also
+    // after a change of language.
+    void theExamplePointersFollowTheDirection_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("Turkish") << "tr"
+                                 << "arrow_right";
+        QTest::newRow("Arabic") << "ar"
+                                << "arrow_left";
+    }
+    void theExamplePointersFollowTheDirection() {
+        QFETCH(QString, language);
+        QFETCH(QString, icon);
+        f.reset();
+        f = std::make_unique<AppFixture>(language);
+        f->signIn(QStringLiteral("admin"));
+        open();
+        const auto pointers = [this] {
+            QStringList names;
+            for (QLabel* label : visible<QLabel>(screen, QStringLiteral("examplePointer")))
+                names << label->property("iconName").toString();
+            return names;
+        };
+        QCOMPARE(pointers(), QStringList(4, icon));
+        // The pointer stands before the name, on the side the text starts from.
+        QLabel* pointer = visible<QLabel>(screen, QStringLiteral("examplePointer")).first();
+        QLabel* name = visible<QLabel>(screen, QStringLiteral("exampleDomainLabel")).first();
+        const int pointerX = pointer->mapTo(screen, QPoint(0, 0)).x();
+        const int nameX = name->mapTo(screen, QPoint(0, 0)).x();
+        QVERIFY(language == QLatin1String("ar") ? pointerX > nameX : pointerX < nameX);
+        LocalizationScope::setLocale(language == QLatin1String("ar") ? QStringLiteral("tr")
+                                                                     : QStringLiteral("ar"));
+        QTRY_COMPARE(pointers(), QStringList(4, language == QLatin1String("ar")
+                                                    ? QStringLiteral("arrow_right")
+                                                    : QStringLiteral("arrow_left")));
+    }
+
     void noRecordShowsTheEmptyForm() {
         open();
         QVERIFY(!cardShown());

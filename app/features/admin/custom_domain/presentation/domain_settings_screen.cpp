@@ -183,10 +183,22 @@ std::optional<QString> DomainSettingsScreen::validateDomain(const QString& text)
 
 void DomainSettingsScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::LayoutDirectionChange) _pointExamples();
     QWidget::changeEvent(event);
 }
 
+void DomainSettingsScreen::_pointExamples() {
+    // The pointers face the names they stand before, in either writing direction.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QString name = rtl ? QStringLiteral("arrow_left") : QStringLiteral("arrow_right");
+    for (QLabel* pointer : findChildren<QLabel*>(QStringLiteral("examplePointer"))) {
+        pointer->setPixmap(icons::pixmap(name, 18, kIndigo, devicePixelRatioF()));
+        pointer->setProperty("iconName", name);
+    }
+}
+
 void DomainSettingsScreen::retranslate() {
+    _pointExamples();
     const AppLocalizations* l10n = AppLocalizations::of(this);
     m_bar->setTitle(l10n->domainSettings());
     m_errorTitle->setText(l10n->error());
@@ -388,7 +400,10 @@ QWidget* DomainSettingsScreen::_buildInfoSection() {
     for (const QString& host : exampleHosts()) {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        line->addWidget(icons::label(QStringLiteral("arrow_right"), 18, kIndigo, examples));
+        auto* pointer = new QLabel(examples);
+        pointer->setObjectName(QStringLiteral("examplePointer"));
+        pointer->setFixedSize(18, 18);
+        line->addWidget(pointer);
         QLabel* name = plainLabel(examples, 13, 500, QStringLiteral("exampleDomainLabel"));
         name->setText(host);
         name->setWordWrap(false);

@@ -45,6 +45,7 @@ private:
     };
 
     void retranslate();
+    void _pointExamples();
     void _showBody();
     void _buildStatusCard();
     QWidget* _buildRequestForm();
