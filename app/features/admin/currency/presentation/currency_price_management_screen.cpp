@@ -231,14 +231,13 @@ QWidget* CurrencyPriceManagementScreen::_buildToolArea() {
     connect(m_roundButton, &QPushButton::clicked, this, [this] { _roundAllPrices(); });
     row->addWidget(m_roundButton);
     QPushButton* raise = toolButton(QString(), QStringLiteral("raiseButton"), false, strip);
-    raise->setText(QStringLiteral("+10%"));
-    // The sign stays in front in every writing direction.
-    raise->setLayoutDirection(Qt::LeftToRight);
+    // Between left-to-right marks the sign stays in front in every writing direction (a
+    // styled button draws its text in the screen's direction, not in its own).
+    raise->setText(QStringLiteral("\u200E+10%\u200E"));
     connect(raise, &QPushButton::clicked, this, [this] { _adjustAllPrices(10); });
     row->addWidget(raise);
     QPushButton* lower = toolButton(QString(), QStringLiteral("lowerButton"), false, strip);
-    lower->setText(QStringLiteral("-10%"));
-    lower->setLayoutDirection(Qt::LeftToRight);
+    lower->setText(QStringLiteral("\u200E-10%\u200E"));
     connect(lower, &QPushButton::clicked, this, [this] { _adjustAllPrices(-10); });
     row->addWidget(lower);
     row->addStretch(1);
