@@ -568,7 +568,9 @@ private Q_SLOTS:
             return screen->findChildren<QWidget*>(QString::fromLatin1(name));
         };
         QCOMPARE(cards("categoryCard").size(), 2);
-        QCOMPARE(cards("productCard").size(), 3);
+        // The products tab builds its cards as they come into view.
+        screen->selectTab(1);
+        QTRY_COMPARE(cards("productCard").size(), 3);
         int unknown = 0;
         for (QWidget* card : cards("productCard"))
             unknown += card->property("productId").toString() == QStringLiteral("null") ? 1 : 0;
@@ -584,7 +586,6 @@ private Q_SLOTS:
                     QCOMPARE(control->isEnabled(), known);
             }
         }
-        screen->selectTab(1);
         QWidget* first = cards("productCard").first();
         click(first->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch")));
         QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() / 3, 10));
