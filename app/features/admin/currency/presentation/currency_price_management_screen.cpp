@@ -486,7 +486,7 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
         SnackBar bar;
         bar.text = l10n->errorDetails(l10n->priceWithSymbol(m_currency.symbol) +
                                       QStringLiteral(": ") + field->text());
-        bar.background = kFailure;
+        bar.background = kRed;
         showSnackBar(this, bar);
         co_return;
     }
