@@ -46,6 +46,27 @@ void closeSettingsPage(QWidget* screen) {
     if (router->currentPage() == screen) router->pop();
 }
 
+PinnedFooterPage pinnedFooterPage(QScrollArea* area, int width, const QString& objectName) {
+    PinnedFooterPage pinned;
+    pinned.page = new QWidget;
+    pinned.page->setObjectName(objectName);
+    auto* pageColumn = new QVBoxLayout(pinned.page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    pageColumn->addWidget(area, 1);
+    auto* footer = new QWidget(pinned.page);
+    footer->setObjectName(QStringLiteral("saveFooter"));
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(16, 8, 16, 16);
+    pinned.footerHolder = new QWidget(footer);
+    pinned.footerHolder->setMaximumWidth(width);
+    pinned.footerColumn = new QVBoxLayout(pinned.footerHolder);
+    pinned.footerColumn->setContentsMargins(0, 0, 0, 0);
+    footerRow->addWidget(pinned.footerHolder, 1);
+    pageColumn->addWidget(footer);
+    return pinned;
+}
+
 SettingsColumn settingsColumn(const QString& objectName) {
     const adminwidgets::ScrollColumn scroll = adminwidgets::scrollColumn(objectName);
     return {scroll.area, scroll.column, scroll.column->parentWidget()};

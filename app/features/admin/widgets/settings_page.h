@@ -47,6 +47,16 @@ SettingsColumn settingsColumn(const QString& objectName);
 // The same column in the shared pull-to-refresh area, running `reload` when pulled.
 SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Reload reload);
 
+// A page whose column scrolls above a footer that stays pinned under it, so the page's
+// save button is in view on a short window. The footer's column is `width` wide at
+// the most, as the scrolling one.
+struct PinnedFooterPage {
+    QWidget* page = nullptr;
+    QWidget* footerHolder = nullptr;
+    QVBoxLayout* footerColumn = nullptr;
+};
+PinnedFooterPage pinnedFooterPage(QScrollArea* area, int width, const QString& objectName);
+
 // A label for text from the backend or a person (names, phones, roles as sent), never read
 // as markup, in the theme's font and starting at the leading edge like the other labels.
 QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,

@@ -25,6 +25,7 @@
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/qr/domain/qr_address.h"
 #include "features/admin/qr/presentation/qr_code_view.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "shared/models/qr_code_model.h"
@@ -272,22 +273,11 @@ void QrDetailScreen::_rebuild() {
 
     // The code and its address scroll; the save button stays pinned under them, in view on
     // a short window.
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("qrDetailPage"));
-    auto* pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageColumn->setSpacing(0);
-    pageColumn->addWidget(scroll.area, 1);
-    auto* footer = new QWidget(page);
-    footer->setObjectName(QStringLiteral("saveFooter"));
-    auto* footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(16, 8, 16, 16);
-    auto* footerHolder = new QWidget(footer);
-    footerHolder->setMaximumWidth(holder->maximumWidth());
-    auto* footerColumn = new QVBoxLayout(footerHolder);
-    footerColumn->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(footerHolder, 1);
-    pageColumn->addWidget(footer);
+    const PinnedFooterPage pinned =
+        pinnedFooterPage(scroll.area, holder->maximumWidth(), QStringLiteral("qrDetailPage"));
+    QWidget* page = pinned.page;
+    QWidget* footerHolder = pinned.footerHolder;
+    QVBoxLayout* footerColumn = pinned.footerColumn;
 
     auto* save = new QPushButton(footerHolder);
     save->setObjectName(QStringLiteral("saveButton"));

@@ -135,22 +135,11 @@ void RestaurantSettingsScreen::_buildForm() {
     SettingsColumn scroll = settingsColumn(QStringLiteral("restaurantForm"));
     QWidget* holder = scroll.holder;
     // The fields scroll; the save button stays pinned under them, in view on a short window.
-    m_form = new QWidget;
-    m_form->setObjectName(QStringLiteral("restaurantPage"));
-    auto* formColumn = new QVBoxLayout(m_form);
-    formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(0);
-    formColumn->addWidget(scroll.area, 1);
-    auto* footer = new QWidget(m_form);
-    footer->setObjectName(QStringLiteral("saveFooter"));
-    auto* footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(16, 8, 16, 16);
-    auto* footerHolder = new QWidget(footer);
-    footerHolder->setMaximumWidth(holder->maximumWidth());
-    auto* footerColumn = new QVBoxLayout(footerHolder);
-    footerColumn->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(footerHolder, 1);
-    formColumn->addWidget(footer);
+    const PinnedFooterPage pinned =
+        pinnedFooterPage(scroll.area, holder->maximumWidth(), QStringLiteral("restaurantPage"));
+    m_form = pinned.page;
+    QWidget* footerHolder = pinned.footerHolder;
+    QVBoxLayout* footerColumn = pinned.footerColumn;
 
     m_avatar = new LogoAvatar(holder);
     connect(m_avatar, &LogoAvatar::tapped, this, [this] { _pickLogo(); });
