@@ -56,6 +56,10 @@ Reader readerNamed(const QString& name) {
                 codes << json::string(e, "code").value_or(QString());
             return codes.isEmpty() ? QStringLiteral("none") : codes.join(QLatin1Char(','));
         };
+    if (name == QLatin1String("translate message"))
+        return [](const Json& a) {
+            return languageanswers::translateMessage(a).value_or(QStringLiteral("none"));
+        };
     if (name == QLatin1String("theme"))
         return [](const Json& a) { return appsettings::themeOf(a); };
     if (name == QLatin1String("deletion code"))
@@ -145,6 +149,10 @@ private Q_SLOTS:
         row("languages", "missing key", Json::object(), "none");
         row("languages", "entry not a record", parsed(R"({"languages": ["en"]})"), "");
         row("languages", "cut body", cut, "");
+        row("translate message", "good", parsed(R"({"message": "Menü çevrildi"})"),
+            "Menü çevrildi");
+        row("translate message", "no message", Json::object(), "none");
+        row("translate message", "HTML page", page, "");
 
         row("theme", "good", parsed(R"({"settings": {"theme": "retro-cafe"}})"), "retro-cafe");
         row("theme", "theme a number", parsed(R"({"settings": {"theme": 3}})"), "default");

@@ -25,4 +25,11 @@ QList<Json> languageList(const Json& answer, const char* key) {
     return entries;
 }
 
+std::optional<QString> translateMessage(const Json& answer) {
+    if (!answer.is_object()) throw json::ShapeError("the translate answer is not a JSON object");
+    const Json* message = json::member(answer, "message");
+    if (!message) return std::nullopt;
+    return json::display(*message);
+}
+
 }  // namespace languageanswers

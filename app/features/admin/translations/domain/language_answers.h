@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 #include "core/json/answer_list.h"
 
@@ -13,5 +16,9 @@ namespace languageanswers {
 // "native_name" or "flag_emoji" of another kind reads as absent, and an entry without a
 // text "code" is left out.
 QList<Json> languageList(const Json& answer, const char* key);
+
+// The "message" of a translate answer, shown as it came; none gives std::nullopt. A body
+// that is not an object throws json::ShapeError.
+std::optional<QString> translateMessage(const Json& answer);
 
 }  // namespace languageanswers

@@ -483,10 +483,8 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
         const ApiResponse response =
             co_await api->post(QStringLiteral("/translations/translate"), body);
         if (!self) co_return;
-        if (!response.data.is_object()) throw std::runtime_error("the answer is not a JSON object");
-        const Json* message = json::member(response.data, "message");
-        const QString text =
-            message ? json::display(*message) : AppLocalizations::of(this)->translationComplete();
+        const QString text = languageanswers::translateMessage(response.data)
+                                 .value_or(AppLocalizations::of(this)->translationComplete());
         showSnackBar(this, floatingBar(QStringLiteral("✅ ") + text, kGreen));
         _loadData();
     } catch (const std::exception& e) {
