@@ -25,7 +25,7 @@ class SlowReadingServer : public QObject {
     Q_OBJECT
 public:
     int pieceBytes = 32 * 1024;
-    int pieceEveryMs = 5;
+    int pieceEveryMs = 10;
     QElapsedTimer clock;
     qint64 firstByteAtMs = -1;
     qint64 lastByteAtMs = -1;
@@ -152,9 +152,10 @@ private Q_SLOTS:
         QFETCH(bool, form);
         SlowReadingServer server;
         pointAt(server.port());
-        // The receive time-out is far shorter than the upload takes; it may only start once
-        // the body is out.
-        ApiClient::setTimeouts(2000ms, 500ms);
+        // The receive time-out is far shorter than the upload takes (about 2.5 s); it may only
+        // start once the body is out. It still leaves the answer a second, so a busy machine
+        // that is slow to hand the server its last pieces does not time it out.
+        ApiClient::setTimeouts(2000ms, 1000ms);
         ApiClient api;
         const QByteArray payload(8 * 1024 * 1024, 'x');
         std::optional<ApiException> failure;
@@ -174,7 +175,7 @@ private Q_SLOTS:
         }
         QVERIFY2(!failure, failure ? failure->what() : "");
         // The server did read for longer than the receive time-out.
-        QVERIFY(server.lastByteAtMs - server.firstByteAtMs > 800);
+        QVERIFY(server.lastByteAtMs - server.firstByteAtMs > 1500);
         QVERIFY(server.received.size() > payload.size());
     }
 
