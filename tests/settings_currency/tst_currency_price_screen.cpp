@@ -33,8 +33,12 @@ constexpr qint64 kTea = 14;
 constexpr qint64 kWater = 16;
 constexpr qint64 kDrinks = 5;
 
-// A menu of `count` products in ten categories of equal size, in order; the last product
-// alone has a saved price, 12.24.
+// A long menu: 1,000 products in ten categories of a hundred, in order. The first product
+// of the last category alone has a saved price, 12.24.
+constexpr int kLongMenu = 1000;
+constexpr qint64 kLastCategory = 10;
+constexpr qint64 kFirstOfLast = 901;
+
 QByteArray longMenu(int count) {
     Json products = Json::array();
     for (int i = 1; i <= count; ++i) {
@@ -44,7 +48,7 @@ QByteArray longMenu(int count) {
                      {"category_id", category},
                      {"category_name", "Kategori " + std::to_string(category)},
                      {"default_price", 20 + i % 50}};
-        if (i == count) {
+        if (i == kFirstOfLast) {
             product["currency_price"] = 12.24;
             product["has_saved_price"] = true;
         }
@@ -80,9 +84,12 @@ class TestCurrencyPriceScreen : public QObject {
     }
 
     QLineEdit* field(qint64 id) { return screen->priceField(id); }
+    // Typed as a person would: the list is scrolled to the row first.
     void type(qint64 id, const QString& text) {
-        field(id)->clear();
-        if (!text.isEmpty()) QTest::keyClicks(field(id), text);
+        QLineEdit* shown = scrollTo(id);
+        QVERIFY(shown);
+        shown->clear();
+        if (!text.isEmpty()) QTest::keyClicks(shown, text);
     }
     bool saveShown() {
         return visibleOne<QToolButton>(screen, QStringLiteral("saveButton")) != nullptr;
@@ -109,7 +116,7 @@ class TestCurrencyPriceScreen : public QObject {
     QScrollArea* priceList() {
         return screen->findChild<QScrollArea*>(QStringLiteral("productPriceList"));
     }
-    // Scrolls down until the product's row is built, and gives its field.
+    // Scrolls down until the product's row is built, and gives its field (a short list).
     QLineEdit* scrollTo(qint64 id) {
         QScrollBar* bar = priceList()->verticalScrollBar();
         for (int step = 0; step < 500 && !field(id); ++step) {
@@ -144,6 +151,8 @@ private Q_SLOTS:
         QVERIFY(field(kTea)->styleSheet().contains("#e8f5e9", Qt::CaseInsensitive));
         QCOMPARE(field(kSoup)->text(), "");
         QVERIFY(field(kSoup)->styleSheet().isEmpty());
+        // Every product has its row, the last ones once the list is scrolled to them.
+        QVERIFY(scrollTo(kWater));
         QCOMPARE(visible<QLineEdit>(screen, QStringLiteral("priceField")).size(), 16);
         QCOMPARE(shownText(screen, QStringLiteral("headerDefaultCurrency")), "TRY");
         QCOMPARE(shownText(screen, QStringLiteral("headerCurrency")), "$");
@@ -238,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(field(kSoup)->text(), "11.00");
         QCOMPARE(field(kKebab)->text(), "110.00");
         QCOMPARE(field(kTea)->text(), "0.00");
-        QCOMPARE(field(kWater)->text(), "");
+        QCOMPARE(screen->priceText(kWater), "");
         QVERIFY(click(screen, QStringLiteral("lowerButton")));
         QCOMPARE(field(kSoup)->text(), "9.90");
         QCOMPARE(field(kKebab)->text(), "99.00");
@@ -483,11 +492,11 @@ private Q_SLOTS:
     }
 
     void aLongMenuBuildsOnlyTheRowsInView() {
-        openLongMenu(1000);
+        openLongMenu(kLongMenu);
         // The rows in view and a screen ahead: about twenty of a thousand.
         QVERIFY2(builtRows() >= 5 && builtRows() <= 40, qPrintable(QString::number(builtRows())));
-        QVERIFY(!field(1000));
-        QCOMPARE(screen->priceText(1000), "12.24");
+        QVERIFY(!field(kFirstOfLast));
+        QCOMPARE(screen->priceText(kFirstOfLast), "12.24");
         // A category is a hundred of them, built the same way.
         screen->selectCategory(5);
         QCoreApplication::processEvents();
@@ -496,12 +505,11 @@ private Q_SLOTS:
                      ->property("productId")
                      .toLongLong(),
                  401);
-        // Scrolled to its end, the row shows the loaded price on its green.
-        screen->selectCategory(std::nullopt);
-        QLineEdit* last = scrollTo(1000);
-        QVERIFY(last);
-        QCOMPARE(last->text(), "12.24");
-        QVERIFY(last->styleSheet().contains("#e8f5e9", Qt::CaseInsensitive));
+        // Built at last, the row shows the loaded price on its green.
+        screen->selectCategory(kLastCategory);
+        QVERIFY(field(kFirstOfLast));
+        QCOMPARE(field(kFirstOfLast)->text(), "12.24");
+        QVERIFY(field(kFirstOfLast)->styleSheet().contains("#e8f5e9", Qt::CaseInsensitive));
         QVERIFY(!screen->hasChanges());
     }
 
@@ -522,21 +530,21 @@ private Q_SLOTS:
     void theButtonsReachRowsNeverBuilt() {
         QFETCH(QString, button);
         QFETCH(QString, result);
-        answerConversionWith(R"({"converted_prices":[{"product_id":1000,"converted_price":3.5}]})");
-        openLongMenu(1000);
+        answerConversionWith(R"({"converted_prices":[{"product_id":901,"converted_price":3.5}]})");
+        openLongMenu(kLongMenu);
         QVERIFY(click(screen, button));
         QTRY_VERIFY(!screen->isLoading());
-        QVERIFY(!field(1000));
-        QCOMPARE(screen->priceText(1000), result);
+        QVERIFY(!field(kFirstOfLast));
+        QCOMPARE(screen->priceText(kFirstOfLast), result);
         QVERIFY(saveShown());
         QVERIFY(click(screen, QStringLiteral("saveButton")));
         QTRY_VERIFY(f->server.lastRequest("PUT", "/currency/prices/USD"));
         QCOMPARE(sentPrices(),
-                 Json({{"prices",
-                        Json::array({Json{{"product_id", 1000}, {"price", result.toDouble()}}})}}));
-        QLineEdit* last = scrollTo(1000);
-        QVERIFY(last);
-        QCOMPARE(last->text(), result);
+                 Json({{"prices", Json::array({Json{{"product_id", kFirstOfLast},
+                                                    {"price", result.toDouble()}}})}}));
+        screen->selectCategory(kLastCategory);
+        QVERIFY(field(kFirstOfLast));
+        QCOMPARE(field(kFirstOfLast)->text(), result);
     }
 
     // The save's refusal finds an unreadable price whose row the filter took away, switches
@@ -548,31 +556,32 @@ private Q_SLOTS:
     }
     void theSaveFindsAnUnreadableRowNotBuilt() {
         QFETCH(bool, hidden);
-        openLongMenu(1000);
-        QLineEdit* far = scrollTo(990);
+        openLongMenu(kLongMenu);
+        screen->selectCategory(kLastCategory);
+        QLineEdit* far = field(kFirstOfLast);
         QVERIFY(far);
         far->clear();
         QTest::keyClicks(far, "abc");
         screen->selectCategory(1);
         if (!hidden) screen->selectCategory(std::nullopt);
         QCoreApplication::processEvents();
-        QVERIFY(!field(990));
+        QVERIFY(!field(kFirstOfLast));
         QVERIFY(click(screen, QStringLiteral("saveButton")));
         waitForSnack();
         QCOMPARE(snackBars().last().text,
                  l10n()->errorDetails(l10n()->priceWithSymbol("$") + ": abc"));
         QVERIFY(!f->server.lastRequest("PUT", "/currency/prices/USD"));
         QVERIFY(!screen->selectedCategoryId());
-        QVERIFY(field(990));
-        QCOMPARE(field(990)->text(), "abc");
-        QVERIFY(field(990)->property("error").toBool());
-        QTRY_VERIFY(field(990)->hasFocus());
-        QTRY_VERIFY(inView(field(990)));
+        QVERIFY(field(kFirstOfLast));
+        QCOMPARE(field(kFirstOfLast)->text(), "abc");
+        QVERIFY(field(kFirstOfLast)->property("error").toBool());
+        QTRY_VERIFY(field(kFirstOfLast)->hasFocus());
+        QTRY_VERIFY(inView(field(kFirstOfLast)));
     }
 
     // Tab from the last row built goes on to the next product, built as the focus arrives.
     void tabGoesOnPastTheBuiltRows() {
-        openLongMenu(1000);
+        openLongMenu(kLongMenu);
         qint64 last = 0;
         for (QLineEdit* shown : visible<QLineEdit>(screen, QStringLiteral("priceField")))
             last = qMax(last, shown->property("productId").toLongLong());
