@@ -2,7 +2,8 @@
 // categories with 1,000 products against the same categories with 100. A keystroke in the
 // product search (narrowing, and the one that clears it) and opening the products tab (the
 // tab shown, its reload fetched and the list drawn; the fetch itself is measured apart and
-// taken out) should cost about the same for both sizes.
+// taken out) should cost about the same for both sizes. So should opening the per-currency
+// prices of the same menus, and the menu translations with 1,000 languages against 100.
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -13,8 +14,10 @@
 #include "await.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
+#include "features/admin/currency/presentation/currency_price_management_screen.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/menu/presentation/menu_products_tab.h"
+#include "features/admin/translations/presentation/language_settings_screen.h"
 #include "menu_bench_support.h"
 
 using menubench::median;
@@ -33,6 +36,59 @@ struct Figures {
 Figures failed(int step, int products) {
     qWarning("step %d of the measure with %d products did not come out", step, products);
     return {};
+}
+
+struct OpenFigures {
+    double fetchMs = 0;
+    double openMs = 0;
+};
+
+// `catalogue` languages offered for the menu's translation, every tenth one translated.
+void seedLanguages(AppFixture& f, int catalogue) {
+    devserver::DataStore& store = f.server.store();
+    Json& languages = store.collection("translation_languages");
+    Json& translated = store.collection("menu_translations");
+    languages = Json::array();
+    translated = Json::array();
+    for (int i = 0; i < catalogue; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "l%04d", i);
+        char name[32];
+        std::snprintf(name, sizeof name, "Dil %04d", i);
+        languages.push_back(
+            Json{{"code", code}, {"name", name}, {"native_name", name}, {"flag_emoji", "🏳️"}});
+        if (i % 10 == 0)
+            translated.push_back(
+                Json{{"id", i + 1}, {"restaurant_id", 1}, {"language_code", code}});
+    }
+}
+
+// The page opened over the home and its list drawn, `rounds` times, against the fetch of
+// what it loads (`paths`, one after the other, as the page asks for them).
+template <typename Page, typename Make>
+OpenFigures measureOpen(AppFixture& f, int rounds, const QStringList& paths, Make make) {
+    f.root()->resize(1280, 720);
+    QCoreApplication::processEvents();
+    const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
+    QList<double> fetch, open;
+    QElapsedTimer clock;
+    for (int round = 0; round < rounds; ++round) {
+        clock.start();
+        for (const QString& path : paths) testing::await(api->get(path));
+        fetch << clock.nsecsElapsed() / 1e6;
+    }
+    for (int round = 0; round < rounds; ++round) {
+        clock.restart();
+        Page* page = make();
+        AppRouter::router()->push(page);
+        if (!waitFor([&] { return !page->isLoading(); })) return {};
+        QCoreApplication::processEvents();
+        page->grab();
+        open << clock.nsecsElapsed() / 1e6;
+        AppRouter::router()->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return {median(fetch), median(open)};
 }
 
 }  // namespace
@@ -133,6 +189,57 @@ private Q_SLOTS:
                  .arg(openLarge / openSmall, 0, 'f', 2));
         line(QStringLiteral("  products tab opened / its fetch at 1000: %1")
                  .arg(large.openMs / large.fetchMs, 0, 'f', 2));
+    }
+
+    void pricesAndTranslationsAgainstTheirLength() {
+        auto prices = [](int products) {
+            AppFixture f(QStringLiteral("tr"));
+            f.signIn(QStringLiteral("admin"));
+            menubench::seedMenu(f, 100, products);
+            f.go(QStringLiteral("/admin"));
+            return measureOpen<CurrencyPriceManagementScreen>(
+                f, rounds, {QStringLiteral("/currency/prices/USD")}, [] {
+                    return new CurrencyPriceManagementScreen(
+                        QStringLiteral("USD"), Currency{"USD", "$", "Amerikan Doları", "🇺🇸"});
+                });
+        };
+        auto translations = [](int languages) {
+            AppFixture f(QStringLiteral("tr"));
+            f.signIn(QStringLiteral("admin"));
+            seedLanguages(f, languages);
+            f.go(QStringLiteral("/admin"));
+            return measureOpen<LanguageSettingsScreen>(
+                f, rounds,
+                {QStringLiteral("/translations/languages"), QStringLiteral("/translations/status")},
+                [] { return new LanguageSettingsScreen; });
+        };
+        prices(20);  // loaded once, outside the figures
+        const OpenFigures pricesSmall = prices(100);
+        const OpenFigures pricesLarge = prices(1000);
+        const OpenFigures languagesSmall = translations(100);
+        const OpenFigures languagesLarge = translations(1000);
+        QVERIFY(pricesSmall.openMs > 0 && pricesLarge.openMs > 0);
+        QVERIFY(languagesSmall.openMs > 0 && languagesLarge.openMs > 0);
+        auto line = [](const QString& text) { qInfo().noquote() << text; };
+        auto ms = [](double value) { return QString::number(value, 'f', 2); };
+        auto withoutFetch = [](const OpenFigures& figures) {
+            return qMax(0.01, figures.openMs - figures.fetchMs);
+        };
+        line(QStringLiteral("per-currency prices and menu translations, median of %1 rounds:")
+                 .arg(rounds));
+        line(QStringLiteral("  prices opened: 100 products %1 ms (fetch %2 ms), 1000 products %3 "
+                            "ms (fetch %4 ms)")
+                 .arg(ms(pricesSmall.openMs), ms(pricesSmall.fetchMs), ms(pricesLarge.openMs),
+                      ms(pricesLarge.fetchMs)));
+        line(QStringLiteral("  translations opened: 100 languages %1 ms (fetch %2 ms), 1000 "
+                            "languages %3 ms (fetch %4 ms)")
+                 .arg(ms(languagesSmall.openMs), ms(languagesSmall.fetchMs),
+                      ms(languagesLarge.openMs), ms(languagesLarge.fetchMs)));
+        line(QStringLiteral("  prices opened, fetch taken out, 1000/100: %1 (goal: at most 1.2)")
+                 .arg(withoutFetch(pricesLarge) / withoutFetch(pricesSmall), 0, 'f', 2));
+        line(QStringLiteral(
+                 "  translations opened, fetch taken out, 1000/100: %1 (goal: at most 1.2)")
+                 .arg(withoutFetch(languagesLarge) / withoutFetch(languagesSmall), 0, 'f', 2));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "features/admin/translations/presentation/language_card.h"
@@ -276,6 +277,41 @@ private Q_SLOTS:
         QCOMPARE(all[6]->animationDurationMs(), 540);
         QCOMPARE(all[10]->animationDurationMs(), 700);
         QCOMPARE(LanguageSettingsScreen::entryAnimationMs(20), 700);
+    }
+
+    // A long catalogue builds the cards in view and a screen ahead, the rest as the list
+    // scrolls, each with its own entry time; the search looks through every language.
+    void aLongCatalogueBuildsTheCardsInView() {
+        Json languages = Json::array();
+        for (int i = 0; i < 300; ++i) {
+            const std::string number = std::to_string(i);
+            languages.push_back(Json{{"code", "l" + number},
+                                     {"name", "Language " + number},
+                                     {"native_name", "Dil " + number}});
+        }
+        setCatalogue(languages);
+        open();
+        QCoreApplication::processEvents();
+        const int built = cards().size();
+        QVERIFY2(built >= 3 && built <= 40, qPrintable(QString::number(built)));
+        QCOMPARE(labelText(screen, QStringLiteral("countBadge")), QStringLiteral("0 / 300"));
+        QScrollBar* bar = list()->verticalScrollBar();
+        for (int step = 0; step < 300 && !card("l299"); ++step) {
+            bar->setValue(bar->maximum());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(card("l299"));
+        QStringList expected;
+        for (int i = 0; i < 300; ++i) expected << QStringLiteral("l%1").arg(i);
+        QCOMPARE(shownCodes(), expected);
+        QCOMPARE(card("l1")->animationDurationMs(), 340);
+        QCOMPARE(card("l299")->animationDurationMs(), 700);
+
+        screen->findChild<QLineEdit*>(QStringLiteral("searchField"))
+            ->setText(QStringLiteral("language 25"));
+        QCOMPARE(shownCodes(), (QStringList{"l25", "l250", "l251", "l252", "l253", "l254", "l255",
+                                            "l256", "l257", "l258", "l259"}));
     }
 
     void whileATranslationRuns() {

@@ -1,11 +1,14 @@
 // The per-currency price screen against the devserver: the load, the category filter, the
-// conversion, rounding, the percentage buttons and saving.
+// conversion, rounding, the percentage buttons and saving, also on a long menu whose rows
+// are built as they come into view.
 
 #include <QtTest>
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "app_fixture.h"
@@ -29,6 +32,31 @@ constexpr qint64 kKebab = 4;
 constexpr qint64 kTea = 14;
 constexpr qint64 kWater = 16;
 constexpr qint64 kDrinks = 5;
+
+// A long menu: 1,000 products in ten categories of a hundred, in order. The first product
+// of the last category alone has a saved price, 12.24.
+constexpr int kLongMenu = 1000;
+constexpr qint64 kLastCategory = 10;
+constexpr qint64 kFirstOfLast = 901;
+
+QByteArray longMenu(int count) {
+    Json products = Json::array();
+    for (int i = 1; i <= count; ++i) {
+        const int category = 1 + (i - 1) * 10 / count;
+        Json product{{"id", i},
+                     {"name", "Ürün " + std::to_string(i)},
+                     {"category_id", category},
+                     {"category_name", "Kategori " + std::to_string(category)},
+                     {"default_price", 20 + i % 50}};
+        if (i == kFirstOfLast) {
+            product["currency_price"] = 12.24;
+            product["has_saved_price"] = true;
+        }
+        products.push_back(std::move(product));
+    }
+    return QByteArray::fromStdString(
+        Json{{"default_currency", "TRY"}, {"products", std::move(products)}}.dump());
+}
 
 Currency dollar() {
     Currency c;
@@ -56,9 +84,12 @@ class TestCurrencyPriceScreen : public QObject {
     }
 
     QLineEdit* field(qint64 id) { return screen->priceField(id); }
+    // Typed as a person would: the list is scrolled to the row first.
     void type(qint64 id, const QString& text) {
-        field(id)->clear();
-        if (!text.isEmpty()) QTest::keyClicks(field(id), text);
+        QLineEdit* shown = scrollTo(id);
+        QVERIFY(shown);
+        shown->clear();
+        if (!text.isEmpty()) QTest::keyClicks(shown, text);
     }
     bool saveShown() {
         return visibleOne<QToolButton>(screen, QStringLiteral("saveButton")) != nullptr;
@@ -73,6 +104,33 @@ class TestCurrencyPriceScreen : public QObject {
         answer.status = 200;
         answer.body = body;
         f->server.injectFault("POST", "/currency/prices/USD/convert", answer);
+    }
+    void openLongMenu(int count) {
+        Fault answer;
+        answer.status = 200;
+        answer.body = longMenu(count);
+        f->server.injectFault("GET", "/currency/prices/USD", answer);
+        open();
+        QCoreApplication::processEvents();
+    }
+    QScrollArea* priceList() {
+        return screen->findChild<QScrollArea*>(QStringLiteral("productPriceList"));
+    }
+    // Scrolls down until the product's row is built, and gives its field (a short list).
+    QLineEdit* scrollTo(qint64 id) {
+        QScrollBar* bar = priceList()->verticalScrollBar();
+        for (int step = 0; step < 500 && !field(id); ++step) {
+            bar->setValue(bar->maximum());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        return field(id);
+    }
+    int builtRows() { return visible<QLineEdit>(screen, QStringLiteral("priceField")).size(); }
+    bool inView(QWidget* widget) {
+        QWidget* viewport = priceList()->viewport();
+        const QRect at(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        return viewport->rect().contains(at);
     }
 
 private Q_SLOTS:
@@ -93,6 +151,8 @@ private Q_SLOTS:
         QVERIFY(field(kTea)->styleSheet().contains("#e8f5e9", Qt::CaseInsensitive));
         QCOMPARE(field(kSoup)->text(), "");
         QVERIFY(field(kSoup)->styleSheet().isEmpty());
+        // Every product has its row, the last ones once the list is scrolled to them.
+        QVERIFY(scrollTo(kWater));
         QCOMPARE(visible<QLineEdit>(screen, QStringLiteral("priceField")).size(), 16);
         QCOMPARE(shownText(screen, QStringLiteral("headerDefaultCurrency")), "TRY");
         QCOMPARE(shownText(screen, QStringLiteral("headerCurrency")), "$");
@@ -187,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(field(kSoup)->text(), "11.00");
         QCOMPARE(field(kKebab)->text(), "110.00");
         QCOMPARE(field(kTea)->text(), "0.00");
-        QCOMPARE(field(kWater)->text(), "");
+        QCOMPARE(screen->priceText(kWater), "");
         QVERIFY(click(screen, QStringLiteral("lowerButton")));
         QCOMPARE(field(kSoup)->text(), "9.90");
         QCOMPARE(field(kKebab)->text(), "99.00");
@@ -204,11 +264,11 @@ private Q_SLOTS:
         type(kTea, "12.3");
         type(kSoup, "10");
         screen->selectCategory(1);  // starters: the tea is hidden
-        QVERIFY(!field(kTea)->isVisibleTo(screen));
+        QVERIFY(!field(kTea) || !field(kTea)->isVisibleTo(screen));
         QVERIFY(click(screen, QStringLiteral("roundButton")));
-        QCOMPARE(field(kTea)->text(), "12.50");
+        QCOMPARE(screen->priceText(kTea), "12.50");
         QVERIFY(click(screen, QStringLiteral("raiseButton")));
-        QCOMPARE(field(kTea)->text(), "13.75");
+        QCOMPARE(screen->priceText(kTea), "13.75");
         // A save sends the hidden fields as well.
         QVERIFY(click(screen, QStringLiteral("saveButton")));
         waitForSnack();
@@ -363,7 +423,7 @@ private Q_SLOTS:
                  Json({{"category_id", 5}}));
         QCOMPARE(field(kTea)->text(), "0.39");
         QCOMPARE(field(kWater)->text(), "0.41");
-        QCOMPARE(field(kSoup)->text(), "");
+        QCOMPARE(screen->priceText(kSoup), "");
         QCOMPARE(snackBars().last().text, l10n()->productPricesConverted(4));
     }
 
@@ -400,6 +460,139 @@ private Q_SLOTS:
         QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("retryButton")));
         QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("convertButton")));
         QVERIFY(snackBars().isEmpty());
+    }
+
+    // What is typed stays with its product while the filter takes the row away and brings it
+    // back, marked as it was, and the save sends it.
+    void aTypedValueOutlivesTheFilter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("a price") << "7.5" << false;
+        QTest::newRow("a decimal comma") << "2,5" << true;
+    }
+    void aTypedValueOutlivesTheFilter() {
+        QFETCH(QString, typed);
+        QFETCH(bool, unreadable);
+        open();
+        type(kTea, typed);
+        screen->selectCategory(1);  // starters
+        QVERIFY(!field(kTea));
+        screen->selectCategory(std::nullopt);
+        QVERIFY(field(kTea));
+        QCOMPARE(field(kTea)->text(), typed);
+        QCOMPARE(field(kTea)->property("error").toBool(), unreadable);
+        screen->selectCategory(kDrinks);
+        QCOMPARE(field(kTea)->text(), typed);
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        waitForSnack();
+        if (unreadable)
+            QVERIFY(!f->server.lastRequest("PUT", "/currency/prices/USD"));
+        else
+            QCOMPARE(sentPrices(), Json::parse(R"({"prices":[{"product_id":14,"price":7.5}]})"));
+    }
+
+    void aLongMenuBuildsOnlyTheRowsInView() {
+        openLongMenu(kLongMenu);
+        // The rows in view and a screen ahead: about twenty of a thousand.
+        QVERIFY2(builtRows() >= 5 && builtRows() <= 40, qPrintable(QString::number(builtRows())));
+        QVERIFY(!field(kFirstOfLast));
+        QCOMPARE(screen->priceText(kFirstOfLast), "12.24");
+        // A category is a hundred of them, built the same way.
+        screen->selectCategory(5);
+        QCoreApplication::processEvents();
+        QVERIFY2(builtRows() >= 5 && builtRows() <= 40, qPrintable(QString::number(builtRows())));
+        QCOMPARE(visibleOne<QLineEdit>(screen, QStringLiteral("priceField"))
+                     ->property("productId")
+                     .toLongLong(),
+                 401);
+        // Built at last, the row shows the loaded price on its green.
+        screen->selectCategory(kLastCategory);
+        QVERIFY(field(kFirstOfLast));
+        QCOMPARE(field(kFirstOfLast)->text(), "12.24");
+        QVERIFY(field(kFirstOfLast)->styleSheet().contains("#e8f5e9", Qt::CaseInsensitive));
+        QVERIFY(!screen->hasChanges());
+    }
+
+    // Rounding, the percentages and the conversion change the products whose rows were
+    // never built; the save sends them, and their rows show them once built.
+    void theButtonsReachRowsNeverBuilt_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("round") << "roundButton"
+                               << "12.00";
+        QTest::newRow("+10%") << "raiseButton"
+                              << "13.46";
+        QTest::newRow("-10%") << "lowerButton"
+                              << "11.02";
+        QTest::newRow("convert") << "convertButton"
+                                 << "3.50";
+    }
+    void theButtonsReachRowsNeverBuilt() {
+        QFETCH(QString, button);
+        QFETCH(QString, result);
+        answerConversionWith(R"({"converted_prices":[{"product_id":901,"converted_price":3.5}]})");
+        openLongMenu(kLongMenu);
+        QVERIFY(click(screen, button));
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(!field(kFirstOfLast));
+        QCOMPARE(screen->priceText(kFirstOfLast), result);
+        QVERIFY(saveShown());
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        QTRY_VERIFY(f->server.lastRequest("PUT", "/currency/prices/USD"));
+        QCOMPARE(sentPrices(),
+                 Json({{"prices", Json::array({Json{{"product_id", kFirstOfLast},
+                                                    {"price", result.toDouble()}}})}}));
+        screen->selectCategory(kLastCategory);
+        QVERIFY(field(kFirstOfLast));
+        QCOMPARE(field(kFirstOfLast)->text(), result);
+    }
+
+    // The save's refusal finds an unreadable price whose row the filter took away, switches
+    // to every product, builds the row and brings it into view with the focus.
+    void theSaveFindsAnUnreadableRowNotBuilt_data() {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("hidden by the filter") << true;
+        QTest::newRow("filtered and back") << false;
+    }
+    void theSaveFindsAnUnreadableRowNotBuilt() {
+        QFETCH(bool, hidden);
+        openLongMenu(kLongMenu);
+        screen->selectCategory(kLastCategory);
+        QLineEdit* far = field(kFirstOfLast);
+        QVERIFY(far);
+        far->clear();
+        QTest::keyClicks(far, "abc");
+        screen->selectCategory(1);
+        if (!hidden) screen->selectCategory(std::nullopt);
+        QCoreApplication::processEvents();
+        QVERIFY(!field(kFirstOfLast));
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        waitForSnack();
+        QCOMPARE(snackBars().last().text,
+                 l10n()->errorDetails(l10n()->priceWithSymbol("$") + ": abc"));
+        QVERIFY(!f->server.lastRequest("PUT", "/currency/prices/USD"));
+        QVERIFY(!screen->selectedCategoryId());
+        QVERIFY(field(kFirstOfLast));
+        QCOMPARE(field(kFirstOfLast)->text(), "abc");
+        QVERIFY(field(kFirstOfLast)->property("error").toBool());
+        QTRY_VERIFY(field(kFirstOfLast)->hasFocus());
+        QTRY_VERIFY(inView(field(kFirstOfLast)));
+    }
+
+    // Tab from the last row built goes on to the next product, built as the focus arrives.
+    void tabGoesOnPastTheBuiltRows() {
+        openLongMenu(kLongMenu);
+        qint64 last = 0;
+        for (QLineEdit* shown : visible<QLineEdit>(screen, QStringLiteral("priceField")))
+            last = qMax(last, shown->property("productId").toLongLong());
+        QVERIFY(last > 1 && !field(last + 1));
+        field(last)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field(last)->hasFocus());
+        QVERIFY(field(last + 1));
+        QTest::keyClick(field(last), Qt::Key_Tab);
+        QTRY_VERIFY(field(last + 1)->hasFocus());
+        QTest::keyClick(field(last + 1), Qt::Key_Backtab);
+        QTRY_VERIFY(field(last)->hasFocus());
     }
 
     void leavingWhileConverting() {

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -99,7 +100,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!prices->isLoading() && prices->priceField(1)->text() != "");
         QVERIFY(click(prices, QStringLiteral("roundButton")));
         for (qint64 id = 1; id <= 16; ++id) {
-            const double value = prices->priceField(id)->text().toDouble();
+            const double value = prices->priceText(id).toDouble();
             QCOMPARE(value * 2, std::round(value * 2));
         }
         const QString soup = prices->priceField(1)->text();
@@ -114,6 +115,13 @@ private Q_SLOTS:
         prices = qobject_cast<CurrencyPriceManagementScreen*>(AppRouter::router()->currentPage());
         QVERIFY(prices);
         QTRY_VERIFY(!prices->isLoading());
+        // The last rows are built as the list is scrolled to them.
+        QScrollBar* bar = prices->findChild<QScrollArea*>(QStringLiteral("productPriceList"))
+                              ->verticalScrollBar();
+        for (int step = 0; step < 50 && !prices->priceField(16); ++step) {
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+        }
         // Rounded to zero a price is not saved (0 is not above 0); every other one is.
         for (qint64 id = 1; id <= 16; ++id) {
             QLineEdit* field = prices->priceField(id);

@@ -1,5 +1,6 @@
 #include "features/admin/currency/presentation/currency_price_management_screen.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -8,8 +9,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +25,7 @@
 #include "router.h"
 #include "ui/auth_text_field.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
@@ -130,10 +134,13 @@ CurrencyPriceManagementScreen::CurrencyPriceManagementScreen(QString currencyCod
 CurrencyPriceManagementScreen::~CurrencyPriceManagementScreen() = default;
 
 QLineEdit* CurrencyPriceManagementScreen::priceField(qint64 productId) const {
-    for (const auto& [id, field] : _controllers) {
-        if (id == productId) return field;
-    }
-    return nullptr;
+    const auto record = m_recordOf.constFind(productId);
+    return record == m_recordOf.constEnd() ? nullptr : m_fields.value(*record).data();
+}
+
+QString CurrencyPriceManagementScreen::priceText(qint64 productId) const {
+    const auto record = m_recordOf.constFind(productId);
+    return record == m_recordOf.constEnd() ? QString() : _controllers[*record].text;
 }
 
 void CurrencyPriceManagementScreen::changeEvent(QEvent* event) {
@@ -182,7 +189,7 @@ QList<CurrencyPriceManagementScreen::CategoryEntry> CurrencyPriceManagementScree
 void CurrencyPriceManagementScreen::selectCategory(std::optional<qint64> id) {
     _selectedCategoryId = id;
     _fillCategoryChoice();
-    _applyFilter();
+    _rebuildList();
 }
 
 // ---- building
@@ -268,9 +275,11 @@ QWidget* CurrencyPriceManagementScreen::_buildHeaderRow() {
     return header;
 }
 
-QWidget* CurrencyPriceManagementScreen::_buildProductRow(const ProductCurrencyPrice& product,
-                                                         QLineEdit* field) {
-    auto* row = new QFrame;
+QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
+    const int index = m_shown[shownAt];
+    const ProductCurrencyPrice& product = _products[index];
+    const PriceText& price = _controllers[index];
+    auto* row = new QFrame(m_priceList->widget());
     row->setObjectName(QStringLiteral("productRow"));
     row->setProperty("productId", product.id);
     row->setAttribute(Qt::WA_StyledBackground);
@@ -294,52 +303,57 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(const ProductCurrencyPr
     }
     line->addLayout(names, kNameStretch);
 
-    QLabel* price = plainText(row, 14, 400, QStringLiteral("defaultPriceLabel"));
-    price->setText(product.defaultSymbol + currencyrules::writeAmount(product.defaultPrice));
-    price->setAlignment(Qt::AlignCenter);
-    price->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkGrey.name()));
-    line->addWidget(price, kPriceStretch);
+    QLabel* amount = plainText(row, 14, 400, QStringLiteral("defaultPriceLabel"));
+    amount->setText(product.defaultSymbol + currencyrules::writeAmount(product.defaultPrice));
+    amount->setAlignment(Qt::AlignCenter);
+    amount->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkGrey.name()));
+    line->addWidget(amount, kPriceStretch);
 
-    field->setParent(row);
+    auto* field = new DecoratedLineEdit(row);
+    field->setObjectName(QStringLiteral("priceField"));
+    field->setProperty("productId", product.id);
+    field->setPrefixText(m_currency.symbol);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFont(AppTheme::font(14));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setMinimumWidth(90);
+    if (product.hasSavedPrice)
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit#priceField { background: %1; }").arg(kSavedFill.name()));
+    // The record's text, before the field reports changes: building a row is no edit.
+    field->setText(price.text);
+    _markReadability(field, price.unreadable);
+    connect(field, &QLineEdit::textChanged, this,
+            [this, index, field](const QString& text) { _fieldEdited(index, field, text); });
+    // Every change counts, also one that only moves the cursor or the selection.
+    connect(field, &QLineEdit::cursorPositionChanged, this, [this] { _fieldChanged(); });
+    connect(field, &QLineEdit::selectionChanged, this, [this] { _fieldChanged(); });
     line->addWidget(field, kPriceStretch);
+
+    // Tab goes from the row above to this one, though this field was made after everything
+    // else on the screen.
+    if (shownAt > 0)
+        if (QLineEdit* above = m_fields.value(m_shown[shownAt - 1]))
+            QWidget::setTabOrder(above, field);
+    m_fields.insert(index, field);
     return row;
 }
 
-void CurrencyPriceManagementScreen::_buildProducts() {
-    for (const auto& [widget, category] : std::as_const(m_productRows)) {
-        m_rows->removeWidget(widget);
-        widget->deleteLater();
-    }
-    m_productRows.clear();
+void CurrencyPriceManagementScreen::_takePrices() {
     _controllers.clear();
-    for (const ProductCurrencyPrice& product : std::as_const(_products)) {
-        auto* field = new DecoratedLineEdit;
-        field->setObjectName(QStringLiteral("priceField"));
-        field->setProperty("productId", product.id);
-        field->setPrefixText(m_currency.symbol);
-        field->setAlignment(Qt::AlignCenter);
-        field->setFont(AppTheme::font(14));
-        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        field->setLayoutDirection(Qt::LeftToRight);
-        field->setMinimumWidth(90);
-        if (product.hasSavedPrice)
-            field->setStyleSheet(
-                QStringLiteral("QLineEdit#priceField { background: %1; }").arg(kSavedFill.name()));
-        field->setText(product.currencyPrice ? currencyrules::writeAmount(*product.currencyPrice)
-                                             : QString());
-        // Every change counts, also one that only moves the cursor or the selection.
-        connect(field, &QLineEdit::textChanged, this, [this, field] {
-            _markReadability(field);
-            _fieldChanged();
-        });
-        connect(field, &QLineEdit::cursorPositionChanged, this, [this] { _fieldChanged(); });
-        connect(field, &QLineEdit::selectionChanged, this, [this] { _fieldChanged(); });
-        _controllers.append({product.id, field});
-        QWidget* row = _buildProductRow(product, field);
-        m_rows->insertWidget(m_rows->count() - 1, row);
-        m_productRows.append({row, product.categoryId});
+    m_recordOf.clear();
+    for (int i = 0; i < _products.size(); ++i) {
+        const ProductCurrencyPrice& product = _products[i];
+        PriceText price;
+        price.productId = product.id;
+        price.text =
+            product.currencyPrice ? currencyrules::writeAmount(*product.currencyPrice) : QString();
+        price.unreadable = currencyrules::readField(price.text).kind ==
+                           currencyrules::FieldValue::Kind::unreadable;
+        _controllers.append(price);
+        if (!m_recordOf.contains(product.id)) m_recordOf.insert(product.id, i);
     }
-    _applyFilter();
 }
 
 void CurrencyPriceManagementScreen::_fillCategoryChoice() {
@@ -353,9 +367,30 @@ void CurrencyPriceManagementScreen::_fillCategoryChoice() {
     m_categoryChoice->setCurrentIndex(selected);
 }
 
-void CurrencyPriceManagementScreen::_applyFilter() {
-    for (const auto& [row, category] : std::as_const(m_productRows))
-        row->setVisible(!_selectedCategoryId || category == _selectedCategoryId);
+void CurrencyPriceManagementScreen::_rebuildList() {
+    // The filter picks records; the rows of the records it shows are built as they come
+    // into view, from what each record holds.
+    m_lazy.reset();
+    // Focus leaves a field before its row goes, rather than running through the rows that
+    // go with it.
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && m_priceList->isAncestorOf(focused))
+        focused->clearFocus();
+    m_fields.clear();
+    while (m_rows->count() > 1) {  // the stretch at the end stays
+        QLayoutItem* item = m_rows->takeAt(0);
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
+    m_shown.clear();
+    for (int i = 0; i < _products.size(); ++i)
+        if (!_selectedCategoryId || _products[i].categoryId == _selectedCategoryId) m_shown << i;
+    m_priceList->verticalScrollBar()->setValue(0);
+    m_lazy = std::make_unique<LazyColumn>(m_priceList, m_rows, 0, int(m_shown.size()),
+                                          [this](int at) { return _buildProductRow(at); });
 }
 
 void CurrencyPriceManagementScreen::_showBody() {
@@ -373,9 +408,7 @@ void CurrencyPriceManagementScreen::_showBody() {
     m_body->setCurrentWidget(m_contentPage);
 }
 
-void CurrencyPriceManagementScreen::_markReadability(QLineEdit* field) {
-    const bool unreadable =
-        currencyrules::readField(field->text()).kind == currencyrules::FieldValue::Kind::unreadable;
+void CurrencyPriceManagementScreen::_markReadability(QLineEdit* field, bool unreadable) {
     if (field->property("error").toBool() == unreadable) return;
     // The theme draws a field with "error" set in its error colour.
     field->setProperty("error", unreadable);
@@ -384,10 +417,54 @@ void CurrencyPriceManagementScreen::_markReadability(QLineEdit* field) {
     field->update();
 }
 
+void CurrencyPriceManagementScreen::_fieldEdited(int index, QLineEdit* field, const QString& text) {
+    PriceText& price = _controllers[index];
+    price.text = text;
+    price.unreadable =
+        currencyrules::readField(text).kind == currencyrules::FieldValue::Kind::unreadable;
+    _markReadability(field, price.unreadable);
+    _fieldChanged();
+}
+
 void CurrencyPriceManagementScreen::_fieldChanged() {
     ++m_changeCount;
     _hasChanges = true;
     _showBody();
+}
+
+void CurrencyPriceManagementScreen::_setPriceText(int index, const QString& text) {
+    // A built field reports its new text itself, as a typed one does.
+    if (QLineEdit* field = m_fields.value(index)) {
+        field->setText(text);
+        return;
+    }
+    PriceText& price = _controllers[index];
+    if (price.text == text) return;
+    price.text = text;
+    price.unreadable =
+        currencyrules::readField(text).kind == currencyrules::FieldValue::Kind::unreadable;
+    ++m_changeCount;
+}
+
+void CurrencyPriceManagementScreen::_revealField(int index) {
+    // A record the filter hides is shown with every product; its row is built if it is not.
+    if (!m_shown.contains(index)) selectCategory(std::nullopt);
+    const int shownAt = int(m_shown.indexOf(index));
+    if (!m_lazy || shownAt < 0) return;
+    m_lazy->ensureBuilt(shownAt);
+    const QPointer<DecoratedLineEdit> field = m_fields.value(index);
+    if (!field) return;
+    // Laid out now, so the scroll can reach a row built a moment ago.
+    m_rows->activate();
+    m_priceList->ensureWidgetVisible(field->parentWidget());
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    // Once the row's own layout has placed the field, the field itself is brought into view.
+    QTimer::singleShot(0, this, [this, field] {
+        if (!field) return;
+        m_rows->activate();
+        m_priceList->ensureWidgetVisible(field);
+    });
 }
 
 // ---- backend
@@ -411,8 +488,9 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_loadData() {
         _products = answer->productPrices;
         _response = std::move(answer);
         m_headerDefault->setText(_response->defaultCurrencyCode);
-        _buildProducts();
+        _takePrices();
         _fillCategoryChoice();
+        _rebuildList();
     }
     _isLoading = false;
     _showBody();
@@ -437,8 +515,9 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_convertAllPrices() {
         bar.background = kRed;
     } else {
         for (const ConvertedPrice& price : std::as_const(converted)) {
-            if (QLineEdit* field = priceField(price.productId))
-                field->setText(currencyrules::writeAmount(price.convertedPrice));
+            const auto record = m_recordOf.constFind(price.productId);
+            if (record != m_recordOf.constEnd())
+                _setPriceText(*record, currencyrules::writeAmount(price.convertedPrice));
         }
         _hasChanges = true;
         bar.text = l10n->productPricesConverted(converted.size());
@@ -450,23 +529,23 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_convertAllPrices() {
 }
 
 void CurrencyPriceManagementScreen::_roundAllPrices() {
-    for (const auto& [id, field] : std::as_const(_controllers)) {
-        const currencyrules::FieldValue value = currencyrules::readField(field->text());
+    for (int i = 0; i < _controllers.size(); ++i) {
+        const currencyrules::FieldValue value = currencyrules::readField(_controllers[i].text);
         if (value.isEmpty()) continue;
         if (const std::optional<double> rounded = currencyrules::roundToHalf(value.orZero()))
-            field->setText(currencyrules::writeAmount(*rounded));
+            _setPriceText(i, currencyrules::writeAmount(*rounded));
     }
     _hasChanges = true;
     _showBody();
 }
 
 void CurrencyPriceManagementScreen::_adjustAllPrices(double percent) {
-    for (const auto& [id, field] : std::as_const(_controllers)) {
-        const currencyrules::FieldValue value = currencyrules::readField(field->text());
+    for (int i = 0; i < _controllers.size(); ++i) {
+        const currencyrules::FieldValue value = currencyrules::readField(_controllers[i].text);
         if (value.isEmpty()) continue;
         if (const std::optional<double> adjusted =
                 currencyrules::adjustByPercent(value.orZero(), percent))
-            field->setText(currencyrules::writeAmount(*adjusted));
+            _setPriceText(i, currencyrules::writeAmount(*adjusted));
     }
     _hasChanges = true;
     _showBody();
@@ -476,16 +555,14 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
     if (_isSaving) co_return;
     // A price that cannot be read is not dropped from the save in silence: the save waits
     // until it is corrected, and the first such field is shown.
-    for (const auto& [id, field] : std::as_const(_controllers)) {
-        if (!field->property("error").toBool()) continue;
+    for (int i = 0; i < _controllers.size(); ++i) {
+        if (!_controllers[i].unreadable) continue;
         const AppLocalizations* l10n = AppLocalizations::of(this);
-        if (!field->isVisibleTo(this)) selectCategory(std::nullopt);
-        m_priceList->ensureWidgetVisible(field);
-        field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
+        const QString text = _controllers[i].text;
+        _revealField(i);
         SnackBar bar;
         bar.text = l10n->errorDetails(l10n->priceWithSymbol(m_currency.symbol) +
-                                      QStringLiteral(": ") + field->text());
+                                      QStringLiteral(": ") + text);
         bar.background = kRed;
         showSnackBar(this, bar);
         co_return;
@@ -495,9 +572,10 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
     _showBody();
     // The values as they stand now; what is typed while the save runs is not part of it.
     QList<ProductPrice> prices;
-    for (const auto& [id, field] : std::as_const(_controllers)) {
-        const currencyrules::FieldValue value = currencyrules::readField(field->text());
-        if (value.isNumber() && value.value > 0) prices.append(ProductPrice(id, value.value));
+    for (const PriceText& price : std::as_const(_controllers)) {
+        const currencyrules::FieldValue value = currencyrules::readField(price.text);
+        if (value.isNumber() && value.value > 0)
+            prices.append(ProductPrice(price.productId, value.value));
     }
     const quint64 changesAtStart = m_changeCount;
     std::optional<QString> failure;

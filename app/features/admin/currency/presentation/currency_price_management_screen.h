@@ -1,17 +1,20 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
-#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 #include "core/services/currency_service.h"
 
 class AppBar;
 class DecoratedLineEdit;
+class LazyColumn;
 class ProgressCircle;
 class QComboBox;
 class QLabel;
@@ -24,7 +27,9 @@ class QVBoxLayout;
 
 // The restaurant's product prices in one further currency: each product with its price in
 // the default currency and a field for the price in this one, filled by the backend's
-// conversion, rounded or changed by ten per cent, and saved.
+// conversion, rounded or changed by ten per cent, and saved. What each field holds is kept
+// for every product; only the rows in view and a screen ahead are built, each field bound to
+// its product's text.
 class CurrencyPriceManagementScreen : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +43,10 @@ public:
     bool isSaving() const { return _isSaving; }
     bool hasChanges() const { return _hasChanges; }
     std::optional<qint64> selectedCategoryId() const { return _selectedCategoryId; }
-    // The price field of a product, or null.
+    // The price field of a product whose row is built, or null.
     QLineEdit* priceField(qint64 productId) const;
+    // What a product's price field holds, built or not; a null text for an unknown product.
+    QString priceText(qint64 productId) const;
 
     // One entry of the category filter: none stands for every product.
     struct CategoryEntry {
@@ -58,15 +65,20 @@ private:
     void retranslate();
     void _showBody();
     void _updateSaveAction();
-    void _buildProducts();
+    void _takePrices();
     void _fillCategoryChoice();
-    void _applyFilter();
+    void _rebuildList();
     QWidget* _buildToolArea();
     QWidget* _buildHeaderRow();
-    QWidget* _buildProductRow(const ProductCurrencyPrice& product, QLineEdit* field);
+    // The row of the record shown at `shownAt`.
+    QWidget* _buildProductRow(int shownAt);
+    void _fieldEdited(int index, QLineEdit* field, const QString& text);
     void _fieldChanged();
+    // Gives a product's price a new text: its field when built, else its record alone.
+    void _setPriceText(int index, const QString& text);
     // Marks a field whose text is no number, so the save can point at it.
-    static void _markReadability(QLineEdit* field);
+    static void _markReadability(QLineEdit* field, bool unreadable);
+    void _revealField(int index);
 
     QCoro::Task<void> _loadData();
     QCoro::Task<void> _convertAllPrices();
@@ -83,8 +95,17 @@ private:
     std::optional<QString> _error;
     std::optional<CurrencyPricesResponse> _response;
     QList<ProductCurrencyPrice> _products;
-    // Product id -> its field, in the order of the products; the fields belong to the rows.
-    QList<QPair<qint64, DecoratedLineEdit*>> _controllers;
+    // What one product's price field holds, kept whether its row is built or not.
+    struct PriceText {
+        qint64 productId = 0;
+        QString text;
+        // Not empty and no number: the save refuses while one is.
+        bool unreadable = false;
+    };
+    // Product id -> the text of its price field, one per product in the order of the products.
+    QList<PriceText> _controllers;
+    // The first record of each product id.
+    QHash<qint64, int> m_recordOf;
     std::optional<qint64> _selectedCategoryId;
     bool _hasChanges = false;
     // Counts every change of any field, so a save can tell whether fields changed after it
@@ -108,5 +129,10 @@ private:
     QLabel* m_headerDefault = nullptr;
     QLabel* m_headerCurrency = nullptr;
     QVBoxLayout* m_rows = nullptr;
-    QList<QPair<QWidget*, std::optional<qint64>>> m_productRows;
+    // The records the filter shows, as indexes into _products and _controllers.
+    QList<int> m_shown;
+    // The fields of the built rows, by record.
+    QHash<int, QPointer<DecoratedLineEdit>> m_fields;
+    // Goes before the rows it builds; reset whenever the shown records change.
+    std::unique_ptr<LazyColumn> m_lazy;
 };

@@ -25,6 +25,7 @@
 #include "router.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
@@ -275,12 +276,11 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
         QStringLiteral("QWidget#translationsContent { background: %1; }").arg(kPageGrey.name()));
     QWidget* holder =
         widthHolder(content, kSettingsPageWidth, QMargins(0, m_header->contentTopSpace(), 0, 0));
+    m_cardHolder = holder;
     auto* holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(16, 4, 16, 24);
     holderColumn->setSpacing(10);
-    m_listLayout = new QVBoxLayout;
-    m_listLayout->setSpacing(10);
-    holderColumn->addLayout(m_listLayout);
+    m_listLayout = holderColumn;
     m_emptyState = new QWidget(holder);
     m_emptyState->setObjectName(QStringLiteral("emptyState"));
     auto* emptyColumn = new QVBoxLayout(m_emptyState);
@@ -384,13 +384,14 @@ void LanguageSettingsScreen::_rebuildList() {
     if (!l10n) return;
     const bool animate = m_animateCards;
     m_animateCards = false;
+    m_lazy.reset();
     for (const QPointer<LanguageCard>& card : m_cards) delete card.data();
     m_cards.clear();
 
-    const QList<Json> shown = _filteredLanguages();
-    m_emptyState->setVisible(shown.isEmpty());
+    auto shown = std::make_shared<const QList<Json>>(_filteredLanguages());
+    m_emptyState->setVisible(shown->isEmpty());
     m_retryButton->setVisible(_loadFailed);
-    if (shown.isEmpty()) {
+    if (shown->isEmpty()) {
         const bool searching = !_searchQuery.isEmpty();
         m_emptyIcon->setPixmap(
             icons::pixmap(searching ? QStringLiteral("search_off") : QStringLiteral("public"), 64,
@@ -409,8 +410,10 @@ void LanguageSettingsScreen::_rebuildList() {
     });
     const LanguageCard::Texts texts{l10n->translateBtn(), l10n->retranslate(),
                                     l10n->deleteTranslationTooltip()};
-    for (int i = 0; i < shown.size(); ++i) {
-        const Json& language = shown[i];
+    // The cards in view and a screen ahead; the rest as the list scrolls. A list that a load
+    // brought comes in with its animation, also the cards that scroll in later.
+    auto build = [this, shown, texts, animate](int i) -> QWidget* {
+        const Json& language = (*shown)[i];
         const QString code = json::string(language, "code").value_or(QString());
         const QString name = LanguageCard::displayName(language);
         const bool translated = _isTranslated(code);
@@ -421,11 +424,12 @@ void LanguageSettingsScreen::_rebuildList() {
         if (!_isTranslating)
             actions.onRetranslate = [this, code, name] { _translateLanguage(code, name); };
         actions.onDelete = [this, code, name] { _deleteTranslation(code, name); };
-        auto* card = new LanguageCard(language, i, translated, running, actions, texts, animate);
-        m_listLayout->addWidget(card);
-        card->show();
+        auto* card = new LanguageCard(language, i, translated, running, actions, texts, animate,
+                                      m_cardHolder);
         m_cards << card;
-    }
+        return card;
+    };
+    m_lazy = std::make_unique<LazyColumn>(m_scroll, m_listLayout, 0, int(shown->size()), build);
 }
 
 QCoro::Task<void> LanguageSettingsScreen::_loadData() {

@@ -17,6 +17,7 @@ class AppBar;
 class AppLocalizations;
 class CollapsingHeader;
 class LanguageCard;
+class LazyColumn;
 class PullToRefreshArea;
 class QLabel;
 class QLineEdit;
@@ -109,10 +110,14 @@ private:
     CollapsingHeader* m_header;
     QLabel* m_countBadge;
     QWidget* m_searchBar;
+    // The cards stand at its start, before the empty state.
     QVBoxLayout* m_listLayout;
+    QWidget* m_cardHolder;
     QWidget* m_emptyState;
     QLabel* m_emptyIcon;
     QLabel* m_emptyText;
     QPushButton* m_retryButton;
     QList<QPointer<LanguageCard>> m_cards;
+    // Goes before the cards it builds; made anew with every list.
+    std::unique_ptr<LazyColumn> m_lazy;
 };
