@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
@@ -31,10 +32,11 @@ bool takesText(QWidget* widget) {
     return qobject_cast<QAbstractSpinBox*>(widget) != nullptr;
 }
 
-// A control that Tab stops at, as the window's own focus chain would.
+// A control that Tab stops at, as the window's own focus chain would. A form's scrolling
+// holder is not one: it shows no focus, and Tab brings each field it holds into view.
 bool tabStop(const QWidget* widget, const QWidget* layer) {
     return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled() &&
-           widget->isVisibleTo(layer);
+           widget->isVisibleTo(layer) && !qobject_cast<const QScrollArea*>(widget);
 }
 
 }  // namespace
@@ -179,8 +181,18 @@ void Overlay::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_defaultButton &&
-        m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter) {
+        // Enter on a button reached with Tab presses it, as in a desktop dialog: a layer is
+        // no QDialog, so its buttons would otherwise only take the space bar.
+        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (button && isAncestorOf(button) && button->isEnabled()) {
+            button->click();
+            event->accept();
+            return;
+        }
+    }
+    if (enter && m_defaultButton && m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
         QWidget* from = QApplication::focusWidget();
         if (from && isAncestorOf(from) &&
             (qobject_cast<QLineEdit*>(from) || qobject_cast<QAbstractSpinBox*>(from))) {

@@ -131,6 +131,13 @@ private Q_SLOTS:
         QCOMPARE(forward.count(QStringLiteral("dialogFirst")),
                  backward.count(QStringLiteral("dialogFirst")));
 
+        // Enter on the button reached with Tab presses it.
+        auto* dialogSave = dialog->findChild<QPushButton*>(QStringLiteral("dialogSave"));
+        dialogSave->setFocus(Qt::TabFocusReason);
+        QSignalSpy pressed(dialogSave, &QPushButton::clicked);
+        QTest::keyClick(dialogSave, Qt::Key_Return);
+        QCOMPARE(pressed.size(), 1);
+
         dialog->close();
         QTRY_COMPARE(focused(), QStringLiteral("sheetSecond"));
         QCOMPARE(tabbing(1, false), QStringList{QStringLiteral("sheetSave")});
