@@ -26,6 +26,11 @@ AppDialog::AppDialog(QWidget* context, const QString& title)
         titleLabel->setObjectName(QStringLiteral("dialogTitle"));
         titleLabel->setWordWrap(true);
         titleLabel->setFont(AppTheme::font(22, 400));
+        // From the leading edge in the screen's direction, whatever its own first letters:
+        // a Latin title ("Yeni Kategori") in an Arabic window starts at the right.
+        titleLabel->setAlignment(
+            Qt::AlignAbsolute | Qt::AlignVCenter |
+            (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         layout->addWidget(titleLabel);
     }
     m_body = new QVBoxLayout;

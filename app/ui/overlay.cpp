@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -28,6 +30,13 @@ bool takesText(QWidget* widget) {
     if (auto* text = qobject_cast<QTextEdit*>(widget)) return !text->isReadOnly();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) return !plain->isReadOnly();
     return qobject_cast<QAbstractSpinBox*>(widget) != nullptr;
+}
+
+// A control that Tab stops at, as the window's own focus chain would. A form's scrolling
+// holder is not one: it shows no focus, and Tab brings each field it holds into view.
+bool tabStop(const QWidget* widget, const QWidget* layer) {
+    return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled() &&
+           widget->isVisibleTo(layer) && !qobject_cast<const QScrollArea*>(widget);
 }
 
 }  // namespace
@@ -115,6 +124,35 @@ void Overlay::focusFirstField() {
     setFocus(Qt::PopupFocusReason);
 }
 
+bool Overlay::focusNextPrevChild(bool next) {
+    // Tab from a control of a layer reaches its layer on the way up to the window; the top
+    // layer keeps the keyboard even when the key came from a layer beneath it.
+    Overlay* layer = top(this);
+    if (!layer) return QWidget::focusNextPrevChild(next);
+    QWidget* focused = QApplication::focusWidget();
+    layer->cycleFocus(focused && layer->isAncestorOf(focused) ? focused : layer, next);
+    return true;
+}
+
+void Overlay::cycleFocus(QWidget* from, bool next) {
+    // The window's focus chain is a ring: walking it from `from` meets this layer's controls
+    // in the order Tab visits them and comes round to the first one after the last.
+    const auto step = [next](QWidget* w) {
+        return next ? w->nextInFocusChain() : w->previousInFocusChain();
+    };
+    for (QWidget* w = step(from); w && w != from; w = step(w)) {
+        if (!isAncestorOf(w) || !tabStop(w, this)) continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        // A control scrolled out of its form comes into view.
+        for (QWidget* up = w->parentWidget(); up && up != this; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(w);
+        return;
+    }
+    // Without a control the layer itself listens, for Escape.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != this && !isAncestorOf(focused)) setFocus(Qt::PopupFocusReason);
+}
+
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_host &&
         (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
@@ -143,8 +181,18 @@ void Overlay::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_defaultButton &&
-        m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter) {
+        // Enter on a button reached with Tab presses it, as in a desktop dialog: a layer is
+        // no QDialog, so its buttons would otherwise only take the space bar.
+        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (button && isAncestorOf(button) && button->isEnabled()) {
+            button->click();
+            event->accept();
+            return;
+        }
+    }
+    if (enter && m_defaultButton && m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
         QWidget* from = QApplication::focusWidget();
         if (from && isAncestorOf(from) &&
             (qobject_cast<QLineEdit*>(from) || qobject_cast<QAbstractSpinBox*>(from))) {

@@ -14,7 +14,9 @@ class QAbstractButton;
 //
 // A layer takes the keyboard while it is up: its first text field gets the focus as it opens,
 // Escape does what a tap on the scrim does, and Enter in a one-line field presses the
-// default button. When it ends, the focus goes back where it was.
+// default button, as it does on a button reached with Tab. Tab and Shift+Tab go round the top
+// layer's own controls and never reach the page (or a layer) beneath it. When it ends, the focus
+// goes back where it was.
 class Overlay : public QWidget {
     Q_OBJECT
 public:
@@ -50,9 +52,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void focusFirstField();
+    // Moves the keyboard to the next (or previous) control of this layer after `from`,
+    // going round to the first (or last); the layer itself when it has none.
+    void cycleFocus(QWidget* from, bool next);
 
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_focusBefore;

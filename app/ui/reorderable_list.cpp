@@ -286,7 +286,13 @@ void ReorderableList::startGhost(QWidget* frame) {
     // The row lifted under the pointer: a picture of it on a raised card. The row itself is
     // not drawn through an effect: under the style sheet such a row paints blank.
     delete m_ghost;
-    const QPixmap picture = frame->grab();
+    // Drawn without the page's background behind the row, so the card shows through where
+    // the row has none of its own: a picture with the page's grey would hide the card.
+    const qreal scale = frame->devicePixelRatioF();
+    QPixmap picture(frame->size() * scale);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    frame->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     m_ghost = new Card(m_content, 4);
     m_ghost->setObjectName(QStringLiteral("dragGhost"));
     m_ghost->setAttribute(Qt::WA_TransparentForMouseEvents);

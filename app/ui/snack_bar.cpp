@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
@@ -84,6 +86,24 @@ ScaffoldMessenger::ScaffoldMessenger(QWidget* host) : QObject(host), m_host(host
 
 bool ScaffoldMessenger::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_host && event->type() == QEvent::Resize) place();
+    // While a message shows, the controls under it may move (a page scrolls a new step into
+    // view, a field appears): it is placed again once they have settled, so it never comes
+    // to lie on a button that moved under it.
+    const QEvent::Type type = event->type();
+    if (m_current && !m_placeSoon &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+         type == QEvent::Hide) &&
+        watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != m_current && !m_current->isAncestorOf(widget) &&
+            widget->window() == m_current->window()) {
+            m_placeSoon = true;
+            QTimer::singleShot(0, this, [this] {
+                m_placeSoon = false;
+                place();
+            });
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -95,6 +115,7 @@ QWidget* ScaffoldMessenger::barParent() const {
 
 void ScaffoldMessenger::hideCurrentSnackBar() {
     m_timer.stop();
+    qApp->removeEventFilter(this);
     if (m_current) m_current->deleteLater();
     m_current = nullptr;
 }
@@ -158,6 +179,7 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
     frame->show();
     Overlay::keepAboveLayers(frame);
     place();
+    qApp->installEventFilter(this);
     m_timer.start(bar.durationMs);
 }
 

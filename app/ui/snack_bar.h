@@ -17,8 +17,8 @@ struct SnackBar {
     QColor background = QColor(0x32, 0x32, 0x32);
     QColor foreground = Qt::white;
     int durationMs = 4000;
-    QString icon;            // icon font name shown before the text, empty for none
-    QString actionLabel;     // empty for none
+    QString icon;         // icon font name shown before the text, empty for none
+    QString actionLabel;  // empty for none
     QColor actionColor = QColor(0xC0, 0xC1, 0xFF);
     std::function<void()> onAction;
     bool floating = false;
@@ -61,6 +61,7 @@ private:
     QPointer<QWidget> m_host;
     QPointer<QFrame> m_current;
     SnackBar m_currentSpec;
+    bool m_placeSoon = false;
     QTimer m_timer;
 };
 

@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "ui/dialog.h"
 #include "ui/reorderable_list.h"
 #include "ui/styling.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -126,10 +128,59 @@ private Q_SLOTS:
         const QImage shown = list->viewport()->grab().toImage();
         const QRect at(ghost->mapTo(list->viewport(), QPoint(0, 0)), ghost->size());
         QVERIFY(coloursIn(shown, at.intersected(shown.rect())).size() >= 3);
+        // Beside the text the card itself shows, not the page's background behind the row.
+        Card probe(&page, 0);
+        probe.resize(40, 40);
+        probe.show();
+        const QColor card = probe.grab().toImage().pixelColor(20, 20);
+        const QColor pageColour = page.grab().toImage().pixelColor(1, 1);
+        QVERIFY(card != pageColour);
+        const QPoint beside = at.topLeft() + QPoint(at.width() - 12, at.height() / 2);
+        QCOMPARE(shown.pixelColor(beside * shown.devicePixelRatio()), card);
         const QString dir = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
         if (!dir.isEmpty()) page.grab().save(dir + QStringLiteral("/reorder-drag.png"));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(0, 60));
         QTRY_VERIFY(!list->findChild<QWidget*>(QStringLiteral("dragGhost")));
+    }
+
+    // A dialog's title starts at the leading edge of the window's direction, even when its
+    // own letters are Latin.
+    void dialogTitleStartsAtTheLeadingEdge_data() {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void dialogTitleStartsAtTheLeadingEdge() {
+        QFETCH(bool, rightToLeft);
+        QWidget window;
+        window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* dialog = new AppDialog(&window, QStringLiteral("Yeni Kategori"));
+        dialog->setMessage(QStringLiteral("—"));
+        QCoreApplication::processEvents();
+        auto* title = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"));
+        QVERIFY(title);
+        const QImage shown = title->grab().toImage();
+        const QColor background = shown.pixelColor(0, 0);
+        int left = shown.width();
+        int right = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y) != background) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+        QVERIFY(right > left);
+        if (rightToLeft)
+            QVERIFY2(
+                right > shown.width() * 3 / 4 && left > shown.width() / 4,
+                qPrintable(QStringLiteral("%1..%2 of %3").arg(left).arg(right).arg(shown.width())));
+        else
+            QVERIFY2(left < shown.width() / 4,
+                     qPrintable(QStringLiteral("%1 of %2").arg(left).arg(shown.width())));
+        dialog->close();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/reorderable_list.h"
+#include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 
 namespace {
@@ -108,6 +109,31 @@ class TestUiShared : public QObject {
     }
 
 private Q_SLOTS:
+    // A message placed off the buttons moves off a button that comes under it afterwards, as
+    // when a page scrolls its next step into view.
+    void messageMovesOffAButtonThatCameUnderIt() {
+        QWidget window;
+        window.resize(800, 600);
+        auto* button = new QPushButton(QStringLiteral("Hesabı Sil"), &window);
+        button->setGeometry(100, 100, 600, 48);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ScaffoldMessenger messenger(&window);
+        SnackBar bar;
+        bar.text = QStringLiteral("Doğrulama kodu gönderildi");
+        messenger.showSnackBar(bar);
+        QFrame* shown = messenger.currentBar();
+        QVERIFY(shown);
+        QVERIFY(!shown->geometry().intersects(button->geometry()));
+        // The button moves down to where the message lies.
+        button->move(100, shown->y());
+        QTRY_VERIFY2(
+            !shown->geometry().intersects(button->geometry()),
+            qPrintable(
+                QStringLiteral("message at %1, button at %2").arg(shown->y()).arg(button->y())));
+        messenger.hideCurrentSnackBar();
+    }
+
     void plainLabelShowsTextAsTyped_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("tags") << QStringLiteral("<b>Bahçe</b> <i>1</i>");

@@ -223,6 +223,42 @@ private Q_SLOTS:
         QCOMPARE(Overlay::top(root), nullptr);
     }
 
+    // Tab and Shift+Tab go round the form's own controls and never into the screen under it.
+    void tabStaysInTheForm_data() { opensOnItsFirstFieldAndClosesOnEscape_data(); }
+    void tabStaysInTheForm() {
+        QFETCH(QString, form);
+        QFETCH(QString, firstField);
+        DAVaviApp* root = f->root();
+        QApplication::setActiveWindow(root);
+        QVERIFY(QTest::qWaitForWindowActive(root));
+        QVERIFY(openers().value(form)(*f));
+        Overlay* layer = nullptr;
+        QTRY_VERIFY((layer = Overlay::top(root)) != nullptr);
+        const QPointer<Overlay> opened(layer);
+        QTRY_COMPARE(
+            QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+            firstField);
+        // Enough presses to go round every form at least once.
+        for (const bool back : {false, true}) {
+            bool cameBack = false;
+            for (int press = 0; press < 40; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                back ? Qt::ShiftModifier : Qt::NoModifier);
+                QWidget* now = QApplication::focusWidget();
+                QVERIFY2(
+                    now && opened && opened->isAncestorOf(now),
+                    qPrintable(QStringLiteral("press %1 went to %2")
+                                   .arg(press)
+                                   .arg(now ? QString::fromLatin1(now->metaObject()->className()) +
+                                                  QLatin1Char(' ') + now->objectName()
+                                            : QStringLiteral("nothing"))));
+                cameBack = cameBack || now->objectName() == firstField;
+            }
+            QVERIFY(cameBack);
+        }
+        QVERIFY(opened && !opened->isClosed());
+    }
+
     // The wheel over a closed drop-down scrolls the form and leaves the choice as it was.
     void wheelOverAClosedDropDownScrollsTheForm_data() {
         QTest::addColumn<QString>("form");
