@@ -352,10 +352,12 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
             body["description"] = json::toStd(form->description());
             body["details"] = json::toStd(form->details());
             body["ingredients"] = json::toStd(form->ingredients());
+            ApiResponse answer;
             if (product)
-                co_await api->put(productPath, std::move(body));
+                answer = co_await api->put(productPath, std::move(body));
             else
-                co_await api->post(QStringLiteral("/products"), std::move(body));
+                answer = co_await api->post(QStringLiteral("/products"), std::move(body));
+            json::requireSaved(answer.data);
         } else {
             FormData data;
             data.addField(QStringLiteral("name"), form->name());
@@ -369,7 +371,7 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
             // An upload cannot be a PUT: an existing product is posted with the method named.
             const QString uploadPath = product ? productPath + QStringLiteral("?_method=PUT")
                                                : QStringLiteral("/products");
-            co_await api->post(uploadPath, std::move(data));
+            json::requireSaved((co_await api->post(uploadPath, std::move(data))).data);
         }
     } catch (...) {
         failure = describeFailure(std::current_exception());
@@ -398,10 +400,12 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
     try {
         const QString path =
             category ? QStringLiteral("/categories/") + idText(*category) : QString();
+        ApiResponse answer;
         if (category)
-            co_await api->put(path, std::move(body));
+            answer = co_await api->put(path, std::move(body));
         else
-            co_await api->post(QStringLiteral("/categories"), std::move(body));
+            answer = co_await api->post(QStringLiteral("/categories"), std::move(body));
+        json::requireSaved(answer.data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
@@ -509,6 +513,7 @@ QCoro::Task<void> MenuManagementScreen::_showBulkPriceUpdateDialog() {
     try {
         answer =
             co_await api->post(QStringLiteral("/products/bulk-update-prices"), std::move(body));
+        json::requireSaved(answer->data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
