@@ -234,8 +234,12 @@ QCoro::Task<void> MenuManagementScreen::_load() {
         }
     }
     if (!failure.isEmpty()) self->_showFailure(failure);
+    if (failure.isEmpty()) self->_loaded = true;
     self->_isLoading = false;
     self->_showLists();
+    // Before any list was read, "no products yet" would be a guess: the failure stays.
+    if (!self->_loaded)
+        self->m_productsTab->showLoadFailure(AppLocalizations::of(self)->errorWithMessage(failure));
     ++self->m_finishedLoads;
 }
 
