@@ -223,7 +223,7 @@ private Q_SLOTS:
             path = QStringLiteral("/categories");
         }
         QVERIFY(nameField && save);
-        QTest::keyClicks(nameField, QStringLiteral("Tatlılar"));
+        nameField->setText(QStringLiteral("Tatlılar"));
         const QPointer<QWidget> sheet = BottomSheet::of(form);
         QVERIFY(sheet);
 
