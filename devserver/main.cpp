@@ -1,6 +1,7 @@
 // The stand-in backend as a program, for trying the application by hand and for scripts:
 // serves the demo data on 127.0.0.1 and prints every request and every one-time code.
 
+#include "devserver/fault_commands.h"
 #include "devserver/server.h"
 
 #ifdef DEVSERVER_HAVE_CASH_REGISTER
@@ -9,9 +10,12 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 
 #include <memory>
+
+#include <unistd.h>
 
 int main(int argc, char* argv[]) {
     // Placeholder pictures are drawn with QPainter, which needs a GUI application, but the
@@ -33,9 +37,15 @@ int main(int argc, char* argv[]) {
         QStringLiteral("cash-register-port"),
         QStringLiteral("Also start the stand-in cash register on this port."),
         QStringLiteral("port"));
+    // Off unless asked: a devserver started in the background of a shell would be stopped
+    // the moment it read the terminal.
+    const QCommandLineOption faultsOption(
+        QStringLiteral("fault-commands"),
+        QStringLiteral("Read fault commands (status, cut, html, clear) from standard input."));
     parser.addOption(portOption);
     parser.addOption(seedOption);
     parser.addOption(cashOption);
+    parser.addOption(faultsOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -98,6 +108,49 @@ int main(int argc, char* argv[]) {
         err << "devserver: built without the stand-in cash register" << Qt::endl;
         return 2;
 #endif
+    }
+
+    // Lines typed on the console change what the server answers, so a person trying the
+    // application sees how it meets a backend that fails.
+    std::unique_ptr<QSocketNotifier> commands;
+    QByteArray typed;
+    if (parser.isSet(faultsOption)) {
+        commands = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(commands.get(), &QSocketNotifier::activated, [&] {
+            char chunk[4096];
+            const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got <= 0) {
+                commands->setEnabled(false);  // the end of the input: faults stay as they are
+                return;
+            }
+            typed.append(chunk, got);
+            for (qsizetype end = typed.indexOf('\n'); end >= 0; end = typed.indexOf('\n')) {
+                const QString line = QString::fromUtf8(typed.left(end)).trimmed();
+                typed.remove(0, end + 1);
+                if (line.isEmpty()) continue;
+                const auto parsed = devserver::parseFaultCommand(line);
+                if (const QString* problem = std::get_if<QString>(&parsed)) {
+                    err << "devserver: " << *problem << Qt::endl;
+                    continue;
+                }
+                const auto& command = std::get<devserver::FaultCommand>(parsed);
+                switch (command.kind) {
+                    case devserver::FaultCommand::Kind::Help:
+                        out << devserver::faultCommandHelp() << Qt::endl;
+                        break;
+                    case devserver::FaultCommand::Kind::Clear:
+                        server.clearFaults();
+                        out << "devserver: faults cleared" << Qt::endl;
+                        break;
+                    case devserver::FaultCommand::Kind::Inject:
+                        server.injectFault(command.method, command.pattern, command.fault);
+                        out << "devserver: fault on " << command.method << ' ' << command.pattern
+                            << Qt::endl;
+                        break;
+                }
+            }
+        });
+        out << "devserver: reading fault commands (type help)" << Qt::endl;
     }
 
     return app.exec();

@@ -327,6 +327,7 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
             response.status = fault->status;
             response.body = fault->body.isEmpty() ? QByteArray(R"({"message":"Injected fault."})")
                                                   : fault->body;
+            if (!fault->contentType.isEmpty()) response.contentType = fault->contentType;
         } else {
             response = dispatch(in);
         }

@@ -67,6 +67,7 @@ private:
 struct Fault {
     int status = 0;          // answer this status without running the route; 0: run the route
     QByteArray body;         // the body of that answer; empty: {"message": "Injected fault."}
+    QByteArray contentType;  // of that answer; empty: application/json
     int delayMs = 0;         // wait before answering (the route runs when the wait is over)
     bool malformed = false;  // cut the body off (still sent as JSON); the route still runs
     bool drop = false;       // abort the connection without running the route

@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <QLabel>
+#include <QPushButton>
+
 #include "features/admin/restaurant/presentation/reports_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
@@ -181,7 +184,8 @@ private Q_SLOTS:
     }
     void failuresKeepTheLastData() {
         QFETCH(QString, cause);
-        // A failed first load shows zeros and no staff section.
+        // A failed first load tells of the failure and offers a retry; it shows no figures,
+        // since zeros would tell of a day without sales.
         if (cause == QLatin1String("shape"))
             answer(Json::parse(R"({"stats": [1, 2]})"));
         else
@@ -190,15 +194,19 @@ private Q_SLOTS:
         open();
         QVERIFY(lastSnack().startsWith(l10n()->errorWithMessage(QString())));
         QCOMPARE(snacks().last().background, SnackBar().background);  // the default style
-        QCOMPARE(figures(), (QStringList{"0", "₺0", "0", "0", "0", "0", "0"}));
+        QCOMPARE(figures(), QStringList(7, QStringLiteral("<none>")));
+        auto* retry = shown<QPushButton>(screen, QStringLiteral("retryButton"));
+        QVERIFY(retry);
+        QVERIFY(shown<QLabel>(screen, QStringLiteral("errorText"))
+                    ->text()
+                    .startsWith(l10n()->errorWithMessage(QString())));
 
-        // A pull reloads; a failure after it keeps what it showed.
+        // The retry loads; a failure after that keeps what it showed.
         f->server.clearFaults();
         answer(Json::parse(R"({"stats": {"today_orders": 7}, "staff_stats": [{"name": "Ali"}]})"));
-        auto* list = screen->findChild<PullToRefreshArea*>(QStringLiteral("reportsList"));
-        list->refresh();
-        QTRY_VERIFY(!list->isRefreshing());
+        QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(figures()[0], QStringLiteral("7"));
+        auto* list = screen->findChild<PullToRefreshArea*>(QStringLiteral("reportsList"));
         f->server.clearFaults();
         if (cause == QLatin1String("shape"))
             answer(Json::parse(R"({"stats": {"today_orders": 9}, "staff_stats": {"name": "x"}})"));

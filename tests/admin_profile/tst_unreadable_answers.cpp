@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "features/admin/menu/presentation/menu_forms.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
 #include "features/admin/restaurant/presentation/reports_screen.h"
@@ -14,6 +15,12 @@
 #include "features/admin/translations/presentation/language_settings_screen.h"
 #include "l10n/app_localizations.h"
 #include "profile_test_support.h"
+#include "ui/bottom_sheet.h"
+#include "ui/busy_button.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 
 using namespace profiletest;
 using devserver::Json;
@@ -134,6 +141,108 @@ private Q_SLOTS:
                  qPrintable(lastSnack()));
         QTRY_VERIFY(!c.loading(page));
         QCOMPARE(c.shown(page), before);
+    }
+    // A first load that cannot be read says so where the list would be, never that there is
+    // nothing: the administrator would add again what is there.
+    void aFailedFirstLoadIsNotAnEmptyList_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("fault");
+        for (const char* screen : {"QR menus", "menu management"}) {
+            for (const char* fault : {"cut body", "maintenance page"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(screen, fault)))
+                    << QString::fromLatin1(screen) << QString::fromLatin1(fault);
+        }
+    }
+    void aFailedFirstLoadIsNotAnEmptyList() {
+        QFETCH(QString, screen);
+        QFETCH(QString, fault);
+        const ScreenCase c = caseOf(screen);
+        f->server.injectFault("GET", c.path, unreadable(fault, c.key));
+        QPointer<QWidget> page = c.open(*f);
+        QTRY_VERIFY(page && !c.loading(page));
+        QTRY_VERIFY(!snacks().isEmpty());
+        const AppLocalizations* l10n = AppLocalizations::of(page);
+        const QString told = l10n->errorWithMessage(QString());
+        QLabel* where = nullptr;
+        if (screen == QLatin1String("QR menus")) {
+            QVERIFY(!page->findChild<QLabel*>(QStringLiteral("noQrCodesLabel")));
+            where = page->findChild<QLabel*>(QStringLiteral("loadFailureLabel"));
+        } else {
+            where = page->findChild<QLabel*>(QStringLiteral("productsEmptyText"));
+        }
+        QVERIFY(where);
+        QVERIFY2(where->text().startsWith(told), qPrintable(where->text()));
+        QCOMPARE(where->textFormat(), Qt::PlainText);
+
+        // Once a load has read the list, an empty one is told as empty again.
+        f->server.clearFaults();
+        c.reload(page);
+        QTRY_VERIFY(c.shown(page) > 0);
+    }
+
+    // A save whose 2xx answer cannot be read is not taken as done: nothing says the change
+    // was made. The sheet stays open with what was typed, and the failure is told.
+    void aSaveAnsweredUnreadablyKeepsTheSheet_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("fault");
+        for (const char* place : {"staff create", "menu category"}) {
+            for (const char* fault : {"cut body", "maintenance page"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(place, fault)))
+                    << QString::fromLatin1(place) << QString::fromLatin1(fault);
+        }
+    }
+    void aSaveAnsweredUnreadablyKeepsTheSheet() {
+        QFETCH(QString, place);
+        QFETCH(QString, fault);
+        QWidget* form = nullptr;
+        QLineEdit* nameField = nullptr;
+        QAbstractButton* save = nullptr;
+        QString path;
+        if (place == QLatin1String("staff create")) {
+            auto* screen = push<StaffManagementScreen>(*f);
+            QTRY_VERIFY(!screen->isLoading());
+            QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("newStaffButton")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(screen->form());
+            form = screen->form();
+            QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("phoneField")),
+                             QStringLiteral("5557654321"));
+            nameField = form->findChild<QLineEdit*>(QStringLiteral("fullNameField"));
+            save = form->findChild<BusyButton*>(QStringLiteral("saveButton"));
+            path = QStringLiteral("/users");
+        } else {
+            auto* screen = push<MenuManagementScreen>(*f);
+            QTRY_VERIFY(!screen->isLoading());
+            screen->selectTab(MenuManagementScreen::categoriesTab);
+            screen->findChild<QAbstractButton*>(QStringLiteral("addFloatingButton"))->click();
+            MenuCategoryForm* category = nullptr;
+            QTRY_VERIFY((category = screen->window()->findChild<MenuCategoryForm*>()) != nullptr);
+            form = category;
+            nameField = form->findChild<QLineEdit*>(QStringLiteral("categoryNameField"));
+            save = category->saveButton();
+            path = QStringLiteral("/categories");
+        }
+        QVERIFY(nameField && save);
+        nameField->setText(QStringLiteral("Tatlılar"));
+        const QPointer<QWidget> sheet = BottomSheet::of(form);
+        QVERIFY(sheet);
+
+        f->server.injectFault("POST", path, unreadable(fault, QString()));
+        const int shownBefore = int(snacks().size());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(snacks().size() > shownBefore);
+        const AppLocalizations* l10n = AppLocalizations::of(form);
+        QVERIFY2(lastSnack().startsWith(l10n->error() + QStringLiteral(": ")) ||
+                     lastSnack().startsWith(l10n->errorWithMessage(QString())),
+                 qPrintable(lastSnack()));
+        QVERIFY2(lastSnack().contains(QStringLiteral("could not be read")),
+                 qPrintable(lastSnack()));
+        QTRY_VERIFY(save->isEnabled());
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(nameField->text(), QStringLiteral("Tatlılar"));
+        QTRY_VERIFY(f->server.lastRequest("POST", path));
+        sheet->close();
+        QCoreApplication::processEvents();
     }
 };
 

@@ -1,5 +1,6 @@
 // What tests can make go wrong on the devserver, and what its request log keeps.
 
+#include "devserver/fault_commands.h"
 #include "devserver/server.h"
 #include "devserver/test_client.h"
 
@@ -9,6 +10,7 @@
 
 using devserver::DevServer;
 using devserver::Fault;
+using devserver::FaultCommand;
 using devserver::Json;
 using devserver::TestClient;
 
@@ -33,6 +35,11 @@ private slots:
     void malformedBodyIsNotJson();
     void droppedConnectionGivesNoAnswer();
     void clearFaultsRestoresNormalAnswers();
+    void consoleCommandsReadAsFaults_data();
+    void consoleCommandsReadAsFaults();
+    void consoleCommandsRefuseBadLines_data();
+    void consoleCommandsRefuseBadLines();
+    void maintenancePageIsServedAsHtml();
 
     void logKeepsPathQueryAndHeaders();
     void logFilterComparesTheQueryOnlyWhenAsked();
@@ -172,6 +179,112 @@ void TestDevServerFaults::clearLogEmptiesRequestsAndCodes() {
         m_client->post("/verify-otp", Json{{"phone", "905550000002"}, {"code", code.toStdString()}})
             .status,
         200);
+}
+
+void TestDevServerFaults::consoleCommandsReadAsFaults_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<bool>("malformed");
+
+    const int inject = int(FaultCommand::Kind::Inject);
+    QTest::newRow("422 with message and errors")
+        << "status POST /products 422 The given data was invalid. | name: Bu ad zaten var."
+        << inject << QByteArray("POST") << "/products" << 422
+        << QByteArray(
+               R"({"message":"The given data was invalid.","errors":{"name":["Bu ad zaten var."]}})")
+        << QByteArray() << false;
+    QTest::newRow("500 with a message")
+        << "status put /categories/<id> 500 Server Error" << inject << QByteArray("PUT")
+        << "/categories/<id>" << 500 << QByteArray(R"({"message":"Server Error"})") << QByteArray()
+        << false;
+    QTest::newRow("no message") << "status * /users 503" << inject << QByteArray("*") << "/users"
+                                << 503 << QByteArray(R"({"message":"Injected fault."})")
+                                << QByteArray() << false;
+    QTest::newRow("path copied from the log")
+        << "status GET /api/qr-codes 500 x" << inject << QByteArray("GET") << "/qr-codes" << 500
+        << QByteArray(R"({"message":"x"})") << QByteArray() << false;
+    QTest::newRow("spaces kept inside the message")
+        << "  status POST /users  422   Telefon  kayıtlı  " << inject << QByteArray("POST")
+        << "/users" << 422 << QByteArray(R"({"message":"Telefon  kayıtlı"})") << QByteArray()
+        << false;
+    QTest::newRow("cut body") << "cut GET /restaurant/dashboard" << inject << QByteArray("GET")
+                              << "/restaurant/dashboard" << 0 << QByteArray() << QByteArray()
+                              << true;
+    QTest::newRow("maintenance page")
+        << "HTML get /users" << inject << QByteArray("GET") << "/users" << 200
+        << QByteArray("<!DOCTYPE html>") << QByteArray("text/html; charset=utf-8") << false;
+    QTest::newRow("clear") << " clear " << int(FaultCommand::Kind::Clear) << QByteArray()
+                           << QString() << 0 << QByteArray() << QByteArray() << false;
+    QTest::newRow("help") << "help" << int(FaultCommand::Kind::Help) << QByteArray() << QString()
+                          << 0 << QByteArray() << QByteArray() << false;
+}
+
+void TestDevServerFaults::consoleCommandsReadAsFaults() {
+    QFETCH(QString, line);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, pattern);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(bool, malformed);
+
+    const auto parsed = devserver::parseFaultCommand(line);
+    const QString* problem = std::get_if<QString>(&parsed);
+    QVERIFY2(!problem, qPrintable(problem ? *problem : QString()));
+    const auto& command = std::get<FaultCommand>(parsed);
+    QCOMPARE(int(command.kind), kind);
+    QCOMPARE(command.method, method);
+    QCOMPARE(command.pattern, pattern);
+    QCOMPARE(command.fault.status, status);
+    // The page is compared by its start; a JSON body as a whole.
+    if (contentType.startsWith("text/html"))
+        QVERIFY(command.fault.body.startsWith(body));
+    else
+        QCOMPARE(command.fault.body, body);
+    QCOMPARE(command.fault.contentType, contentType);
+    QCOMPARE(command.fault.malformed, malformed);
+    QCOMPARE(command.fault.times, -1);
+}
+
+void TestDevServerFaults::consoleCommandsRefuseBadLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("empty") << "   ";
+    QTest::newRow("unknown command") << "break GET /users";
+    QTest::newRow("no method") << "status";
+    QTest::newRow("no path") << "cut GET";
+    QTest::newRow("unknown method") << "status FETCH /users 500";
+    QTest::newRow("path without slash") << "status GET users 500";
+    QTest::newRow("no status code") << "status GET /users";
+    QTest::newRow("status not a number") << "status GET /users abc";
+    QTest::newRow("status out of range") << "status GET /users 700";
+    QTest::newRow("errors without a field") << "status POST /users 422 m | Telefon kayıtlı";
+    QTest::newRow("errors without a text") << "status POST /users 422 m | phone:";
+    QTest::newRow("cut with more words") << "cut GET /users now";
+    QTest::newRow("clear with more words") << "clear all";
+}
+
+void TestDevServerFaults::consoleCommandsRefuseBadLines() {
+    QFETCH(QString, line);
+    const auto parsed = devserver::parseFaultCommand(line);
+    QVERIFY(std::holds_alternative<QString>(parsed));
+    QVERIFY(!std::get<QString>(parsed).isEmpty());
+}
+
+void TestDevServerFaults::maintenancePageIsServedAsHtml() {
+    const auto parsed = devserver::parseFaultCommand(QStringLiteral("html POST /login-phone"));
+    const auto& command = std::get<FaultCommand>(parsed);
+    m_server->injectFault(command.method, command.pattern, command.fault);
+    const auto reply = m_client->post("/login-phone", kAdminLogin);
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.contentType.startsWith("text/html"));
+    QVERIFY(reply.body.contains("<html>"));
+    QVERIFY(reply.json().is_null());
 }
 
 QTEST_MAIN(TestDevServerFaults)

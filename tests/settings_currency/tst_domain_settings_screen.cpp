@@ -19,6 +19,8 @@ using devserver::Fault;
 using devserver::Json;
 using namespace settingstest;
 
+Q_DECLARE_METATYPE(devserver::Fault)
+
 class TestDomainSettingsScreen : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
@@ -254,8 +256,21 @@ private Q_SLOTS:
         }
     }
 
+    // The status call reports every failure as no status, so the screen offers the request
+    // form rather than an error page for each of them.
+    void aMissingStatusIsTheForm_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("404") << Fault::withStatus(404);
+        QTest::newRow("500") << Fault::withStatus(500, Json{{"message", "Server Error"}});
+        QTest::newRow("cut body") << Fault::malformedBody();
+        Fault page = Fault::withStatus(200);
+        page.body = "<!DOCTYPE html><html><body>Bak\xc4\xb1mday\xc4\xb1z</body></html>";
+        page.contentType = "text/html";
+        QTest::newRow("maintenance page") << page;
+    }
     void aMissingStatusIsTheForm() {
-        f->server.injectFault("GET", "/domain/status", Fault::withStatus(404));
+        QFETCH(Fault, fault);
+        f->server.injectFault("GET", "/domain/status", fault);
         open();
         QVERIFY(formShown());
         QVERIFY(!cardShown());

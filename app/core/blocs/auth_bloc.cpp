@@ -2,6 +2,8 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 #include "core/network/api_client.h"
 #include "core/repositories/repositories.h"
 
@@ -12,8 +14,11 @@ const QString kGeneral = QStringLiteral("Bir hata oluştu. Lütfen tekrar deneyi
 
 }  // namespace
 
-AuthBloc::AuthBloc(std::shared_ptr<ApiClient> apiClient, std::shared_ptr<AuthRepository> authRepository)
-    : Bloc(AuthInitial{}), m_apiClient(std::move(apiClient)), m_authRepository(std::move(authRepository)) {}
+AuthBloc::AuthBloc(std::shared_ptr<ApiClient> apiClient,
+                   std::shared_ptr<AuthRepository> authRepository)
+    : Bloc(AuthInitial{}),
+      m_apiClient(std::move(apiClient)),
+      m_authRepository(std::move(authRepository)) {}
 
 void AuthBloc::onEvent(AuthEvent event) {
     std::visit(
@@ -31,15 +36,18 @@ void AuthBloc::onEvent(AuthEvent event) {
         event);
 }
 
-static QCoro::Task<void> runRegister(AuthBloc* bloc, std::shared_ptr<bool> alive, std::shared_ptr<ApiClient> api,
+static QCoro::Task<void> runRegister(AuthBloc* bloc, std::shared_ptr<bool> alive,
+                                     std::shared_ptr<ApiClient> api,
                                      std::shared_ptr<AuthRepository> repo, AuthRegisterRequested e,
                                      std::function<void(AuthState)> report) {
     report(AuthLoading{});
     std::exception_ptr failure;
     try {
-        const Json answer = co_await repo->register_(e.name, e.phone, e.password, e.password, e.restaurantName);
+        const Json answer =
+            co_await repo->register_(e.name, e.phone, e.password, e.password, e.restaurantName);
         const Json* token = json::member(answer, "token");
-        if (!token || !token->is_string()) throw JsonTypeError("type error: \"token\" is not a text");
+        if (!token || !token->is_string())
+            throw JsonTypeError("type error: \"token\" is not a text");
         const QString tokenText = json::toQString(token->get_ref<const std::string&>());
         co_await api->setToken(tokenText);
         const Json* user = json::member(answer, "user");
@@ -79,7 +87,8 @@ void AuthBloc::onCheck() {
 }
 
 static QCoro::Task<void> runLogout(std::shared_ptr<bool> alive, std::shared_ptr<ApiClient> api,
-                                   std::shared_ptr<AuthRepository> repo, std::function<void(AuthState)> report) {
+                                   std::shared_ptr<AuthRepository> repo,
+                                   std::function<void(AuthState)> report) {
     try {
         co_await repo->logout();
     } catch (...) {
@@ -92,9 +101,10 @@ static QCoro::Task<void> runLogout(std::shared_ptr<bool> alive, std::shared_ptr<
 }
 
 void AuthBloc::onLogout() {
-    runLogout(aliveToken(), m_apiClient, m_authRepository, [this, alive = aliveToken()](AuthState s) {
-        if (*alive) emitState(std::move(s));
-    });
+    runLogout(aliveToken(), m_apiClient, m_authRepository,
+              [this, alive = aliveToken()](AuthState s) {
+                  if (*alive) emitState(std::move(s));
+              });
 }
 
 void AuthBloc::onLogin() {
@@ -105,23 +115,30 @@ void AuthBloc::onLogin() {
 
 QString AuthBloc::_parseError(std::exception_ptr failure) {
     QString description;
+    // A failure that carries the backend's answer is judged by its status code alone: its
+    // description now holds the backend's own message, whose digits say nothing about it.
+    std::optional<int> answeredStatus;
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException& e) {
         description = e.description();
         if (const auto& response = e.response()) {
+            answeredStatus = response->statusCode;
             try {
                 if (response->statusCode == 422) {
                     const Json& body = response->data;
                     if (body.is_object()) {
                         auto errors = body.find("errors");
                         if (errors != body.end() && !errors->is_null()) {
-                            if (!errors->is_object() || errors->empty()) throw std::runtime_error("errors");
+                            if (!errors->is_object() || errors->empty())
+                                throw std::runtime_error("errors");
                             const Json& first = errors->begin().value();
-                            if (first.is_array() && !first.empty()) return json::display(first.front());
+                            if (first.is_array() && !first.empty())
+                                return json::display(first.front());
                         }
                         auto message = body.find("message");
-                        if (message != body.end() && !message->is_null()) return json::display(*message);
+                        if (message != body.end() && !message->is_null())
+                            return json::display(*message);
                     }
                     return kInvalidInput;
                 }
@@ -133,6 +150,11 @@ QString AuthBloc::_parseError(std::exception_ptr failure) {
     } catch (const std::exception& e) {
         description = QString::fromUtf8(e.what());
     } catch (...) {
+    }
+    if (answeredStatus) {
+        if (*answeredStatus == 422) return kInvalidInput;
+        if (*answeredStatus == 401) return kWrongCredentials;
+        return kGeneral;
     }
     if (description.contains(QLatin1String("422"))) return kInvalidInput;
     if (description.contains(QLatin1String("401"))) return kWrongCredentials;

@@ -23,6 +23,11 @@ void requireObject(const Json& answer) {
         throw ShapeError(std::string("the answer is ") + answer.type_name() + ", not an object");
 }
 
+void requireSaved(const Json& answer) {
+    if (!answer.is_null() && !answer.is_object() && !answer.is_array())
+        throw ShapeError(std::string("the answer to a save is ") + answer.type_name());
+}
+
 const Json* checkedList(const Json& answer, const char* key) {
     return findList(answer, key);
 }

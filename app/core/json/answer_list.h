@@ -18,6 +18,11 @@ public:
 // Throws ShapeError unless `answer` is an object.
 void requireObject(const Json& answer);
 
+// For a save, whose answer the screen does not read: throws ShapeError when the 2xx answer
+// was no JSON document (a maintenance page, a cut body, both handed over as text), since
+// nothing then says the change was made. An empty answer, an object or a list passes.
+void requireSaved(const Json& answer);
+
 // The list under `key` of an answer object, or null when the key is missing or null. Throws
 // ShapeError when the answer is not an object or the key holds anything else.
 const Json* checkedList(const Json& answer, const char* key);

@@ -404,7 +404,7 @@ QCoro::Task<void> TemplateMenuView::_copyCategory(Json category) {
     body["copy_products"] = true;
     QString failure;
     try {
-        co_await api->post(path, std::move(body));
+        json::requireSaved((co_await api->post(path, std::move(body))).data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
@@ -488,7 +488,7 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
     body["category_id"] = category.value("id", Json());
     QString failure;
     try {
-        co_await api->post(path, std::move(body));
+        json::requireSaved((co_await api->post(path, std::move(body))).data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

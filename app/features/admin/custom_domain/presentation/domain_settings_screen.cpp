@@ -459,7 +459,9 @@ QCoro::Task<void> DomainSettingsScreen::_loadStatus() {
     }
     if (!self) co_return;
     if (failure) {
-        // A missing record is not an error: the restaurant simply has no domain yet.
+        // The status call answers every failure of its own, a 404 included, as no status,
+        // which offers the request form; what reaches here failed outside it. A missing
+        // record is still not an error: the restaurant simply has no domain yet.
         if (failure->contains(QLatin1String("404")))
             _status.reset();
         else

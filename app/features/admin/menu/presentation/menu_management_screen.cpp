@@ -234,8 +234,12 @@ QCoro::Task<void> MenuManagementScreen::_load() {
         }
     }
     if (!failure.isEmpty()) self->_showFailure(failure);
+    if (failure.isEmpty()) self->_loaded = true;
     self->_isLoading = false;
     self->_showLists();
+    // Before any list was read, "no products yet" would be a guess: the failure stays.
+    if (!self->_loaded)
+        self->m_productsTab->showLoadFailure(AppLocalizations::of(self)->errorWithMessage(failure));
     ++self->m_finishedLoads;
 }
 
@@ -352,10 +356,12 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
             body["description"] = json::toStd(form->description());
             body["details"] = json::toStd(form->details());
             body["ingredients"] = json::toStd(form->ingredients());
+            ApiResponse answer;
             if (product)
-                co_await api->put(productPath, std::move(body));
+                answer = co_await api->put(productPath, std::move(body));
             else
-                co_await api->post(QStringLiteral("/products"), std::move(body));
+                answer = co_await api->post(QStringLiteral("/products"), std::move(body));
+            json::requireSaved(answer.data);
         } else {
             FormData data;
             data.addField(QStringLiteral("name"), form->name());
@@ -369,7 +375,7 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
             // An upload cannot be a PUT: an existing product is posted with the method named.
             const QString uploadPath = product ? productPath + QStringLiteral("?_method=PUT")
                                                : QStringLiteral("/products");
-            co_await api->post(uploadPath, std::move(data));
+            json::requireSaved((co_await api->post(uploadPath, std::move(data))).data);
         }
     } catch (...) {
         failure = describeFailure(std::current_exception());
@@ -398,10 +404,12 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
     try {
         const QString path =
             category ? QStringLiteral("/categories/") + idText(*category) : QString();
+        ApiResponse answer;
         if (category)
-            co_await api->put(path, std::move(body));
+            answer = co_await api->put(path, std::move(body));
         else
-            co_await api->post(QStringLiteral("/categories"), std::move(body));
+            answer = co_await api->post(QStringLiteral("/categories"), std::move(body));
+        json::requireSaved(answer.data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
@@ -509,6 +517,7 @@ QCoro::Task<void> MenuManagementScreen::_showBulkPriceUpdateDialog() {
     try {
         answer =
             co_await api->post(QStringLiteral("/products/bulk-update-prices"), std::move(body));
+        json::requireSaved(answer->data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

@@ -88,6 +88,7 @@ private:
 
     std::shared_ptr<ApiClient> _apiClient;
     bool _isLoading = true;
+    bool _loaded = false;  // a load has read the lists
     QString _searchQuery;
     Json _categories = Json::array();
     Json _products = Json::array();

@@ -90,6 +90,13 @@ void MenuProductsTab::retranslate() {
         m_search->setPlaceholderText(l10n->searchProducts());
 }
 
+void MenuProductsTab::showLoadFailure(const QString& text) {
+    // The failure may carry the backend's own words.
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setText(text);
+    m_pages->setCurrentWidget(m_empty);
+}
+
 void MenuProductsTab::setProducts(const Json& products, const QString& query,
                                   const QString& currencySymbol) {
     const AppLocalizations* l10n = AppLocalizations::of(this);

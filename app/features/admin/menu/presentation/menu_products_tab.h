@@ -28,6 +28,8 @@ public:
     // Shows `products` (already filtered by `query`) with prices in `currencySymbol`: the
     // rows in view and a screen ahead, the rest as the list scrolls.
     void setProducts(const Json& products, const QString& query, const QString& currencySymbol);
+    // In place of the empty list's text while no load has read the products.
+    void showLoadFailure(const QString& text);
     // Moves one row of the draggable list as it is (positions after the move).
     void moveRow(int from, int to);
     QLineEdit* searchField() const { return m_search; }

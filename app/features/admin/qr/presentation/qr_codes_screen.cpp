@@ -177,8 +177,11 @@ QCoro::Task<void> QrCodesScreen::_load() {
         }
     }
     if (failure) {
-        showErrorSnackBar(self,
-                          AppLocalizations::of(self)->errorWithMessage(describeFailure(failure)));
+        const QString text = AppLocalizations::of(self)->errorWithMessage(describeFailure(failure));
+        showErrorSnackBar(self, text);
+        if (self->_isLoading || !self->_unloadedFailure.isEmpty()) self->_unloadedFailure = text;
+    } else {
+        self->_unloadedFailure.clear();
     }
     self->_isLoading = false;
     self->_rebuild();
@@ -201,8 +204,11 @@ void QrCodesScreen::_rebuild() {
 
     if (_qrCodes.empty()) {
         column->addStretch(1);
-        auto* empty = emptyState(QStringLiteral("qr_code_2"), {l10n->noDaVavisYet()},
-                                 {QStringLiteral("noQrCodesLabel")}, holder);
+        auto* empty = _unloadedFailure.isEmpty()
+                          ? emptyState(QStringLiteral("qr_code_2"), {l10n->noDaVavisYet()},
+                                       {QStringLiteral("noQrCodesLabel")}, holder)
+                          : emptyState(QStringLiteral("error_outline"), {_unloadedFailure},
+                                       {QStringLiteral("loadFailureLabel")}, holder);
         column->addWidget(empty);
         column->addStretch(1);
     } else {

@@ -55,6 +55,9 @@ private:
     std::optional<QString> _restaurantLogo;
     QString _restaurantName;
     bool _isLoading = true;
+    // The last load's failure while no load has read the list, told in place of "no QR
+    // menus yet"; empty once one has.
+    QString _unloadedFailure;
 
     AppBar* m_appBar = nullptr;
     QStackedWidget* m_body = nullptr;

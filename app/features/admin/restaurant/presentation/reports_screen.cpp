@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/di/injection.h"
@@ -59,6 +60,10 @@ ReportsScreen::ReportsScreen(QWidget* parent) : QWidget(parent) {
     m_column = scroll.column;
     m_page.addContent(m_content);
     retranslate();
+    connect(m_page.states.retryButton, &QPushButton::clicked, this, [this] {
+        m_page.states.showLoading();
+        _load();
+    });
     m_page.states.showLoading();
     _load();
 }
@@ -68,7 +73,7 @@ ReportsScreen::~ReportsScreen() = default;
 void ReportsScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        if (!_loading) _rebuild();
+        if (_loaded) _rebuild();
     }
     QWidget::changeEvent(event);
 }
@@ -77,6 +82,7 @@ void ReportsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
     m_page.bar->setTitle(l10n->reports());
+    m_page.states.retryButton->setText(l10n->retry());
 }
 
 QCoro::Task<void> ReportsScreen::_load() {
@@ -98,6 +104,13 @@ QCoro::Task<void> ReportsScreen::_load() {
         showSnackBar(this, bar);
     }
     _loading = false;
+    // Before any figures were read, zeros would tell of a day without sales: the failure
+    // stays on the page, with a retry, instead.
+    if (!failure.isEmpty() && !_loaded) {
+        m_page.states.showError(AppLocalizations::of(this)->errorWithMessage(failure));
+        co_return;
+    }
+    if (failure.isEmpty()) _loaded = true;
     _rebuild();
 }
 

@@ -47,6 +47,7 @@ private:
     std::shared_ptr<ApiClient> _apiClient;
     restaurantanswers::Dashboard _dashboard;
     bool _loading = true;
+    bool _loaded = false;  // a load has read the figures
 
     SettingsPage m_page;
     QWidget* m_content = nullptr;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/di/injection.h"
+#include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
@@ -254,6 +255,7 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
             answer = co_await api->put(path, body);
         } else
             answer = co_await api->post(QStringLiteral("/users"), body);
+        json::requireSaved(answer->data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

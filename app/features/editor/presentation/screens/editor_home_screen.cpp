@@ -404,10 +404,12 @@ QCoro::Task<void> EditorHomeScreen::_saveCategory(QPointer<EditorCategoryDialog>
     const QString path = isNew ? QStringLiteral("/categories")
                                : QStringLiteral("/categories/") + json::asReceived(id);
     try {
+        ApiResponse answer;
         if (isNew)
-            co_await api->post(path, body);
+            answer = co_await api->post(path, body);
         else
-            co_await api->put(path, body);
+            answer = co_await api->put(path, body);
+        json::requireSaved(answer.data);
     } catch (const std::exception& e) {
         if (!self) co_return;
         // The dialog stays with what was typed, so the next try sends it again.
@@ -515,17 +517,19 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
     try {
         if (photo.isEmpty()) {
             const Json body = editor::productBody(input);
+            ApiResponse answer;
             if (isNew)
-                co_await api->post(path, body);
+                answer = co_await api->post(path, body);
             else
-                co_await api->put(path, body);
+                answer = co_await api->put(path, body);
+            json::requireSaved(answer.data);
         } else {
             // The photo's file belongs to the dialog, which stays open until the upload ended.
             FormData form;
             editor::fillProductForm(form, input, photo);
             // An edited product goes as a POST that names the PUT it stands for.
             const QString formPath = isNew ? path : path + QStringLiteral("?_method=PUT");
-            co_await api->post(formPath, form);
+            json::requireSaved((co_await api->post(formPath, form)).data);
         }
     } catch (const std::exception& e) {
         if (!self) co_return;
