@@ -143,9 +143,16 @@ void Overlay::cycleFocus(QWidget* from, bool next) {
     for (QWidget* w = step(from); w && w != from; w = step(w)) {
         if (!isAncestorOf(w) || !tabStop(w, this)) continue;
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        // A control scrolled out of its form comes into view.
-        for (QWidget* up = w->parentWidget(); up && up != this; up = up->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(w);
+        // A control scrolled out of its form comes into view whole: a text box too, not just
+        // the line its cursor is on.
+        for (QWidget* up = w->parentWidget(); up && up != this; up = up->parentWidget()) {
+            auto* area = qobject_cast<QScrollArea*>(up);
+            if (!area || !area->widget() || !area->widget()->isAncestorOf(w)) continue;
+            const QRect shown(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+            constexpr int margin = 8;
+            area->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + margin,
+                                shown.height() / 2 + margin);
+        }
         return;
     }
     // Without a control the layer itself listens, for Escape.

@@ -21,6 +21,7 @@
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/menu/presentation/menu_products_tab.h"
 #include "features/menu/presentation/template_menu_body.h"
+#include "in_view.h"
 #include "menu_test_support.h"
 #include "photo_pick.h"
 #include "ui/bottom_sheet.h"
@@ -563,6 +564,45 @@ private Q_SLOTS:
         waitForLoads(loadsBefore);
         QTRY_VERIFY(!productForm());
         QCOMPARE(snackTexts(), QStringList{});
+    }
+
+    // At 1280 x 720 the product sheet shows its photo, the name, the price and the category
+    // without scrolling, and Save stays in view wherever the fields are scrolled to.
+    void productSheetKeepsItsFieldsAndSaveInView_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("new") << false;
+        QTest::newRow("edit") << true;
+    }
+    void productSheetKeepsItsFieldsAndSaveInView() {
+        QFETCH(bool, editing);
+        open();
+        showTab(MenuManagementScreen::productsTab);
+        QCOMPARE(screen->window()->size(), QSize(1280, 720));
+        if (editing) {
+            screen->productsView()->searchField()->setText(QStringLiteral("Mercimek"));
+            QVERIFY(clickButton(screen->productsView(), "editProductButton"));
+        } else {
+            QVERIFY(clickButton(screen, "addFloatingButton"));
+        }
+        QTRY_VERIFY(productForm());
+        MenuProductForm* form = productForm();
+        QTRY_VERIFY(testing::wholeInView(form->saveButton()));
+        for (const char* name : {"photoArea", "nameField", "priceField", "categoryCombo"}) {
+            QWidget* widget = form->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(testing::wholeInView(widget), name);
+        }
+        // Still a picture worth tapping, in its 3:2 shape.
+        QWidget* photo = form->findChild<QWidget*>("photoArea");
+        QVERIFY(photo->height() >= 120);
+        QVERIFY(qAbs(photo->width() * 2 - photo->height() * 3) <= 3);
+        // The last field, reached with the keyboard, comes into view above Save.
+        auto* ingredients = form->findChild<QPlainTextEdit*>("ingredientsField");
+        ingredients->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ingredients, Qt::Key_Tab);
+        auto* details = form->findChild<QPlainTextEdit*>("detailsField");
+        QTRY_VERIFY(details->hasFocus());
+        QTRY_VERIFY(testing::wholeInView(details));
+        QVERIFY(testing::wholeInView(form->saveButton()));
     }
 
     void productWithoutCategorySendsNull() {

@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QTextDocument>
-#include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -29,6 +29,8 @@
 namespace {
 
 const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
+// The photo area is never smaller than a thumbnail worth tapping.
+constexpr int kMinPhotoHeight = 120;
 
 QLineEdit* lineField(const QString& text, const QString& objectName, QWidget* parent) {
     auto* field = new QLineEdit(text, parent);
@@ -78,8 +80,19 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     pick.cropTitle = l10n->cropImageTitle();
     m_picker = new PhotoPicker(this, pick);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 4, 20, 20);
+    // The fields scroll in the sheet; Save stays in view below them.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("formScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* fields = new QWidget(m_scroll);
+    fields->setObjectName(QStringLiteral("productFields"));
+    auto* column = new QVBoxLayout(fields);
+    column->setContentsMargins(20, 4, 20, 8);
     column->setSpacing(10);
     column->addWidget(formTitle(isNew() ? l10n->newProduct() : l10n->editTitle(), this));
 
@@ -97,22 +110,27 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_photo->addWidget(m_photoPicture);
     m_photo->installEventFilter(this);
     for (QWidget* child : m_photo->findChildren<QWidget*>()) child->installEventFilter(this);
-    // At most a comfortable picture's width, centred; its height follows at 3:2.
-    m_photo->setMaximumWidth(480);
-    m_photo->setMinimumHeight(160);
-    column->addWidget(m_photo, 0, Qt::AlignHCenter);
+    // The photo stands beside the name and the price, as tall as the two, so that the form's
+    // fields are in view on a short window.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(16);
+    top->addWidget(m_photo, 0, Qt::AlignTop);
+    auto* beside = new QVBoxLayout;
+    beside->setSpacing(10);
+    top->addLayout(beside, 1);
+    column->addLayout(top);
 
-    column->addWidget(menuwidgets::fieldLabel(l10n->productName(), this));
+    beside->addWidget(menuwidgets::fieldLabel(l10n->productName(), this));
     m_name = lineField(textOf(product, "name"), QStringLiteral("nameField"), this);
-    column->addWidget(m_name);
+    beside->addWidget(m_name);
 
-    column->addWidget(menuwidgets::fieldLabel(l10n->priceWithSymbol(currencySymbol), this));
+    beside->addWidget(menuwidgets::fieldLabel(l10n->priceWithSymbol(currencySymbol), this));
     m_price = lineField(product ? menurules::priceFieldText(*product) : QString(),
                         QStringLiteral("priceField"), this);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Prices read left to right in every language.
     m_price->setLayoutDirection(Qt::LeftToRight);
-    column->addWidget(m_price);
+    beside->addWidget(m_price);
 
     column->addWidget(menuwidgets::fieldLabel(l10n->categoryDropdownLabel(), this));
     m_category = new QComboBox(this);
@@ -153,13 +171,23 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
                            QStringLiteral("detailsField"), this);
     column->addWidget(m_details);
 
-    column->addSpacing(6);
+    column->addStretch(1);
+    m_scroll->setWidget(fields);
+    outer->addWidget(m_scroll, 1);
+
+    auto* footer = new QVBoxLayout;
+    footer->setContentsMargins(20, 8, 20, 16);
     m_save = menuwidgets::wideButton(l10n->save(), kGreen, QStringLiteral("saveButton"), this);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (onSave && !m_save->isBusy()) onSave();
     });
-    column->addWidget(m_save);
-    column->addStretch(1);
+    footer->addWidget(m_save);
+    outer->addLayout(footer);
+
+    // 3 wide to 2 high, measured with the window's style, which sets the fields' padding.
+    fields->ensurePolished();
+    const int photoHeight = qMax(kMinPhotoHeight, beside->sizeHint().height());
+    m_photo->setFixedSize(photoHeight * 3 / 2, photoHeight);
 
     showPhoto();
     m_name->setFocus();
@@ -252,16 +280,6 @@ bool MenuProductForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void MenuProductForm::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The photo area keeps 3 wide to 2 high.
-    const int width = qMin(480, event->size().width() - 40);
-    if (width > 0 && m_photo->width() != width) {
-        m_photo->setFixedSize(width, width * 2 / 3);
-        renderPhoto();
-    }
 }
 
 // ---- category form

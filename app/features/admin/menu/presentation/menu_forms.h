@@ -15,10 +15,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QStackedWidget;
 
 // The product form of menu management, shown in a bottom sheet: photo, name, price,
-// category, short description, ingredients and details, filled from the product being
+// category, short description, ingredients and details (scrolling above a Save that stays
+// in view), filled from the product being
 // edited (or empty for a new one). It only holds what is typed; the screen saves it.
 class MenuProductForm : public QWidget {
     Q_OBJECT
@@ -50,7 +52,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showPhoto();
@@ -63,6 +64,7 @@ private:
     QImage m_shownImage;
     PhotoPicker* m_picker;
 
+    QScrollArea* m_scroll;
     QStackedWidget* m_photo;
     QLabel* m_photoPicture;
     QLineEdit* m_name;

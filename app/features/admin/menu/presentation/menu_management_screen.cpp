@@ -47,19 +47,24 @@ QString idText(const Json& record) {
     return id ? json::asReceived(*id) : QString();
 }
 
-// A form in a sheet that scrolls when the window is short.
-BottomSheet* showFormSheet(QWidget* context, QWidget* form, double size) {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("formScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(form);
+// A form in a sheet. `scrolls`: the sheet scrolls the whole form when the window is short;
+// a form that scrolls its own fields above a button that stays in view does without.
+BottomSheet* showFormSheet(QWidget* context, QWidget* form, double size, bool scrolls = true) {
+    QWidget* content = form;
+    if (scrolls) {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("formScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(form);
+        content = scroll;
+    }
     BottomSheetOptions options;
     options.initialSize = size;
     options.draggable = true;
     options.snapSizes = {size};
-    return BottomSheet::show(context, scroll, options);
+    return BottomSheet::show(context, content, options);
 }
 
 }  // namespace
@@ -303,7 +308,7 @@ void MenuManagementScreen::_showProductForm(std::optional<Json> product) {
     form->onPickPhoto = [self, guard] {
         if (self) self->_pickPhoto(guard);
     };
-    showFormSheet(this, form, 0.88);
+    showFormSheet(this, form, 0.88, false);
 }
 
 void MenuManagementScreen::_showCategoryForm(std::optional<Json> category) {
