@@ -96,6 +96,19 @@ class TestMenuManagement : public QObject {
 
     MenuProductForm* productForm() { return f->root()->findChild<MenuProductForm*>(); }
     MenuCategoryForm* categoryForm() { return f->root()->findChild<MenuCategoryForm*>(); }
+    // Opens the screen on its products tab and the product sheet on the soup, or on a new
+    // product; false when the sheet does not come.
+    bool openProductForm(bool editing) {
+        open();
+        showTab(MenuManagementScreen::productsTab);
+        if (editing) {
+            screen->productsView()->searchField()->setText(QStringLiteral("Mercimek"));
+            if (!clickButton(screen->productsView(), "editProductButton")) return false;
+        } else if (!clickButton(screen, "addFloatingButton")) {
+            return false;
+        }
+        return QTest::qWaitFor([this] { return productForm() != nullptr; });
+    }
 
     void fillProduct(MenuProductForm* form, const QString& name, const QString& price) {
         auto* nameField = form->findChild<QLineEdit*>("nameField");
@@ -506,15 +519,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
         QFETCH(double, sent);
-        open();
-        showTab(MenuManagementScreen::productsTab);
-        if (editing) {
-            screen->productsView()->searchField()->setText(QStringLiteral("Mercimek"));
-            QVERIFY(clickButton(screen->productsView(), "editProductButton"));
-        } else {
-            QVERIFY(clickButton(screen, "addFloatingButton"));
-        }
-        QTRY_VERIFY(productForm());
+        QVERIFY(openProductForm(editing));
         MenuProductForm* form = productForm();
         if (editing) {
             // The form starts from the record as received.
@@ -575,16 +580,8 @@ private Q_SLOTS:
     }
     void productSheetKeepsItsFieldsAndSaveInView() {
         QFETCH(bool, editing);
-        open();
-        showTab(MenuManagementScreen::productsTab);
+        QVERIFY(openProductForm(editing));
         QCOMPARE(screen->window()->size(), QSize(1280, 720));
-        if (editing) {
-            screen->productsView()->searchField()->setText(QStringLiteral("Mercimek"));
-            QVERIFY(clickButton(screen->productsView(), "editProductButton"));
-        } else {
-            QVERIFY(clickButton(screen, "addFloatingButton"));
-        }
-        QTRY_VERIFY(productForm());
         MenuProductForm* form = productForm();
         QTRY_VERIFY(testing::wholeInView(form->saveButton()));
         for (const char* name : {"photoArea", "nameField", "priceField", "categoryCombo"}) {

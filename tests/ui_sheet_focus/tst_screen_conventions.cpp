@@ -178,6 +178,27 @@ class ScreenConventionsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
 
+    // Opens the row's form in the active window and waits for its first field to take the
+    // keyboard; the layer it opened, or null.
+    QPointer<Overlay> openOnItsFirstField() {
+        QFETCH(QString, form);
+        QFETCH(QString, firstField);
+        DAVaviApp* root = f->root();
+        QApplication::setActiveWindow(root);
+        if (!QTest::qWaitForWindowActive(root) || !openers().value(form)(*f)) return nullptr;
+        Overlay* layer = nullptr;
+        if (!QTest::qWaitFor([&] { return (layer = Overlay::top(root)) != nullptr; }))
+            return nullptr;
+        const QPointer<Overlay> opened(layer);
+        // The caller compares the field that has the keyboard once this has waited for it.
+        const bool focused = QTest::qWaitFor([&] {
+            return QApplication::focusWidget() &&
+                   QApplication::focusWidget()->objectName() == firstField;
+        });
+        Q_UNUSED(focused);
+        return opened;
+    }
+
 private Q_SLOTS:
     void init() { f = std::make_unique<AppFixture>(QStringLiteral("tr")); }
     void cleanup() { f.reset(); }
@@ -205,16 +226,11 @@ private Q_SLOTS:
                                            << "percentageField";
     }
     void opensOnItsFirstFieldAndClosesOnEscape() {
-        QFETCH(QString, form);
         QFETCH(QString, firstField);
         DAVaviApp* root = f->root();
-        QApplication::setActiveWindow(root);
-        QVERIFY(QTest::qWaitForWindowActive(root));
-        QVERIFY(openers().value(form)(*f));
-        Overlay* layer = nullptr;
-        QTRY_VERIFY((layer = Overlay::top(root)) != nullptr);
-        const QPointer<Overlay> opened(layer);
-        QTRY_COMPARE(
+        const QPointer<Overlay> opened = openOnItsFirstField();
+        QVERIFY(opened);
+        QCOMPARE(
             QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
             firstField);
         QVERIFY(opened->isAncestorOf(QApplication::focusWidget()));
@@ -226,16 +242,10 @@ private Q_SLOTS:
     // Tab and Shift+Tab go round the form's own controls and never into the screen under it.
     void tabStaysInTheForm_data() { opensOnItsFirstFieldAndClosesOnEscape_data(); }
     void tabStaysInTheForm() {
-        QFETCH(QString, form);
         QFETCH(QString, firstField);
-        DAVaviApp* root = f->root();
-        QApplication::setActiveWindow(root);
-        QVERIFY(QTest::qWaitForWindowActive(root));
-        QVERIFY(openers().value(form)(*f));
-        Overlay* layer = nullptr;
-        QTRY_VERIFY((layer = Overlay::top(root)) != nullptr);
-        const QPointer<Overlay> opened(layer);
-        QTRY_COMPARE(
+        const QPointer<Overlay> opened = openOnItsFirstField();
+        QVERIFY(opened);
+        QCOMPARE(
             QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
             firstField);
         // Enough presses to go round every form at least once.
