@@ -149,7 +149,6 @@ private:
 }  // namespace
 
 Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
-    setProperty("card", true);
     setAttribute(Qt::WA_StyledBackground);
     if (elevation > 0) setGraphicsEffect(new CardShadow(elevation, this));
 }

@@ -15,6 +15,7 @@
 #include "app_fixture.h"
 #include "devserver/http.h"
 #include "features/editor/presentation/screens/editor_home_screen.h"
+#include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "features/editor/presentation/widgets/editor_dialogs.h"
 #include "ui/dialog.h"
 #include "ui/reorderable_list.h"
@@ -82,9 +83,9 @@ inline QWidget* productCard(EditorHomeScreen* screen, qint64 id) {
 
 // Chooses "edit" or "delete" in a card's menu.
 inline void chooseFromMenu(QWidget* card, const QString& buttonName, const QString& actionName) {
-    auto* button = card->findChild<QToolButton*>(buttonName);
-    QVERIFY(button && button->menu());
-    auto* action = button->menu()->findChild<QAction*>(actionName);
+    auto* button = card->findChild<CardMenuButton*>(buttonName);
+    QVERIFY(button && button->cardMenu());
+    auto* action = button->cardMenu()->findChild<QAction*>(actionName);
     QVERIFY(action);
     action->trigger();
 }

@@ -1011,15 +1011,12 @@ private Q_SLOTS:
         menuButton->menu()->grab().save(dirPath + QLatin1Char('/') + name +
                                         QStringLiteral("menu.png"));
         menuButton->menu()->close();
-        screen->findChild<QToolButton*>(QStringLiteral("categoryMenuButton"))
-            ->menu()
-            ->popup(QPoint(100, 100));
+        QMenu* cardMenu =
+            screen->findChild<CardMenuButton*>(QStringLiteral("categoryMenuButton"))->cardMenu();
+        cardMenu->popup(QPoint(100, 100));
         QTest::qWait(100);
-        screen->findChild<QToolButton*>(QStringLiteral("categoryMenuButton"))
-            ->menu()
-            ->grab()
-            .save(dirPath + QLatin1Char('/') + name + QStringLiteral("card_menu.png"));
-        screen->findChild<QToolButton*>(QStringLiteral("categoryMenuButton"))->menu()->close();
+        cardMenu->grab().save(dirPath + QLatin1Char('/') + name + QStringLiteral("card_menu.png"));
+        cardMenu->close();
     }
 };
 

@@ -39,6 +39,16 @@ private Q_SLOTS:
             R"([{"category_id": 1}, {"category_id": 1}, {"category_id": "1"}, {"category_id": 2}, {}])");
         QCOMPARE(editor::productCount(products, categories[0]), 2);
         QCOMPARE(editor::productCount(products, Json::parse(R"({"id": 3})")), 0);
+        // Ids compare as JSON values: a whole real is its integer, a text is not a number;
+        // a null id is no id.
+        const Json mixed = Json::parse(
+            R"([{"category_id": 2.0}, {"category_id": 2}, {"category_id": 2.5}, {"category_id": null}])");
+        const editor::ProductCounts counts(mixed);
+        QCOMPARE(counts.of(Json::parse(R"({"id": 2})")), 2);
+        QCOMPARE(counts.of(Json::parse(R"({"id": 2.5})")), 1);
+        QCOMPARE(counts.of(Json::parse(R"({"id": "2"})")), 0);
+        QCOMPARE(counts.of(Json::parse(R"({"id": null})")), 0);
+        QCOMPARE(counts.of(Json::parse(R"({})")), 0);
         QCOMPARE(editor::categoryIcon(Json::parse(R"({"icon": "🍕"})")), QStringLiteral("🍕"));
         QCOMPARE(editor::categoryIcon(Json::parse(R"({})")), QStringLiteral("📁"));
         QVERIFY(editor::switchValue(Json::parse(R"({})"), "is_active"));

@@ -27,67 +27,78 @@ struct Figures {
     double reloadMs = 0;
 };
 
-// Says which step of a measure did not come out, and gives the figures of none.
-Figures failed(int step, int products) {
-    qWarning("step %d of the measure with %d products did not come out", step, products);
-    return {};
-}
+struct Samples {
+    QList<double> fetch, firstLoad, reload;
+    Figures medians() const { return {median(fetch), median(firstLoad), median(reload)}; }
+};
 
 }  // namespace
 
 class BenchEditorHome : public QObject {
     Q_OBJECT
-    static constexpr int rounds = 9;
+    static constexpr int rounds = 15;
 
-    static Figures measure(int products) {
-        AppFixture f(QStringLiteral("tr"));
-        f.signIn(QStringLiteral("editor"));
+    // One round with `products` products: the fetch of both lists, then the screen's first
+    // load and a reload. False, with the step named, when one did not come out.
+    static bool measure(AppFixture& f, int products, Samples& into) {
         menubench::seedMenu(f, 100, products);
-        f.root()->resize(1280, 720);
-        QCoreApplication::processEvents();
         const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
-
-        QList<double> fetch, firstLoad, reload;
         QElapsedTimer clock;
-        for (int round = 0; round < rounds; ++round) {
+        // Twice, the second counted: the first after the menu changed costs the backend more.
+        for (int time = 0; time < 2; ++time) {
             clock.start();
             auto categories = api->get(QStringLiteral("/categories"));
             auto productList = api->get(QStringLiteral("/products"));
             testing::await(std::move(categories));
             testing::await(std::move(productList));
-            fetch << clock.nsecsElapsed() / 1e6;
         }
-        for (int round = 0; round < rounds; ++round) {
-            clock.restart();
-            // Made on the page stack, as the route's builder makes it.
-            auto* screen = new EditorHomeScreen(AppRouter::router()->navigator());
-            AppRouter::router()->push(screen);
-            if (!waitFor([&] { return !screen->isLoading(); })) return failed(1, products);
-            QCoreApplication::processEvents();
-            screen->grab();
-            firstLoad << clock.nsecsElapsed() / 1e6;
-            if (int(screen->products().size()) != products) return failed(2, products);
+        into.fetch << clock.nsecsElapsed() / 1e6;
 
-            // A save, a switch or a delete: the lists come again and the tabs show them.
-            clock.restart();
-            testing::await(screen->reload());
-            QCoreApplication::processEvents();
-            screen->grab();
-            reload << clock.nsecsElapsed() / 1e6;
+        auto failed = [products](int step) {
+            qWarning("step %d of the measure with %d products did not come out", step, products);
+            return false;
+        };
+        clock.restart();
+        // Made on the page stack, as the route's builder makes it.
+        auto* screen = new EditorHomeScreen(AppRouter::router()->navigator());
+        AppRouter::router()->push(screen);
+        if (!waitFor([&] { return !screen->isLoading(); })) return failed(1);
+        QCoreApplication::processEvents();
+        screen->grab();
+        into.firstLoad << clock.nsecsElapsed() / 1e6;
+        if (int(screen->products().size()) != products) return failed(2);
 
-            QPointer<EditorHomeScreen> gone(screen);
-            AppRouter::router()->pop();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (gone) return failed(3, products);
-        }
-        return {median(fetch), median(firstLoad), median(reload)};
+        // A save, a switch or a delete: the lists come again and the tabs show them.
+        clock.restart();
+        testing::await(screen->reload());
+        QCoreApplication::processEvents();
+        screen->grab();
+        into.reload << clock.nsecsElapsed() / 1e6;
+
+        QPointer<EditorHomeScreen> gone(screen);
+        AppRouter::router()->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (gone) return failed(3);
+        return true;
     }
 
 private Q_SLOTS:
     void loadsAgainstTheMenu() {
-        measure(20);  // fonts, styles and the icon font loaded once, outside the figures
-        const Figures small = measure(100);
-        const Figures large = measure(1000);
+        AppFixture f(QStringLiteral("tr"));
+        f.signIn(QStringLiteral("editor"));
+        f.root()->resize(1280, 720);
+        QCoreApplication::processEvents();
+        // Fonts, styles and the icon font loaded once, outside the figures.
+        Samples warmUp, smallSamples, largeSamples;
+        QVERIFY(measure(f, 20, warmUp));
+        // The two sizes take turns, so that a machine that slows down or speeds up during
+        // the run weighs on both alike.
+        for (int round = 0; round < rounds; ++round) {
+            QVERIFY(measure(f, 100, smallSamples));
+            QVERIFY(measure(f, 1000, largeSamples));
+        }
+        const Figures small = smallSamples.medians();
+        const Figures large = largeSamples.medians();
         QVERIFY(small.reloadMs > 0 && large.reloadMs > 0);
         auto line = [](const QString& text) { qInfo().noquote() << text; };
         auto ms = [](double value) { return QString::number(value, 'f', 2); };

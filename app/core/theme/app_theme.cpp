@@ -22,7 +22,7 @@ QString styleSheetFor(const ThemeData& t, bool material) {
              "QFrame#appBar QToolButton { color: %2; border: none; }\n")
              .arg(t.appBarBackground.name(), t.appBarForeground.name());
     s += QStringLiteral(
-             "QFrame[card=\"true\"] { background: %1; border: none; border-radius: 12px; }\n")
+             "Card { background: %1; border: none; border-radius: 12px; }\n")
              .arg(t.cardColor.name());
     if (material) {
         s += QStringLiteral(

@@ -1,5 +1,9 @@
 #include "features/editor/domain/editor_rules.h"
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "core/network/api_client.h"
 
 namespace editor {
@@ -12,15 +16,54 @@ QString categoryIcon(const Json& category) {
     return json::string(category, "icon").value_or(QStringLiteral("📁"));
 }
 
+namespace {
+
+// Ids that compare equal as JSON are counted together: 2, 2u and 2.0 are one id, "2" another.
+// A whole number is its own key; anything else goes by a text that keeps its kind apart.
+std::optional<qint64> wholeNumber(const Json& id) {
+    if (id.is_number_unsigned()) {
+        const auto value = id.get<quint64>();
+        return value <= quint64(std::numeric_limits<qint64>::max()) ? std::optional(qint64(value))
+                                                                     : std::nullopt;
+    }
+    if (id.is_number_integer()) return id.get<qint64>();
+    if (id.is_number_float()) {
+        const double value = id.get<double>();
+        if (std::isfinite(value) && std::trunc(value) == value && std::abs(value) < 9.0e18)
+            return qint64(value);
+    }
+    return std::nullopt;
+}
+
+QString otherKey(const Json& id) {
+    if (id.is_number_unsigned()) return QString::number(id.get<quint64>());
+    if (id.is_number_float()) return QStringLiteral("f") + QString::number(id.get<double>(), 'g', 17);
+    return QStringLiteral("j") + QString::fromStdString(id.dump());
+}
+
+}  // namespace
+
 int productCount(const Json& products, const Json& category) {
-    const Json* id = json::member(category, "id");
-    if (!id || !products.is_array()) return 0;
-    int count = 0;
+    return ProductCounts(products).of(category);
+}
+
+ProductCounts::ProductCounts(const Json& products) {
+    if (!products.is_array()) return;
     for (const Json& product : products) {
         const Json* categoryId = json::member(product, "category_id");
-        if (categoryId && *categoryId == *id) ++count;
+        if (!categoryId) continue;
+        if (const std::optional<qint64> whole = wholeNumber(*categoryId))
+            ++m_byNumber[*whole];
+        else
+            ++m_byText[otherKey(*categoryId)];
     }
-    return count;
+}
+
+int ProductCounts::of(const Json& category) const {
+    const Json* id = json::member(category, "id");
+    if (!id) return 0;
+    if (const std::optional<qint64> whole = wholeNumber(*id)) return m_byNumber.value(*whole);
+    return m_byText.value(otherKey(*id));
 }
 
 QString categoryNameOf(const Json& categories, const Json& product) {

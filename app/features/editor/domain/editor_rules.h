@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,18 @@ QString categoryIcon(const Json& category);
 // Products whose "category_id" equals the category's "id" (a number and a text are not
 // equal).
 int productCount(const Json& products, const Json& category);
+
+// The same count for every category of a list, the products gone through once.
+class ProductCounts {
+public:
+    ProductCounts() = default;
+    explicit ProductCounts(const Json& products);
+    int of(const Json& category) const;
+
+private:
+    QHash<qint64, int> m_byNumber;
+    QHash<QString, int> m_byText;
+};
 
 // The "name" of the first category whose "id" equals the product's "category_id", or
 // "Bilinmeyen" when none does.

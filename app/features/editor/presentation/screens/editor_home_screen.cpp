@@ -207,7 +207,8 @@ void EditorHomeScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
         // The product counts of the category cards are in the language's words.
-        if (!_isLoading && !_error) m_categoriesTab->showCategories(_categories, _products, false);
+        if (!_isLoading && !_error)
+            m_categoriesTab->showCategories(_categories, editor::ProductCounts(*_products), false);
     }
     QWidget::changeEvent(event);
 }
@@ -264,13 +265,13 @@ void EditorHomeScreen::_buildBody() {
 }
 
 void EditorHomeScreen::_buildCategories() {
-    m_categoriesTab->showCategories(_categories, _products);
+    m_categoriesTab->showCategories(_categories, editor::ProductCounts(*_products));
 }
 
 void EditorHomeScreen::_buildProducts() {
     m_productsTab->showProducts(_products, _categories);
     for (const QString& key : std::as_const(m_togglingProducts)) {
-        for (const Json& product : _products) {
+        for (const Json& product : std::as_const(*_products)) {
             const Json* id = json::member(product, "id");
             if (id && json::asReceived(*id) == key)
                 m_productsTab->setAvailabilityShown(
@@ -292,8 +293,8 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     QCoro::Task<Settled> categoriesRequest = settle(api->get(QStringLiteral("/categories")));
     QCoro::Task<Settled> productsRequest = settle(api->get(QStringLiteral("/products")));
-    const Settled categories = co_await categoriesRequest;
-    const Settled products = co_await productsRequest;
+    Settled categories = co_await categoriesRequest;
+    Settled products = co_await productsRequest;
     if (!self) co_return;
 
     QString failure;
@@ -308,8 +309,8 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
     if (failure.isEmpty()) {
         // A value under "categories" or "products" that is not a list fails the whole load.
         try {
-            categoryList = json::listFrom(categories.response->data, "categories");
-            productList = json::listFrom(products.response->data, "products");
+            categoryList = json::listFrom(std::move(categories.response->data), "categories");
+            productList = json::listFrom(std::move(products.response->data), "products");
         } catch (const std::exception& e) {
             failure = describeFailure(e);
         }
@@ -317,7 +318,8 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
     _isLoading = false;
     if (failure.isEmpty()) {
         _categories = std::move(categoryList);
-        _products = std::move(productList);
+        // A new list, not the old one changed: the products tab compares the two.
+        _products = std::make_shared<Json>(std::move(productList));
         _buildCategories();
         _buildProducts();
     } else {
@@ -464,8 +466,8 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     // A tap while this product's request runs is not taken: the switch waits for the answer.
     if (m_togglingProducts.contains(key)) co_return;
     m_togglingProducts.insert(key);
-    const int index = indexOfId(_products, id);
-    if (index >= 0) _products[index]["is_available"] = value;
+    const int index = indexOfId(*_products, id);
+    if (index >= 0) (*_products)[index]["is_available"] = value;
     m_productsTab->setAvailabilityShown(id, value, true);
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<bool> answered;
@@ -482,8 +484,8 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     if (!self) co_return;
     m_togglingProducts.remove(key);
     const bool shown = !failure.isEmpty() ? !value : answered.value_or(value);
-    const int now = indexOfId(_products, id);
-    if (now >= 0) _products[now]["is_available"] = shown;
+    const int now = indexOfId(*_products, id);
+    if (now >= 0) (*_products)[now]["is_available"] = shown;
     m_productsTab->setAvailabilityShown(id, shown, false);
     if (!failure.isEmpty()) showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + failure);
 }

@@ -47,7 +47,7 @@ public:
     void selectTab(int index);
     bool isLoading() const { return _isLoading; }
     const Json& categories() const { return _categories; }
-    const Json& products() const { return _products; }
+    const Json& products() const { return *_products; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -80,7 +80,8 @@ private:
     bool _isLoading = true;
     std::optional<QString> _error;
     Json _categories = Json::array();
-    Json _products = Json::array();
+    // Shared with the products tab, which builds its cards from it as the list scrolls.
+    std::shared_ptr<Json> _products = std::make_shared<Json>(Json::array());
     // Products whose availability request is still running: their switch takes no taps.
     QSet<QString> m_togglingProducts;
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -44,27 +45,41 @@ void alignLeading(QLabel* label) {
         (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
 
-QToolButton* editDeleteMenu(QWidget* parent, const QString& objectName, const QString& editText,
-                            const QString& deleteText, std::function<void()> onEdit,
-                            std::function<void()> onDelete) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(icons::icon(QStringLiteral("more_vert"), QColor(0x75, 0x75, 0x75)));
-    button->setIconSize(QSize(22, 22));
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    auto* menu = new QMenu(button);
+CardMenuButton::CardMenuButton(const QString& editText, const QString& deleteText,
+                               std::function<void()> onEdit, std::function<void()> onDelete,
+                               QWidget* parent)
+    : QToolButton(parent),
+      m_editText(editText),
+      m_deleteText(deleteText),
+      m_onEdit(std::move(onEdit)),
+      m_onDelete(std::move(onDelete)) {
+    setIcon(icons::icon(QStringLiteral("more_vert"), QColor(0x75, 0x75, 0x75)));
+    setIconSize(QSize(22, 22));
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    // Enter on the focused button, or a click from code, presses it without a key or mouse
+    // event: the menu is made then and opened as a press would have opened it.
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (!menu()) {
+            cardMenu();
+            showMenu();
+        }
+    });
+}
+
+QMenu* CardMenuButton::cardMenu() {
+    if (QMenu* made = menu()) return made;
+    auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("cardMenu"));
-    QAction* edit = menu->addAction(editText);
+    QAction* edit = menu->addAction(m_editText);
     edit->setObjectName(QStringLiteral("editAction"));
     edit->setData(QStringLiteral("edit"));
     // A menu entry cannot colour its own text, so the red "delete" entry is a widget.
     auto* remove = new QWidgetAction(menu);
     remove->setObjectName(QStringLiteral("deleteAction"));
     remove->setData(QStringLiteral("delete"));
-    remove->setText(deleteText);
-    auto* label = new QPushButton(deleteText);
+    remove->setText(m_deleteText);
+    auto* label = new QPushButton(m_deleteText);
     label->setObjectName(QStringLiteral("deleteEntry"));
     label->setFlat(true);
     label->setCursor(Qt::PointingHandCursor);
@@ -79,8 +94,34 @@ QToolButton* editDeleteMenu(QWidget* parent, const QString& objectName, const QS
     remove->setDefaultWidget(label);
     menu->addAction(remove);
     menu->setStyleSheet(QStringLiteral("QMenu::item { padding: 6px 24px 6px 12px; }"));
-    QObject::connect(edit, &QAction::triggered, button, [onEdit] { onEdit(); });
-    QObject::connect(remove, &QAction::triggered, button, [onDelete] { onDelete(); });
-    button->setMenu(menu);
+    connect(edit, &QAction::triggered, this, [this] { m_onEdit(); });
+    connect(remove, &QAction::triggered, this, [this] { m_onDelete(); });
+    setMenu(menu);
+    return menu;
+}
+
+void CardMenuButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) cardMenu();
+    QToolButton::mousePressEvent(event);
+}
+
+void CardMenuButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter)
+        cardMenu();
+    QToolButton::keyPressEvent(event);
+}
+
+void CardMenuButton::initStyleOption(QStyleOptionToolButton* option) const {
+    QToolButton::initStyleOption(option);
+    option->features &= ~QStyleOptionToolButton::HasMenu;
+}
+
+CardMenuButton* editDeleteMenu(QWidget* parent, const QString& objectName,
+                               const QString& editText, const QString& deleteText,
+                               std::function<void()> onEdit, std::function<void()> onDelete) {
+    auto* button =
+        new CardMenuButton(editText, deleteText, std::move(onEdit), std::move(onDelete), parent);
+    button->setObjectName(objectName);
     return button;
 }

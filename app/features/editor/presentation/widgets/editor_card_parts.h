@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QToolButton>
 
 #include <functional>
 
@@ -9,7 +10,7 @@
 
 class QLabel;
 class QMenu;
-class QToolButton;
+class QStyleOptionToolButton;
 
 // A card that reports a tap on itself (not on the buttons inside it).
 class TappableCard : public Card {
@@ -33,7 +34,31 @@ private:
 // in another script (a Turkish name under Arabic).
 void alignLeading(QLabel* label);
 
-// The three-dot button of a card with its two entries, "edit" and "delete" (red).
-QToolButton* editDeleteMenu(QWidget* parent, const QString& objectName, const QString& editText,
-                            const QString& deleteText, std::function<void()> onEdit,
-                            std::function<void()> onDelete);
+// The three-dot button of a card with its two entries, "edit" and "delete" (red). The menu
+// is made when it first opens: a long list has one per card, and most are never opened.
+class CardMenuButton : public QToolButton {
+    Q_OBJECT
+public:
+    CardMenuButton(const QString& editText, const QString& deleteText,
+                   std::function<void()> onEdit, std::function<void()> onDelete,
+                   QWidget* parent = nullptr);
+
+    // The menu, made now if it was not yet.
+    QMenu* cardMenu();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // No arrow beside the dots.
+    void initStyleOption(QStyleOptionToolButton* option) const override;
+
+private:
+    QString m_editText;
+    QString m_deleteText;
+    std::function<void()> m_onEdit;
+    std::function<void()> m_onDelete;
+};
+
+CardMenuButton* editDeleteMenu(QWidget* parent, const QString& objectName,
+                               const QString& editText, const QString& deleteText,
+                               std::function<void()> onEdit, std::function<void()> onDelete);

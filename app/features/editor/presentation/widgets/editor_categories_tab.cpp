@@ -11,6 +11,7 @@
 #include "features/editor/domain/editor_rules.h"
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "l10n/app_localizations.h"
+#include "ui/emoji_label.h"
 #include "ui/plain_label.h"
 #include "ui/reorderable_list.h"
 #include "ui/switch.h"
@@ -37,28 +38,26 @@ EditorCategoriesTab::EditorCategoriesTab(QWidget* parent) : QWidget(parent) {
     connect(m_list, &ReorderableList::moveRequested, this, &EditorCategoriesTab::moveRequested);
 }
 
-void EditorCategoriesTab::showCategories(const Json& categories, const Json& products,
-                                         bool keepUnchanged) {
+void EditorCategoriesTab::showCategories(const Json& categories,
+                                         const editor::ProductCounts& counts, bool keepUnchanged) {
     Json fresh = categories.is_array() ? categories : Json::array();
-    Json freshProducts = products.is_array() ? products : Json::array();
     // A reload that changed nothing near the top keeps the cards built there: only those
     // from the first changed one on are built again.
     int keep = 0;
     if (keepUnchanged) {
         const int built = qMin(m_list->builtCount(), int(fresh.size()));
         while (keep < built && m_categories[size_t(keep)] == fresh[size_t(keep)] &&
-               editor::productCount(m_products, fresh[size_t(keep)]) ==
-                   editor::productCount(freshProducts, fresh[size_t(keep)]))
+               m_counts.of(fresh[size_t(keep)]) == counts.of(fresh[size_t(keep)]))
             ++keep;
     }
     m_categories = std::move(fresh);
-    m_products = std::move(freshProducts);
+    m_counts = counts;
     // The cards in view and a screen ahead; the rest as the list scrolls. A card is built
     // from the record at its place when it comes: moves only reorder cards already built.
     m_list->setRows(
         int(m_categories.size()),
         [this](int index, QWidget* parent) {
-            QWidget* card = buildCard(m_categories[size_t(index)], m_products, parent);
+            QWidget* card = buildCard(m_categories[size_t(index)], parent);
             return ReorderableList::BuiltRow{
                 card, card->findChild<QWidget*>(QStringLiteral("dragHandle"))};
         },
@@ -93,8 +92,7 @@ void EditorCategoriesTab::setActiveShown(const Json& id, bool on) {
     }
 }
 
-QWidget* EditorCategoriesTab::buildCard(const Json& category, const Json& products,
-                                        QWidget* parent) {
+QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const Json id = category.is_object() && category.contains("id") ? category["id"] : Json();
     auto* card = new TappableCard(parent);
@@ -104,7 +102,7 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, const Json& produc
     row->setContentsMargins(16, 10, 8, 10);
     row->setSpacing(12);
 
-    auto* icon = new PlainLabel(editor::categoryIcon(category), card);
+    auto* icon = new EmojiLabel(editor::categoryIcon(category), card);
     icon->setObjectName(QStringLiteral("categoryIconText"));
     QFont iconFont = font();
     iconFont.setPixelSize(24);
@@ -119,7 +117,7 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, const Json& produc
     name->setFont(AppTheme::font(16, 500));
     texts->addWidget(name);
     auto* count = new QLabel(
-        l10n ? l10n->productCount(editor::productCount(products, category)) : QString(), card);
+        l10n ? l10n->productCount(m_counts.of(category)) : QString(), card);
     count->setObjectName(QStringLiteral("productCountText"));
     alignLeading(count);
     count->setFont(AppTheme::font(13));

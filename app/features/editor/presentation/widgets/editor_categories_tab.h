@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/json/json.h"
+#include "features/editor/domain/editor_rules.h"
 
 class QLabel;
 class QStackedWidget;
@@ -20,12 +21,12 @@ class EditorCategoriesTab : public QWidget {
 public:
     explicit EditorCategoriesTab(QWidget* parent = nullptr);
 
-    // Builds the cards of `categories`, counting each one's products in `products`: those
-    // in view and a screen ahead, the rest as the list scrolls. The
-    // cards' product counts are localized: the owner builds them again when the language
-    // changes.
+    // Builds the cards of `categories`, each with its count of products: those in view and a
+    // screen ahead, the rest as the list scrolls. The cards' product counts are localized:
+    // the owner builds them again when the language changes.
     // `keepUnchanged`: the cards built so far whose category and count are the same stay.
-    void showCategories(const Json& categories, const Json& products, bool keepUnchanged = true);
+    void showCategories(const Json& categories, const editor::ProductCounts& counts,
+                        bool keepUnchanged = true);
     // Moves a card, both positions counted in the list as it is.
     void moveCard(int from, int to);
     // Puts a category's switch in a position without reporting it.
@@ -42,12 +43,12 @@ Q_SIGNALS:
     void deleteRequested(Json id);
 
 private:
-    QWidget* buildCard(const Json& category, const Json& products, QWidget* parent);
+    QWidget* buildCard(const Json& category, QWidget* parent);
     void remember(const Json& id, bool on);
 
     QStackedWidget* m_pages;
     QLabel* m_emptyText;
     ReorderableList* m_list;
     Json m_categories = Json::array();
-    Json m_products = Json::array();
+    editor::ProductCounts m_counts;
 };

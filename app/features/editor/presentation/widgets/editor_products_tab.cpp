@@ -78,16 +78,17 @@ void EditorProductsTab::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void EditorProductsTab::showProducts(const Json& products, const Json& categories) {
-    Json fresh = products.is_array() ? products : Json::array();
+void EditorProductsTab::showProducts(std::shared_ptr<Json> products, const Json& categories) {
+    std::shared_ptr<Json> fresh =
+        products && products->is_array() ? std::move(products) : std::make_shared<Json>(Json::array());
     Json freshCategories = categories.is_array() ? categories : Json::array();
     // A reload that changed nothing near the top keeps the cards built there: only those
     // from the first changed one on are built again.
-    const int built = m_lazy ? qMin(m_lazy->builtCount(), int(fresh.size())) : 0;
+    const int built = m_lazy ? qMin(m_lazy->builtCount(), int(fresh->size())) : 0;
     int keep = 0;
-    while (keep < built && m_products[size_t(keep)] == fresh[size_t(keep)] &&
-           editor::categoryNameOf(m_categories, fresh[size_t(keep)]) ==
-               editor::categoryNameOf(freshCategories, fresh[size_t(keep)]))
+    while (keep < built && (*m_products)[size_t(keep)] == (*fresh)[size_t(keep)] &&
+           editor::categoryNameOf(m_categories, (*fresh)[size_t(keep)]) ==
+               editor::categoryNameOf(freshCategories, (*fresh)[size_t(keep)]))
         ++keep;
     m_products = std::move(fresh);
     m_categories = std::move(freshCategories);
@@ -113,20 +114,20 @@ void EditorProductsTab::showProducts(const Json& products, const Json& categorie
     // The cards in view and a screen ahead; the rest as the list scrolls.
     QWidget* content = m_scroll->widget();
     m_lazy = std::make_unique<LazyColumn>(
-        m_scroll, m_column, 0, int(m_products.size()),
+        m_scroll, m_column, 0, int(m_products->size()),
         [this, content](int index) {
-            return buildCard(m_products[size_t(index)], m_categories, content);
+            return buildCard((*m_products)[size_t(index)], m_categories, content);
         },
         keep);
     if (const AppLocalizations* l10n = AppLocalizations::of(this))
         m_emptyText->setText(l10n->noProductsYet());
-    m_pages->setCurrentWidget(m_products.empty() ? static_cast<QWidget*>(m_emptyText) : m_scroll);
+    m_pages->setCurrentWidget(m_products->empty() ? static_cast<QWidget*>(m_emptyText) : m_scroll);
 }
 
 void EditorProductsTab::setAvailabilityShown(const Json& id, bool on, bool busy) {
     const QString key = json::asReceived(id);
     // A card built later shows it too.
-    for (Json& product : m_products) {
+    for (Json& product : *m_products) {
         const Json* own = json::member(product, "id");
         if (own && *own == id) product["is_available"] = on;
     }

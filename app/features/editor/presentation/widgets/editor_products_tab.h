@@ -23,8 +23,10 @@ public:
     explicit EditorProductsTab(QWidget* parent = nullptr);
     ~EditorProductsTab() override;
 
-    // The cards in view and a screen ahead are built, the rest as the list scrolls.
-    void showProducts(const Json& products, const Json& categories);
+    // The cards in view and a screen ahead are built, the rest as the list scrolls, from
+    // `products`, which the tab keeps and shares with its owner. A reload gives a new list:
+    // the tab compares it with the one it has to keep the cards that did not change.
+    void showProducts(std::shared_ptr<Json> products, const Json& categories);
     // Puts a product's switch in a position, and whether it takes taps, without reporting.
     void setAvailabilityShown(const Json& id, bool on, bool busy);
 
@@ -43,7 +45,7 @@ private:
     QLabel* m_emptyText;
     QScrollArea* m_scroll;
     QVBoxLayout* m_column;
-    Json m_products = Json::array();
+    std::shared_ptr<Json> m_products = std::make_shared<Json>(Json::array());
     Json m_categories = Json::array();
     // Products whose switch waits for an answer (by "id" as received).
     QSet<QString> m_busy;
