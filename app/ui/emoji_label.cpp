@@ -5,7 +5,7 @@
 #include <QPixmapCache>
 
 void EmojiLabel::paintEvent(QPaintEvent* event) {
-    if (m_drawingPicture || text().isEmpty()) {
+    if (text().isEmpty()) {
         PlainLabel::paintEvent(event);
         return;
     }
@@ -34,11 +34,23 @@ void EmojiLabel::paintEvent(QPaintEvent* event) {
         picture.setDevicePixelRatio(scale);
         picture.fill(Qt::transparent);
         // The label's own drawing, without what lies behind it.
-        m_drawingPicture = true;
-        render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
-        m_drawingPicture = false;
+        m_picture = &picture;
+        PlainLabel::paintEvent(event);
+        m_picture = nullptr;
         QPixmapCache::insert(key, picture);
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, picture);
+}
+
+QPaintDevice* EmojiLabel::redirected(QPoint* offset) const {
+    if (m_picture) {
+        if (offset) *offset = QPoint();
+        return m_picture;
+    }
+    return PlainLabel::redirected(offset);
+}
+
+QPainter* EmojiLabel::sharedPainter() const {
+    return m_picture ? nullptr : PlainLabel::sharedPainter();
 }

@@ -14,7 +14,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // While the picture is drawn, the label's own painting goes into it.
+    QPaintDevice* redirected(QPoint* offset) const override;
+    QPainter* sharedPainter() const override;
 
 private:
-    bool m_drawingPicture = false;
+    QPixmap* m_picture = nullptr;
 };

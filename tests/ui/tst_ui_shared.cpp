@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 
+#include "ui/emoji_label.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/reorderable_list.h"
@@ -234,6 +235,63 @@ private Q_SLOTS:
         QCOMPARE(label->minimumSizeHint(), reference->minimumSizeHint());
         // The twin, left as it was, keeps its own size.
         QCOMPARE(twin->sizeHint(), before);
+    }
+
+    // An emoji label draws from a picture it shares: after any change it still draws what a
+    // plain label set up the same way draws, never the picture of what it showed before.
+    void emojiLabelDrawsAsAPlainLabel_data() { plainLabelMeasuresAsAQLabelAfterAChange_data(); }
+    void emojiLabelDrawsAsAPlainLabel() {
+        QFETCH(LabelChange, change);
+        const auto drawing = [](QLabel* label) {
+            label->resize(label->sizeHint().expandedTo(QSize(120, 40)));
+            return label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        // Pictures drawn apart may differ by a rounding step where they are blended.
+        const auto alike = [](const QImage& a, const QImage& b) {
+            if (a.size() != b.size()) return false;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y);
+                    const QRgb q = b.pixel(x, y);
+                    if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 ||
+                        qAbs(qBlue(p) - qBlue(q)) > 2 || qAbs(qAlpha(p) - qAlpha(q)) > 2)
+                        return false;
+                }
+            }
+            return true;
+        };
+        QWidget parent;
+        QWidget referenceParent;
+        QWidget twinParent;
+        auto* emoji = new EmojiLabel(QStringLiteral("🥣 2x Ayran"), &parent);
+        auto* plain = new PlainLabel(QStringLiteral("🥣 2x Ayran"), &referenceParent);
+        const QImage before = drawing(emoji);
+        QVERIFY(alike(before, drawing(plain)));
+        // A second label with the same emoji draws from the same picture.
+        auto* twin = new EmojiLabel(QStringLiteral("🥣 2x Ayran"), &twinParent);
+        QVERIFY(alike(drawing(twin), before));
+
+        change(emoji);
+        change(plain);
+        QVERIFY(alike(drawing(emoji), drawing(plain)));
+        QVERIFY(alike(drawing(twin), before));
+    }
+
+    void emojiLabelFollowsItsColourAndState() {
+        QWidget parent;
+        auto* emoji = new EmojiLabel(QStringLiteral("Çorba"), &parent);
+        auto* plain = new PlainLabel(QStringLiteral("Çorba"), &parent);
+        for (QLabel* label : {static_cast<QLabel*>(emoji), static_cast<QLabel*>(plain)})
+            label->resize(120, 40);
+        const QImage black = emoji->grab().toImage();
+        emoji->setStyleSheet(QStringLiteral("color: #F44336;"));
+        plain->setStyleSheet(QStringLiteral("color: #F44336;"));
+        const QImage red = emoji->grab().toImage();
+        QVERIFY(red != black);
+        QCOMPARE(red, plain->grab().toImage());
+        emoji->setEnabled(false);
+        plain->setEnabled(false);
+        QCOMPARE(emoji->grab().toImage(), plain->grab().toImage());
     }
 
     void loadErrorShowsTheFailureAsItReads() {
