@@ -153,6 +153,12 @@ Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
     if (elevation > 0) setGraphicsEffect(new CardShadow(elevation, this));
 }
 
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
 ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("errorBox"));
     setAttribute(Qt::WA_StyledBackground);

@@ -69,3 +69,7 @@ private:
 
 // A page: the themed background a screen draws on.
 QWidget* makePage(QWidget* parent = nullptr);
+
+// Gives a label its text colour through its palette. A style sheet of its own would do the
+// same at the cost of a style of its own for every label, which a long list of cards feels.
+void setTextColor(QWidget* widget, const QColor& color);

@@ -32,16 +32,32 @@ struct Figures {
     double clearMs = 0;
 };
 
-// Says which step of a measure did not come out, and gives the figures of none.
-Figures failed(int step, int products) {
+struct Samples {
+    QList<double> fetch, open, keystroke, clear;
+    Figures medians() const {
+        return {median(fetch), median(open), median(keystroke), median(clear)};
+    }
+};
+
+// Says which step of a measure did not come out.
+bool failed(int step, int products) {
     qWarning("step %d of the measure with %d products did not come out", step, products);
-    return {};
+    return false;
 }
 
 struct OpenFigures {
     double fetchMs = 0;
     double openMs = 0;
 };
+
+struct OpenSamples {
+    QList<double> fetch, open;
+    OpenFigures medians() const { return {median(fetch), median(open)}; }
+};
+
+// Each size is measured in a few turns, the sizes taking turns, so that a machine that slows
+// down or speeds up during the run weighs on both alike.
+constexpr int turns = 3;
 
 // `catalogue` languages offered for the menu's translation, every tenth one translated.
 void seedLanguages(AppFixture& f, int catalogue) {
@@ -66,11 +82,13 @@ void seedLanguages(AppFixture& f, int catalogue) {
 // The page opened over the home and its list drawn, `rounds` times, against the fetch of
 // what it loads (`paths`, one after the other, as the page asks for them).
 template <typename Page, typename Make>
-OpenFigures measureOpen(AppFixture& f, int rounds, const QStringList& paths, Make make) {
+bool measureOpen(AppFixture& f, int rounds, const QStringList& paths, Make make,
+                 OpenSamples& into) {
     f.root()->resize(1280, 720);
     QCoreApplication::processEvents();
     const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
-    QList<double> fetch, open;
+    QList<double>& fetch = into.fetch;
+    QList<double>& open = into.open;
     QElapsedTimer clock;
     for (int round = 0; round < rounds; ++round) {
         clock.start();
@@ -81,23 +99,23 @@ OpenFigures measureOpen(AppFixture& f, int rounds, const QStringList& paths, Mak
         clock.restart();
         Page* page = make();
         AppRouter::router()->push(page);
-        if (!waitFor([&] { return !page->isLoading(); })) return {};
+        if (!waitFor([&] { return !page->isLoading(); })) return false;
         QCoreApplication::processEvents();
         page->grab();
         open << clock.nsecsElapsed() / 1e6;
         AppRouter::router()->pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    return {median(fetch), median(open)};
+    return true;
 }
 
 }  // namespace
 
 class BenchMenuManagement : public QObject {
     Q_OBJECT
-    static constexpr int rounds = 9;
+    static constexpr int rounds = 5;
 
-    static Figures measure(int products) {
+    static bool measure(int products, Samples& into) {
         AppFixture f(QStringLiteral("tr"));
         f.signIn(QStringLiteral("admin"));
         menubench::seedMenu(f, 100, products);
@@ -115,7 +133,10 @@ class BenchMenuManagement : public QObject {
             screen->grab();
         };
 
-        QList<double> fetch, open, keystroke, clear;
+        QList<double>& fetch = into.fetch;
+        QList<double>& open = into.open;
+        QList<double>& keystroke = into.keystroke;
+        QList<double>& clear = into.clear;
         QElapsedTimer clock;
         for (int round = 0; round < rounds; ++round) {
             clock.start();
@@ -160,18 +181,25 @@ class BenchMenuManagement : public QObject {
             if (!search->text().isEmpty() || int(screen->filteredProducts().size()) != products)
                 return failed(4, products);
         }
-        return {median(fetch), median(open), median(keystroke), median(clear)};
+        return true;
     }
 
 private Q_SLOTS:
     void searchAndOpenAgainstTheMenu() {
-        measure(20);  // fonts, styles and the icon font loaded once, outside the figures
-        const Figures small = measure(100);
-        const Figures large = measure(1000);
+        Samples warmUp, smallSamples, largeSamples;
+        // Fonts, styles and the icon font loaded once, outside the figures.
+        QVERIFY(measure(20, warmUp));
+        for (int turn = 0; turn < turns; ++turn) {
+            QVERIFY(measure(100, smallSamples));
+            QVERIFY(measure(1000, largeSamples));
+        }
+        const Figures small = smallSamples.medians();
+        const Figures large = largeSamples.medians();
         QVERIFY(small.openMs > 0 && large.openMs > 0);
         auto line = [](const QString& text) { qInfo().noquote() << text; };
         auto ms = [](double value) { return QString::number(value, 'f', 2); };
-        line(QStringLiteral("menu management, 100 categories, median of %1 rounds:").arg(rounds));
+        line(QStringLiteral("menu management, 100 categories, median of %1 rounds:")
+                 .arg(rounds * turns));
         for (const auto& [count, figures] : {std::pair{100, small}, std::pair{1000, large}})
             line(QStringLiteral("  %1 products: fetch %2 ms, products tab opened %3 ms, "
                                 "search keystroke %4 ms, clearing the search %5 ms")
@@ -192,7 +220,7 @@ private Q_SLOTS:
     }
 
     void pricesAndTranslationsAgainstTheirLength() {
-        auto prices = [](int products) {
+        auto prices = [](int products, OpenSamples& into) {
             AppFixture f(QStringLiteral("tr"));
             f.signIn(QStringLiteral("admin"));
             menubench::seedMenu(f, 100, products);
@@ -201,9 +229,10 @@ private Q_SLOTS:
                 f, rounds, {QStringLiteral("/currency/prices/USD")}, [] {
                     return new CurrencyPriceManagementScreen(
                         QStringLiteral("USD"), Currency{"USD", "$", "Amerikan Doları", "🇺🇸"});
-                });
+                },
+                into);
         };
-        auto translations = [](int languages) {
+        auto translations = [](int languages, OpenSamples& into) {
             AppFixture f(QStringLiteral("tr"));
             f.signIn(QStringLiteral("admin"));
             seedLanguages(f, languages);
@@ -211,13 +240,20 @@ private Q_SLOTS:
             return measureOpen<LanguageSettingsScreen>(
                 f, rounds,
                 {QStringLiteral("/translations/languages"), QStringLiteral("/translations/status")},
-                [] { return new LanguageSettingsScreen; });
+                [] { return new LanguageSettingsScreen; }, into);
         };
-        prices(20);  // loaded once, outside the figures
-        const OpenFigures pricesSmall = prices(100);
-        const OpenFigures pricesLarge = prices(1000);
-        const OpenFigures languagesSmall = translations(100);
-        const OpenFigures languagesLarge = translations(1000);
+        OpenSamples warmUp, small, large, fewLanguages, manyLanguages;
+        QVERIFY(prices(20, warmUp));  // loaded once, outside the figures
+        for (int turn = 0; turn < turns; ++turn) {
+            QVERIFY(prices(100, small));
+            QVERIFY(prices(1000, large));
+            QVERIFY(translations(100, fewLanguages));
+            QVERIFY(translations(1000, manyLanguages));
+        }
+        const OpenFigures pricesSmall = small.medians();
+        const OpenFigures pricesLarge = large.medians();
+        const OpenFigures languagesSmall = fewLanguages.medians();
+        const OpenFigures languagesLarge = manyLanguages.medians();
         QVERIFY(pricesSmall.openMs > 0 && pricesLarge.openMs > 0);
         QVERIFY(languagesSmall.openMs > 0 && languagesLarge.openMs > 0);
         auto line = [](const QString& text) { qInfo().noquote() << text; };
@@ -226,7 +262,7 @@ private Q_SLOTS:
             return qMax(0.01, figures.openMs - figures.fetchMs);
         };
         line(QStringLiteral("per-currency prices and menu translations, median of %1 rounds:")
-                 .arg(rounds));
+                 .arg(rounds * turns));
         line(QStringLiteral("  prices opened: 100 products %1 ms (fetch %2 ms), 1000 products %3 "
                             "ms (fetch %4 ms)")
                  .arg(ms(pricesSmall.openMs), ms(pricesSmall.fetchMs), ms(pricesLarge.openMs),

@@ -188,14 +188,14 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
         menuwidgets::leadingLabel(categoryName.value_or(l10n->uncategorized()), card);
     categoryLabel->setObjectName(QStringLiteral("productCategory"));
     categoryLabel->setFont(AppTheme::font(13));
-    categoryLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    setTextColor(categoryLabel, QColor(0x64, 0x74, 0x8B));
     texts->addWidget(categoryLabel);
     row->addLayout(texts, 1);
 
     auto* price = menuwidgets::leadingLabel(menurules::priceText(m_symbol, product), card);
     price->setObjectName(QStringLiteral("productPrice"));
     price->setFont(AppTheme::font(15, 700));
-    price->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));
+    setTextColor(price, kIndigo);
     row->addWidget(price);
 
     auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), kIndigo,

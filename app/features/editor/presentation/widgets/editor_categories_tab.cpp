@@ -121,7 +121,7 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
     count->setObjectName(QStringLiteral("productCountText"));
     alignLeading(count);
     count->setFont(AppTheme::font(13));
-    count->setStyleSheet(QStringLiteral("color: #64748B;"));
+    setTextColor(count, QColor(0x64, 0x74, 0x8B));
     texts->addWidget(count);
     row->addLayout(texts, 1);
 

@@ -166,14 +166,14 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     category->setObjectName(QStringLiteral("productCategoryText"));
     alignLeading(category);
     category->setFont(AppTheme::font(13));
-    category->setStyleSheet(QStringLiteral("color: #64748B;"));
+    setTextColor(category, QColor(0x64, 0x74, 0x8B));
     texts->addWidget(category);
     row->addLayout(texts, 1);
 
     auto* price = new PlainLabel(editor::priceText(product), card);
     price->setObjectName(QStringLiteral("productPriceText"));
     price->setFont(AppTheme::font(15, 700));
-    price->setStyleSheet(QStringLiteral("color: #6366F1;"));
+    setTextColor(price, QColor(0x63, 0x66, 0xF1));
     row->addWidget(price);
 
     auto* available = new ToggleSwitch(card);

@@ -16,6 +16,7 @@
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -121,12 +122,6 @@ private:
     QColor m_outline;
 };
 
-void setTextColor(QWidget* widget, QRgb color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    widget->setPalette(palette);
-}
-
 }  // namespace
 
 KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedCard(parent) {
@@ -161,7 +156,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
             this);
         name->setObjectName(QStringLiteral("orderCategoryLabel"));
         name->setFont(categoryFont());
-        setTextColor(name, kCategoryGrey);
+        setTextColor(name, QColor::fromRgba(kCategoryGrey));
         titles->addWidget(name, 0, Qt::AlignLeft);
     }
     header->addLayout(titles, 1);
@@ -184,7 +179,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
         auto* label = new PlainLabel(kitchen::lineText(line), this);
         label->setObjectName(QStringLiteral("lineText"));
         label->setFont(lineFont(done));
-        if (done) setTextColor(label, kGrey);
+        if (done) setTextColor(label, QColor::fromRgba(kGrey));
         row->addWidget(label);
         const QString notes = kitchen::lineNotes(line);
         if (!notes.isEmpty()) {
