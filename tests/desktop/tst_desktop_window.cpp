@@ -138,7 +138,8 @@ void DesktopWindowTest::aScreenShownInTheBackgroundTakesTheKeysOnReturn() {
 }
 
 void DesktopWindowTest::theWindowShowsTheProgramsIcon() {
-    // What the window manager reads for the title bar: the icon group's images, ARGB.
+    // What the window manager reads for the title bar: the icon group's images at the sizes a
+    // window is shown with, ARGB; the group's 256-pixel image is for file views only.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     QVERIFY(x11);
     xcb_connection_t* connection = x11->connection();
@@ -162,7 +163,7 @@ void DesktopWindowTest::theWindowShowsTheProgramsIcon() {
     }
     std::free(reply);
     std::sort(sides.begin(), sides.end());
-    QCOMPARE(sides, (QList<int>{16, 32, 48, 256}));
+    QCOMPARE(sides, (QList<int>{16, 32, 48}));
 
     // The title bar as the window manager draws it, for a person to look at.
     const QString folder = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");

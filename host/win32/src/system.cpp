@@ -53,6 +53,12 @@ struct ProgramIcon {
     std::optional<QIcon> images;
 };
 
+// The largest image a window's icon is shown at. Windows loads a window's icons at the
+// system's icon sizes (16 and 32 pixels, 48 in the task switcher); the 256-pixel image of a
+// group is for the file manager's large views, which a window never uses, and decoding it
+// cost a quarter of a megabyte at every start, twice over once it became a pixmap.
+constexpr int kLargestWindowIcon = 48;
+
 // An icon group holds each size in several colour depths; the deepest of each is kept, as
 // QIcon keeps it when it opens the file itself.
 QList<QImage> readIconGroup(const QString& path) {
@@ -63,6 +69,8 @@ QList<QImage> readIconGroup(const QString& path) {
     QList<QImage> images;
     const int count = reader.imageCount();
     for (int at = 0; at < count && reader.jumpToImage(at); ++at) {
+        const QSize size = reader.size();
+        if (size.width() > kLargestWindowIcon || size.height() > kLargestWindowIcon) continue;
         const QImage image = reader.read();
         if (image.isNull()) continue;
         auto same = std::find_if(images.begin(), images.end(),
