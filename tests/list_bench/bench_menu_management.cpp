@@ -1,8 +1,8 @@
 // The cost of the administrator's menu management for a restaurant with a long menu: 100
 // categories with 1,000 products against the same categories with 100. A keystroke in the
-// product search (narrowing, and the one that clears it) and opening the products tab (the
-// tab shown, its reload fetched and the list drawn; the fetch itself is measured apart and
-// taken out) should cost about the same for both sizes. So should opening the per-currency
+// product search (one whose results fill the list at both sizes, and the one that clears it)
+// and opening the products tab (the tab shown, its reload fetched and the list drawn; the
+// fetch itself is measured apart and taken out) should cost about the same for both sizes. So should opening the per-currency
 // prices of the same menus, and the menu translations with 1,000 languages against 100.
 
 #include <QElapsedTimer>
@@ -30,12 +30,13 @@ struct Figures {
     double openMs = 0;
     double keystrokeMs = 0;
     double clearMs = 0;
+    double narrowingMs = 0;
 };
 
 struct Samples {
-    QList<double> fetch, open, keystroke, clear;
+    QList<double> fetch, open, keystroke, clear, narrowing;
     Figures medians() const {
-        return {median(fetch), median(open), median(keystroke), median(clear)};
+        return {median(fetch), median(open), median(keystroke), median(clear), median(narrowing)};
     }
 };
 
@@ -115,9 +116,8 @@ class BenchMenuManagement : public QObject {
     Q_OBJECT
     static constexpr int rounds = 5;
 
-    static bool measure(int products, Samples& into) {
-        AppFixture f(QStringLiteral("tr"));
-        f.signIn(QStringLiteral("admin"));
+    // One turn with `products` products: the page opened on the menu, measured, and closed.
+    static bool measure(AppFixture& f, int products, Samples& into) {
         menubench::seedMenu(f, 100, products);
         auto* screen = menubench::pushPage<MenuManagementScreen>(f);
         if (!waitFor([&] { return !screen->isLoading(); })) return failed(1, products);
@@ -137,6 +137,7 @@ class BenchMenuManagement : public QObject {
         QList<double>& open = into.open;
         QList<double>& keystroke = into.keystroke;
         QList<double>& clear = into.clear;
+        QList<double>& narrowing = into.narrowing;
         QElapsedTimer clock;
         for (int round = 0; round < rounds; ++round) {
             clock.start();
@@ -164,34 +165,52 @@ class BenchMenuManagement : public QObject {
         }
         QLineEdit* search = screen->productsView()->searchField();
         for (int round = 0; round < rounds; ++round) {
-            // "1", then "12": each keystroke narrows the list; then the query is taken back
-            // and the last Backspace brings the whole, draggable list back.
-            for (const char key : {'1', '2'}) {
+            // "n", then "n ": every product still matches, so at both sizes the results fill
+            // the list and the same cards are built; what differs is the menu's length. Then
+            // the query is taken back, and the last Backspace brings the whole, draggable list
+            // back.
+            const auto type = [&](const QString& keys, QList<double>* into) {
                 clock.restart();
-                QTest::keyClick(search, key);
+                QTest::keyClicks(search, keys);
                 drawn();
-                keystroke << clock.nsecsElapsed() / 1e6;
-            }
+                if (into) *into << clock.nsecsElapsed() / 1e6;
+            };
+            type(QStringLiteral("n"), &keystroke);
+            type(QStringLiteral(" "), &keystroke);
+            if (int(screen->filteredProducts().size()) != products) return failed(6, products);
             QTest::keyClick(search, Qt::Key_Backspace);
             drawn();
             clock.restart();
             QTest::keyClick(search, Qt::Key_Backspace);
             drawn();
             clear << clock.nsecsElapsed() / 1e6;
+            // "1", then "12": narrowing to a few results, which are more with more products
+            // ("12" finds 1 product among 100 and 20 among 1,000).
+            type(QStringLiteral("1"), &narrowing);
+            type(QStringLiteral("2"), &narrowing);
+            QTest::keyClick(search, Qt::Key_Backspace);
+            QTest::keyClick(search, Qt::Key_Backspace);
+            drawn();
             if (!search->text().isEmpty() || int(screen->filteredProducts().size()) != products)
                 return failed(4, products);
         }
+        QPointer<MenuManagementScreen> gone(screen);
+        AppRouter::router()->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (gone) return failed(5, products);
         return true;
     }
 
 private Q_SLOTS:
     void searchAndOpenAgainstTheMenu() {
+        AppFixture f(QStringLiteral("tr"));
+        f.signIn(QStringLiteral("admin"));
         Samples warmUp, smallSamples, largeSamples;
         // Fonts, styles and the icon font loaded once, outside the figures.
-        QVERIFY(measure(20, warmUp));
+        QVERIFY(measure(f, 20, warmUp));
         for (int turn = 0; turn < turns; ++turn) {
-            QVERIFY(measure(100, smallSamples));
-            QVERIFY(measure(1000, largeSamples));
+            QVERIFY(measure(f, 100, smallSamples));
+            QVERIFY(measure(f, 1000, largeSamples));
         }
         const Figures small = smallSamples.medians();
         const Figures large = largeSamples.medians();
@@ -202,16 +221,19 @@ private Q_SLOTS:
                  .arg(rounds * turns));
         for (const auto& [count, figures] : {std::pair{100, small}, std::pair{1000, large}})
             line(QStringLiteral("  %1 products: fetch %2 ms, products tab opened %3 ms, "
-                                "search keystroke %4 ms, clearing the search %5 ms")
+                                "search keystroke %4 ms, clearing the search %5 ms, "
+                                "narrowing to a few %6 ms")
                      .arg(count)
                      .arg(ms(figures.fetchMs), ms(figures.openMs), ms(figures.keystrokeMs),
-                          ms(figures.clearMs)));
+                          ms(figures.clearMs), ms(figures.narrowingMs)));
         const double openSmall = qMax(0.01, small.openMs - small.fetchMs);
         const double openLarge = qMax(0.01, large.openMs - large.fetchMs);
         line(QStringLiteral("  search keystroke 1000/100: %1 (goal: at most 1.5)")
                  .arg(large.keystrokeMs / small.keystrokeMs, 0, 'f', 2));
         line(QStringLiteral("  clearing the search 1000/100: %1 (goal: at most 1.5)")
                  .arg(large.clearMs / small.clearMs, 0, 'f', 2));
+        line(QStringLiteral("  narrowing to a few results 1000/100: %1 (more results to show)")
+                 .arg(large.narrowingMs / small.narrowingMs, 0, 'f', 2));
         line(QStringLiteral(
                  "  products tab opened, fetch taken out, 1000/100: %1 (goal: at most 1.2)")
                  .arg(openLarge / openSmall, 0, 'f', 2));
@@ -220,11 +242,11 @@ private Q_SLOTS:
     }
 
     void pricesAndTranslationsAgainstTheirLength() {
-        auto prices = [](int products, OpenSamples& into) {
-            AppFixture f(QStringLiteral("tr"));
-            f.signIn(QStringLiteral("admin"));
+        AppFixture f(QStringLiteral("tr"));
+        f.signIn(QStringLiteral("admin"));
+        f.go(QStringLiteral("/admin"));
+        auto prices = [&f](int products, OpenSamples& into) {
             menubench::seedMenu(f, 100, products);
-            f.go(QStringLiteral("/admin"));
             return measureOpen<CurrencyPriceManagementScreen>(
                 f, rounds, {QStringLiteral("/currency/prices/USD")}, [] {
                     return new CurrencyPriceManagementScreen(
@@ -232,11 +254,8 @@ private Q_SLOTS:
                 },
                 into);
         };
-        auto translations = [](int languages, OpenSamples& into) {
-            AppFixture f(QStringLiteral("tr"));
-            f.signIn(QStringLiteral("admin"));
+        auto translations = [&f](int languages, OpenSamples& into) {
             seedLanguages(f, languages);
-            f.go(QStringLiteral("/admin"));
             return measureOpen<LanguageSettingsScreen>(
                 f, rounds,
                 {QStringLiteral("/translations/languages"), QStringLiteral("/translations/status")},
