@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStringList>
 
 void EmojiLabel::paintEvent(QPaintEvent* event) {
     if (text().isEmpty()) {
@@ -13,21 +14,27 @@ void EmojiLabel::paintEvent(QPaintEvent* event) {
     // place or state is another picture.
     const qreal scale = devicePixelRatioF();
     const QMargins margins = contentsMargins();
-    const QString key =
-        QStringLiteral("emojiLabel/%1/%2/%3x%4/%5/%6/%7/%8,%9,%10,%11/%12/%13")
-            .arg(text(), font().key())
-            .arg(width())
-            .arg(height())
-            .arg(scale)
-            .arg(palette().color(foregroundRole()).rgba())
-            .arg(int(alignment()) | (isEnabled() ? 0x10000000 : 0) |
-                 (layoutDirection() == Qt::RightToLeft ? 0x20000000 : 0))
-            .arg(margins.left())
-            .arg(margins.top())
-            .arg(margins.right())
-            .arg(margins.bottom())
-            .arg(margin())
-            .arg(indent());
+    const int state = (isEnabled() ? 1 : 0) | (layoutDirection() == Qt::RightToLeft ? 2 : 0) |
+                      (wordWrap() ? 4 : 0);
+    const QString key = QStringList{QStringLiteral("emojiLabel"),
+                                    text(),
+                                    font().key(),
+                                    QString::number(width()),
+                                    QString::number(height()),
+                                    QString::number(scale),
+                                    QString::number(palette().color(foregroundRole()).rgba()),
+                                    QString::number(int(alignment())),
+                                    QString::number(state),
+                                    QString::number(frameStyle()),
+                                    QString::number(lineWidth()),
+                                    QString::number(midLineWidth()),
+                                    QString::number(margin()),
+                                    QString::number(indent()),
+                                    QString::number(margins.left()),
+                                    QString::number(margins.top()),
+                                    QString::number(margins.right()),
+                                    QString::number(margins.bottom())}
+                            .join(QLatin1Char('/'));
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = QPixmap(size() * scale);

@@ -292,6 +292,10 @@ private Q_SLOTS:
         emoji->setEnabled(false);
         plain->setEnabled(false);
         QCOMPARE(emoji->grab().toImage(), plain->grab().toImage());
+        // A frame at the same size.
+        emoji->setFrameStyle(QFrame::Box | QFrame::Plain);
+        plain->setFrameStyle(QFrame::Box | QFrame::Plain);
+        QCOMPARE(emoji->grab().toImage(), plain->grab().toImage());
     }
 
     void loadErrorShowsTheFailureAsItReads() {
