@@ -88,15 +88,10 @@ private Q_SLOTS:
         f.signIn(QStringLiteral("editor"));
         f.root()->resize(1280, 720);
         QCoreApplication::processEvents();
-        // Fonts, styles and the icon font loaded once, outside the figures.
-        Samples warmUp, smallSamples, largeSamples;
-        QVERIFY(measure(f, 20, warmUp));
-        // The two sizes take turns, so that a machine that slows down or speeds up during
-        // the run weighs on both alike.
-        for (int round = 0; round < rounds; ++round) {
-            QVERIFY(measure(f, 100, smallSamples));
-            QVERIFY(measure(f, 1000, largeSamples));
-        }
+        Samples smallSamples, largeSamples;
+        QVERIFY(menubench::takeTurns(
+            rounds, [&f](int products, Samples& into) { return measure(f, products, into); },
+            smallSamples, largeSamples));
         const Figures small = smallSamples.medians();
         const Figures large = largeSamples.medians();
         QVERIFY(small.reloadMs > 0 && large.reloadMs > 0);

@@ -205,13 +205,10 @@ private Q_SLOTS:
     void searchAndOpenAgainstTheMenu() {
         AppFixture f(QStringLiteral("tr"));
         f.signIn(QStringLiteral("admin"));
-        Samples warmUp, smallSamples, largeSamples;
-        // Fonts, styles and the icon font loaded once, outside the figures.
-        QVERIFY(measure(f, 20, warmUp));
-        for (int turn = 0; turn < turns; ++turn) {
-            QVERIFY(measure(f, 100, smallSamples));
-            QVERIFY(measure(f, 1000, largeSamples));
-        }
+        Samples smallSamples, largeSamples;
+        QVERIFY(menubench::takeTurns(
+            turns, [&f](int products, Samples& into) { return measure(f, products, into); },
+            smallSamples, largeSamples));
         const Figures small = smallSamples.medians();
         const Figures large = largeSamples.medians();
         QVERIFY(small.openMs > 0 && large.openMs > 0);

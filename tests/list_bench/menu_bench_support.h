@@ -75,6 +75,20 @@ Page* pushPage(AppFixture& f) {
     return page;
 }
 
+// Measures with 20 products once, outside the figures (fonts, styles and the icon font are
+// loaded then), and then with 100 and 1,000 in turn, `turns` times, so that a machine that
+// slows down or speeds up during the run weighs on both sizes alike. `measure(products,
+// samples)` adds one turn's samples and says whether it came out.
+template <typename Samples, typename Measure>
+bool takeTurns(int turns, Measure measure, Samples& small, Samples& large) {
+    Samples warmUp;
+    if (!measure(20, warmUp)) return false;
+    for (int turn = 0; turn < turns; ++turn) {
+        if (!measure(100, small) || !measure(1000, large)) return false;
+    }
+    return true;
+}
+
 inline double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
