@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "ink_columns.h"
 #include "ui/dialog.h"
 #include "ui/reorderable_list.h"
 #include "ui/styling.h"
@@ -163,15 +164,8 @@ private Q_SLOTS:
         auto* title = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"));
         QVERIFY(title);
         const QImage shown = title->grab().toImage();
-        const QColor background = shown.pixelColor(0, 0);
-        int left = shown.width();
-        int right = -1;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (shown.pixelColor(x, y) != background) {
-                    left = qMin(left, x);
-                    right = qMax(right, x);
-                }
+        const auto [left, right] = testing::inkColumns(
+            shown, [](const QColor& pixel, const QColor& background) { return pixel != background; });
         QVERIFY(right > left);
         if (rightToLeft)
             QVERIFY2(

@@ -17,6 +17,7 @@
 
 #include "app_fixture.h"
 #include "await.h"
+#include "ink_columns.h"
 #include "core/di/injection.h"
 #include "core/json/json.h"
 #include "core/services/locale_service.h"
@@ -409,15 +410,10 @@ private Q_SLOTS:
         QCOMPARE(title->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
         // Where the drawn letters are, against the label's own width.
         const QImage shown = title->grab().toImage();
-        const QColor background = shown.pixelColor(0, 0);
-        int left = shown.width();
-        int right = -1;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (contrast(shown.pixelColor(x, y), background) > 1.5) {
-                    left = qMin(left, x);
-                    right = qMax(right, x);
-                }
+        const auto [left, right] =
+            testing::inkColumns(shown, [](const QColor& pixel, const QColor& background) {
+                return contrast(pixel, background) > 1.5;
+            });
         QVERIFY(right > left);
         const qreal scale = shown.devicePixelRatio();
         const int width = int(title->width() * scale);

@@ -298,7 +298,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     if (product.productCategoryName) {
         QLabel* category = plainText(row, 12, 400, QStringLiteral("productCategory"));
         category->setText(*product.productCategoryName);
-        category->setStyleSheet(QStringLiteral("color: %1;").arg(kTextGrey.name()));
+        setTextColor(category, kTextGrey);
         names->addWidget(category);
     }
     line->addLayout(names, kNameStretch);
@@ -306,7 +306,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     QLabel* amount = plainText(row, 14, 400, QStringLiteral("defaultPriceLabel"));
     amount->setText(product.defaultSymbol + currencyrules::writeAmount(product.defaultPrice));
     amount->setAlignment(Qt::AlignCenter);
-    amount->setStyleSheet(QStringLiteral("color: %1;").arg(kDarkGrey.name()));
+    setTextColor(amount, kDarkGrey);
     line->addWidget(amount, kPriceStretch);
 
     auto* field = new DecoratedLineEdit(row);
