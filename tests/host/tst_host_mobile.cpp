@@ -11,6 +11,8 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -132,6 +134,21 @@ QString userFontFolder() {
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/fonts");
 }
 
+// Whether the process watches `folder` for changes: one of its inotify descriptors names
+// the folder's inode ("inotify wd:1 ino:1a2b sdev:..." in the descriptor's fdinfo).
+bool watchesFolder(qint64 pid, const QString& folder) {
+    struct stat info = {};
+    if (stat(QFile::encodeName(folder).constData(), &info) != 0) return false;
+    const QByteArray inode = "ino:" + QByteArray::number(qulonglong(info.st_ino), 16) + ' ';
+    const QString fds = QStringLiteral("/proc/%1/fdinfo").arg(pid);
+    const auto entries = QDir(fds).entryList(QDir::Files);
+    for (const QString& fd : entries) {
+        QFile file(fds + QLatin1Char('/') + fd);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(inode)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 class HostMobileTest : public QObject {
@@ -224,7 +241,9 @@ void HostMobileTest::runsTheApplicationUntilTheUserCloses() {
     QCOMPARE(x.geometry(window), QRect(15, 15, 1920, 1080));
     QCOMPARE(x.property(window, "_GTK_THEME_VARIANT"), QByteArray("dark"));
 
-    // A font installed while the program runs reaches the engine.
+    // A font installed while the program runs reaches the engine. The font folders are
+    // watched once the first frame is out.
+    QTRY_VERIFY_WITH_TIMEOUT(watchesFolder(mobile.processId(), userFontFolder()), 10000);
     QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"),
                         userFontFolder() + "/NotoSans-Regular.ttf"));
     QTRY_VERIFY_WITH_TIMEOUT(folder.recorded().contains("fonts Noto Sans=yes"), 10000);

@@ -311,11 +311,16 @@ bool LayerWindow::event(QEvent* event) {
         case QEvent::UpdateRequest:
             if (isWindow()) {
                 const bool result = QWidget::event(event);
-                // The first frame is on screen: now the desktop may be asked for its theme.
+                // The first frame is on screen: now the desktop may be asked for its theme,
+                // and the font folders watched (listing them takes a few milliseconds that
+                // the first frame need not wait for).
                 static bool asked = false;
                 if (!asked && isVisible()) {
                     asked = true;
-                    QTimer::singleShot(0, qApp, [] { askDesktopScheme(); });
+                    QTimer::singleShot(0, qApp, [] {
+                        askDesktopScheme();
+                        startFontWatch();
+                    });
                 }
                 return result;
             }
@@ -467,10 +472,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
         DestroyWindow(handle);
         return nullptr;
     }
-    if (!child) {
-        startFontWatch();
-        connectSessionBusAside();
-    }
+    if (!child) connectSessionBusAside();
     if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
     return handle;
 }
