@@ -10,6 +10,7 @@
 
 #include "app_fixture.h"
 #include "await.h"
+#include "bench_spread.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "features/floor/presentation/widgets/pill_label.h"
@@ -201,22 +202,24 @@ private Q_SLOTS:
         const double perCard = scrolled / scrolledCards;
 
         QList<double> perCardBuilt;
-        for (int r = 0; r < 5; ++r) perCardBuilt << cardCost(screen, screen->orders(), 100);
+        for (int r = 0; r < 9; ++r) perCardBuilt << cardCost(screen, screen->orders(), 100);
         const double oneCard = median(perCardBuilt);
         QVERIFY(oneCard > 0);
 
         const double fetchMedian = median(fetch);
         auto line = [](const QString& text) { qInfo().noquote() << text; };
-        line(QStringLiteral("kitchen board, %1 open orders, median of %2 rounds:")
-                 .arg(orders)
-                 .arg(rounds));
+        line(
+            QStringLiteral("kitchen board, %1 open orders, median of %2 rounds (spread: the middle "
+                           "half of the rounds):")
+                .arg(orders)
+                .arg(rounds));
         line(QStringLiteral("  window at the sign-in screen (not counted): %1 ms")
                  .arg(window, 0, 'f', 1));
         line(QStringLiteral("  first load (fetch, %2 cards built, drawn; backend warm):  %1 ms")
                  .arg(firstLoad, 0, 'f', 1)
                  .arg(firstCards));
         line(QStringLiteral("  fetch alone (GET and JSON):                 %1 ms")
-                 .arg(fetchMedian, 0, 'f', 2));
+                 .arg(bench::text(fetch)));
         line(QStringLiteral("  refresh, nothing changed:                   %1 ms (0 cards built)")
                  .arg(median(unchanged), 0, 'f', 2));
         line(QStringLiteral("  refresh, one order changed in place:        %1 ms (1 card built)")
@@ -237,9 +240,11 @@ private Q_SLOTS:
         line(
             QStringLiteral(
                 "  one card (100 built, laid out and drawn):   %1 ms (was 4 ms; goal: at most 0.4)")
-                .arg(oneCard, 0, 'f', 3));
+                .arg(bench::text(perCardBuilt, 3)));
+        QList<double> perFourMs;
+        for (double card : perCardBuilt) perFourMs << card / 4.0;
         line(QStringLiteral("  one card / 4 ms:                            %1 (goal: at most 0.1)")
-                 .arg(oneCard / 4.0, 0, 'f', 3));
+                 .arg(bench::text(perFourMs, 3)));
         KitchenHomeScreen::resetDefaultTiming();
     }
 };

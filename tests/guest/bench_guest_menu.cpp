@@ -7,6 +7,7 @@
 
 #include "app_fixture.h"
 #include "await.h"
+#include "bench_spread.h"
 #include "core/di/injection.h"
 #include "core/repositories/repositories.h"
 #include "features/customer/presentation/screens/menu_screen.h"
@@ -90,23 +91,40 @@ class BenchGuestMenu : public QObject {
 private Q_SLOTS:
     void buildCostGrowsLinearly() {
         measure(20);  // fonts, styles and the icon font loaded once, outside the figures
-        const Figures small = measure(200);
-        const Figures large = measure(2000);
-        const double perSmall = small.buildMs() / 200 * 1000;
-        const double perLarge = large.buildMs() / 2000 * 1000;
-        qInfo("menu page, 200 products: %.1f ms build (+%.1f ms fetch), %.1f us per product, "
-              "%d cards built",
-              small.buildMs(), small.fetchMs, perSmall, small.cardsBuilt);
-        qInfo("menu page, 2000 products: %.1f ms build (+%.1f ms fetch), %.1f us per product, "
-              "%d cards built",
-              large.buildMs(), large.fetchMs, perLarge, large.cardsBuilt);
-        qInfo("per-product ratio 2000/200: %.2f", perLarge / perSmall);
+        // The two sizes take turns, so that a machine that changes speed during the run
+        // weighs on both; every ratio is taken round by round.
+        constexpr int rounds = 9;
+        QList<double> smallBuild, largeBuild, smallFetch, largeFetch;
+        Figures small, large;
+        for (int round = 0; round < rounds; ++round) {
+            small = measure(200);
+            large = measure(2000);
+            smallBuild << small.buildMs();
+            largeBuild << large.buildMs();
+            smallFetch << small.fetchMs;
+            largeFetch << large.fetchMs;
+        }
+        const bench::Spread buildRatio = bench::spreadOf(bench::ratios(largeBuild, smallBuild));
+        const double perSmall = bench::spreadOf(smallBuild).median / 200 * 1000;
+        const double perLarge = bench::spreadOf(largeBuild).median / 2000 * 1000;
+        qInfo("menu page, median of %d rounds (spread: the middle half of the rounds)", rounds);
+        qInfo(
+            "menu page, 200 products: %.1f ms build (+%.1f ms fetch), %.1f us per product, "
+            "%d cards built",
+            bench::spreadOf(smallBuild).median, bench::spreadOf(smallFetch).median, perSmall,
+            small.cardsBuilt);
+        qInfo(
+            "menu page, 2000 products: %.1f ms build (+%.1f ms fetch), %.1f us per product, "
+            "%d cards built",
+            bench::spreadOf(largeBuild).median, bench::spreadOf(largeFetch).median, perLarge,
+            large.cardsBuilt);
+        qInfo("per-product ratio 2000/200: %.2f", buildRatio.median / 10);
         // The goal: a page that builds only what is in view costs about the same for both.
-        qInfo("build ratio 2000/200 (whole page): %.2f (goal: at most 1.2)",
-              large.buildMs() / small.buildMs());
+        qInfo("build ratio 2000/200 (whole page): %s (goal: at most 1.2)",
+              qPrintable(bench::text(buildRatio)));
         // Linear growth leaves the cost per product about the same; a quadratic step would
         // make it ten times dearer.
-        QVERIFY2(perLarge / perSmall < 2.5, qPrintable(QString::number(perLarge / perSmall)));
+        QVERIFY2(buildRatio.median / 10 < 2.5, qPrintable(QString::number(buildRatio.median / 10)));
     }
 };
 

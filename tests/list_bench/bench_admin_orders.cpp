@@ -11,6 +11,7 @@
 
 #include "app_fixture.h"
 #include "await.h"
+#include "bench_spread.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "features/admin/home/domain/admin_home_rules.h"
@@ -45,6 +46,7 @@ Json orders(int count, const char* status, int firstId) {
 struct Figures {
     double fetchMs = 0;
     double buildMs = 0;
+    QList<double> fetches, builds;  // every round's
 };
 
 double median(QList<double> values) {
@@ -90,7 +92,7 @@ class BenchAdminOrders : public QObject {
             tab->grab();
             build << clock.nsecsElapsed() / 1e6;
         }
-        return {median(fetch), median(build)};
+        return {median(fetch), median(build), fetch, build};
     }
 
 private Q_SLOTS:
@@ -98,13 +100,16 @@ private Q_SLOTS:
         measure(20);  // fonts, styles and the icon font loaded once, outside the figures
         const Figures small = measure(100);
         const Figures large = measure(1000);
-        qInfo("orders tab, median of %d rounds", rounds);
+        qInfo("orders tab, median of %d rounds (spread: the middle half of the rounds)", rounds);
         qInfo("orders tab, 100 active + 100 closed: %.1f ms build, %.1f ms fetch", small.buildMs,
               small.fetchMs);
         qInfo("orders tab, 1000 active + 1000 closed: %.1f ms build, %.1f ms fetch", large.buildMs,
               large.fetchMs);
-        qInfo("build ratio 1000/100: %.2f (goal: at most 1.2)", large.buildMs / small.buildMs);
-        qInfo("build / fetch at 1000: %.2f", large.buildMs / large.fetchMs);
+        // Round by round: the n-th tab of 1,000 orders against the n-th of 100.
+        qInfo("build ratio 1000/100: %s (goal: at most 1.2)",
+              qPrintable(bench::text(bench::ratios(large.builds, small.builds))));
+        qInfo("build / fetch at 1000: %s",
+              qPrintable(bench::text(bench::ratios(large.builds, large.fetches))));
     }
 };
 

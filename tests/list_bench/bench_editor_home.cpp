@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "await.h"
+#include "bench_spread.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "features/editor/presentation/screens/editor_home_screen.h"
@@ -36,7 +37,7 @@ struct Samples {
 
 class BenchEditorHome : public QObject {
     Q_OBJECT
-    static constexpr int rounds = 15;
+    static constexpr int rounds = 41;
 
     // One round with `products` products: the fetch of both lists, then the screen's first
     // load and a reload. False, with the step named, when one did not come out.
@@ -97,24 +98,28 @@ private Q_SLOTS:
         QVERIFY(small.reloadMs > 0 && large.reloadMs > 0);
         auto line = [](const QString& text) { qInfo().noquote() << text; };
         auto ms = [](double value) { return QString::number(value, 'f', 2); };
-        line(QStringLiteral("editor home, 100 categories, median of %1 rounds:").arg(rounds));
+        line(QStringLiteral("editor home, 100 categories, median of %1 rounds (spread: the "
+                            "middle half of the rounds):")
+                 .arg(rounds));
         for (const auto& [count, figures] : {std::pair{100, small}, std::pair{1000, large}})
             line(QStringLiteral("  %1 products: fetch %2 ms, first load %3 ms, reload %4 ms")
                      .arg(count)
                      .arg(ms(figures.fetchMs), ms(figures.firstLoadMs), ms(figures.reloadMs)));
-        auto without = [](double total, double fetch) { return qMax(0.01, total - fetch); };
+        // Each ratio is taken round by round: the two sizes of a round ran one after the
+        // other, so a machine that changes speed during the run weighs on both.
+        const Samples& s = smallSamples;
+        const Samples& l = largeSamples;
+        using bench::ratios;
+        using bench::text;
+        using bench::without;
         line(QStringLiteral("  first load / fetch at 1000: %1 (goal: at most 3)")
-                 .arg(large.firstLoadMs / large.fetchMs, 0, 'f', 2));
+                 .arg(text(ratios(l.firstLoad, l.fetch))));
         line(QStringLiteral("  reload / fetch at 1000: %1 (goal: at most 3)")
-                 .arg(large.reloadMs / large.fetchMs, 0, 'f', 2));
+                 .arg(text(ratios(l.reload, l.fetch))));
         line(QStringLiteral("  first load, fetch taken out, 1000/100: %1 (goal: at most 1.2)")
-                 .arg(without(large.firstLoadMs, large.fetchMs) /
-                          without(small.firstLoadMs, small.fetchMs),
-                      0, 'f', 2));
+                 .arg(text(ratios(without(l.firstLoad, l.fetch), without(s.firstLoad, s.fetch)))));
         line(QStringLiteral("  reload, fetch taken out, 1000/100: %1 (goal: at most 1.2)")
-                 .arg(without(large.reloadMs, large.fetchMs) /
-                          without(small.reloadMs, small.fetchMs),
-                      0, 'f', 2));
+                 .arg(text(ratios(without(l.reload, l.fetch), without(s.reload, s.fetch)))));
     }
 };
 

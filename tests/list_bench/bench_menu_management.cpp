@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "await.h"
+#include "bench_spread.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "features/admin/currency/presentation/currency_price_management_screen.h"
@@ -58,7 +59,7 @@ struct OpenSamples {
 
 // Each size is measured in a few turns, the sizes taking turns, so that a machine that slows
 // down or speeds up during the run weighs on both alike.
-constexpr int turns = 3;
+constexpr int turns = 5;
 
 // `catalogue` languages offered for the menu's translation, every tenth one translated.
 void seedLanguages(AppFixture& f, int catalogue) {
@@ -214,7 +215,8 @@ private Q_SLOTS:
         QVERIFY(small.openMs > 0 && large.openMs > 0);
         auto line = [](const QString& text) { qInfo().noquote() << text; };
         auto ms = [](double value) { return QString::number(value, 'f', 2); };
-        line(QStringLiteral("menu management, 100 categories, median of %1 rounds:")
+        line(QStringLiteral("menu management, 100 categories, median of %1 rounds (spread: the "
+                            "middle half of the rounds):")
                  .arg(rounds * turns));
         for (const auto& [count, figures] : {std::pair{100, small}, std::pair{1000, large}})
             line(QStringLiteral("  %1 products: fetch %2 ms, products tab opened %3 ms, "
@@ -223,19 +225,24 @@ private Q_SLOTS:
                      .arg(count)
                      .arg(ms(figures.fetchMs), ms(figures.openMs), ms(figures.keystrokeMs),
                           ms(figures.clearMs), ms(figures.narrowingMs)));
-        const double openSmall = qMax(0.01, small.openMs - small.fetchMs);
-        const double openLarge = qMax(0.01, large.openMs - large.fetchMs);
+        // Each ratio is taken round by round (the sizes took turns); its median is printed
+        // with the middle half of the rounds.
+        const Samples& s = smallSamples;
+        const Samples& l = largeSamples;
+        using bench::ratios;
+        using bench::text;
+        using bench::without;
         line(QStringLiteral("  search keystroke 1000/100: %1 (goal: at most 1.5)")
-                 .arg(large.keystrokeMs / small.keystrokeMs, 0, 'f', 2));
+                 .arg(text(ratios(l.keystroke, s.keystroke))));
         line(QStringLiteral("  clearing the search 1000/100: %1 (goal: at most 1.5)")
-                 .arg(large.clearMs / small.clearMs, 0, 'f', 2));
+                 .arg(text(ratios(l.clear, s.clear))));
         line(QStringLiteral("  narrowing to a few results 1000/100: %1 (more results to show)")
-                 .arg(large.narrowingMs / small.narrowingMs, 0, 'f', 2));
+                 .arg(text(ratios(l.narrowing, s.narrowing))));
         line(QStringLiteral(
                  "  products tab opened, fetch taken out, 1000/100: %1 (goal: at most 1.2)")
-                 .arg(openLarge / openSmall, 0, 'f', 2));
+                 .arg(text(ratios(without(l.open, l.fetch), without(s.open, s.fetch)))));
         line(QStringLiteral("  products tab opened / its fetch at 1000: %1")
-                 .arg(large.openMs / large.fetchMs, 0, 'f', 2));
+                 .arg(text(ratios(l.open, l.fetch))));
     }
 
     void pricesAndTranslationsAgainstTheirLength() {
@@ -274,10 +281,11 @@ private Q_SLOTS:
         QVERIFY(languagesSmall.openMs > 0 && languagesLarge.openMs > 0);
         auto line = [](const QString& text) { qInfo().noquote() << text; };
         auto ms = [](double value) { return QString::number(value, 'f', 2); };
-        auto withoutFetch = [](const OpenFigures& figures) {
-            return qMax(0.01, figures.openMs - figures.fetchMs);
-        };
-        line(QStringLiteral("per-currency prices and menu translations, median of %1 rounds:")
+        using bench::ratios;
+        using bench::text;
+        using bench::without;
+        line(QStringLiteral("per-currency prices and menu translations, median of %1 rounds "
+                            "(spread: the middle half of the rounds):")
                  .arg(rounds * turns));
         line(QStringLiteral("  prices opened: 100 products %1 ms (fetch %2 ms), 1000 products %3 "
                             "ms (fetch %4 ms)")
@@ -288,10 +296,12 @@ private Q_SLOTS:
                  .arg(ms(languagesSmall.openMs), ms(languagesSmall.fetchMs),
                       ms(languagesLarge.openMs), ms(languagesLarge.fetchMs)));
         line(QStringLiteral("  prices opened, fetch taken out, 1000/100: %1 (goal: at most 1.2)")
-                 .arg(withoutFetch(pricesLarge) / withoutFetch(pricesSmall), 0, 'f', 2));
+                 .arg(text(
+                     ratios(without(large.open, large.fetch), without(small.open, small.fetch)))));
         line(QStringLiteral(
                  "  translations opened, fetch taken out, 1000/100: %1 (goal: at most 1.2)")
-                 .arg(withoutFetch(languagesLarge) / withoutFetch(languagesSmall), 0, 'f', 2));
+                 .arg(text(ratios(without(manyLanguages.open, manyLanguages.fetch),
+                                  without(fewLanguages.open, fewLanguages.fetch)))));
     }
 };
 

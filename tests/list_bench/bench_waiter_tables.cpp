@@ -13,6 +13,7 @@
 
 #include "app_fixture.h"
 #include "await.h"
+#include "bench_spread.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
@@ -23,6 +24,7 @@ struct Figures {
     double firstLoadMs = 0;
     double fetchMs = 0;
     double rebuildMs = 0;
+    QList<double> rebuilds;  // every round's
 };
 
 double median(QList<double> values) {
@@ -109,6 +111,7 @@ class BenchWaiterTables : public QObject {
         }
         figures.fetchMs = median(fetch);
         figures.rebuildMs = median(rebuild);
+        figures.rebuilds = rebuild;
         return figures;
     }
 
@@ -117,13 +120,15 @@ private Q_SLOTS:
         measure(20);  // fonts, styles and the icon font loaded once, outside the figures
         const Figures small = measure(100);
         const Figures large = measure(1000);
-        qInfo("waiter grid, median of %d rounds", rounds);
+        qInfo("waiter grid, median of %d rounds (spread: the middle half of the rounds)", rounds);
         qInfo("100 tables: %.1f ms grid built, first load %.1f ms, fetch of the five lists %.1f ms",
               small.rebuildMs, small.firstLoadMs, small.fetchMs);
         qInfo(
             "1000 tables: %.1f ms grid built, first load %.1f ms, fetch of the five lists %.1f ms",
             large.rebuildMs, large.firstLoadMs, large.fetchMs);
-        qInfo("build ratio 1000/100: %.2f (goal: at most 1.2)", large.rebuildMs / small.rebuildMs);
+        // Round by round: the n-th grid of 1,000 tables against the n-th of 100.
+        qInfo("build ratio 1000/100: %s (goal: at most 1.2)",
+              qPrintable(bench::text(bench::ratios(large.rebuilds, small.rebuilds))));
         qInfo("first load / fetch at 1000: %.2f", large.firstLoadMs / large.fetchMs);
     }
 };
