@@ -203,12 +203,14 @@ private Q_SLOTS:
 
     void leavingWhileSavingShowsNothing() {
         open();
-        f->server.injectFault("PUT", QStringLiteral("/restaurant/settings"), Fault::delayed(200));
+        // The answer waits until the screen is gone, however long leaving takes.
+        f->server.injectFault("PUT", QStringLiteral("/restaurant/settings"), Fault::heldAnswer());
         tap(QStringLiteral("retro-cafe"));
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
         AppRouter::router()->pop();
         QTRY_VERIFY(!screen);
-        QTRY_VERIFY(answered("PUT", QStringLiteral("/restaurant/settings")));
-        QTest::qWait(50);
+        f->releaseHeldAnswers();
+        QVERIFY(answered("PUT", QStringLiteral("/restaurant/settings")));
         QVERIFY(snackTexts().isEmpty());
     }
 };

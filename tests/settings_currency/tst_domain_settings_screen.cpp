@@ -411,16 +411,16 @@ private Q_SLOTS:
     }
 
     void leavingWhileTheStatusLoads() {
-        f->server.injectFault("GET", "/domain/status", Fault::delayed(300));
+        f->server.injectFault("GET", "/domain/status", Fault::heldAnswer());
         f->go(QStringLiteral("/admin"));
         screen = new DomainSettingsScreen;
         AppRouter::router()->push(screen);
         QVERIFY(screen->isLoading());
-        QTRY_VERIFY(f->server.lastRequest("GET", "/domain/status"));
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
         AppRouter::router()->pop();
         QTRY_VERIFY(!screen);
-        QTRY_VERIFY(f->server.lastRequest("GET", "/domain/status")->status == 200);
-        QTest::qWait(50);  // lets the late answer reach the client
+        f->releaseHeldAnswers();
+        QCOMPARE(f->server.lastRequest("GET", "/domain/status")->status, 200);
         QVERIFY(snackBars().isEmpty());
         QCOMPARE(AppRouter::router()->location(), "/admin");
     }
