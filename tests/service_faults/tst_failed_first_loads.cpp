@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
@@ -295,6 +296,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!ScaffoldMessenger::shownForTests().isEmpty());
         QTRY_VERIFY(!visibleIn(page, c.loadedMark).isEmpty());
         QVERIFY(visibleIn<QPushButton>(page, QStringLiteral("retryButton")).isEmpty());
+    }
+
+    // How the failures look (run with DAVAVI_SCREENSHOT_DIR set).
+    void renders_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("screen");
+        for (const char* language : {"tr", "en", "ar"})
+            for (const char* screen :
+                 {"dashboard", "menu management", "staff", "theme", "domain", "bulk price",
+                  "translations", "QR menus", "per-currency prices", "working hours", "editor"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(language, screen)))
+                    << QString::fromLatin1(language) << QString::fromLatin1(screen);
+    }
+    void renders() {
+        QFETCH(QString, language);
+        QFETCH(QString, screen);
+        if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");
+        f.reset();
+        f = std::make_unique<AppFixture>(language);
+        const ScreenCase c = caseOf(screen);
+        f->signIn(c.role);
+        for (const QString& path : c.paths)
+            f->server.injectFault("GET", path, Fault::withStatus(500));
+        QPointer<QWidget> page = c.open(*f);
+        QTRY_COMPARE(visibleIn<QPushButton>(page, QStringLiteral("retryButton")).size(), 1);
+        // Past the snack bar, so the page itself is seen.
+        ScaffoldMessenger* messenger = ScaffoldMessenger::of(page);
+        messenger->hideCurrentSnackBar();
+        QTRY_VERIFY(!messenger->currentBar() || !messenger->currentBar()->isVisible());
+        AppFixture::screenshot(page, QStringLiteral("failed_load_%1_%2").arg(language, screen));
     }
 
     // The working hours' save, disabled before the hours are read, looks so.
