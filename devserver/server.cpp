@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace devserver {
 
 namespace {
@@ -130,6 +132,12 @@ Fault Fault::withStatus(int status, const Json& body) {
 Fault Fault::delayed(int ms) {
     Fault f;
     f.delayMs = ms;
+    return f;
+}
+
+Fault Fault::heldAnswer() {
+    Fault f;
+    f.held = true;
     return f;
 }
 
@@ -275,6 +283,11 @@ void DevServer::clearFaults() {
     m_faults.clear();
 }
 
+void DevServer::releaseHeldAnswers() {
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const std::function<void()>& answer : held) answer();
+}
+
 std::optional<Fault> DevServer::takeFault(const QByteArray& method, const QString& path) {
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
         if (!methodMatches(it->method, method) || !it->pattern.match(path)) continue;
@@ -340,7 +353,9 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
         finish(sequence, response.status, false);
     };
 
-    if (fault && fault->delayMs > 0)
+    if (fault && fault->held)
+        m_held.append(answer);
+    else if (fault && fault->delayMs > 0)
         QTimer::singleShot(fault->delayMs, this, answer);
     else
         answer();

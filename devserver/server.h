@@ -71,12 +71,14 @@ struct Fault {
     int delayMs = 0;         // wait before answering (the route runs when the wait is over)
     bool malformed = false;  // cut the body off (still sent as JSON); the route still runs
     bool drop = false;       // abort the connection without running the route
+    bool held = false;       // keep the answer until releaseHeldAnswers() (the route runs then)
     int times = -1;          // matching requests it applies to; -1: until the faults are cleared
 
     static Fault withStatus(int status, const Json& body = Json());
     static Fault delayed(int ms);
     static Fault malformedBody();
     static Fault droppedConnection();
+    static Fault heldAnswer();
 };
 
 struct LoggedRequest {
@@ -154,6 +156,9 @@ public:
     // The first matching fault applies.
     void injectFault(const QByteArray& method, const QString& pathPattern, const Fault& fault);
     void clearFaults();
+    // Sends the answers that a held fault keeps back, in the order they came.
+    void releaseHeldAnswers();
+    int heldAnswerCount() const { return int(m_held.size()); }
 
 signals:
     void requestFinished(const devserver::LoggedRequest& request);
@@ -188,6 +193,7 @@ private:
     QList<LoggedRequest> m_log;
     QList<IssuedCode> m_codes;
     QList<FaultRule> m_faults;
+    QList<std::function<void()>> m_held;
     int m_sequence = 0;
     quint16 m_port = 0;
 };

@@ -13,7 +13,9 @@
 #include <engine/messenger.h>
 
 #include "core/services/debug_log.h"
+#include "l10n/app_localizations.h"
 #include "ui/image_cropper.h"
+#include "ui/snack_bar.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ TemporaryPhoto writeTemporaryJpeg(const QImage& image, int quality) {
     return file;
 }
 
-QCoro::Task<TemporaryPhoto> pickImage(int maxWidth, int maxHeight, int quality) {
+QCoro::Task<TemporaryPhoto> pickImage(int maxWidth, int maxHeight, int quality, bool* unreadable) {
     QString path;
     try {
         const QVariantMap request = imageRequest();
@@ -69,6 +71,7 @@ QCoro::Task<TemporaryPhoto> pickImage(int maxWidth, int maxHeight, int quality) 
     QImage image = reader.read();
     if (image.isNull()) {
         debugPrint(QStringLiteral("Image pick failed: ") + reader.errorString());
+        if (unreadable) *unreadable = true;
         co_return TemporaryPhoto();
     }
     if (image.width() > maxWidth || image.height() > maxHeight) {
@@ -98,10 +101,16 @@ QCoro::Task<bool> PhotoPicker::pick() {
     if (m_picking) co_return false;
     m_picking = true;
     QPointer<PhotoPicker> self(this);
+    bool unreadable = false;
     TemporaryPhoto picked =
-        co_await pickImage(m_options.maxWidth, m_options.maxHeight, m_options.quality);
+        co_await pickImage(m_options.maxWidth, m_options.maxHeight, m_options.quality, &unreadable);
     if (!self) co_return false;
     m_picking = false;
+    if (m_form && unreadable) {
+        // A file that is no picture would otherwise leave the form as if nothing was chosen.
+        if (const AppLocalizations* l10n = AppLocalizations::of(m_form))
+            showErrorSnackBar(m_form, l10n->imageUnreadable());
+    }
     if (!m_form || !picked) co_return false;
     const QImage image(picked->fileName());
     picked.reset();

@@ -29,8 +29,10 @@ using TemporaryPhoto = std::unique_ptr<QTemporaryFile>;
 // Asks the open-file dialog (the file-selector plug-in's channel) for one picture. The
 // file is decoded (a file that is not a picture is a failed pick), scaled down to fit
 // maxWidth x maxHeight and written as a JPEG of the given quality. Nothing when the dialog
-// was cancelled or the pick failed; the failure is written to the debug console.
-QCoro::Task<TemporaryPhoto> pickImage(int maxWidth, int maxHeight, int quality);
+// was cancelled or the pick failed; the failure is written to the debug console, and
+// `unreadable` (when given) is set when a file was chosen that is no picture.
+QCoro::Task<TemporaryPhoto> pickImage(int maxWidth, int maxHeight, int quality,
+                                      bool* unreadable = nullptr);
 
 // Writes a picture as a temporary JPEG file; null when it cannot be written.
 TemporaryPhoto writeTemporaryJpeg(const QImage& image, int quality);
@@ -45,7 +47,8 @@ public:
 
     // Picks a picture and opens the crop step over the form's window. True when a new
     // photo was taken; false when the dialog or the crop was cancelled or either failed,
-    // and then the photo held before stays.
+    // and then the photo held before stays. A chosen file that is no picture is told in a
+    // snack bar over the form.
     QCoro::Task<bool> pick();
 
     bool hasPhoto() const { return static_cast<bool>(m_photo); }

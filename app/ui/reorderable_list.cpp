@@ -57,10 +57,18 @@ QLabel* ReorderableList::createHandle(QWidget* parent) {
     return handle;
 }
 
-void ReorderableList::addRow(QWidget* row, QWidget* handle) {
+QWidget* ReorderableList::createHandleSpace(QWidget* parent) {
+    auto* space = new QWidget(parent);
+    space->setObjectName(QStringLiteral("dragHandleSpace"));
+    const std::unique_ptr<QLabel> handle(createHandle());
+    space->setFixedSize(handle->sizeHint());
+    return space;
+}
+
+void ReorderableList::addRow(QWidget* row, QWidget* handle, bool movable) {
     // Rows added one by one follow the built ones of a lazy list: the whole list is built.
     ensureBuilt(m_count - 1);
-    QWidget* frame = wrap(row, handle, new QWidget(m_content));
+    QWidget* frame = wrap(row, handle, new QWidget(m_content), movable);
     m_layout->insertWidget(builtCount() - 1, frame);
     // Shown now rather than on the layout's deferred show, so a row built again after a
     // keyboard move can take the focus at once.
@@ -69,11 +77,18 @@ void ReorderableList::addRow(QWidget* row, QWidget* handle) {
     if (m_lazy) m_lazy.reset();
 }
 
-QWidget* ReorderableList::wrap(QWidget* row, QWidget* handle, QWidget* frame) {
+QWidget* ReorderableList::wrap(QWidget* row, QWidget* handle, QWidget* frame, bool movable) {
     frame->setObjectName(QStringLiteral("reorderRow"));
     auto* box = new QHBoxLayout(frame);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(4);
+    if (!movable) {
+        // A widget the builder put in its place of the handle stays as it is.
+        if (!handle) box->addWidget(createHandleSpace(frame), 0, Qt::AlignVCenter);
+        box->addWidget(row, 1);
+        m_rows.append(Row{frame, row, nullptr});
+        return frame;
+    }
     if (!handle) {
         handle = createHandle(frame);
         box->addWidget(handle, 0, Qt::AlignVCenter);
@@ -112,7 +127,7 @@ void ReorderableList::setRows(int count, RowBuilder build, QScrollArea* scroller
         // The holder first, so the row is made under the parent it stays in.
         auto* frame = new QWidget(m_content);
         const BuiltRow made = build(index, frame);
-        return wrap(made.row, made.handle, frame);
+        return wrap(made.row, made.handle, frame, made.movable);
     };
     m_lazy = std::make_unique<LazyColumn>(this->scroller(), m_layout, 0, m_count,
                                           std::move(buildRow), keep);

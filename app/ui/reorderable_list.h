@@ -47,10 +47,14 @@ public:
     ~ReorderableList() override;
 
     // One row as a builder makes it: the row, and the widget inside it that starts a drag
-    // (null: a standard handle at the row's leading edge).
+    // (null: a standard handle at the row's leading edge). A row that is not movable (a
+    // record the backend cannot place) has no handle and no keys that move it; its
+    // `handle` is then what stands in the handle's place (null: an empty space is put at
+    // the row's leading edge).
     struct BuiltRow {
         QWidget* row = nullptr;
         QWidget* handle = nullptr;
+        bool movable = true;
     };
     // Builds row `index` under `parent`, the holder it stays in.
     using RowBuilder = std::function<BuiltRow(int index, QWidget* parent)>;
@@ -58,7 +62,7 @@ public:
     // Adds a row at the end and takes it over. handle: the widget inside the row that
     // starts a drag (see createHandle); without one, a standard handle is put at the
     // row's leading edge.
-    void addRow(QWidget* row, QWidget* handle = nullptr);
+    void addRow(QWidget* row, QWidget* handle = nullptr, bool movable = true);
     // Replaces the rows by `count` rows that `build` makes as they are needed. `scroller`:
     // the scroll area that moves the list when the list does not scroll by itself (it then
     // takes the height of its rows); null for the list itself. `keep`: the first rows built
@@ -81,6 +85,9 @@ public:
 
     // The standard drag handle: a drag icon in the theme's secondary text colour.
     static QLabel* createHandle(QWidget* parent = nullptr);
+    // An empty place as wide as the handle, for a row that cannot be moved, so its texts
+    // line up with those of the rows that can.
+    static QWidget* createHandleSpace(QWidget* parent = nullptr);
     // Where a row reported as (oldIndex, newIndex) lands once taken out and put back.
     static int finalIndex(int oldIndex, int newIndex) {
         return newIndex > oldIndex ? newIndex - 1 : newIndex;
@@ -102,7 +109,7 @@ private:
         QPointer<QWidget> handle;
     };
 
-    QWidget* wrap(QWidget* row, QWidget* handle, QWidget* frame);
+    QWidget* wrap(QWidget* row, QWidget* handle, QWidget* frame, bool movable);
     QScrollArea* scroller() const;
     void removeRowsFrom(int first);
     void followContentHeight();

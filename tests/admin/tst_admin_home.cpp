@@ -745,13 +745,15 @@ private Q_SLOTS:
     }
 
     void resultsAfterTheScreenAreDropped() {
-        f->server.injectFault("GET", QStringLiteral("/tables"), Fault::delayed(300));
+        // Held until the screen is gone, however long leaving takes.
+        f->server.injectFault("GET", QStringLiteral("/tables"), Fault::heldAnswer());
         home = qobject_cast<AdminHomeScreen*>(f->go(QStringLiteral("/admin")));
         QTRY_COMPARE(f->server.requests().size(), 4);
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
         f->go(QStringLiteral("/phone-login"));
         QTRY_VERIFY(!home);
-        QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/tables")).first().status, 200);
-        QTest::qWait(50);
+        f->releaseHeldAnswers();
+        QCOMPARE(f->server.requests("GET", QStringLiteral("/tables")).first().status, 200);
         QVERIFY(snackTexts().isEmpty());
     }
 

@@ -197,6 +197,11 @@ private Q_SLOTS:
         QCOMPARE(
             ReorderRequest::fromRecords(ReorderRequest::productsKey, Json::array()).toJson().dump(),
             R"({"products":[]})");
+        // A record without an id (or with a null one) has no place on the backend: it is
+        // left out, so the others can still be put in order.
+        const Json partly = parse(R"([{"name":"a"},{"id":5},{"id":null},{"id":2}])");
+        QCOMPARE(ReorderRequest::fromRecords(ReorderRequest::productsKey, partly).toJson().dump(),
+                 R"({"products":[{"id":5,"sort_order":0},{"id":2,"sort_order":1}]})");
     }
 
     void currencySymbols_data() {

@@ -156,7 +156,10 @@ private Q_SLOTS:
 
         row("theme", "good", parsed(R"({"settings": {"theme": "retro-cafe"}})"), "retro-cafe");
         row("theme", "theme a number", parsed(R"({"settings": {"theme": 3}})"), "default");
-        row("theme", "maintenance page", page, "default");
+        row("theme", "no settings", Json::object(), "default");
+        // A page that is no answer is a failed load, never the default look marked.
+        row("theme", "maintenance page", page, "");
+        row("theme", "cut body", cut, "");
 
         row("deletion code", "good", parsed(R"({"phone_masked": "***12", "expires_in": 60})"),
             "***12|60");

@@ -473,10 +473,23 @@ private Q_SLOTS:
                 .filter(QStringLiteral("Failed to load products: Injected fault. (status 500)"))
                 .size();
         };
-        if (fails) QTRY_COMPARE(failures(), 1);
+        if (fails) {
+            // A failed load is no endless wait: the picker says so, with a retry that loads.
+            QTRY_COMPARE(failures(), 1);
+            QTRY_VERIFY(!visible<QPushButton>(modal, QStringLiteral("retryButton")).isEmpty());
+            QVERIFY(visible<QWidget>(modal, QStringLiteral("pickerProgress")).isEmpty());
+            QVERIFY2(labelText(modal, "pickerErrorText")
+                         .startsWith(QStringLiteral("Veri yüklenemedi: ")),
+                     qPrintable(labelText(modal, "pickerErrorText")));
+            QVERIFY(snackTexts().isEmpty());
+            f->server.clearFaults();
+            QVERIFY(click(modal, QStringLiteral("retryButton")));
+            QTRY_VERIFY(!visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
+            return;
+        }
         QVERIFY(!visible<QWidget>(modal, QStringLiteral("pickerProgress")).isEmpty());
         QVERIFY(visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
-        QCOMPARE(failures(), fails ? 1 : 0);
+        QCOMPARE(failures(), 0);
         QVERIFY(snackTexts().isEmpty());
         QVERIFY(click(modal, QStringLiteral("pickerBackButton")));
         QVERIFY(!modal->isPickerMode());

@@ -153,10 +153,32 @@ private Q_SLOTS:
                  Json(!shown));
     }
 
+    // A backend that keeps the switch as 0 or 1: the texts that were read are shown with
+    // the failure, the switch at its default and no stored logo; the form can be saved.
+    void aSwitchOfAnotherKindShowsTheTextsWithTheFailure_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("1") << "1";
+        QTest::newRow("0") << "0";
+        QTest::newRow("a text") << "\"1\"";
+    }
+    void aSwitchOfAnotherKindShowsTheTextsWithTheFailure() {
+        QFETCH(QString, stored);
+        restaurant()["allow_customer_orders"] = Json::parse(stored.toStdString());
+        open();
+        QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        QTRY_VERIFY(field("restaurantNameField"));
+        QCOMPARE(field("restaurantNameField")->text(), QStringLiteral("Demo Restoran"));
+        auto* failure = shown<QLabel>(screen, QStringLiteral("loadFailureText"));
+        QVERIFY(failure);
+        QCOMPARE(failure->text(), lastSnack());
+        QCOMPARE(failure->textFormat(), Qt::PlainText);
+        QVERIFY(allowSwitch()->isChecked());
+        QVERIFY(!screen->logo());
+        QVERIFY(shown<BusyButton>(screen, QStringLiteral("saveButton")));
+    }
+
     void unreadableProfileOffersNoForm_data() {
         QTest::addColumn<QString>("cause");
-        QTest::newRow("allow as 1") << "1";
-        QTest::newRow("allow as text") << "\"1\"";
         QTest::newRow("time-out") << "time-out";
         QTest::newRow("server error") << "5xx";
         QTest::newRow("dropped connection") << "dropped";

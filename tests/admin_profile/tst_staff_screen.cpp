@@ -76,6 +76,26 @@ class TestStaffScreen : public QObject {
 
 private Q_SLOTS:
     void init() { f = std::make_unique<AppFixture>(QStringLiteral("tr")); }
+
+    // An account without an id has no address on the backend: it is listed, with no
+    // actions that would look usable and do nothing; the others keep theirs.
+    void anAccountWithoutAnIdHasNoActions() {
+        Json users = Json::array();
+        users.push_back(Json{{"name", "Kimliksiz"}, {"phone", "5550000000"}, {"role", "waiter"}});
+        users.push_back(
+            Json{{"id", 2}, {"name", "Ayşe"}, {"phone", "5551112233"}, {"role", "kitchen"}});
+        f->server.injectFault("GET", QStringLiteral("/users"),
+                              Fault::withStatus(200, Json{{"users", users}}));
+        open();
+        QWidget* without = cardOf(QStringLiteral("Kimliksiz"));
+        QWidget* with = cardOf(QStringLiteral("Ayşe"));
+        QVERIFY(without && with);
+        for (const char* action : {"editStaffButton", "deleteStaffButton"}) {
+            QVERIFY2(!without->findChild<QToolButton*>(QString::fromLatin1(action)), action);
+            QVERIFY2(with->findChild<QToolButton*>(QString::fromLatin1(action))->isEnabled(),
+                     action);
+        }
+    }
     void cleanup() {
         restoreTimeouts();
         f.reset();

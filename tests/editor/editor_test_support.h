@@ -40,7 +40,7 @@ inline QString bodyState(EditorHomeScreen* screen) {
     auto* body = screen->findChild<QStackedWidget*>(QStringLiteral("editorBody"));
     const QString name = body->currentWidget()->objectName();
     if (name == QLatin1String("loadingPage")) return QStringLiteral("loading");
-    if (name == QLatin1String("errorText")) return QStringLiteral("error");
+    if (name == QLatin1String("errorPage")) return QStringLiteral("error");
     return QStringLiteral("tabs");
 }
 

@@ -215,9 +215,16 @@ private Q_SLOTS:
         QVERIFY2(error->text().startsWith(shown), qPrintable(error->text()));
         QCOMPARE(error->textFormat(), Qt::PlainText);
         QVERIFY(error->styleSheet().contains(QLatin1String("#F44336")));
-        QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("retryButton")));
+        // Under it, a retry; nothing is offered to add to lists that are not shown.
+        auto* retry = screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
+        QVERIFY(retry && retry->isVisibleTo(screen));
+        QCOMPARE(retry->text(), QStringLiteral("Tekrar Dene"));
+        QVERIFY(!screen->findChild<QToolButton*>(QStringLiteral("addButton"))->isVisibleTo(screen));
 
-        // The refresh icon tries again, with the spinner while it runs.
+        // The retry and the refresh icon try again, with the spinner while it runs.
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(bodyState(screen), QStringLiteral("loading"));
+        QTRY_COMPARE(bodyState(screen), QStringLiteral("error"));
         f->server.clearFaults();
         f->server.injectFault("GET", QStringLiteral("/products"), [] {
             Fault slow = Fault::delayed(150);
@@ -295,6 +302,30 @@ private Q_SLOTS:
                     200);
         QCOMPARE(loads(), 1);
         QCOMPARE(screen->categories()[0]["id"].get<int>(), order[0]);
+    }
+
+    // A category without an id has no handle and is left out of what is sent, so the others
+    // can still be put in order.
+    void aCategoryWithoutAnIdIsLeftOutOfTheOrder() {
+        Json categories = Json::array();
+        categories.push_back(Json{{"name", "Kimliksiz"}, {"icon", "🍕"}});
+        categories.push_back(*f->server.store().find("categories", 1));
+        categories.push_back(*f->server.store().find("categories", 2));
+        f->server.injectFault("GET", QStringLiteral("/categories"),
+                              Fault::withStatus(200, Json{{"categories", categories}}));
+        EditorHomeScreen* screen = open();
+        ReorderableList* list = categoryList(screen);
+        QCOMPARE(list->count(), 3);
+        QVERIFY(!list->handle(0));
+        QVERIFY(list->row(0)->findChildren<QWidget*>(QStringLiteral("dragHandle")).isEmpty());
+        QVERIFY(list->handle(1) && list->handle(2));
+        drag(list, 2, 1);
+        QTRY_COMPARE(f->server.requests("POST", QStringLiteral("/categories/reorder")).size(), 1);
+        QTRY_COMPARE(f->server.lastRequest("POST", QStringLiteral("/categories/reorder"))->status,
+                     200);
+        QCOMPARE(
+            f->server.lastRequest("POST", QStringLiteral("/categories/reorder"))->json(),
+            Json::parse(R"({"categories":[{"id":2,"sort_order":0},{"id":1,"sort_order":1}]})"));
     }
 
     void failedReorderReloadsSilently() {

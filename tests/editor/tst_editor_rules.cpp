@@ -60,6 +60,10 @@ private Q_SLOTS:
         QCOMPARE(json::dump(editor::reorderBody(categories)),
                  QByteArray(R"({"categories":[{"id":7,"sort_order":0},{"id":3,"sort_order":1},)"
                             R"({"id":5,"sort_order":2}]})"));
+        // Categories without an id are left out; the others are numbered as they follow.
+        const Json partly = Json::parse(R"([{"name": "a"}, {"id": 3}, {"id": null}, {"id": 5}])");
+        QCOMPARE(json::dump(editor::reorderBody(partly)),
+                 QByteArray(R"({"categories":[{"id":3,"sort_order":0},{"id":5,"sort_order":1}]})"));
     }
 
     void productBodies() {

@@ -473,10 +473,13 @@ private Q_SLOTS:
     }
 
     void refreshKeepsCardsUntilItsAnswer() {
-        f->server.injectFault("GET", QStringLiteral("/orders"), Fault::delayed(400));
+        // Each answer waits until the test lets it go, however busy the machine is.
+        f->server.injectFault("GET", QStringLiteral("/orders"), Fault::heldAnswer());
         auto* screen = qobject_cast<KitchenHomeScreen*>(f->go(QStringLiteral("/kitchen")));
         // Only the first load shows the progress indicator.
         QCOMPARE(page(screen), QStringLiteral("loading"));
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
+        f->server.releaseHeldAnswers();
         QTRY_COMPARE(page(screen), QStringLiteral("list"));
         const QList<TintedCard*> before = cards(screen);
         const int fetches = orderFetches();
@@ -485,11 +488,13 @@ private Q_SLOTS:
         (*order)["status"] = "ready";
         click(screen->findChild<QToolButton*>(QStringLiteral("refreshButton")));
         QTRY_COMPARE(orderFetches(), fetches + 1);
-        QTest::qWait(150);
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
+        QCoreApplication::processEvents();
         QCOMPARE(page(screen), QStringLiteral("list"));
         QCOMPARE(cards(screen), before);
         QCOMPARE(cardOf(screen, 2)->findChild<PillLabel*>()->text(),
                  QStringLiteral("Hazırlanıyor"));
+        f->server.releaseHeldAnswers();
         QTRY_COMPARE(
             cardOf(screen, 2) ? cardOf(screen, 2)->findChild<PillLabel*>()->text() : QString(),
             QStringLiteral("Hazır"));

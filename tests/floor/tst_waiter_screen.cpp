@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void loadsTheFiveListsTogether() {
         // The tables answer late: the other four requests are out before it comes.
-        f->server.injectFault("GET", QStringLiteral("/tables"), Fault::delayed(300));
+        f->server.injectFault("GET", QStringLiteral("/tables"), Fault::heldAnswer());
         auto* screen = qobject_cast<WaiterHomeScreen*>(f->go(QStringLiteral("/waiter")));
         QVERIFY(screen);
         QCOMPARE(page(screen), QStringLiteral("loading"));
@@ -171,6 +171,8 @@ private Q_SLOTS:
         QCOMPARE(paths, (QStringList{"/categories", "/orders?active=true", "/products",
                                      "/table-categories", "/tables"}));
         QCOMPARE(f->server.lastRequest("GET", QStringLiteral("/tables"))->status, 0);
+        QCOMPARE(page(screen), QStringLiteral("loading"));
+        f->server.releaseHeldAnswers();
         QTRY_COMPARE(page(screen), QStringLiteral("tables"));
         QCOMPARE(labelText(screen, QStringLiteral("appBarTitle")), QStringLiteral("Garson Paneli"));
     }

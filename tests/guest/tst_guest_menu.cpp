@@ -500,15 +500,17 @@ private Q_SLOTS:
     }
 
     void anAnswerAfterLeavingIsDropped() {
-        MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
-        f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"), Fault::delayed(300));
+        QPointer<MenuScreen> screen = openMenu(QStringLiteral("masa-1"));
+        // The answer waits until the screen is gone, however long leaving takes.
+        f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"), Fault::heldAnswer());
         addToCart(screen, "Ayran");
         screen->_submitOrder();
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
         ScaffoldMessenger::shownForTests().clear();
         f->go(QStringLiteral("/phone-login"));
-        QTRY_VERIFY(f->server.lastRequest("POST", QStringLiteral("/menu/masa-1/order"))->status !=
-                    0);
-        QTest::qWait(100);
+        QTRY_VERIFY(!screen);
+        f->releaseHeldAnswers();
+        QVERIFY(f->server.lastRequest("POST", QStringLiteral("/menu/masa-1/order"))->status != 0);
         QVERIFY(ScaffoldMessenger::shownForTests().isEmpty());
     }
 

@@ -226,13 +226,23 @@ private Q_SLOTS:
         QCOMPARE(lastSnack(), QStringLiteral("Fiyatlar güncellendi"));
     }
 
-    void categoriesFailingLeaveAll() {
+    // Without the categories, "all categories" alone would read as a menu without any, and
+    // the change would reach every product: the failure is shown with a retry instead.
+    void categoriesFailingShowTheFailure() {
         f->server.injectFault("GET", "/categories", Fault::withStatus(500));
         open();
         auto* combo = screen->findChild<QComboBox*>("categoryCombo");
-        QCOMPARE(combo->count(), 1);
-        QCOMPARE(combo->currentText(), QStringLiteral("Tüm Kategoriler"));
-        QCOMPARE(snackTexts(), QStringList{});
+        QVERIFY(!combo->isVisibleTo(screen));
+        QVERIFY(!screen->findChild<BusyButton*>("updatePricesButton")->isVisibleTo(screen));
+        auto* retry = screen->findChild<QPushButton*>("retryButton");
+        QVERIFY(retry && retry->isVisibleTo(screen));
+        QVERIFY2(labelText(screen, "errorText").contains(QStringLiteral("500")),
+                 qPrintable(labelText(screen, "errorText")));
+        f->server.clearFaults();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(combo->isVisibleTo(screen));
+        QVERIFY(combo->count() > 1);
+        QCOMPARE(countOf(f->server, "POST", "/products/bulk-update-prices"), 0);
     }
 };
 

@@ -267,6 +267,41 @@ private Q_SLOTS:
         QCOMPARE(badges(), expectedBadges);
     }
 
+    // With a record without an id in the list, the others can still be put in order: that
+    // record has no handle and is left out of what is sent, so the backend takes the rest.
+    void aRecordWithoutAnIdIsLeftOutOfTheOrder_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("categories") << int(MenuManagementScreen::categoriesTab);
+        QTest::newRow("products") << int(MenuManagementScreen::productsTab);
+    }
+    void aRecordWithoutAnIdIsLeftOutOfTheOrder() {
+        QFETCH(int, tab);
+        const bool categories = tab == MenuManagementScreen::categoriesTab;
+        const char* kind = categories ? "categories" : "products";
+        Json records = Json::array();
+        records.push_back(Json{{"name", "Kimliksiz"}, {"price", 10}});
+        records.push_back(*store().find(kind, 1));
+        records.push_back(*store().find(kind, 2));
+        f->server.injectFault("GET", QStringLiteral("/") + kind,
+                              Fault::withStatus(200, Json{{kind, records}}));
+        open();
+        showTab(tab);
+        ReorderableList* list =
+            categories ? screen->categoriesView()->list() : screen->productsView()->list();
+        QVERIFY(list);
+        QTRY_COMPARE(list->count(), 3);
+        QVERIFY(!list->handle(0));
+        QVERIFY(list->row(0)->findChildren<QWidget*>(QStringLiteral("dragHandle")).isEmpty());
+        QVERIFY(list->handle(1) && list->handle(2));
+        Q_EMIT list->moveRequested(2, 1);
+        const QString path = categories ? "/categories/reorder" : "/products/reorder";
+        QTRY_VERIFY(f->server.lastRequest("POST", path).has_value());
+        QTRY_COMPARE(f->server.lastRequest("POST", path)->status, 200);
+        const Json sent = f->server.lastRequest("POST", path)->json()[kind];
+        QCOMPARE(sent, Json::parse(R"([{"id":2,"sort_order":0},{"id":1,"sort_order":1}])"));
+        QVERIFY(!lastSnack().startsWith(QStringLiteral("Sıralama hatası")));
+    }
+
     void failedMoveRestoresTheOrder_data() {
         QTest::addColumn<int>("tab");
         QTest::newRow("categories") << int(MenuManagementScreen::categoriesTab);

@@ -8,12 +8,14 @@
 #include "app_fixture.h"
 #include "await.h"
 #include "core/network/api_client.h"
+#include "l10n/app_localizations.h"
 #include "photo_pick.h"
 #include "scripted_http_server.h"
 #include "secure_storage/memory_store.h"
 #include "ui/image_cropper.h"
 #include "ui/localization_scope.h"
 #include "ui/photo_picker.h"
+#include "ui/snack_bar.h"
 
 using namespace std::chrono_literals;
 
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void pickScalesAndCrops();
     void nothingTakenKeepsThePhoto_data();
     void nothingTakenKeepsThePhoto();
+    void aFileThatIsNoPictureIsTold_data();
+    void aFileThatIsNoPictureIsTold();
     void photoGoesWithTheForm();
     void onePickAtATime();
     void cropFrameStaysInsideAtItsRatio();
@@ -142,6 +146,44 @@ void TestPhotoPick::nothingTakenKeepsThePhoto() {
     QCOMPARE(changed.count(), 0);
     QCOMPARE(picker->path(), kept);
     QVERIFY(QFile::exists(kept));
+}
+
+void TestPhotoPick::aFileThatIsNoPictureIsTold_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("not a picture") << "garbage" << true;
+    QTest::newRow("an empty file") << "empty" << true;
+    QTest::newRow("dialog cancelled") << "cancel dialog" << false;
+}
+
+void TestPhotoPick::aFileThatIsNoPictureIsTold() {
+    QFETCH(QString, how);
+    QFETCH(bool, told);
+    QWidget form;
+    form.resize(800, 600);
+    form.show();
+    auto* picker = new PhotoPicker(&form, PhotoPickOptions{});
+    ScaffoldMessenger::recordForTests(true);
+    ScaffoldMessenger::shownForTests().clear();
+    if (how == QLatin1String("cancel dialog")) {
+        testing::answerFileDialog(std::nullopt);
+    } else {
+        QFile bad(dir.filePath(QStringLiteral("menu.pdf")));
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (how == QLatin1String("garbage")) bad.write("%PDF-1.4 this is not a picture");
+        bad.close();
+        testing::answerFileDialog(bad.fileName());
+    }
+    QVERIFY(!testing::await(picker->pick()));
+    const QList<SnackBar> shown = ScaffoldMessenger::shownForTests();
+    ScaffoldMessenger::recordForTests(false);
+    if (!told) {
+        QVERIFY(shown.isEmpty());
+        return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, AppLocalizations::of(&form)->imageUnreadable());
+    QCOMPARE(shown.first().text, QStringLiteral("Dosya bir resim olarak okunamadı"));
 }
 
 void TestPhotoPick::photoGoesWithTheForm() {

@@ -14,7 +14,9 @@ namespace {
 // A list of labelled rows "A", "B", ... that applies every reported move to its own
 // record list, as a screen does, and rebuilds or moves its rows.
 struct Fixture {
-    explicit Fixture(const QStringList& names, bool rebuild) : records(names), rebuild(rebuild) {
+    // `fixed`: the rows that cannot be moved (a record the backend cannot place).
+    explicit Fixture(const QStringList& names, bool rebuild, const QStringList& fixed = {})
+        : records(names), fixed(fixed), rebuild(rebuild) {
         window.resize(400, 600);
         auto* layout = new QVBoxLayout(&window);
         list = new ReorderableList(&window);
@@ -40,7 +42,8 @@ struct Fixture {
             auto* row = new QLabel(name);
             row->setObjectName(name + QStringLiteral("Label"));
             row->setMinimumHeight(48);
-            list->addRow(row);
+            row->setFocusPolicy(Qt::StrongFocus);
+            list->addRow(row, nullptr, !fixed.contains(name));
         }
     }
 
@@ -75,6 +78,7 @@ struct Fixture {
     QWidget window;
     ReorderableList* list = nullptr;
     QStringList records;
+    QStringList fixed;
     bool rebuild;
     QList<QPair<int, int>> reports;
 };
@@ -94,6 +98,7 @@ private Q_SLOTS:
     void keyboardMovesFocusedRow();
     void keyboardStopsAtTheEnds();
     void clickOnHandleIsNoMove();
+    void aFixedRowHasNoHandleAndDoesNotMove();
     void finalIndex_data();
     void finalIndex();
     void longListBuildsAsItIsReached();
@@ -211,6 +216,27 @@ void TestUiReorder::clickOnHandleIsNoMove() {
     Fixture f({"A", "B"}, false);
     QTest::mouseClick(f.list->handle(0), Qt::LeftButton);
     QVERIFY(f.reports.isEmpty());
+}
+
+void TestUiReorder::aFixedRowHasNoHandleAndDoesNotMove() {
+    Fixture f({"A", "B", "C"}, false, {"B"});
+    QWidget* frame = f.list->row(1)->parentWidget();
+    QVERIFY(!f.list->handle(1));
+    QVERIFY(!frame->findChild<QWidget*>(QStringLiteral("dragHandle")));
+    // Its texts still line up with those of the rows that move.
+    auto* space = frame->findChild<QWidget*>(QStringLiteral("dragHandleSpace"));
+    QVERIFY(space);
+    QCOMPARE(space->width(), f.list->handle(0)->width());
+    QCOMPARE(f.list->row(1)->x(), f.list->row(0)->x());
+    f.list->row(1)->setFocus();
+    QTRY_VERIFY(f.list->row(1)->hasFocus());
+    QTest::keyClick(f.list->row(1), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(f.list->row(1), Qt::Key_Up, Qt::ControlModifier);
+    QVERIFY(f.reports.isEmpty());
+    // The others move as before.
+    f.drag(0, 3);
+    QCOMPARE(f.reports.last(), qMakePair(0, 3));
+    QCOMPARE(f.shown().join(QString()), QStringLiteral("BCA"));
 }
 
 void TestUiReorder::finalIndex_data() {

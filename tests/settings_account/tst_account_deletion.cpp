@@ -423,19 +423,21 @@ private Q_SLOTS:
                                         : QStringLiteral("/account/request-deletion");
         if (confirming) {
             requestCode();
-            f->server.injectFault("POST", path, Fault::delayed(200));
+            f->server.injectFault("POST", path, Fault::heldAnswer());
             confirmWith(f->server.lastCode(QStringLiteral("905550000001")),
                         QStringLiteral("yesDeleteButton"));
         } else {
-            f->server.injectFault("POST", path, Fault::delayed(200));
+            f->server.injectFault("POST", path, Fault::heldAnswer());
             QVERIFY(click(screen, QStringLiteral("sendCodeButton")));
         }
+        // The answer waits until the screen is gone, however long leaving takes.
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
         const int bars = snackTexts().size();
         AppRouter::router()->pop();
         QTRY_VERIFY(!screen);
-        QTRY_VERIFY(f->server.lastRequest("POST", path) &&
-                    f->server.lastRequest("POST", path)->status == 200);
-        QCoreApplication::processEvents();
+        f->releaseHeldAnswers();
+        QVERIFY(f->server.lastRequest("POST", path) &&
+                f->server.lastRequest("POST", path)->status == 200);
         QCOMPARE(snackTexts().size(), bars);
         QCOMPARE(f->location(), QStringLiteral("/admin"));
         if (confirming) {

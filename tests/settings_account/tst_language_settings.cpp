@@ -244,7 +244,10 @@ private Q_SLOTS:
         QVERIFY(back->mapTo(f->root(), QPoint(0, 0)).y() < 80);
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(cards().isEmpty());
-        auto* retry = screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
+        QPushButton* retry = nullptr;
+        for (QPushButton* button :
+             screen->findChildren<QPushButton*>(QStringLiteral("retryButton")))
+            if (button->isVisible()) retry = button;
         QVERIFY(retry && retry->isVisible());
         QCOMPARE(retry->text(), QStringLiteral("Retry"));
         f->server.clearFaults();

@@ -1,3 +1,4 @@
+#include <QPushButton>
 #include <QtTest>
 
 #include "features/admin/app_settings/presentation/theme_settings_screen.h"
@@ -106,11 +107,6 @@ private Q_SLOTS:
             << 200 << QByteArray(R"({"settings":{"theme":3}})") << byDefault << "default";
         QTest::newRow("an unknown theme")
             << 200 << QByteArray(R"({"settings":{"theme":"neon"}})") << none << "neon";
-        QTest::newRow("body a list") << 200 << QByteArray(R"([1,2])") << byDefault << "default";
-        QTest::newRow("server error")
-            << 500 << QByteArray(R"({"message":"boom"})") << byDefault << "default";
-        QTest::newRow("unauthorised")
-            << 403 << QByteArray(R"({"message":"no"})") << byDefault << "default";
     }
     void marksWhatTheAnswerHolds() {
         QFETCH(int, status);
@@ -126,6 +122,35 @@ private Q_SLOTS:
         QCOMPARE(screen->selectedTheme().value_or(QString()), selected);
         // A failed load says nothing.
         QVERIFY(snackTexts().isEmpty());
+    }
+
+    // A load that failed marks no look as the restaurant's: the default one would read as
+    // chosen. The failure stands in place of the cards, with a retry that loads them.
+    void aFailedLoadMarksNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("body a list") << 200 << QByteArray(R"([1,2])");
+        QTest::newRow("server error") << 500 << QByteArray(R"({"message":"boom"})");
+        QTest::newRow("unauthorised") << 403 << QByteArray(R"({"message":"no"})");
+    }
+    void aFailedLoadMarksNothing() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        Fault fault;
+        fault.status = status;
+        fault.body = answer;
+        f->server.injectFault("GET", QStringLiteral("/restaurant/settings"), fault);
+        open();
+        QVERIFY(markedCards().isEmpty());
+        QVERIFY(!screen->selectedTheme());
+        auto* retry = screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
+        QVERIFY(retry && retry->isVisibleTo(screen));
+        for (QWidget* card : screen->findChildren<QWidget*>(QStringLiteral("themeCard")))
+            QVERIFY(!card->isVisibleTo(screen));
+        f->server.clearFaults();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(screen->selectedTheme().value_or(QString()), QStringLiteral("default"));
+        QVERIFY(!retry->isVisibleTo(screen));
     }
 
     void anUnknownThemeStoresTheTappedCard() {
@@ -203,12 +228,14 @@ private Q_SLOTS:
 
     void leavingWhileSavingShowsNothing() {
         open();
-        f->server.injectFault("PUT", QStringLiteral("/restaurant/settings"), Fault::delayed(200));
+        // The answer waits until the screen is gone, however long leaving takes.
+        f->server.injectFault("PUT", QStringLiteral("/restaurant/settings"), Fault::heldAnswer());
         tap(QStringLiteral("retro-cafe"));
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
         AppRouter::router()->pop();
         QTRY_VERIFY(!screen);
-        QTRY_VERIFY(answered("PUT", QStringLiteral("/restaurant/settings")));
-        QTest::qWait(50);
+        f->releaseHeldAnswers();
+        QVERIFY(answered("PUT", QStringLiteral("/restaurant/settings")));
         QVERIFY(snackTexts().isEmpty());
     }
 };

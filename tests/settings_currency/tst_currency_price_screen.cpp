@@ -281,7 +281,6 @@ private Q_SLOTS:
     void onlyPricesAboveZeroAreSaved() {
         open();
         type(kSoup, "0");
-        type(kKebab, "-5");
         type(kWater, "");
         type(7, " 7.25 ");
         QVERIFY(click(screen, QStringLiteral("saveButton")));
@@ -318,6 +317,9 @@ private Q_SLOTS:
         QTest::newRow("past the range") << "1e999";
         QTest::newRow("NaN") << "NaN";
         QTest::newRow("two points") << "1.2.3";
+        // Read, but no price the backend stores: left out, it would be told as saved.
+        QTest::newRow("negative") << "-3";
+        QTest::newRow("negative real") << "-0.5";
     }
     void unreadablePricesStopTheSave() {
         QFETCH(QString, typed);
@@ -453,13 +455,20 @@ private Q_SLOTS:
         QCOMPARE(field(kKebab)->text(), "");
     }
 
-    void aFailedLoadShowsOnlyItsText() {
+    // The failure stands where the prices would be, with a retry that loads them.
+    void aFailedLoadShowsItsTextWithARetry() {
         f->server.injectFault("GET", "/currency/prices/USD", Fault::withStatus(500));
         open();
         QVERIFY(shownText(screen, QStringLiteral("errorText")).contains("500"));
-        QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("retryButton")));
         QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("convertButton")));
         QVERIFY(snackBars().isEmpty());
+        auto* retry = visibleOne<QPushButton>(screen, QStringLiteral("retryButton"));
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), l10n()->retry());
+        f->server.clearFaults();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(field(kSoup));
+        QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("retryButton")));
     }
 
     // What is typed stays with its product while the filter takes the row away and brings it
@@ -597,12 +606,13 @@ private Q_SLOTS:
 
     void leavingWhileConverting() {
         open();
-        f->server.injectFault("POST", "/currency/prices/USD/convert", Fault::delayed(200));
+        f->server.injectFault("POST", "/currency/prices/USD/convert", Fault::heldAnswer());
         QVERIFY(click(screen, QStringLiteral("convertButton")));
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
         AppRouter::router()->pop();
         QTRY_VERIFY(!screen);
-        QTRY_VERIFY(f->server.lastRequest("POST", "/currency/prices/USD/convert")->status == 200);
-        QTest::qWait(50);  // lets the late answer reach the client
+        f->releaseHeldAnswers();
+        QCOMPARE(f->server.lastRequest("POST", "/currency/prices/USD/convert")->status, 200);
         QVERIFY(snackBars().isEmpty());
     }
 };

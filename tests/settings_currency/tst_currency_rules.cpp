@@ -67,6 +67,23 @@ private Q_SLOTS:
         QCOMPARE(read.orZero(), value);
     }
 
+    void whatASaveCannotStore_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("a price") << " 7.25 " << false;
+        QTest::newRow("negative") << "-3" << true;
+        QTest::newRow("negative zero") << "-0" << false;
+        QTest::newRow("negative real") << "-0.01" << true;
+        QTest::newRow("decimal comma") << "2,5" << true;
+    }
+    void whatASaveCannotStore() {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QCOMPARE(currencyrules::cannotBeSaved(text), refused);
+    }
+
     void rounding_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");  // "" when left as it was

@@ -376,15 +376,15 @@ private Q_SLOTS:
     }
 
     void leavingWhileLoading() {
-        f->server.injectFault("GET", "/currency/list", Fault::delayed(200));
+        f->server.injectFault("GET", "/currency/list", Fault::heldAnswer());
         f->go(QStringLiteral("/admin"));
         screen = new CurrencySettingsScreen;
         AppRouter::router()->push(screen);
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
         AppRouter::router()->pop();
         QTRY_VERIFY(!screen);
-        QTRY_VERIFY(f->server.lastRequest("GET", "/currency/list") &&
-                    f->server.lastRequest("GET", "/currency/list")->status == 200);
-        QTest::qWait(50);  // lets the late answers reach the client
+        f->releaseHeldAnswers();
+        QCOMPARE(f->server.lastRequest("GET", "/currency/list")->status, 200);
         QVERIFY(snackBars().isEmpty());
     }
 };

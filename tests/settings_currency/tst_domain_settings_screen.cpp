@@ -256,11 +256,20 @@ private Q_SLOTS:
         }
     }
 
-    // The status call reports every failure as no status, so the screen offers the request
-    // form rather than an error page for each of them.
-    void aMissingStatusIsTheForm_data() {
+    // A restaurant without a record (404) is offered the request form.
+    void aMissingStatusIsTheForm() {
+        f->server.injectFault("GET", "/domain/status", Fault::withStatus(404));
+        open();
+        QVERIFY(formShown());
+        QVERIFY(!cardShown());
+        QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("retryButton")));
+        QVERIFY(snackBars().isEmpty());
+    }
+
+    // A status that could not be read is no answer that there is no domain: the form would
+    // ask for a second one. The failure is shown with a retry instead.
+    void anUnreadStatusIsNoForm_data() {
         QTest::addColumn<Fault>("fault");
-        QTest::newRow("404") << Fault::withStatus(404);
         QTest::newRow("500") << Fault::withStatus(500, Json{{"message", "Server Error"}});
         QTest::newRow("cut body") << Fault::malformedBody();
         Fault page = Fault::withStatus(200);
@@ -268,14 +277,18 @@ private Q_SLOTS:
         page.contentType = "text/html";
         QTest::newRow("maintenance page") << page;
     }
-    void aMissingStatusIsTheForm() {
+    void anUnreadStatusIsNoForm() {
         QFETCH(Fault, fault);
         f->server.injectFault("GET", "/domain/status", fault);
         open();
-        QVERIFY(formShown());
+        QVERIFY(!formShown());
         QVERIFY(!cardShown());
+        auto* retry = visibleOne<QPushButton>(screen, QStringLiteral("retryButton"));
+        QVERIFY(retry);
+        f->server.clearFaults();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(formShown());
         QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("retryButton")));
-        QVERIFY(snackBars().isEmpty());
     }
 
     void aRequestWithoutAStatusShowsTheFormAgain() {
@@ -411,16 +424,16 @@ private Q_SLOTS:
     }
 
     void leavingWhileTheStatusLoads() {
-        f->server.injectFault("GET", "/domain/status", Fault::delayed(300));
+        f->server.injectFault("GET", "/domain/status", Fault::heldAnswer());
         f->go(QStringLiteral("/admin"));
         screen = new DomainSettingsScreen;
         AppRouter::router()->push(screen);
         QVERIFY(screen->isLoading());
-        QTRY_VERIFY(f->server.lastRequest("GET", "/domain/status"));
+        QTRY_COMPARE(f->server.heldAnswerCount(), 1);
         AppRouter::router()->pop();
         QTRY_VERIFY(!screen);
-        QTRY_VERIFY(f->server.lastRequest("GET", "/domain/status")->status == 200);
-        QTest::qWait(50);  // lets the late answer reach the client
+        f->releaseHeldAnswers();
+        QCOMPARE(f->server.lastRequest("GET", "/domain/status")->status, 200);
         QVERIFY(snackBars().isEmpty());
         QCOMPARE(AppRouter::router()->location(), "/admin");
     }

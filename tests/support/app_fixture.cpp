@@ -7,6 +7,7 @@
 
 #include "await.h"
 #include "core/di/injection.h"
+#include "core/network/api_client.h"
 #include "core/storage/preferences.h"
 #include "main.h"
 #include "router.h"
@@ -84,4 +85,13 @@ void AppFixture::screenshot(QWidget* widget, const QString& name) {
     QDir().mkpath(dir);
     QCoreApplication::processEvents();
     widget->window()->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void AppFixture::releaseHeldAnswers() {
+    server.releaseHeldAnswers();
+    try {
+        testing::await(getIt.get<ApiClient>()->get(QStringLiteral("/menu/masa-1")));
+    } catch (...) {
+        // Only the round trip counts, not its answer.
+    }
 }

@@ -41,6 +41,12 @@ public:
     QWidget* go(const QString& location);
     QString location() const;
 
+    // Sends the answers a held fault (devserver::Fault::heldAnswer) keeps back, and comes
+    // back once the application has read them: a request sent after them is answered
+    // after them. A test of what happens to an answer that arrives late holds it, does what
+    // comes first, and then releases it, so no busy machine makes it arrive early.
+    void releaseHeldAnswers();
+
     // Draws the window of `widget` to a PNG under $DAVAVI_SCREENSHOT_DIR (nothing when unset).
     static void screenshot(QWidget* widget, const QString& name);
 

@@ -62,12 +62,16 @@ DomainStatus DomainStatus::fromJson(const Json& object) {
                         json::toQString(status->get<std::string>()), active};
 }
 
-QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::getStatus() {
+QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::getStatus(
+    std::optional<QString>* failure) {
     try {
         const ApiResponse response = co_await m_api->get(QStringLiteral("/domain/status"));
         co_return readEnvelope(response.data);
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("Status error: ") + describeFailure(e));
+        const auto* api = dynamic_cast<const ApiException*>(&e);
+        const bool noRecord = api && api->response() && api->response()->statusCode == 404;
+        if (failure && !noRecord) *failure = describeFailure(e);
     }
     co_return std::nullopt;
 }

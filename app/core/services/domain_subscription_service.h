@@ -25,7 +25,9 @@ class DomainSubscriptionService {
 public:
     explicit DomainSubscriptionService(std::shared_ptr<ApiClient> api) : m_api(std::move(api)) {}
 
-    QCoro::Task<std::optional<DomainStatus>> getStatus();
+    // A failed read gives no status; when `failure` is given it then receives what went
+    // wrong, except for a 404, which is a restaurant without a domain record.
+    QCoro::Task<std::optional<DomainStatus>> getStatus(std::optional<QString>* failure = nullptr);
     QCoro::Task<std::optional<DomainStatus>> requestDomain(QString domain);
     // Unlike the two above, a failed call reaches the caller. A 2xx answer with "success"
     // false gives no status; when `refusal` is given it then receives the answer's

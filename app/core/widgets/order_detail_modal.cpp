@@ -33,6 +33,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -638,6 +639,30 @@ QWidget* OrderDetailModal::_buildPicker() {
     column->setContentsMargins(20, 0, 20, 12);
     column->setSpacing(12);
 
+    if ((_categories.empty() || !_hasTabController) && _productsFailure) {
+        // A spinner that never ends would hide that the lists did not come.
+        column->addStretch(1);
+        auto* text = new PlainLabel(l10n->dataLoadFailed(*_productsFailure), picker);
+        text->setObjectName(QStringLiteral("pickerErrorText"));
+        text->setFont(AppTheme::font(14));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        column->addWidget(text);
+        column->addSpacing(12);
+        auto* retry = new QPushButton(l10n->retry(), picker);
+        retry->setObjectName(QStringLiteral("retryButton"));
+        retry->setProperty("raised", true);
+        retry->setCursor(Qt::PointingHandCursor);
+        connect(retry, &QPushButton::clicked, this, [this] {
+            _productsFailure.reset();
+            _rebuild();
+            _loadProducts();
+        });
+        column->addWidget(retry, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+        return picker;
+    }
+
     if (_categories.empty() || !_hasTabController) {
         column->addStretch(1);
         auto* progress = new ProgressCircle(picker, 40);
@@ -900,6 +925,8 @@ QCoro::Task<void> OrderDetailModal::_loadProducts() {
     const std::exception_ptr failure = categories.failure ? categories.failure : products.failure;
     if (failure) {
         debugPrint(QStringLiteral("Failed to load products: ") + describeFailure(failure));
+        self->_productsFailure = describeFailure(failure);
+        if (self->_showProductPicker) self->_rebuild();
         co_return;
     }
     Json categoryList;
@@ -909,8 +936,11 @@ QCoro::Task<void> OrderDetailModal::_loadProducts() {
         productList = json::listFrom(products.response->data, "products");
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("Failed to load products: ") + QString::fromUtf8(e.what()));
+        self->_productsFailure = describeFailure(e);
+        if (self->_showProductPicker) self->_rebuild();
         co_return;
     }
+    self->_productsFailure.reset();
     self->_categories = std::move(categoryList);
     self->_products = std::move(productList);
     self->_buildTabController();

@@ -103,6 +103,9 @@ private:
     Json _products = Json::array();
     // The picker's tabs exist once categories have arrived (and there is at least one).
     bool _hasTabController = false;
+    // What the last failed load of the picker's lists said; the picker shows it with a retry
+    // while it has no lists.
+    std::optional<QString> _productsFailure;
     int _selectedTab = 0;
     bool _showProductPicker = false;
 

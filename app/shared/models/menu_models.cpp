@@ -121,9 +121,11 @@ ReorderRequest ReorderRequest::fromRecords(const QString& key, const Json& recor
     request.key = key;
     if (!records.is_array()) return request;
     qint64 position = 0;
+    // A record without an id has no place the backend could store: it is left out, and
+    // the others are numbered as they follow each other.
     for (const Json& record : records) {
         const Json* id = json::member(record, "id");
-        request.entries.append(SortOrderEntry{id ? *id : Json(), position++});
+        if (id && !id->is_null()) request.entries.append(SortOrderEntry{*id, position++});
     }
     return request;
 }

@@ -98,7 +98,7 @@ struct ReorderRequest {
     QString key;
     QList<SortOrderEntry> entries;
 
-    // The entries of a whole list of records in the order given, positions from 0.
+    // The entries of the records that have an id, in the order given, positions from 0.
     static ReorderRequest fromRecords(const QString& key, const Json& records);
     Json toJson() const;
 };

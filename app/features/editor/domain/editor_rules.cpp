@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/network/api_client.h"
+#include "features/menu/domain/menu_rules.h"
 
 namespace editor {
 
@@ -89,9 +90,10 @@ QString invalidPriceReason() {
 Json reorderBody(const Json& categories) {
     Json entries = Json::array();
     int position = 0;
+    // A category without an id cannot be placed by the backend: it is left out.
     for (const Json& category : categories) {
-        const Json* id = json::member(category, "id");
-        entries.push_back(Json{{"id", id ? *id : Json()}, {"sort_order", position++}});
+        if (menurules::hasId(category))
+            entries.push_back(Json{{"id", category["id"]}, {"sort_order", position++}});
     }
     return Json{{"categories", entries}};
 }

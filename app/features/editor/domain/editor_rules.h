@@ -46,8 +46,8 @@ QString priceText(const Json& product);
 // Why a price was refused (menurules::parsePrice read no price), shown behind "Hata: ".
 QString invalidPriceReason();
 
-// {"categories": [{"id": ..., "sort_order": 0}, ...]}: every category of the list in its
-// order, numbered from 0.
+// {"categories": [{"id": ..., "sort_order": 0}, ...]}: every category of the list that has
+// an id, in its order, numbered from 0.
 Json reorderBody(const Json& categories);
 
 // What the product dialog saves.

@@ -57,6 +57,11 @@ Json filterProducts(const Json& products, const QString& query) {
     return found;
 }
 
+bool hasId(const Json& record) {
+    const Json* id = json::member(record, "id");
+    return id && !id->is_null();
+}
+
 void moveRecord(Json& list, int oldIndex, int target) {
     if (!list.is_array()) return;
     const int count = int(list.size());

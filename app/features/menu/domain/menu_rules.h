@@ -29,6 +29,10 @@ QString priceText(const QString& symbol, const Json& product);
 // trimmed.
 Json filterProducts(const Json& products, const QString& query);
 
+// Whether a record has an id (present and not null): one without has no place on the
+// backend, so it is neither moved nor sent in an order.
+bool hasId(const Json& record);
+
 // Moves a record within a list as the reorderable lists report it: `target` counts the
 // positions before the record was taken out, so a target past the old position is lowered
 // by one. Out-of-range positions change nothing.

@@ -62,10 +62,9 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     page->addWidget(m_appBar);
 
     m_body = new QStackedWidget(this);
-    auto* loading = new QWidget(m_body);
-    loading->setObjectName(QStringLiteral("bulkPriceLoading"));
-    (new QVBoxLayout(loading))->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_states = LoadStatePages::addTo(m_body);
+    m_states.loadingPage->setObjectName(QStringLiteral("bulkPriceLoading"));
+    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadCategories(); });
 
     auto* scroll = new QScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("bulkPriceContent"));
@@ -170,6 +169,7 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     column->addStretch(1);
     scroll->setWidget(content);
     m_body->addWidget(scroll);
+    m_content = scroll;
     page->addWidget(m_body, 1);
 
     retranslate();
@@ -193,6 +193,7 @@ void BulkPriceScreen::retranslate() {
     m_categoryHeading->setText(l10n->selectCategoryTitle());
     m_rateHeading->setText(l10n->priceChangeRate());
     m_apply->setText(l10n->updatePrices());
+    m_states.retryButton->setText(l10n->retry());
     m_category->setPlaceholderText(l10n->allCategories());
     if (m_category->count() > 0) m_category->setItemText(0, l10n->allCategories());
 }
@@ -255,16 +256,25 @@ void BulkPriceScreen::_redraw() {
 QCoro::Task<void> BulkPriceScreen::_loadCategories() {
     QPointer<BulkPriceScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
+    _isLoading = true;
+    m_states.showLoading();
     Json categories = Json::array();
+    QString failure;
     try {
         const ApiResponse answer = co_await api->get(QStringLiteral("/categories"));
         categories = json::listFrom(answer.data, "categories");
     } catch (...) {
-        // Without the list every product is still a target.
-        categories = Json::array();
+        failure = describeFailure(std::current_exception());
     }
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(self);
+    if (!failure.isEmpty()) {
+        // "All categories" alone would read as a menu without categories, and the change
+        // would reach every product: the failure stays with a retry instead.
+        self->_isLoading = false;
+        self->m_states.showError(l10n->errorWithMessage(failure));
+        co_return;
+    }
     self->_categories = std::move(categories);
     {
         const QSignalBlocker block(self->m_category);
@@ -280,7 +290,7 @@ QCoro::Task<void> BulkPriceScreen::_loadCategories() {
     }
     self->_selectedCategoryId.reset();
     self->_isLoading = false;
-    self->m_body->setCurrentIndex(1);
+    self->m_body->setCurrentWidget(self->m_content);
 }
 
 QCoro::Task<void> BulkPriceScreen::_applyChanges() {

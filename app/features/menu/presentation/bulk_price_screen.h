@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "ui/state_pages.h"
 
 class ApiClient;
 class AppBar;
@@ -55,6 +56,8 @@ private:
 
     AppBar* m_appBar = nullptr;
     QStackedWidget* m_body = nullptr;
+    LoadStatePages m_states;
+    QWidget* m_content = nullptr;
     QLabel* m_info = nullptr;
     QLabel* m_categoryHeading = nullptr;
     QComboBox* m_category = nullptr;

@@ -7,6 +7,9 @@
 namespace appsettings {
 
 QString themeOf(const Json& answer) {
+    // A maintenance page or another text is no answer: only a map without the theme is the
+    // default look.
+    json::requireObject(answer);
     const Json* settings = json::objectMember(answer, "settings");
     if (!settings) return QStringLiteral("default");
     return json::string(*settings, "theme").value_or(QStringLiteral("default"));

@@ -7,8 +7,9 @@
 // How the app's own settings pages read their answers.
 namespace appsettings {
 
-// The theme the restaurant's settings name: "settings" then "theme"; "default" for every
-// answer that does not hold a text there (the page then marks the default look).
+// The theme the restaurant's settings name: "settings" then "theme"; "default" for a map
+// that does not hold a text there (the page then marks the default look). An answer that is
+// no map throws json::ShapeError.
 QString themeOf(const Json& answer);
 
 // The answer to a request for an account deletion code.

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextLayout>
@@ -289,10 +290,8 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     m_body = new QStackedWidget(this);
     outer->addWidget(m_body, 1);
 
-    auto* loading = new QWidget(m_body);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ProgressCircle(loading), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_states = LoadStatePages::addTo(m_body);
+    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadCurrentTheme(); });
 
     auto* scroll = new QScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("themeScroll"));
@@ -345,6 +344,7 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(page);
     m_body->addWidget(scroll);
+    m_content = scroll;
 
     retranslate();
     _showState();
@@ -364,10 +364,16 @@ void ThemeSettingsScreen::retranslate() {
     m_appBar->setTitle(l10n->themeSettings());
     m_infoTitle->setText(l10n->themeSettings());
     m_infoSubtitle->setText(l10n->selectTheme());
+    m_states.retryButton->setText(l10n->retry());
 }
 
 void ThemeSettingsScreen::_showState() {
-    m_body->setCurrentIndex(_isLoading ? 0 : 1);
+    if (_isLoading)
+        m_states.showLoading();
+    else if (_loadFailure)
+        m_states.showError(*_loadFailure);
+    else
+        m_body->setCurrentWidget(m_content);
     for (ThemeCard* card : m_cards)
         card->setSelected(_selectedTheme && *_selectedTheme == card->option().id);
 }
@@ -381,16 +387,26 @@ void ThemeSettingsScreen::_onCardTapped(const QString& identifier) {
 QCoro::Task<void> ThemeSettingsScreen::_loadCurrentTheme() {
     QPointer<ThemeSettingsScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QString theme = QStringLiteral("default");
+    _isLoading = true;
+    _showState();
+    QString theme;
+    QString failure;
     try {
         const ApiResponse response = co_await api->get(QStringLiteral("/restaurant/settings"));
         theme = appsettings::themeOf(response.data);
     } catch (...) {
-        // Without an answer the default look is marked; the page works as usual.
+        failure = describeFailure(std::current_exception());
     }
     if (!self) co_return;
-    _selectedTheme = theme;
     _isLoading = false;
+    // Without an answer the default look would read as the restaurant's own: the failure
+    // stays where the cards would be, with a retry.
+    if (failure.isEmpty()) {
+        _selectedTheme = theme;
+        _loadFailure.reset();
+    } else {
+        _loadFailure = AppLocalizations::of(this)->errorWithMessage(failure);
+    }
     _showState();
 }
 

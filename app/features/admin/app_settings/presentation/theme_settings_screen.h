@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "ui/state_pages.h"
+
 class ApiClient;
 class AppBar;
 class QLabel;
@@ -52,12 +54,16 @@ private:
 
     std::shared_ptr<ApiClient> _apiClient;
     std::optional<QString> _selectedTheme;
+    // Set when the restaurant's theme was read: until then no card is marked or offered.
+    std::optional<QString> _loadFailure;
     bool _isLoading = true;
     bool _isSaving = false;
     QList<ThemeOption> _themes;
 
     AppBar* m_appBar;
     QStackedWidget* m_body;
+    LoadStatePages m_states;
+    QWidget* m_content = nullptr;
     QLabel* m_infoTitle;
     QLabel* m_infoSubtitle;
     QList<ThemeCard*> m_cards;

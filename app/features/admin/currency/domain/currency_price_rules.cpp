@@ -26,6 +26,11 @@ FieldValue readField(const QString& text) {
     return {FieldValue::Kind::number, value};
 }
 
+bool cannotBeSaved(const QString& text) {
+    const FieldValue value = readField(text);
+    return value.kind == FieldValue::Kind::unreadable || (value.isNumber() && value.value < 0);
+}
+
 std::optional<double> roundToHalf(double value) {
     // std::round works on the real itself: no trip through a 64-bit integer, which would be
     // undefined for values beyond its range.

@@ -31,6 +31,10 @@ struct FieldValue {
 // number (a decimal comma, a word) or whose value is not finite ("1e999") is unreadable.
 FieldValue readField(const QString& text);
 
+// Whether a price field's text holds what a save cannot store: an unreadable text or a
+// number below 0. An empty field and 0 are no price and are simply not sent.
+bool cannotBeSaved(const QString& text);
+
 // To the nearest multiple of 0.5, an exact half away from zero; none when the result would
 // not be finite.
 std::optional<double> roundToHalf(double value);

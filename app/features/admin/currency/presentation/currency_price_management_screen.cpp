@@ -91,18 +91,11 @@ CurrencyPriceManagementScreen::CurrencyPriceManagementScreen(QString currencyCod
 
     m_body = new QStackedWidget(this);
     column->addWidget(m_body, 1);
-    m_loadingPage = makePage();
-    auto* loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loadingPage);
-
-    m_errorPage = makePage();
-    auto* error = new QVBoxLayout(m_errorPage);
-    m_errorText = plainText(m_errorPage, 14, 400, QStringLiteral("errorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    error->addWidget(m_errorText);
-    m_body->addWidget(m_errorPage);
+    m_states = LoadStatePages::addTo(m_body);
+    m_loadingPage = m_states.loadingPage;
+    m_errorPage = m_states.errorPage;
+    m_errorText = m_states.errorText;
+    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
 
     m_contentPage = makePage();
     auto* content = new QVBoxLayout(m_contentPage);
@@ -155,6 +148,7 @@ void CurrencyPriceManagementScreen::retranslate() {
     m_categoryLabel->setText(l10n->categoryLabel());
     m_convertButton->setText(l10n->convertCurrency());
     m_roundButton->setText(l10n->roundPrices());
+    m_states.retryButton->setText(l10n->retry());
     m_headerProduct->setText(l10n->productLabel());
     _fillCategoryChoice();
 }
@@ -323,7 +317,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
             QStringLiteral("QLineEdit#priceField { background: %1; }").arg(kSavedFill.name()));
     // The record's text, before the field reports changes: building a row is no edit.
     field->setText(price.text);
-    _markReadability(field, price.unreadable);
+    _markReadability(field, price.unsavable);
     connect(field, &QLineEdit::textChanged, this,
             [this, index, field](const QString& text) { _fieldEdited(index, field, text); });
     // Every change counts, also one that only moves the cursor or the selection.
@@ -349,8 +343,7 @@ void CurrencyPriceManagementScreen::_takePrices() {
         price.productId = product.id;
         price.text =
             product.currencyPrice ? currencyrules::writeAmount(*product.currencyPrice) : QString();
-        price.unreadable = currencyrules::readField(price.text).kind ==
-                           currencyrules::FieldValue::Kind::unreadable;
+        price.unsavable = currencyrules::cannotBeSaved(price.text);
         _controllers.append(price);
         if (!m_recordOf.contains(product.id)) m_recordOf.insert(product.id, i);
     }
@@ -420,9 +413,8 @@ void CurrencyPriceManagementScreen::_markReadability(QLineEdit* field, bool unre
 void CurrencyPriceManagementScreen::_fieldEdited(int index, QLineEdit* field, const QString& text) {
     PriceText& price = _controllers[index];
     price.text = text;
-    price.unreadable =
-        currencyrules::readField(text).kind == currencyrules::FieldValue::Kind::unreadable;
-    _markReadability(field, price.unreadable);
+    price.unsavable = currencyrules::cannotBeSaved(text);
+    _markReadability(field, price.unsavable);
     _fieldChanged();
 }
 
@@ -441,8 +433,7 @@ void CurrencyPriceManagementScreen::_setPriceText(int index, const QString& text
     PriceText& price = _controllers[index];
     if (price.text == text) return;
     price.text = text;
-    price.unreadable =
-        currencyrules::readField(text).kind == currencyrules::FieldValue::Kind::unreadable;
+    price.unsavable = currencyrules::cannotBeSaved(text);
     ++m_changeCount;
 }
 
@@ -553,10 +544,10 @@ void CurrencyPriceManagementScreen::_adjustAllPrices(double percent) {
 
 QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
     if (_isSaving) co_return;
-    // A price that cannot be read is not dropped from the save in silence: the save waits
-    // until it is corrected, and the first such field is shown.
+    // A price that cannot be read or stored (below 0) is not dropped from the save in
+    // silence: the save waits until it is corrected, and the first such field is shown.
     for (int i = 0; i < _controllers.size(); ++i) {
-        if (!_controllers[i].unreadable) continue;
+        if (!_controllers[i].unsavable) continue;
         const AppLocalizations* l10n = AppLocalizations::of(this);
         const QString text = _controllers[i].text;
         _revealField(i);

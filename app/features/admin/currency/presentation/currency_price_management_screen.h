@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/services/currency_service.h"
+#include "ui/state_pages.h"
 
 class AppBar;
 class DecoratedLineEdit;
@@ -99,8 +100,8 @@ private:
     struct PriceText {
         qint64 productId = 0;
         QString text;
-        // Not empty and no number: the save refuses while one is.
-        bool unreadable = false;
+        // Not empty and no number, or a number below 0: the save refuses while one is.
+        bool unsavable = false;
     };
     // Product id -> the text of its price field, one per product in the order of the products.
     QList<PriceText> _controllers;
@@ -118,6 +119,7 @@ private:
     QStackedWidget* m_body = nullptr;
     QScrollArea* m_priceList = nullptr;
     QWidget* m_loadingPage = nullptr;
+    LoadStatePages m_states;
     QWidget* m_errorPage = nullptr;
     QLabel* m_errorText = nullptr;
     QWidget* m_contentPage = nullptr;

@@ -453,20 +453,22 @@ QCoro::Task<void> DomainSettingsScreen::_loadStatus() {
     std::optional<DomainStatus> status;
     std::optional<QString> failure;
     try {
-        status = co_await service->getStatus();
+        // A status that could not be read is no answer that there is no domain: the form
+        // offered then could ask for a second one. A missing record (404) is not an error:
+        // the restaurant simply has no domain yet.
+        status = co_await service->getStatus(&failure);
     } catch (const std::exception& e) {
         failure = describeFailure(e);
     }
     if (!self) co_return;
-    if (failure) {
-        // The status call answers every failure of its own, a 404 included, as no status,
-        // which offers the request form; what reaches here failed outside it. A missing
-        // record is still not an error: the restaurant simply has no domain yet.
-        if (failure->contains(QLatin1String("404")))
-            _status.reset();
-        else
-            _error = *failure;
+    if (failure && _loaded) {
+        // A reload after a good one keeps the status it showed, and says it failed.
+        const AppLocalizations* l10n = AppLocalizations::of(this);
+        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + *failure);
+    } else if (failure) {
+        _error = *failure;
     } else {
+        _loaded = true;
         _status = status;
         if (status) m_domainField->lineEdit()->setText(status->domain);
     }

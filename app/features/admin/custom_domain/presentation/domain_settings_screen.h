@@ -62,6 +62,7 @@ private:
 
     std::shared_ptr<DomainSubscriptionService> _service;
     std::optional<DomainStatus> _status;
+    bool _loaded = false;  // a load has read the status
     bool _isLoading = true;
     std::optional<QString> _error;
 

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@
 #include "shared/models/table_model.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
+#include "ui/state_pages.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -42,6 +44,18 @@ QCoro::Task<bool> reloadIfAlive(QPointer<AdminHomeScreen> home) {
 // A pull on a tab's list: the same load as the refresh button.
 QCoro::Task<void> pullReload(QPointer<AdminHomeScreen> home) {
     if (home) co_await home->_loadData();
+}
+
+// A tab whose data never loaded: the failure where the data would be, over a retry.
+QWidget* loadFailurePage(const QString& text, const QString& objectName, QWidget* parent,
+                         const std::function<void()>& retry) {
+    auto* page = new QStackedWidget(parent);
+    page->setObjectName(objectName);
+    const LoadStatePages states = LoadStatePages::addTo(page);
+    states.retryButton->setText(AppLocalizations::of(parent)->retry());
+    QObject::connect(states.retryButton, &QPushButton::clicked, page, retry);
+    states.showError(text);
+    return page;
 }
 
 }  // namespace
@@ -156,12 +170,25 @@ void AdminHomeScreen::_rebuildTabs() {
     const AdminListTab::Reload reload = [self] { return reloadIfAlive(self); };
     const std::function<void()> orderChanged = [reload] { reload(); };
     const PullToRefreshArea::Reload pulled = [self] { return pullReload(self); };
-    // The dashboard is made in its place: moved there after, its whole tree would be styled
-    // again.
-    m_tabViews->addWidget(new AdminDashboardTab(_tables, _categories, _activeOrders, orderChanged,
-                                                pulled, m_tabViews));
-    m_tabViews->addWidget(new AdminTablesTab(_tables, _categories, reload));
-    m_tabViews->addWidget(new AdminOrdersTab(_activeOrders, _closedOrders, orderChanged, pulled));
+    if (!_loaded) {
+        // Before the lists were read, zeros and empty lists would tell of a restaurant
+        // without tables or orders: each of their tabs shows the failure instead. The
+        // settings need none of them.
+        const std::function<void()> retry = [self] {
+            if (self) self->_loadData();
+        };
+        for (const char* name : {"dashboardLoadFailure", "tablesLoadFailure", "ordersLoadFailure"})
+            m_tabViews->addWidget(
+                loadFailurePage(_loadFailure, QString::fromLatin1(name), m_tabViews, retry));
+    } else {
+        // The dashboard is made in its place: moved there after, its whole tree would be
+        // styled again.
+        m_tabViews->addWidget(new AdminDashboardTab(_tables, _categories, _activeOrders,
+                                                    orderChanged, pulled, m_tabViews));
+        m_tabViews->addWidget(new AdminTablesTab(_tables, _categories, reload));
+        m_tabViews->addWidget(
+            new AdminOrdersTab(_activeOrders, _closedOrders, orderChanged, pulled));
+    }
     m_tabViews->addWidget(new AdminSettingsTab);
     m_tabViews->setCurrentIndex(_selectedIndex);
     m_body->setCurrentIndex(1);
@@ -208,6 +235,10 @@ QCoro::Task<void> AdminHomeScreen::_loadData() {
         }
     }
     self->_isLoading = false;
+    if (failure.isEmpty())
+        self->_loaded = true;
+    else
+        self->_loadFailure = AppLocalizations::of(self)->dataLoadFailed(failure);
     self->_rebuildTabs();
     if (!failure.isEmpty()) {
         // The screen stays usable with what it had; the refresh button tries again.

@@ -52,6 +52,8 @@ private:
 
     int _selectedIndex = dashboardTab;
     bool _isLoading = true;
+    bool _loaded = false;  // a load has read all four lists
+    QString _loadFailure;  // what the last failed load said, for the tabs it left empty
     std::shared_ptr<ApiClient> _apiClient;
     Json _tables = Json::array();
     Json _categories = Json::array();

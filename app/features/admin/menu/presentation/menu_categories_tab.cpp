@@ -8,6 +8,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/plain_label.h"
@@ -45,11 +46,15 @@ void MenuCategoriesTab::setCategories(const Json& categories) {
     // The rows in view and a screen ahead; the rest as the list scrolls. A row is built from
     // the record at its place when it comes: moves only reorder rows already built.
     m_list->setRows(int(m_categories.size()), [this](int index, QWidget* parent) {
-        QWidget* row = buildRow(m_categories[size_t(index)], index, parent);
-        auto* handle = ReorderableList::createHandle(row);
+        const Json& category = m_categories[size_t(index)];
+        QWidget* row = buildRow(category, index, parent);
+        // A category the backend cannot place (no id) is not moved; the others are.
+        const bool movable = menurules::hasId(category);
+        QWidget* handle =
+            movable ? ReorderableList::createHandle(row) : ReorderableList::createHandleSpace(row);
         // The handle leads the row, before the badge.
         static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, handle);
-        return ReorderableList::BuiltRow{row, handle};
+        return ReorderableList::BuiltRow{row, handle, movable};
     });
 }
 

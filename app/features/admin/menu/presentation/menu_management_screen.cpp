@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -98,10 +99,12 @@ MenuManagementScreen::MenuManagementScreen(QWidget* parent) : QWidget(parent) {
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("menuBody"));
-    auto* loading = new QWidget(m_body);
-    loading->setObjectName(QStringLiteral("menuLoading"));
-    (new QVBoxLayout(loading))->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_states = LoadStatePages::addTo(m_body);
+    m_states.loadingPage->setObjectName(QStringLiteral("menuLoading"));
+    connect(m_states.retryButton, &QPushButton::clicked, this, [this] {
+        m_states.showLoading();
+        _load();
+    });
     m_tabs = new QStackedWidget(m_body);
     m_tabs->setObjectName(QStringLiteral("menuTabs"));
     m_categoriesTab = new MenuCategoriesTab(m_tabs);
@@ -166,6 +169,7 @@ void MenuManagementScreen::retranslate() {
     _tabCtrl->setTabText(categoriesTab, l10n->categories());
     _tabCtrl->setTabText(productsTab, l10n->products());
     _tabCtrl->setTabText(templatesTab, l10n->templateMenus());
+    m_states.retryButton->setText(l10n->retry());
 }
 
 int MenuManagementScreen::selectedTab() const {
@@ -178,6 +182,7 @@ void MenuManagementScreen::selectTab(int index) {
 
 void MenuManagementScreen::_onTabChanged(int index) {
     m_tabs->setCurrentIndex(index);
+    if (!_isLoading) _showBody();
     _updateActions();
     // The lists may have changed elsewhere (the templates copy into them): a tab that
     // shows them loads them again.
@@ -186,8 +191,11 @@ void MenuManagementScreen::_onTabChanged(int index) {
 
 void MenuManagementScreen::_updateActions() {
     const int tab = selectedTab();
-    m_bulkPriceButton->setVisible(tab == productsTab);
-    m_deleteAllButton->setVisible(tab == categoriesTab || tab == productsTab);
+    // Lists that were never read offer nothing to act on.
+    const bool lists = (tab == categoriesTab || tab == productsTab) && _loaded;
+    m_bulkPriceButton->setVisible(lists && tab == productsTab);
+    m_deleteAllButton->setVisible(lists);
+    m_addButton->setVisible(lists || tab == templatesTab);
 }
 
 QString MenuManagementScreen::_getCurrencySymbol(const QString& code) {
@@ -201,8 +209,18 @@ void MenuManagementScreen::_filterProducts() {
 void MenuManagementScreen::_showLists() {
     m_categoriesTab->setCategories(_categories);
     m_productsTab->setProducts(_filteredProducts, _searchQuery, _currencySymbol);
-    m_body->setCurrentWidget(m_tabs);
+    _showBody();
     m_addButton->raise();
+}
+
+void MenuManagementScreen::_showBody() {
+    // Before the lists were read, empty ones would tell of a menu without categories or
+    // products: their tabs show the failure with a retry. The templates load their own.
+    if (!_loaded && selectedTab() != templatesTab)
+        m_states.showError(_loadFailure);
+    else
+        m_body->setCurrentWidget(m_tabs);
+    _updateActions();
 }
 
 // ---- loading
@@ -239,7 +257,10 @@ QCoro::Task<void> MenuManagementScreen::_load() {
         }
     }
     if (!failure.isEmpty()) self->_showFailure(failure);
-    if (failure.isEmpty()) self->_loaded = true;
+    if (failure.isEmpty())
+        self->_loaded = true;
+    else
+        self->_loadFailure = AppLocalizations::of(self)->errorWithMessage(failure);
     self->_isLoading = false;
     self->_showLists();
     // Before any list was read, "no products yet" would be a guess: the failure stays.

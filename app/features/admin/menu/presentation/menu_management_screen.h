@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "ui/state_pages.h"
 
 class ApiClient;
 class AppBar;
@@ -75,6 +76,7 @@ private:
     void _filterProducts();
     static QString _getCurrencySymbol(const QString& code);
     void _showLists();
+    void _showBody();
 
     QCoro::Task<void> _moveCategory(int oldIndex, int target);
     QCoro::Task<void> _moveProduct(int oldIndex, int target);
@@ -89,6 +91,7 @@ private:
     std::shared_ptr<ApiClient> _apiClient;
     bool _isLoading = true;
     bool _loaded = false;  // a load has read the lists
+    QString _loadFailure;  // what the last failed load said
     QString _searchQuery;
     Json _categories = Json::array();
     Json _products = Json::array();
@@ -101,6 +104,7 @@ private:
     QToolButton* m_deleteAllButton = nullptr;
     QTabBar* _tabCtrl = nullptr;
     QStackedWidget* m_body = nullptr;
+    LoadStatePages m_states;
     QStackedWidget* m_tabs = nullptr;
     MenuCategoriesTab* m_categoriesTab = nullptr;
     MenuProductsTab* m_productsTab = nullptr;

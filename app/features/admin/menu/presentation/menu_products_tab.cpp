@@ -137,10 +137,14 @@ void MenuProductsTab::setProducts(const Json& products, const QString& query,
         list->setRows(
             count,
             [this](int index, QWidget* parent) {
-                QWidget* row = buildRow(m_products[size_t(index)], parent);
-                auto* handle = ReorderableList::createHandle(row);
+                const Json& product = m_products[size_t(index)];
+                QWidget* row = buildRow(product, parent);
+                // A product the backend cannot place (no id) is not moved; the others are.
+                const bool movable = menurules::hasId(product);
+                QWidget* handle = movable ? ReorderableList::createHandle(row)
+                                          : ReorderableList::createHandleSpace(row);
                 static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, handle);
-                return ReorderableList::BuiltRow{row, handle};
+                return ReorderableList::BuiltRow{row, handle, movable};
             },
             m_refresh);
     } else {

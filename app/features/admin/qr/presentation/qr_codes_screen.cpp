@@ -210,6 +210,20 @@ void QrCodesScreen::_rebuild() {
                           : emptyState(QStringLiteral("error_outline"), {_unloadedFailure},
                                        {QStringLiteral("loadFailureLabel")}, holder);
         column->addWidget(empty);
+        if (!_unloadedFailure.isEmpty()) {
+            auto* retry = new QPushButton(l10n->retry(), holder);
+            retry->setObjectName(QStringLiteral("retryButton"));
+            retry->setProperty("raised", true);
+            retry->setCursor(Qt::PointingHandCursor);
+            QPointer<QrCodesScreen> self(this);
+            connect(retry, &QPushButton::clicked, this, [self] {
+                if (!self) return;
+                self->m_body->setCurrentIndex(0);
+                self->_load();
+            });
+            column->addSpacing(16);
+            column->addWidget(retry, 0, Qt::AlignHCenter);
+        }
         column->addStretch(1);
     } else {
         column->addStretch(1);
@@ -226,6 +240,8 @@ void QrCodesScreen::_rebuild() {
     }
     m_list->viewport()->setAutoFillBackground(false);
     m_body->setCurrentIndex(1);
+    // A menu made before the list was read could be one that is there already.
+    m_addButton->setVisible(_unloadedFailure.isEmpty());
     _placeAddButton();
 }
 

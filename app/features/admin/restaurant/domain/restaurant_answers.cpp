@@ -27,6 +27,7 @@ void readProfile(const Json& answer, RestaurantProfile& into) {
     into.address = textOf(*restaurant, "address");
     into.phone = textOf(*restaurant, "phone");
     into.email = textOf(*restaurant, "email");
+    into.textsRead = true;
     const Json* allow = json::member(*restaurant, "allow_customer_orders");
     if (allow && !allow->is_boolean())
         throw json::ShapeError("\"allow_customer_orders\" is not true or false");

@@ -22,6 +22,7 @@ struct RestaurantProfile {
     QString email;
     bool allowCustomerOrders = true;
     std::optional<QString> logo;
+    bool textsRead = false;  // the four texts were read (what follows them may have failed)
 };
 // Reads the "restaurant" map in order into `into`: a text missing or null reads "", an
 // "allow_customer_orders" missing reads true. A value of the wrong kind throws, and what was

@@ -74,10 +74,10 @@ QCoro::Task<void> RestaurantSettingsScreen::_load() {
     m_page.states.showLoading();
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
+    restaurantanswers::RestaurantProfile profile;
     try {
         const ApiResponse answer = co_await api->get(QStringLiteral("/restaurant"));
         if (!self) co_return;
-        restaurantanswers::RestaurantProfile profile;
         restaurantanswers::readProfile(answer.data, profile);
         _name = profile.name;
         _address = profile.address;
@@ -90,13 +90,26 @@ QCoro::Task<void> RestaurantSettingsScreen::_load() {
     }
     if (!self) co_return;
     _loading = false;
+    _readFailure.clear();
     if (!failure.isEmpty()) {
-        // No form on a profile that could not be read: its save would send blanks and
-        // defaults over the stored values.
         const QString text = AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure;
         showErrorSnackBar(this, text);
-        m_page.states.showError(text);
-        co_return;
+        if (!profile.textsRead) {
+            // No form on a profile whose texts could not be read: its save would send blanks
+            // over the stored values.
+            m_page.states.showError(text);
+            co_return;
+        }
+        // The texts were read and what follows them was not (a switch sent as 0 or 1): the
+        // form shows the texts, the switch at its default and no stored logo, and the
+        // failure stays in view above them.
+        _name = profile.name;
+        _address = profile.address;
+        _phone = profile.phone;
+        _email = profile.email;
+        _allowCustomerOrders = true;
+        _logo.reset();
+        _readFailure = text;
     }
     _buildForm();
 }
@@ -141,6 +154,11 @@ void RestaurantSettingsScreen::_buildForm() {
     QWidget* footerHolder = pinned.footerHolder;
     QVBoxLayout* footerColumn = pinned.footerColumn;
 
+    if (!_readFailure.isEmpty()) {
+        QLabel* note = greyText(holder, 14, kRed, QStringLiteral("loadFailureText"));
+        note->setText(_readFailure);
+        scroll.column->addWidget(note);
+    }
     m_avatar = new LogoAvatar(holder);
     connect(m_avatar, &LogoAvatar::tapped, this, [this] { _pickLogo(); });
     scroll.column->addWidget(m_avatar, 0, Qt::AlignHCenter);

@@ -52,6 +52,8 @@ private:
 
     std::shared_ptr<ApiClient> _apiClient;
     bool _loading = true;
+    // What a load that read the texts but not the rest said; shown above the form.
+    QString _readFailure;
     bool _saving = false;
     bool _allowCustomerOrders = true;
     std::optional<QString> _logo;

@@ -63,6 +63,13 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : QWidget(parent) 
                        " border-radius: 16px; padding: 12px 20px; }")
             .arg(kGreen.name()));
     connect(m_newButton, &QPushButton::clicked, this, [this] { _showForm(); });
+    // Until the list was read, the button waits: an account added then could be one that
+    // is there already.
+    m_newButton->hide();
+    connect(m_page.states.retryButton, &QPushButton::clicked, this, [this] {
+        m_page.states.showLoading();
+        _load();
+    });
 
     retranslate();
     m_page.states.showLoading();
@@ -78,7 +85,7 @@ StaffManagementScreen::~StaffManagementScreen() {
 void StaffManagementScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        if (!_isLoading) _rebuildList();
+        if (!_isLoading && _loaded) _rebuildList();
     }
     QWidget::changeEvent(event);
 }
@@ -101,6 +108,7 @@ void StaffManagementScreen::retranslate() {
     if (!l10n) return;
     m_page.bar->setTitle(l10n->staffManagement());
     m_newButton->setText(l10n->newBtn());
+    m_page.states.retryButton->setText(l10n->retry());
     _placeNewButton();
 }
 
@@ -133,10 +141,19 @@ QCoro::Task<void> StaffManagementScreen::_load() {
         failure = describeFailure(std::current_exception());
     }
     if (!self) co_return;
-    if (!failure.isEmpty())
-        showErrorSnackBar(this,
-                          AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
+    const QString text = failure.isEmpty()
+                             ? QString()
+                             : AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure;
+    if (!failure.isEmpty()) showErrorSnackBar(this, text);
     _isLoading = false;
+    if (failure.isEmpty()) _loaded = true;
+    // Before the list was read, an empty one would tell of a restaurant without staff: the
+    // failure stays where the list would be, with a retry.
+    if (!_loaded) {
+        m_page.states.showError(text);
+        co_return;
+    }
+    m_newButton->show();
     _rebuildList();
 }
 
@@ -205,17 +222,16 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     row->addWidget(chip, 0, Qt::AlignVCenter);
 
+    // An account without an id has no address on the backend: it is shown, not changed.
+    const std::optional<qint64> id = json::integer(record, "id");
+    if (!id) return card;
     auto* edit =
         iconButton(QStringLiteral("edit"), kIndigo, QStringLiteral("editStaffButton"), card);
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     row->addWidget(edit);
     auto* remove =
         iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteStaffButton"), card);
-    const std::optional<qint64> id = json::integer(record, "id");
-    remove->setEnabled(id.has_value());
-    connect(remove, &QToolButton::clicked, this, [this, id] {
-        if (id) _delete(*id);
-    });
+    connect(remove, &QToolButton::clicked, this, [this, id] { _delete(*id); });
     row->addWidget(remove);
     return card;
 }

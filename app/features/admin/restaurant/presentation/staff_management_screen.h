@@ -54,6 +54,7 @@ private:
     std::shared_ptr<ApiClient> _apiClient;
     Json _staff = Json::array();
     bool _isLoading = true;
+    bool _loaded = false;  // a load has read the list
 
     SettingsPage m_page;
     QWidget* m_content = nullptr;

@@ -50,9 +50,12 @@ WorkingHoursScreen::WorkingHoursScreen(QWidget* parent) : QWidget(parent) {
     m_saveButton->setFlat(true);
     m_saveButton->setCursor(Qt::PointingHandCursor);
     m_saveButton->setFont(AppTheme::font(15, 700));
+    // Faded while there is nothing to save: before the hours are read, or after a failed
+    // first load.
     m_saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; }")
-            .arg(kIndigo.name()));
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; }"
+                       " QPushButton:disabled { color: %2; }")
+            .arg(kIndigo.name(), rgba(kIndigo, 0.38)));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     m_saveAction->addWidget(m_saveButton);
     auto* savingPage = new QWidget(m_saveAction);

@@ -160,7 +160,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages);
 
-    // While loading, the page keeps a bar with its back control over the spinner.
+    // While loading, the page keeps a bar with its back control over the spinner, and over
+    // the failure of a first load that read nothing.
     auto* loading = new QWidget(m_pages);
     auto* loadingLayout = new QVBoxLayout(loading);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +170,10 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_loadingBar->addBackButton();
     connect(m_loadingBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
     loadingLayout->addWidget(m_loadingBar);
-    loadingLayout->addWidget(new ProgressCircle(loading), 1, Qt::AlignCenter);
+    auto* states = new QStackedWidget(loading);
+    m_loadStates = LoadStatePages::addTo(states);
+    connect(m_loadStates.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
+    loadingLayout->addWidget(states, 1);
     m_pages->addWidget(loading);
 
     auto* page = new QWidget(m_pages);
@@ -322,6 +326,7 @@ void LanguageSettingsScreen::retranslate() {
     m_header->setTitle(l10n->languageSettings());
     m_loadingBar->setTitle(l10n->languageSettings());
     m_retryButton->setText(l10n->retry());
+    m_loadStates.retryButton->setText(l10n->retry());
     // New texts are a new description of the bar.
     _shownDelegate.reset();
     _rebuild();
@@ -367,6 +372,14 @@ void LanguageSettingsScreen::_rebuild() {
     if (_isLoading) {
         // The whole page is the spinner; the bar is drawn afresh when the page returns.
         m_pages->setCurrentIndex(0);
+        m_loadStates.showLoading();
+        _shownDelegate.reset();
+        return;
+    }
+    if (!_loaded) {
+        // Nothing was read yet: "0 / 0" and an empty list would tell of no languages.
+        m_pages->setCurrentIndex(0);
+        m_loadStates.showError(_loadFailure);
         _shownDelegate.reset();
         return;
     }
@@ -456,7 +469,11 @@ QCoro::Task<void> LanguageSettingsScreen::_loadData() {
     }
     if (!self || generation != _loadGeneration) co_return;
     _loadFailed = failure.has_value();
-    if (failure) showErrorSnackBar(this, AppLocalizations::of(this)->errorDetails(*failure));
+    if (!failure) _loaded = true;
+    if (failure) {
+        _loadFailure = AppLocalizations::of(this)->errorDetails(*failure);
+        showErrorSnackBar(this, _loadFailure);
+    }
     _isLoading = false;
     _rebuild();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "ui/state_pages.h"
 
 class ApiClient;
 class AppBar;
@@ -92,6 +93,8 @@ private:
     bool _isLoading = true;
     // The last load failed: the page offers to load again, also when nothing can be pulled.
     bool _loadFailed = false;
+    bool _loaded = false;  // a load has read both lists
+    QString _loadFailure;  // what the last failed load said
     bool _isTranslating = false;
     std::optional<QString> _translatingCode;
     QString _searchQuery;
@@ -106,6 +109,7 @@ private:
 
     QStackedWidget* m_pages;
     AppBar* m_loadingBar;
+    LoadStatePages m_loadStates;
     PullToRefreshArea* m_scroll;
     CollapsingHeader* m_header;
     QLabel* m_countBadge;

@@ -121,14 +121,28 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
     m_body->addWidget(m_loadingPage);
 
-    m_errorText = new QLabel(m_body);
+    // The failure in place of the tabs, over a retry: the lists that did not load are not
+    // shown as empty ones.
+    m_errorPage = new QWidget(m_body);
+    m_errorPage->setObjectName(QStringLiteral("errorPage"));
+    auto* errorColumn = new QVBoxLayout(m_errorPage);
+    errorColumn->addStretch(1);
+    m_errorText = new QLabel(m_errorPage);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
     m_errorText->setFont(AppTheme::font(15));
     m_errorText->setStyleSheet(QStringLiteral("color: #F44336; padding: 24px;"));
-    m_body->addWidget(m_errorText);
+    errorColumn->addWidget(m_errorText);
+    m_retryButton = new QPushButton(m_errorPage);
+    m_retryButton->setObjectName(QStringLiteral("retryButton"));
+    m_retryButton->setProperty("raised", true);
+    m_retryButton->setCursor(Qt::PointingHandCursor);
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
+    errorColumn->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+    errorColumn->addStretch(1);
+    m_body->addWidget(m_errorPage);
 
     m_tabs = new QStackedWidget(m_body);
     m_tabs->setObjectName(QStringLiteral("editorTabs"));
@@ -234,6 +248,7 @@ void EditorHomeScreen::retranslate() {
     m_templatesAction->setText(l10n->templateMenus());
     m_bulkPriceAction->setText(l10n->bulkPrice());
     m_logoutAction->setText(l10n->logout());
+    m_retryButton->setText(l10n->retry());
     m_templatesAction->setEnabled(static_cast<bool>(templatesPage()));
     m_bulkPriceAction->setEnabled(static_cast<bool>(bulkPricePage()));
     const QStringList labels = {l10n->categories(), l10n->products()};
@@ -257,10 +272,13 @@ void EditorHomeScreen::_buildBody() {
         m_body->setCurrentWidget(m_loadingPage);
     } else if (_error) {
         m_errorText->setText(*_error);
-        m_body->setCurrentWidget(m_errorText);
+        m_body->setCurrentWidget(m_errorPage);
     } else {
         m_body->setCurrentWidget(m_tabs);
     }
+    // Nothing is added to lists that are not shown: a category added then could be one that
+    // is there already.
+    m_addButton->setVisible(m_body->currentWidget() != m_errorPage);
     placeAddButton();
 }
 

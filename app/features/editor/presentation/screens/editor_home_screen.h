@@ -23,6 +23,7 @@ class EditorProductsTab;
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -94,6 +95,8 @@ private:
     QAction* m_logoutAction;
     QStackedWidget* m_body;
     QWidget* m_loadingPage;
+    QWidget* m_errorPage = nullptr;
+    QPushButton* m_retryButton = nullptr;
     QLabel* m_errorText;
     QStackedWidget* m_tabs;
     EditorCategoriesTab* m_categoriesTab;

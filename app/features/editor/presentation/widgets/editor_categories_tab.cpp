@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "features/editor/domain/editor_rules.h"
 #include "features/editor/presentation/widgets/editor_card_parts.h"
+#include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
 #include "ui/emoji_label.h"
 #include "ui/plain_label.h"
@@ -57,9 +58,15 @@ void EditorCategoriesTab::showCategories(const Json& categories,
     m_list->setRows(
         int(m_categories.size()),
         [this](int index, QWidget* parent) {
-            QWidget* card = buildCard(m_categories[size_t(index)], parent);
+            const Json& category = m_categories[size_t(index)];
+            QWidget* card = buildCard(category, parent);
+            // A category the backend cannot place (no id) has no handle and is not moved.
+            const bool movable = menurules::hasId(category);
             return ReorderableList::BuiltRow{
-                card, card->findChild<QWidget*>(QStringLiteral("dragHandle"))};
+                card,
+                card->findChild<QWidget*>(movable ? QStringLiteral("dragHandle")
+                                                  : QStringLiteral("dragHandleSpace")),
+                movable};
         },
         nullptr, keep);
     m_pages->setCurrentWidget(m_categories.empty() ? static_cast<QWidget*>(m_emptyText) : m_list);
@@ -143,7 +150,8 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
         [this, id] { Q_EMIT deleteRequested(id); });
     menu->setEnabled(addressable);
     row->addWidget(menu);
-    row->addWidget(ReorderableList::createHandle(card));
+    row->addWidget(menurules::hasId(category) ? ReorderableList::createHandle(card)
+                                              : ReorderableList::createHandleSpace(card));
 
     if (addressable)
         connect(card, &TappableCard::tapped, this,
