@@ -215,7 +215,8 @@ QCoro::Task<void> MenuManagementScreen::_load() {
     QString failure;
     menuanswers::MenuLists lists;
     try {
-        lists = co_await menuanswers::loadMenuLists(api);
+        QCoro::Task<menuanswers::MenuLists> load = menuanswers::loadMenuLists(api);
+        lists = co_await std::move(load);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

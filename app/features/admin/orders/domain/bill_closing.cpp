@@ -24,7 +24,8 @@ QString unreadableText() {
 // The order as the backend holds it now, read again. Null when it cannot be read.
 QCoro::Task<std::optional<Json>> reread(std::shared_ptr<ApiClient> api, qint64 orderId) {
     try {
-        const Json answer = co_await orderchanges::fetchOrder(api, orderId);
+        QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
+        const Json answer = co_await std::move(fetch);
         co_return orderchanges::orderRecordFrom(answer);
     } catch (...) {
         qCWarning(lcBillClosing).noquote() << QStringLiteral("order %1 could not be read again: %2")
@@ -51,8 +52,8 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     const QString path = ApiConstants::cashClose(orderId);
 
     // The close comes first; nothing is printed for a bill the backend has not closed.
-    // Bodies are built into locals before they are awaited: a temporary inside an awaited
-    // call that then fails is destroyed twice by this compiler.
+    // Bodies are built into locals, and coroutines called apart from their co_await: this
+    // compiler destroys a temporary of an awaited call twice.
     const Json closeBody = CashCloseRequest{method, std::nullopt, std::nullopt}.toJson();
     std::optional<ApiResponse> closeAnswer;
     try {
@@ -63,7 +64,8 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     }
     if (!closeAnswer->data.is_object()) {
         // A proxy's page or a cut body says nothing about the bill: the order says.
-        const std::optional<Json> now = co_await reread(api, orderId);
+        QCoro::Task<std::optional<Json>> check = reread(api, orderId);
+        const std::optional<Json> now = co_await std::move(check);
         const bool readsClosed = now && json::string(*now, "status") == QStringLiteral("closed");
         qCWarning(lcBillClosing).noquote()
             << QStringLiteral("order %1: the close was answered unreadably; the order %2")
@@ -82,7 +84,8 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     const FiscalReceiptData data =
         FiscalReceiptData::fromOrder(order, method, fiscal->config().kdvRate);
     try {
-        outcome.printed = co_await fiscal->printReceipt(data);
+        QCoro::Task<FiscalResult> print = fiscal->printReceipt(data);
+        outcome.printed = co_await std::move(print);
     } catch (const std::exception& e) {
         outcome.printed =
             FiscalResult::error(fiscal_texts::otherFailure() + QString::fromUtf8(e.what()));
@@ -104,7 +107,8 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
         if (report.data.is_object()) {
             outcome.numberRecorded = true;
         } else {
-            const std::optional<Json> now = co_await reread(api, orderId);
+            QCoro::Task<std::optional<Json>> check = reread(api, orderId);
+            const std::optional<Json> now = co_await std::move(check);
             outcome.numberRecorded = now && json::string(*now, "fiscal_receipt_no") == number;
             if (!outcome.numberRecorded) outcome.reportFailure = unreadableText();
         }

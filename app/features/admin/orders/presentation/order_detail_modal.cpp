@@ -301,13 +301,17 @@ QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
     const qint64 orderId = _orderId();
     auto answer = std::make_shared<orderchanges::Answer>(orderchanges::Answer::read);
     const Request send = [api, orderId, status, answer]() -> QCoro::Task<void> {
-        *answer = co_await orderchanges::updateStatus(api, orderId, status);
+        QCoro::Task<orderchanges::Answer> change = orderchanges::updateStatus(api, orderId, status);
+        *answer = co_await std::move(change);
     };
-    const bool done = co_await _sendChange(send);
+    QCoro::Task<bool> sending = _sendChange(send);
+    const bool done = co_await std::move(sending);
     if (!self || !done) co_return;
     if (*answer == orderchanges::Answer::unreadable) {
-        co_await self->_confirmStatus(
-            describeFailure(json::ShapeError("the status change's answer is not an object")));
+        const QString failure =
+            describeFailure(json::ShapeError("the status change's answer is not an object"));
+        QCoro::Task<void> confirming = self->_confirmStatus(failure);
+        co_await std::move(confirming);
         co_return;
     }
     const QString message = AppLocalizations::of(self)->orderUpdated();
@@ -328,7 +332,8 @@ QCoro::Task<void> OrderDetailModal::_confirmStatus(QString failure) {
     const qint64 orderId = _orderId();
     std::optional<Json> record;
     try {
-        const Json answer = co_await orderchanges::fetchOrder(api, orderId);
+        QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
+        const Json answer = co_await std::move(fetch);
         record = orderchanges::orderRecordFrom(answer);
     } catch (...) {
         debugPrint(QStringLiteral("Failed to read the order: ") +
@@ -358,7 +363,8 @@ QCoro::Task<void> OrderDetailModal::_incrementItem(Json line, qint64 quantity) {
     const Request send = [api, orderId, lineId, quantity] {
         return orderchanges::setLineQuantity(api, orderId, lineId, quantity + 1);
     };
-    const bool done = co_await _sendChange(send);
+    QCoro::Task<bool> sending = _sendChange(send);
+    const bool done = co_await std::move(sending);
     if (!self || !done) co_return;
     co_await self->_refreshOrder();
 }
@@ -373,7 +379,8 @@ QCoro::Task<void> OrderDetailModal::_decrementItem(Json line, qint64 quantity) {
     const Request send = [api, orderId, lineId, remaining] {
         return orderchanges::setLineQuantity(api, orderId, lineId, remaining);
     };
-    const bool done = co_await _sendChange(send);
+    QCoro::Task<bool> sending = _sendChange(send);
+    const bool done = co_await std::move(sending);
     if (!self || !done) co_return;
     co_await self->_refreshOrder();
 }
@@ -384,7 +391,8 @@ QCoro::Task<void> OrderDetailModal::_refreshOrder() {
     const qint64 orderId = _orderId();
     std::optional<Json> answer;
     try {
-        answer = co_await orderchanges::fetchOrder(api, orderId);
+        QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
+        answer = co_await std::move(fetch);
     } catch (...) {
     }
     if (!self || !self->_isShown()) co_return;
@@ -413,7 +421,8 @@ QCoro::Task<void> OrderDetailModal::_loadProducts() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     menuanswers::MenuLists menu;
     try {
-        menu = co_await menuanswers::loadMenuLists(api);
+        QCoro::Task<menuanswers::MenuLists> load = menuanswers::loadMenuLists(api);
+        menu = co_await std::move(load);
     } catch (...) {
         // The sheet may have closed during the wait: nothing more is done for a gone sheet.
         if (self && self->_isShown())
@@ -436,7 +445,8 @@ QCoro::Task<void> OrderDetailModal::_addProduct(Json product) {
     const Request send = [api, orderId, productId] {
         return orderchanges::addProduct(api, orderId, productId);
     };
-    const bool done = co_await _sendChange(send);
+    QCoro::Task<bool> sending = _sendChange(send);
+    const bool done = co_await std::move(sending);
     if (!self || !done) co_return;
     co_await self->_refreshOrder();
 }
@@ -467,7 +477,8 @@ QCoro::Task<void> OrderDetailModal::_showPaymentMethodDialog() {
     if (!self || !self->_isShown()) co_return;
     // Dismissed: no method, nothing happens.
     if (!method) co_return;
-    co_await self->_closeBillWithPayment(*method);
+    QCoro::Task<void> closing = self->_closeBillWithPayment(*method);
+    co_await std::move(closing);
 }
 
 QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
@@ -486,7 +497,10 @@ QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
     Json receiptOrder = m_order;
     receiptOrder["items"] = _items;
 
-    const BillClosing closing = co_await closeBill(api, fiscal, receiptOrder, method);
+    // Called apart from its co_await: this compiler destroys a temporary of an awaited call
+    // twice.
+    QCoro::Task<BillClosing> closingTask = closeBill(api, fiscal, receiptOrder, method);
+    const BillClosing closing = co_await std::move(closingTask);
 
     if (!closing.closed) {
         // The sheet stays open with its actions, so that the closing may be tried again.

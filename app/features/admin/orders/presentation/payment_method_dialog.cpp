@@ -12,6 +12,7 @@
 #include "shared/models/order_model.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -38,8 +39,9 @@ QPushButton* _buildPaymentOption(const QString& method, const QString& label, co
     row->setSpacing(12);
     row->addWidget(iconCircle(icon, 40, colour, option, 0.15));
     auto* text = textLabel(label, option, 16, 600, QStringLiteral("paymentOptionLabel"));
-    text->setStyleSheet(QStringLiteral("background: transparent;"));
-    setTextColor(text, option->palette().color(QPalette::WindowText));
+    // The button's own rule would colour it as a button's text.
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                            .arg(styling::theme().textPrimary.name()));
     row->addWidget(text, 1);
     const bool rtl = option->layoutDirection() == Qt::RightToLeft;
     row->addWidget(icons::label(

@@ -295,7 +295,8 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
     menuanswers::MenuLists lists;
     try {
         // A value under "categories" or "products" that is not a list fails the whole load.
-        lists = co_await menuanswers::loadMenuLists(api);
+        QCoro::Task<menuanswers::MenuLists> load = menuanswers::loadMenuLists(api);
+        lists = co_await std::move(load);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
