@@ -14,8 +14,47 @@
 #include <QTextStream>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
+
+#ifdef DEVSERVER_HAVE_CASH_REGISTER
+namespace {
+
+const char* const kRegisterHelp =
+    "cash register commands:\n"
+    "  register ok            print every receipt at once\n"
+    "  register slow MS       print, answering in two halves MS milliseconds apart\n"
+    "  register refuse CODE [MESSAGE]   refuse every receipt with CODE";
+
+// How the stand-in cash register answers from now on, as typed on the console.
+std::optional<devserver::CashRegisterReply> registerReplyFor(const QString& line,
+                                                             QString* problem) {
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString verb = words.value(1);
+    bool ok = false;
+    if (verb == QLatin1String("ok") && words.size() == 2)
+        return devserver::CashRegisterReply::success();
+    if (verb == QLatin1String("slow") && words.size() == 3) {
+        const int ms = words.at(2).toInt(&ok);
+        if (ok && ms >= 0 && ms <= 600000)
+            return devserver::CashRegisterReply::success().inChunks(2,
+                                                                    std::chrono::milliseconds(ms));
+    }
+    if (verb == QLatin1String("refuse") && words.size() >= 3) {
+        const uint code = words.at(2).toUInt(&ok);
+        if (ok && code > 0) {
+            const QString message = words.mid(3).join(QLatin1Char(' '));
+            return devserver::CashRegisterReply::failure(
+                code, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+        }
+    }
+    *problem = QStringLiteral("not a register command: %1 (type help)").arg(line);
+    return std::nullopt;
+}
+
+}  // namespace
+#endif
 
 int main(int argc, char* argv[]) {
     // Placeholder pictures are drawn with QPainter, which needs a GUI application, but the
@@ -128,6 +167,22 @@ int main(int argc, char* argv[]) {
                 const QString line = QString::fromUtf8(typed.left(end)).trimmed();
                 typed.remove(0, end + 1);
                 if (line.isEmpty()) continue;
+#ifdef DEVSERVER_HAVE_CASH_REGISTER
+                if (line.startsWith(QLatin1String("register"))) {
+                    QString problem;
+                    const std::optional<devserver::CashRegisterReply> reply =
+                        registerReplyFor(line, &problem);
+                    if (!cashRegister)
+                        err << "devserver: no cash register (--cash-register-port)" << Qt::endl;
+                    else if (!reply)
+                        err << "devserver: " << problem << Qt::endl;
+                    else {
+                        cashRegister->setReply(*reply);
+                        out << "devserver: cash register answers: " << line.mid(9) << Qt::endl;
+                    }
+                    continue;
+                }
+#endif
                 const auto parsed = devserver::parseFaultCommand(line);
                 if (const QString* problem = std::get_if<QString>(&parsed)) {
                     err << "devserver: " << *problem << Qt::endl;
@@ -137,6 +192,9 @@ int main(int argc, char* argv[]) {
                 switch (command.kind) {
                     case devserver::FaultCommand::Kind::Help:
                         out << devserver::faultCommandHelp() << Qt::endl;
+#ifdef DEVSERVER_HAVE_CASH_REGISTER
+                        out << kRegisterHelp << Qt::endl;
+#endif
                         break;
                     case devserver::FaultCommand::Kind::Clear:
                         server.clearFaults();

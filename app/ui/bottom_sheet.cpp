@@ -31,7 +31,7 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (options.draggable) {
+    if (options.draggable || options.dismissHandle) {
         m_handle = new QFrame(m_panel);
         m_handle->setObjectName(QStringLiteral("bottomSheetHandle"));
         m_handle->setFixedHeight(24);
@@ -75,10 +75,27 @@ void BottomSheet::layoutPanel() {
         const int wanted = m_panel->layout()->sizeHint().height();
         panelHeight = qMin(wanted, int(h * m_options.maxSize));
     }
-    m_panel->setGeometry(0, h - panelHeight, width(), panelHeight);
+    const int panelWidth = m_options.maxWidth > 0 ? qMin(width(), m_options.maxWidth) : width();
+    m_panel->setGeometry((width() - panelWidth) / 2, h - panelHeight, panelWidth, panelHeight);
 }
 
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_handle && !m_options.draggable) {
+        // Only a dismissing handle: the sheet keeps its size and goes once dragged well down.
+        constexpr int kDismissDistance = 80;
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_dragStartY = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && m_dragStartY >= 0) {
+            const int dy =
+                static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y() - m_dragStartY;
+            m_dragStartY = -1;
+            if (dy > kDismissDistance && m_options.dismissible) close();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) return true;
+    }
     if (watched == m_handle) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_dragStartY = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y();

@@ -21,6 +21,11 @@ struct BottomSheetOptions {
     double maxSize = 0.9;
     bool dismissible = true;  // a tap on the scrim closes the sheet
     bool roundedTop = true;
+    // The widest the sheet grows, centred with the scrim beside it; 0: the window's width.
+    int maxWidth = 0;
+    // A handle on top of a sheet that is not draggable: dragged well down, it dismisses the
+    // sheet (when dismissible).
+    bool dismissHandle = false;
 };
 
 // A modal sheet rising from the bottom of the window over a dimmed page. The sheet owns its

@@ -7,10 +7,10 @@
 
 #include "admin_test_support.h"
 #include "app_fixture.h"
-#include "core/widgets/order_card.h"
-#include "core/widgets/order_detail_modal.h"
 #include "devserver/orders_logic.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
+#include "features/admin/orders/presentation/order_card.h"
+#include "features/admin/orders/presentation/order_detail_modal.h"
 #include "main.h"
 #include "shared/models/order_model.h"
 #include "ui/dialog.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "app_fixture.h"
-#include "core/widgets/order_card.h"
+#include "features/admin/orders/presentation/order_card.h"
 #include "shared/models/order_model.h"
 
 // The order card of the administrator's lists: title, category chip, line count, total,

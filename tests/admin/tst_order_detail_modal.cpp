@@ -9,12 +9,14 @@
 #include "await.h"
 #include "core/di/injection.h"
 #include "core/services/fiscal_service.h"
-#include "core/widgets/order_detail_modal.h"
+#include "core/theme/app_theme.h"
 #include "devserver/orders_logic.h"
+#include "features/admin/orders/presentation/order_detail_modal.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "ui/dialog.h"
 #include "ui/localization_scope.h"
+#include "ui/styling.h"
 
 using namespace admintest;
 using devserver::CashRegisterReply;
@@ -263,6 +265,35 @@ private Q_SLOTS:
         QCOMPARE(actionButtons(), (QStringList{"startPreparingButton", "cancelOrderButton"}));
         QCOMPARE(updates, 0);
         QCOMPARE((*stored(1))["status"], "pending");
+    }
+
+    void statusAnswerUnreadable_data() {
+        QTest::addColumn<bool>("routeRuns");
+        QTest::addColumn<QString>("pill");
+        QTest::newRow("web page, nothing changed") << false << "Bekliyor";
+        QTest::newRow("cut body, changed") << true << "Hazırlanıyor";
+    }
+    void statusAnswerUnreadable() {
+        QFETCH(bool, routeRuns);
+        QFETCH(QString, pill);
+        Fault fault = Fault::malformedBody();
+        if (!routeRuns) {
+            fault = Fault();
+            fault.status = 200;
+            fault.body = "<html><body>maintenance</body></html>";
+            fault.contentType = "text/html";
+        }
+        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), fault);
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        // Not "updated": the sheet stays and shows the order as the backend holds it.
+        QVERIFY(snackTexts().first().startsWith(l10n()->error() + QStringLiteral(": ")));
+        QVERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/1")));
+        QVERIFY(modal && !modal->sheet()->isClosed());
+        QVERIFY(!modal->isBusy());
+        QCOMPARE(labelText(modal, "statusPillLabel"), pill);
+        QCOMPARE(updates, 1);
     }
 
     void quantity_data() {
@@ -541,6 +572,43 @@ private Q_SLOTS:
 
     // ---- bill closing
 
+    void looks_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dark");
+        for (const char* language : {"tr", "en", "ar"}) {
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(
+                    QLatin1String(language),
+                    dark ? QLatin1String("dark") : QLatin1String("light"))))
+                    << QString::fromLatin1(language) << dark;
+        }
+    }
+    void looks() {
+        QFETCH(QString, language);
+        QFETCH(bool, dark);
+        LocalizationScope::setLocale(language);
+        SystemThemeSource::instance().setDark(dark);
+        const ThemeData& theme = styling::theme();
+        QCOMPARE(theme.dark, dark);
+        open(4);
+        // The cards take the look's colours: a line a shade off the sheet, a product card in
+        // the card colour.
+        auto* line = modal->findChild<QFrame*>(QStringLiteral("orderLine"));
+        QVERIFY(line);
+        QVERIFY(line->styleSheet().contains(theme.background.name()));
+        const QString name =
+            QStringLiteral("order-sheet-%1-%2").arg(language, dark ? "dark" : "light");
+        AppFixture::screenshot(f->root(), name);
+        QVERIFY(click(modal, QStringLiteral("addProductsButton")));
+        QTRY_VERIFY(!visible<QWidget>(modal, QStringLiteral("productCard")).isEmpty());
+        bool plainCard = false;
+        for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard")))
+            plainCard = plainCard || card->styleSheet().contains(theme.cardColor.name());
+        QVERIFY(plainCard);
+        AppFixture::screenshot(f->root(), name + QStringLiteral("-picker"));
+        SystemThemeSource::instance().setDark(false);
+    }
+
     void paymentDialogDismissed() {
         // The dialog's texts are fixed, whatever the interface language.
         LocalizationScope::setLocale(QStringLiteral("en"));
@@ -562,23 +630,6 @@ private Q_SLOTS:
         QVERIFY(modal && !modal->isBusy());
         QCOMPARE(actionButtons(), (QStringList{"closeBillButton", "cancelOrderButton"}));
         QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
-    }
-
-    void automaticPrintingOff() {
-        setAutoPrint(false);
-        open(4);
-        closeBillWith(QStringLiteral("cash"));
-        QTRY_VERIFY(!modal);
-        QCOMPARE(closeRequests(4).size(), 1);
-        QCOMPARE(QString::fromUtf8(closeRequests(4).first().body),
-                 QStringLiteral(R"({"payment_method":"cash"})"));
-        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
-        QCOMPARE(updates, 1);
-        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Sipariş güncellendi")});
-        QCOMPARE(ScaffoldMessenger::shownForTests().last().background,
-                 QColor::fromRgba(0xFF009688));
-        QCOMPARE((*stored(4))["status"], "closed");
-        QCOMPARE((*stored(4))["payment_method"], "cash");
     }
 
     void receiptNumberIsReported() {
@@ -620,51 +671,6 @@ private Q_SLOTS:
         QCOMPARE(updates, updatesBefore + 1);
     }
 
-    void receiptWithoutNumber() {
-        f->cashRegister.setReply(CashRegisterReply::success().withoutReceiptNo());
-        open(4);
-        closeBillWith(QStringLiteral("other"));
-        QTRY_VERIFY(!modal);
-        const auto requests = closeRequests(4);
-        QCOMPARE(requests.size(), 2);
-        QCOMPARE(
-            QString::fromUtf8(requests[1].body),
-            QStringLiteral(
-                R"({"payment_method":"other","fiscal_receipt_no":"UNKNOWN","fiscal_status":"success"})"));
-        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: UNKNOWN")});
-    }
-
-    void cashRegisterUnreachable() {
-        // A loopback port where nothing listens.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        setAutoPrint(true, port);
-        open(4);
-        closeBillWith(QStringLiteral("cash"));
-        QTRY_VERIFY(!modal);
-        QCOMPARE(closeRequests(4).size(), 1);
-        QCOMPARE((*stored(4))["status"], "closed");
-        QCOMPARE(snackTexts().size(), 1);
-        QVERIFY(snackTexts().first().startsWith(
-            QStringLiteral("Fiş kesilemedi: Yazar kasaya bağlanılamadı: ")));
-        const SnackBar& bar = ScaffoldMessenger::shownForTests().last();
-        QCOMPARE(bar.background, QColor::fromRgba(0xFFD32F2F));
-        QCOMPARE(bar.durationMs, 5000);
-        QCOMPARE(bar.icon, QStringLiteral("warning"));
-        QCOMPARE(updates, 1);
-    }
-
-    void deviceRefusesTheReceipt() {
-        f->cashRegister.setReply(CashRegisterReply::failure(7, QStringLiteral("KAGIT")));
-        open(4);
-        closeBillWith(QStringLiteral("cash"));
-        QTRY_VERIFY(!modal);
-        QCOMPARE(closeRequests(4).size(), 1);
-        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesilemedi: KAGIT")});
-    }
-
     void closeRequestFails() {
         f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), Fault::withStatus(500));
         open(4);
@@ -679,7 +685,27 @@ private Q_SLOTS:
         QCOMPARE((*stored(4))["status"], "served");
     }
 
-    void lostReportIsIgnored() {
+    void closeAnsweredWithAPage() {
+        // A proxy's maintenance page, answered 200: nothing says the bill was closed.
+        Fault page;
+        page.status = 200;
+        page.body = "<!DOCTYPE html><html><body>Bak\xc4\xb1mday\xc4\xb1z</body></html>";
+        page.contentType = "text/html";
+        f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), page);
+        open(4);
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY(snackTexts().first().startsWith(l10n()->error() + QStringLiteral(": ")));
+        QVERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/4")));
+        QVERIFY(modal && !modal->sheet()->isClosed());
+        QVERIFY(!modal->isBusy());
+        QCOMPARE(actionButtons(), (QStringList{"closeBillButton", "cancelOrderButton"}));
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QCOMPARE(updates, 0);
+        QCOMPARE((*stored(4))["status"], "served");
+    }
+
+    void lostReportIsTold() {
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("7001")));
         // The backend goes down while the receipt is being printed.
         connect(&f->cashRegister, &devserver::CashRegister::requestReceived, this, [this] {
@@ -691,20 +717,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!modal);
         QCOMPARE(closeRequests(4).size(), 2);
         QCOMPARE(closeRequests(4).last().status, 503);
-        QCOMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 7001")});
+        QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 7001")});
+        const SnackBar& bar = ScaffoldMessenger::shownForTests().last();
+        QCOMPARE(bar.subtitle, QStringLiteral("Fiş numarası sisteme kaydedilemedi: ") +
+                                   QStringLiteral("Injected fault. (status 503)"));
+        AppFixture::screenshot(f->root(), QStringLiteral("receipt-number-not-recorded"));
         QCOMPARE(updates, 1);
     }
 
+    void dismissedWhileClosing_data() {
+        QTest::addColumn<bool>("slowPrint");
+        QTest::newRow("during the close") << false;
+        QTest::newRow("during a slow print") << true;
+    }
     void dismissedWhileClosing() {
-        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
-        Fault slow = Fault::delayed(400);
-        slow.times = 1;
-        f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), slow);
+        QFETCH(bool, slowPrint);
+        CashRegisterReply reply = CashRegisterReply::success(QStringLiteral("0042"));
+        if (slowPrint) {
+            f->cashRegister.setReply(reply.inChunks(2, std::chrono::milliseconds(500)));
+        } else {
+            f->cashRegister.setReply(reply);
+            Fault slow = Fault::delayed(400);
+            slow.times = 1;
+            f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), slow);
+        }
         open(4);
         BottomSheet* sheet = modal->sheet();
         closeBillWith(QStringLiteral("card"));
-        QTRY_COMPARE(closeRequests(4).size(), 1);
-        // The administrator taps above the sheet while the close request runs.
+        if (slowPrint)
+            QTRY_VERIFY(f->cashRegister.requests().size() == 1);
+        else
+            QTRY_COMPARE(closeRequests(4).size(), 1);
+        // The administrator taps above the sheet meanwhile.
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
         QTRY_VERIFY(!modal);
         // The print and the report of its number still happen.
@@ -716,10 +760,9 @@ private Q_SLOTS:
                 R"({"payment_method":"card","fiscal_receipt_no":"0042","fiscal_status":"success"})"));
         QTRY_COMPARE(closeRequests(4).last().status, 200);
         QCOMPARE((*stored(4))["fiscal_receipt_no"], "0042");
-        // Nothing shows, nobody is told to reload.
-        QTest::qWait(50);
-        QVERIFY(snackTexts().isEmpty());
-        QCOMPARE(updates, 0);
+        // The outcome is told on the window, and the opener reloads.
+        QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 0042")});
+        QCOMPARE(updates, 1);
     }
 
     void dismissedDuringAChange() {

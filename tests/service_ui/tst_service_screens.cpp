@@ -11,9 +11,9 @@
 #include <engine/messenger.h>
 
 #include "app_fixture.h"
-#include "core/widgets/order_card.h"
 #include "devserver/data_store.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
+#include "features/admin/orders/presentation/order_card.h"
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "features/floor/presentation/widgets/pill_label.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"

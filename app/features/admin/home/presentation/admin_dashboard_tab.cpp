@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/admin_widgets.h"
-#include "core/widgets/order_card.h"
-#include "core/widgets/order_detail_modal.h"
 #include "features/admin/home/domain/admin_home_rules.h"
+#include "features/admin/orders/presentation/order_card.h"
+#include "features/admin/orders/presentation/order_detail_modal.h"
 #include "l10n/app_localizations.h"
 #include "ui/lazy_column.h"
 #include "ui/widgets.h"

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/admin_widgets.h"
-#include "core/widgets/order_card.h"
-#include "core/widgets/order_detail_modal.h"
 #include "features/admin/home/domain/admin_home_rules.h"
+#include "features/admin/orders/presentation/order_card.h"
+#include "features/admin/orders/presentation/order_detail_modal.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
 #include "ui/widgets.h"

@@ -20,6 +20,7 @@
 #include "features/admin/menu/presentation/menu_forms.h"
 #include "features/admin/menu/presentation/menu_products_tab.h"
 #include "features/menu/domain/menu_answers.h"
+#include "features/menu/domain/menu_lists.h"
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "features/menu/presentation/template_menu_body.h"
@@ -228,29 +229,25 @@ void MenuManagementScreen::_showBody() {
 QCoro::Task<void> MenuManagementScreen::_load() {
     QPointer<MenuManagementScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QCoro::Task<Settled> categoriesRequest = settle(api->get(QStringLiteral("/categories")));
-    QCoro::Task<Settled> productsRequest = settle(api->get(QStringLiteral("/products")));
     QCoro::Task<Settled> currencyRequest = settle(api->get(QStringLiteral("/currency/settings")));
-    const Settled categories = co_await categoriesRequest;
-    const Settled products = co_await productsRequest;
+    QString failure;
+    menuanswers::MenuLists lists;
+    try {
+        QCoro::Task<menuanswers::MenuLists> load = menuanswers::loadMenuLists(api);
+        lists = co_await std::move(load);
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
     const Settled currency = co_await currencyRequest;
     if (!self) co_return;
 
-    QString failure;
-    for (const Settled* answer : {&categories, &products, &currency}) {
-        if (answer->failure) {
-            failure = describeFailure(answer->failure);
-            break;
-        }
-    }
+    if (failure.isEmpty() && currency.failure) failure = describeFailure(currency.failure);
     if (failure.isEmpty()) {
         try {
-            Json categoryList = json::listFrom(categories.response->data, "categories");
-            Json productList = json::listFrom(products.response->data, "products");
             self->_currencyCode = menuanswers::defaultCurrencyCode(currency.response->data);
             self->_currencySymbol = _getCurrencySymbol(self->_currencyCode);
-            self->_categories = std::move(categoryList);
-            self->_products = std::move(productList);
+            self->_categories = std::move(lists.categories);
+            self->_products = std::move(lists.products);
             self->_filterProducts();
         } catch (const std::exception& e) {
             failure = describeFailure(e);

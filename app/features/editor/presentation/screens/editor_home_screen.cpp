@@ -13,7 +13,6 @@
 #include "core/di/injection.h"
 #include "core/json/answer_list.h"
 #include "core/network/api_client.h"
-#include "core/network/settled_request.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
@@ -22,6 +21,7 @@
 #include "features/editor/presentation/widgets/editor_dialogs.h"
 #include "features/editor/presentation/widgets/editor_products_tab.h"
 #include "features/floor/domain/service_floor.h"
+#include "features/menu/domain/menu_lists.h"
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "features/menu/presentation/template_menu_screen.h"
@@ -309,35 +309,22 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
     _error.reset();
     _buildBody();
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QCoro::Task<Settled> categoriesRequest = settle(api->get(QStringLiteral("/categories")));
-    QCoro::Task<Settled> productsRequest = settle(api->get(QStringLiteral("/products")));
-    Settled categories = co_await categoriesRequest;
-    Settled products = co_await productsRequest;
+    QString failure;
+    menuanswers::MenuLists lists;
+    try {
+        // A value under "categories" or "products" that is not a list fails the whole load.
+        QCoro::Task<menuanswers::MenuLists> load = menuanswers::loadMenuLists(api);
+        lists = co_await std::move(load);
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
     if (!self) co_return;
 
-    QString failure;
-    Json categoryList;
-    Json productList;
-    for (const Settled* answer : {&categories, &products}) {
-        if (answer->failure) {
-            failure = describeFailure(answer->failure);
-            break;
-        }
-    }
-    if (failure.isEmpty()) {
-        // A value under "categories" or "products" that is not a list fails the whole load.
-        try {
-            categoryList = json::listFrom(std::move(categories.response->data), "categories");
-            productList = json::listFrom(std::move(products.response->data), "products");
-        } catch (const std::exception& e) {
-            failure = describeFailure(e);
-        }
-    }
     _isLoading = false;
     if (failure.isEmpty()) {
-        _categories = std::move(categoryList);
+        _categories = std::move(lists.categories);
         // A new list, not the old one changed: the products tab compares the two.
-        _products = std::make_shared<Json>(std::move(productList));
+        _products = std::make_shared<Json>(std::move(lists.products));
         _buildCategories();
         _buildProducts();
     } else {

@@ -13,11 +13,7 @@
 #include "ui/bottom_sheet.h"
 
 class ApiClient;
-struct ApiResponse;
-class QPushButton;
 class QScrollArea;
-class QStackedWidget;
-class QTabBar;
 class QVBoxLayout;
 
 // The sheet in which the administrator looks at one order and acts on it: moves it through
@@ -25,9 +21,10 @@ class QVBoxLayout;
 // bill with an optional fiscal receipt. Every change goes to the backend at once; after
 // each successful one the sheet runs onUpdated so that its opener reloads.
 //
-// The sheet may be dismissed at any moment. A request already sent still completes (a bill
-// closing still prints and reports its receipt number), but nothing more happens on screen:
-// no snack bar, no onUpdated.
+// The sheet may be dismissed at any moment. A request already sent still completes. A bill
+// closing goes on to its print and the report of the receipt's number, and its outcome is
+// told on the window's messages and reloads the opener even when the sheet is gone; of the
+// other changes nothing more happens on screen.
 class OrderDetailModal : public QWidget {
     Q_OBJECT
 public:
@@ -48,8 +45,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    // A press beside the sheet's surface is a tap outside the sheet.
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     struct _StatusInfo {
@@ -71,9 +66,10 @@ private:
 
     // Sends one change of the order with the sheet busy; a failure frees the sheet again and
     // is shown. True when the change went through and the sheet is still shown.
-    using Request = std::function<QCoro::Task<ApiResponse>()>;
+    using Request = std::function<QCoro::Task<void>()>;
     QCoro::Task<bool> _sendChange(Request send);
     QCoro::Task<void> _updateStatus(QString status);
+    QCoro::Task<void> _confirmStatus(QString failure);
     QCoro::Task<void> _incrementItem(Json line, qint64 quantity);
     QCoro::Task<void> _decrementItem(Json line, qint64 quantity);
     QCoro::Task<void> _refreshOrder();
@@ -81,17 +77,12 @@ private:
     QCoro::Task<void> _addProduct(Json product);
     qint64 _getItemQtyForProduct(qint64 productId) const;
     QCoro::Task<void> _showPaymentMethodDialog();
-    QPushButton* _buildPaymentOption(const QString& method, const QString& label,
-                                     const QString& icon, const QColor& colour);
     QCoro::Task<void> _closeBillWithPayment(QString method);
 
     void _rebuild();
     QWidget* _buildHeader();
     QWidget* _buildOrderContent();
-    QWidget* _buildLineCard(const Json& line);
     QWidget* _buildFooter();
-    QWidget* _buildPicker();
-    QWidget* _buildProductCard(const Json& product);
     void _buildTabController();
 
     Json m_order;
@@ -110,6 +101,8 @@ private:
     bool _showProductPicker = false;
 
     QPointer<BottomSheet> m_sheet;
+    // Where the outcome of a bill closing is told, whatever became of the sheet.
+    QPointer<QWidget> m_window;
     bool m_dismissed = false;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_body;

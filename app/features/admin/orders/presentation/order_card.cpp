@@ -1,4 +1,4 @@
-#include "core/widgets/order_card.h"
+#include "features/admin/orders/presentation/order_card.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +11,7 @@
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 
 StatusInfo OrderCard::_getStatusInfo(const QString& status) {
     return StatusInfo{orderStatusColor(status), orderStatusLabel(status)};
@@ -58,7 +59,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     count->setFont(AppTheme::font(13));
     // The count starts at the same leading edge as the title, whatever its own script.
     count->setAlignment(title->alignment());
-    count->setStyleSheet(QStringLiteral("color: #64748B;"));
+    setTextColor(count, styling::theme().textSecondary);
     middle->addWidget(count);
     row->addLayout(middle, 1);
 

@@ -1,0 +1,37 @@
+#include "features/admin/orders/presentation/bill_closing_message.h"
+
+#include "features/admin/orders/domain/bill_closing.h"
+#include "l10n/app_localizations.h"
+
+namespace {
+const QColor kTeal = QColor::fromRgba(0xFF009688);
+const QColor kReceiptFailureRed = QColor::fromRgba(0xFFD32F2F);
+}  // namespace
+
+SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* l10n) {
+    SnackBar bar;
+    if (!closing.printApplied) {
+        bar.text = l10n->orderUpdated();
+        bar.background = kTeal;
+    } else if (closing.printed.success) {
+        bar.text =
+            QStringLiteral("Fiş kesildi: ") + closing.printed.fiscalReceiptNo.value_or(QString());
+        bar.icon = QStringLiteral("receipt");
+        bar.background = kTeal;
+        bar.durationMs = 3000;
+        if (!closing.numberRecorded && closing.printed.fiscalReceiptNo) {
+            // Printed, but the backend does not know the number: said beside it, for longer.
+            bar.icon = QStringLiteral("warning");
+            bar.subtitle =
+                l10n->receiptNumberNotRecorded() + QStringLiteral(": ") + closing.reportFailure;
+            bar.durationMs = 6000;
+        }
+    } else {
+        bar.text =
+            QStringLiteral("Fiş kesilemedi: ") + closing.printed.errorMessage.value_or(QString());
+        bar.icon = QStringLiteral("warning");
+        bar.background = kReceiptFailureRed;
+        bar.durationMs = 5000;
+    }
+    return bar;
+}

@@ -1,0 +1,529 @@
+#include "features/admin/orders/presentation/order_detail_modal.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <optional>
+
+#include "core/di/injection.h"
+#include "core/json/answer_list.h"
+#include "core/network/api_client.h"
+#include "core/services/debug_log.h"
+#include "core/services/fiscal_service.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/orders/domain/bill_closing.h"
+#include "features/admin/orders/domain/order_changes.h"
+#include "features/admin/orders/presentation/bill_closing_message.h"
+#include "features/admin/orders/presentation/order_line_card.h"
+#include "features/admin/orders/presentation/order_product_picker.h"
+#include "features/admin/orders/presentation/order_sheet_kit.h"
+#include "features/admin/orders/presentation/order_sheet_parts.h"
+#include "features/admin/orders/presentation/payment_method_dialog.h"
+#include "features/menu/domain/menu_lists.h"
+#include "l10n/app_localizations.h"
+#include "shared/models/order_answer.h"
+#include "shared/models/order_model.h"
+#include "ui/icons.h"
+#include "ui/snack_bar.h"
+#include "ui/widgets.h"
+
+namespace {
+
+using namespace adminwidgets;
+
+// The sheet is as wide as a Material 3 bottom sheet may be; wider windows show the scrim
+// beside it.
+constexpr int kMaxSheetWidth = 640;
+
+double linesTotal(const Json& lines) {
+    double total = 0;
+    for (const Json& line : lines) total += lineTotal(line);
+    return total;
+}
+
+}  // namespace
+
+// ---- construction and showing
+
+OrderDetailModal::OrderDetailModal(Json order, std::function<void()> onUpdated, QWidget* parent)
+    : QWidget(parent), m_order(std::move(order)), m_onUpdated(std::move(onUpdated)) {
+    setObjectName(QStringLiteral("orderDetailModal"));
+    _apiClient = getIt.get<ApiClient>();
+    _items = orderItems(m_order);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    _rebuild();
+    // The menu for the picker is fetched once, as the sheet opens, without holding it up.
+    _loadProducts();
+}
+
+OrderDetailModal::~OrderDetailModal() = default;
+
+OrderDetailModal* OrderDetailModal::open(QWidget* context, Json order,
+                                         std::function<void()> onUpdated) {
+    auto* modal = new OrderDetailModal(std::move(order), std::move(onUpdated));
+    BottomSheetOptions options;
+    options.initialSize = 0.9;
+    options.dismissible = true;
+    options.maxWidth = kMaxSheetWidth;
+    options.dismissHandle = true;
+    BottomSheet* sheet = BottomSheet::show(context, modal, options);
+    modal->m_sheet = sheet;
+    modal->m_window = context->window();
+    connect(sheet, &BottomSheet::closed, modal, [modal] { modal->m_dismissed = true; });
+    return modal;
+}
+
+QCoro::Task<void> OrderDetailModal::show(QWidget* context, Json order,
+                                         std::function<void()> onUpdated) {
+    OrderDetailModal* modal = open(context, std::move(order), std::move(onUpdated));
+    QPointer<BottomSheet> sheet = modal->sheet();
+    if (!sheet) co_return;
+    co_await sheet->result();
+}
+
+void OrderDetailModal::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) _rebuild();
+    QWidget::changeEvent(event);
+}
+
+// ---- state helpers
+
+QString OrderDetailModal::_status() const {
+    return orderStatus(m_order);
+}
+
+bool OrderDetailModal::_isEditable() const {
+    return isOpenStatus(_status());
+}
+
+qint64 OrderDetailModal::_orderId() const {
+    return json::integer(m_order, "id").value_or(0);
+}
+
+bool OrderDetailModal::_isShown() const {
+    if (m_dismissed) return false;
+    return !m_sheet || !m_sheet->isClosed();
+}
+
+void OrderDetailModal::_setBusy(bool busy) {
+    if (_isLoading == busy) return;
+    _isLoading = busy;
+    // The picker shows nothing of the busy flag: its cards just ignore taps meanwhile.
+    if (!_showProductPicker) _rebuild();
+}
+
+void OrderDetailModal::_closeSheet() {
+    m_dismissed = true;
+    if (m_sheet && !m_sheet->isClosed()) m_sheet->close();
+}
+
+void OrderDetailModal::_runOnUpdated() {
+    if (m_onUpdated) m_onUpdated();
+}
+
+void OrderDetailModal::_showError(const QString& failure) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + failure);
+}
+
+OrderDetailModal::_StatusInfo OrderDetailModal::_getStatusInfo(const QString& status) const {
+    // The sheet names the status in the interface's language but keeps the colour the order
+    // card shows it in.
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QColor color = orderStatusColor(status);
+    if (status == OrderStatus::pending)
+        return {l10n->pending(), color, QStringLiteral("hourglass_empty")};
+    if (status == OrderStatus::confirmed)
+        return {l10n->confirmed(), color, QStringLiteral("check_circle_outline")};
+    if (status == OrderStatus::preparing)
+        return {l10n->preparing(), color, QStringLiteral("restaurant")};
+    if (status == OrderStatus::ready) return {l10n->ready(), color, QStringLiteral("check_circle")};
+    if (status == OrderStatus::served) return {l10n->served(), color, QStringLiteral("done_all")};
+    if (status == OrderStatus::closed) return {l10n->closed(), color, QStringLiteral("receipt")};
+    if (status == OrderStatus::cancelled)
+        return {l10n->cancelled(), color, QStringLiteral("cancel")};
+    return {status, color, QStringLiteral("info")};
+}
+
+// ---- building
+
+void OrderDetailModal::_rebuild() {
+    if (m_linesArea) m_linesScroll = m_linesArea->verticalScrollBar()->value();
+    if (m_body) {
+        // Deleted later: the button whose click led here may still be on the stack.
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    auto* body = new QWidget(m_layout->parentWidget());
+    body->setObjectName(QStringLiteral("orderDetailBody"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_buildHeader());
+    if (_showProductPicker) {
+        OrderPickerSource source;
+        source.categories = &_categories;
+        source.products = &_products;
+        source.lines = &_items;
+        source.menuReady = _hasTabController;
+        source.failure = _productsFailure;
+        source.selectedTab = _selectedTab;
+        OrderPickerActions actions;
+        actions.add = [this](const Json& product) { _addProduct(product); };
+        actions.done = [this] {
+            _showProductPicker = false;
+            _rebuild();
+        };
+        actions.tabChanged = [this](int tab) { _selectedTab = tab; };
+        actions.quantityOf = [this](qint64 productId) { return _getItemQtyForProduct(productId); };
+        actions.busy = [this] { return _isLoading; };
+        actions.retry = [this] {
+            _productsFailure.reset();
+            _rebuild();
+            _loadProducts();
+        };
+        column->addWidget(new OrderProductPicker(source, std::move(actions), body), 1);
+    } else {
+        column->addWidget(_buildOrderContent(), 1);
+        column->addWidget(_buildFooter());
+    }
+    m_layout->addWidget(body, 1);
+    body->show();
+    m_body = body;
+
+    if (m_linesArea && m_linesScroll > 0) {
+        const int value = m_linesScroll;
+        QPointer<QScrollArea> area = m_linesArea;
+        QTimer::singleShot(0, area, [area, value] {
+            if (area) area->verticalScrollBar()->setValue(value);
+        });
+    }
+}
+
+QWidget* OrderDetailModal::_buildHeader() {
+    if (_showProductPicker) {
+        return ordersheet::pickerHeader(
+            [this] {
+                _showProductPicker = false;
+                _rebuild();
+            },
+            this);
+    }
+    const _StatusInfo info = _getStatusInfo(_status());
+    return ordersheet::orderHeader(m_order, {info.label, info.color, info.icon}, this);
+}
+
+QWidget* OrderDetailModal::_buildOrderContent() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("orderContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 0, 20, 0);
+    column->setSpacing(12);
+
+    if (_isEditable()) {
+        column->addWidget(ordersheet::addProductsBar(
+            [this] {
+                _showProductPicker = true;
+                _rebuild();
+            },
+            content));
+    }
+    m_linesArea = nullptr;
+    if (_items.empty()) {
+        column->addWidget(ordersheet::emptyBasket(content), 1);
+        return content;
+    }
+
+    auto* area = new QScrollArea(content);
+    area->setObjectName(QStringLiteral("orderLinesArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("orderLines"));
+    list->setStyleSheet(QStringLiteral("QWidget#orderLines { background: transparent; }"));
+    auto* lines = new QVBoxLayout(list);
+    lines->setContentsMargins(0, 0, 0, 8);
+    lines->setSpacing(8);
+    for (const Json& line : _items) {
+        const qint64 quantity = OrderItemModel(line).quantity();
+        OrderLineCard::Actions actions;
+        actions.increment = [this, line, quantity] {
+            if (!_isLoading) _incrementItem(line, quantity);
+        };
+        actions.decrement = [this, line, quantity] {
+            if (!_isLoading) _decrementItem(line, quantity);
+        };
+        lines->addWidget(new OrderLineCard(line, _isEditable(), _isLoading, actions, list));
+    }
+    lines->addStretch(1);
+    area->setWidget(list);
+    column->addWidget(area, 1);
+    m_linesArea = area;
+    return content;
+}
+
+QWidget* OrderDetailModal::_buildFooter() {
+    ordersheet::FooterActions actions;
+    actions.changeTo = [this](const QString& status) { _updateStatus(status); };
+    actions.closeBill = [this] { _showPaymentMethodDialog(); };
+    return ordersheet::footer(_status(), linesTotal(_items), _isLoading, std::move(actions), this);
+}
+
+qint64 OrderDetailModal::_getItemQtyForProduct(qint64 productId) const {
+    for (const Json& line : _items) {
+        if (json::integer(line, "product_id") == productId)
+            return json::integer(line, "quantity").value_or(0);
+    }
+    return 0;
+}
+
+void OrderDetailModal::_buildTabController() {
+    _hasTabController = !_categories.empty();
+    _selectedTab = 0;
+}
+
+// ---- requests
+
+QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
+    QPointer<OrderDetailModal> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const qint64 orderId = _orderId();
+    auto answer = std::make_shared<orderchanges::Answer>(orderchanges::Answer::read);
+    const Request send = [api, orderId, status, answer]() -> QCoro::Task<void> {
+        QCoro::Task<orderchanges::Answer> change = orderchanges::updateStatus(api, orderId, status);
+        *answer = co_await std::move(change);
+    };
+    QCoro::Task<bool> sending = _sendChange(send);
+    const bool done = co_await std::move(sending);
+    if (!self || !done) co_return;
+    if (*answer == orderchanges::Answer::unreadable) {
+        const QString failure =
+            describeFailure(json::ShapeError("the status change's answer is not an object"));
+        QCoro::Task<void> confirming = self->_confirmStatus(failure);
+        co_await std::move(confirming);
+        co_return;
+    }
+    const QString message = AppLocalizations::of(self)->orderUpdated();
+    self->_closeSheet();
+    self->_runOnUpdated();
+    if (self) {
+        SnackBar bar;
+        bar.text = message;
+        showSnackBar(self, bar);
+    }
+}
+
+QCoro::Task<void> OrderDetailModal::_confirmStatus(QString failure) {
+    // A 2xx answer that cannot be read says nothing about the change: the sheet shows the
+    // order as the backend holds it and tells that the answer was not understood.
+    QPointer<OrderDetailModal> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const qint64 orderId = _orderId();
+    std::optional<Json> record;
+    try {
+        QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
+        const Json answer = co_await std::move(fetch);
+        record = orderchanges::orderRecordFrom(answer);
+    } catch (...) {
+        debugPrint(QStringLiteral("Failed to read the order: ") +
+                   describeFailure(std::current_exception()));
+    }
+    if (!self || !self->_isShown()) co_return;
+    if (record) {
+        if (const std::optional<QString> status = json::string(*record, "status"))
+            self->m_order["status"] = status->toStdString();
+        try {
+            self->_items = orderLinesFrom(*record);
+        } catch (const std::exception&) {
+            // The lines stay as they were.
+        }
+    }
+    self->_isLoading = false;
+    self->_rebuild();
+    self->_showError(failure);
+    self->_runOnUpdated();
+}
+
+QCoro::Task<void> OrderDetailModal::_incrementItem(Json line, qint64 quantity) {
+    QPointer<OrderDetailModal> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const qint64 orderId = _orderId();
+    const qint64 lineId = json::integer(line, "id").value_or(0);
+    const Request send = [api, orderId, lineId, quantity] {
+        return orderchanges::setLineQuantity(api, orderId, lineId, quantity + 1);
+    };
+    QCoro::Task<bool> sending = _sendChange(send);
+    const bool done = co_await std::move(sending);
+    if (!self || !done) co_return;
+    co_await self->_refreshOrder();
+}
+
+QCoro::Task<void> OrderDetailModal::_decrementItem(Json line, qint64 quantity) {
+    QPointer<OrderDetailModal> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const qint64 orderId = _orderId();
+    const qint64 lineId = json::integer(line, "id").value_or(0);
+    // The last unit goes with its line, without asking.
+    const qint64 remaining = quantity > 1 ? quantity - 1 : 0;
+    const Request send = [api, orderId, lineId, remaining] {
+        return orderchanges::setLineQuantity(api, orderId, lineId, remaining);
+    };
+    QCoro::Task<bool> sending = _sendChange(send);
+    const bool done = co_await std::move(sending);
+    if (!self || !done) co_return;
+    co_await self->_refreshOrder();
+}
+
+QCoro::Task<void> OrderDetailModal::_refreshOrder() {
+    QPointer<OrderDetailModal> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const qint64 orderId = _orderId();
+    std::optional<Json> answer;
+    try {
+        QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
+        answer = co_await std::move(fetch);
+    } catch (...) {
+    }
+    if (!self || !self->_isShown()) co_return;
+    if (!answer) {
+        // A failed refresh after a successful change says nothing; the lines stay.
+        self->_setBusy(false);
+        co_return;
+    }
+    // An answer that cannot be read is a failed refresh: the lines stay.
+    Json items;
+    try {
+        items = orderLinesFrom(*answer);
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("Failed to read the order: ") + QString::fromUtf8(e.what()));
+        self->_setBusy(false);
+        co_return;
+    }
+    self->_items = std::move(items);
+    self->_isLoading = false;
+    self->_rebuild();
+    self->_runOnUpdated();
+}
+
+QCoro::Task<void> OrderDetailModal::_loadProducts() {
+    QPointer<OrderDetailModal> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    menuanswers::MenuLists menu;
+    try {
+        QCoro::Task<menuanswers::MenuLists> load = menuanswers::loadMenuLists(api);
+        menu = co_await std::move(load);
+    } catch (...) {
+        // The sheet may have closed during the wait: nothing more is done for a gone sheet.
+        if (self && self->_isShown()) {
+            const QString failure = describeFailure(std::current_exception());
+            debugPrint(QStringLiteral("Failed to load products: ") + failure);
+            self->_productsFailure = failure;
+            if (self->_showProductPicker) self->_rebuild();
+        }
+        co_return;
+    }
+    if (!self || !self->_isShown()) co_return;
+    self->_productsFailure.reset();
+    self->_categories = std::move(menu.categories);
+    self->_products = std::move(menu.products);
+    self->_buildTabController();
+    if (self->_showProductPicker) self->_rebuild();
+}
+
+QCoro::Task<void> OrderDetailModal::_addProduct(Json product) {
+    QPointer<OrderDetailModal> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const qint64 orderId = _orderId();
+    const qint64 productId = json::integer(product, "id").value_or(0);
+    const Request send = [api, orderId, productId] {
+        return orderchanges::addProduct(api, orderId, productId);
+    };
+    QCoro::Task<bool> sending = _sendChange(send);
+    const bool done = co_await std::move(sending);
+    if (!self || !done) co_return;
+    co_await self->_refreshOrder();
+}
+
+QCoro::Task<bool> OrderDetailModal::_sendChange(Request send) {
+    QPointer<OrderDetailModal> self(this);
+    _setBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await send();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->_isShown()) co_return false;
+    if (failure) {
+        self->_setBusy(false);
+        self->_showError(describeFailure(failure));
+        co_return false;
+    }
+    co_return true;
+}
+
+// ---- bill closing
+
+QCoro::Task<void> OrderDetailModal::_showPaymentMethodDialog() {
+    QPointer<OrderDetailModal> self(this);
+    const std::optional<QString> method = co_await paymentdialog::askPaymentMethod(this);
+    if (!self || !self->_isShown()) co_return;
+    // Dismissed: no method, nothing happens.
+    if (!method) co_return;
+    QCoro::Task<void> closing = self->_closeBillWithPayment(*method);
+    co_await std::move(closing);
+}
+
+QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
+    QPointer<OrderDetailModal> self(this);
+    _setBusy(true);
+    // Everything the closing needs is copied now: the sheet may be dismissed (and gone)
+    // before the bill is closed, printed and its number reported, and its outcome is still
+    // told and its opener still reloads.
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const std::shared_ptr<FiscalService> fiscal =
+        getIt.isRegistered<FiscalService>() ? getIt.get<FiscalService>() : nullptr;
+    const QPointer<QWidget> host = m_window ? m_window.data() : window();
+    const std::function<void()> onUpdated = m_onUpdated;
+    // The receipt lists the lines as the sheet shows them after its last refresh, which is
+    // what the backend holds, not the lines the order had when the sheet opened.
+    Json receiptOrder = m_order;
+    receiptOrder["items"] = _items;
+
+    // Called apart from its co_await: this compiler destroys a temporary of an awaited call
+    // twice.
+    QCoro::Task<BillClosing> closingTask = closeBill(api, fiscal, receiptOrder, method);
+    const BillClosing closing = co_await std::move(closingTask);
+
+    if (!closing.closed) {
+        // The sheet stays open with its actions, so that the closing may be tried again.
+        if (self && self->_isShown()) {
+            self->_setBusy(false);
+            self->_showError(closing.closeFailure);
+        } else if (host) {
+            showErrorSnackBar(host, AppLocalizations::of(host)->error() + QStringLiteral(": ") +
+                                        closing.closeFailure);
+        }
+        co_return;
+    }
+    if (self && self->_isShown()) self->_closeSheet();
+    if (onUpdated) onUpdated();
+    if (host) showSnackBar(host, billClosingMessage(closing, AppLocalizations::of(host)));
+}

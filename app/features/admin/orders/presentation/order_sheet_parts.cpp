@@ -1,0 +1,219 @@
+#include "features/admin/orders/presentation/order_sheet_parts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/admin_widgets.h"
+#include "features/admin/orders/presentation/order_sheet_kit.h"
+#include "l10n/app_localizations.h"
+#include "shared/models/order_model.h"
+#include "ui/icons.h"
+#include "ui/widgets.h"
+
+namespace ordersheet {
+
+using namespace adminwidgets;
+
+namespace {
+const QColor kTeal = QColor::fromRgba(0xFF009688);
+const QColor kBlueGrey = QColor::fromRgba(0xFF607D8B);
+}  // namespace
+
+QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context) {
+    const AppLocalizations* l10n = AppLocalizations::of(context);
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("sheetHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 4, 20, 12);
+    row->setSpacing(12);
+    const Colours shades = colours();
+    const OrderModel model(order);
+    row->addWidget(iconCircle(QStringLiteral("table_restaurant"), 48, kIndigo, header, 0.12));
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(textLabel(model.tableName().value_or(l10n->tableLabel()), header, 20, 700,
+                                QStringLiteral("sheetTitleLabel")));
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    if (const Json* category = model.tableCategory()) {
+        auto* chip = textLabel(json::string(*category, "name").value_or(QString()), header, 11, 600,
+                               QStringLiteral("categoryChip"));
+        chip->setStyleSheet(
+            QStringLiteral("background: %1; color: #B45309; border-radius: 6px; padding: 2px 8px;")
+                .arg(rgba(kAmber, 0.18)));
+        chips->addWidget(chip);
+    }
+    if (model.user()) {
+        chips->addWidget(icons::label(QStringLiteral("person"), 14, shades.secondary, header));
+        auto* waiter = textLabel(model.userName().value_or(l10n->waiter()), header, 12, 400,
+                                 QStringLiteral("waiterLabel"));
+        setTextColor(waiter, shades.secondary);
+        chips->addWidget(waiter);
+    }
+    chips->addStretch(1);
+    column->addLayout(chips);
+    row->addLayout(column, 1);
+
+    auto* statusPill = new QFrame(header);
+    statusPill->setObjectName(QStringLiteral("statusPill"));
+    statusPill->setAttribute(Qt::WA_StyledBackground);
+    statusPill->setStyleSheet(
+        QStringLiteral("QFrame#statusPill { background: %1; border-radius: 14px; }")
+            .arg(rgba(info.color, 0.15)));
+    statusPill->setFixedHeight(30);
+    auto* pillRow = new QHBoxLayout(statusPill);
+    pillRow->setContentsMargins(10, 5, 12, 5);
+    pillRow->setSpacing(6);
+    pillRow->addWidget(icons::label(info.icon, 16, info.color, statusPill));
+    auto* pillText = textLabel(info.label, statusPill, 13, 600, QStringLiteral("statusPillLabel"));
+    pillText->setStyleSheet(QStringLiteral("color: %1;").arg(info.color.name()));
+    pillRow->addWidget(pillText);
+    row->addWidget(statusPill, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget* pickerHeader(std::function<void()> back, QWidget* context) {
+    const AppLocalizations* l10n = AppLocalizations::of(context);
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("sheetHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 4, 20, 12);
+    row->setSpacing(12);
+    const bool rtl = context->layoutDirection() == Qt::RightToLeft;
+
+    auto* button = new QToolButton(header);
+    button->setObjectName(QStringLiteral("pickerBackButton"));
+    button->setIcon(
+        icons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"),
+                    context->palette().color(QPalette::WindowText)));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QToolButton::clicked, header, [back = std::move(back)] {
+        if (back) back();
+    });
+    row->addWidget(button);
+    row->addWidget(
+        textLabel(l10n->selectProduct(), header, 18, 700, QStringLiteral("sheetTitleLabel")), 1);
+    return header;
+}
+
+QWidget* addProductsBar(std::function<void()> open, QWidget* parent) {
+    const AppLocalizations* l10n = AppLocalizations::of(parent);
+    // Icon and text in the button's own row keep their order in both writing directions.
+    auto* add = filledButton(QString(), kGreen, QStringLiteral("addProductsButton"), parent);
+    add->setAccessibleName(l10n->addProducts());
+    auto* row = new QHBoxLayout(add);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(8);
+    row->addStretch(1);
+    row->addWidget(icons::label(QStringLiteral("add"), 20, Qt::white, add));
+    auto* text = textLabel(l10n->addProducts(), add, 14, 600, QStringLiteral("buttonText"));
+    text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    row->addWidget(text);
+    row->addStretch(1);
+    passClicksThrough(add);
+    QObject::connect(add, &QPushButton::clicked, add, [open = std::move(open)] {
+        if (open) open();
+    });
+    return add;
+}
+
+QWidget* emptyBasket(QWidget* parent) {
+    const Colours shades = colours();
+    auto* empty = new QWidget(parent);
+    auto* column = new QVBoxLayout(empty);
+    column->addStretch(1);
+    column->addWidget(icons::label(QStringLiteral("shopping_basket"), 56, shades.muted, empty), 0,
+                      Qt::AlignHCenter);
+    auto* text = textLabel(AppLocalizations::of(parent)->cartEmpty(), empty, 15, 500,
+                           QStringLiteral("cartEmptyLabel"));
+    setTextColor(text, shades.muted);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return empty;
+}
+
+QWidget* footer(const QString& status, double total, bool busy, FooterActions actions,
+                QWidget* context) {
+    const AppLocalizations* l10n = AppLocalizations::of(context);
+    auto* footer = new QFrame;
+    footer->setObjectName(QStringLiteral("sheetFooter"));
+    footer->setAttribute(Qt::WA_StyledBackground);
+    footer->setStyleSheet(QStringLiteral("QFrame#sheetFooter { border-top: 1px solid %1; }")
+                              .arg(rgba(colours().border, colours().border.alphaF())));
+    auto* column = new QVBoxLayout(footer);
+    column->setContentsMargins(20, 12, 20, 16);
+    column->setSpacing(12);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(
+        textLabel(l10n->total(), footer, 18, 600, QStringLiteral("footerTotalTitle")));
+    totals->addStretch(1);
+    auto* amount =
+        textLabel(formatMoney(total), footer, 22, 700, QStringLiteral("footerTotalLabel"));
+    amount->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.name()));
+    totals->addWidget(amount);
+    column->addLayout(totals);
+
+    if (busy) {
+        column->addWidget(new ProgressCircle(footer, 32), 0, Qt::AlignHCenter);
+        footer->findChild<ProgressCircle*>()->setObjectName(QStringLiteral("footerProgress"));
+        return footer;
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto addAction = [&](QPushButton* button) { buttons->addWidget(button, 1); };
+    auto changeTo = [&actions](const QString& next) {
+        return [change = actions.changeTo, next] {
+            if (change) change(next);
+        };
+    };
+
+    if (status == OrderStatus::pending || status == OrderStatus::confirmed) {
+        auto* b = filledButton(l10n->startPreparingOrder(), kAmber,
+                               QStringLiteral("startPreparingButton"), footer);
+        QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::preparing));
+        addAction(b);
+    } else if (status == OrderStatus::preparing) {
+        auto* b =
+            filledButton(l10n->markReady(), kGreen, QStringLiteral("markReadyButton"), footer);
+        QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::ready));
+        addAction(b);
+    } else if (status == OrderStatus::ready) {
+        auto* b =
+            filledButton(l10n->markServed(), kBlueGrey, QStringLiteral("markServedButton"), footer);
+        QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::served));
+        addAction(b);
+    } else if (status == OrderStatus::served) {
+        auto* b = filledButton(l10n->closeBill(), kTeal, QStringLiteral("closeBillButton"), footer);
+        QObject::connect(b, &QPushButton::clicked, footer, [close = actions.closeBill] {
+            if (close) close();
+        });
+        addAction(b);
+    }
+    if (isOpenStatus(status)) {
+        // Cancelling asks nothing: the order goes at once.
+        auto* cancel = new QPushButton(l10n->cancelOrder(), footer);
+        cancel->setObjectName(QStringLiteral("cancelOrderButton"));
+        cancel->setCursor(Qt::PointingHandCursor);
+        cancel->setMinimumHeight(44);
+        cancel->setFont(AppTheme::font(14, 600));
+        cancel->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+                           " border-radius: 8px; padding: 10px 12px; }")
+                .arg(kRed.name()));
+        QObject::connect(cancel, &QPushButton::clicked, footer, changeTo(OrderStatus::cancelled));
+        addAction(cancel);
+    }
+    column->addLayout(buttons);
+    return footer;
+}
+
+}  // namespace ordersheet
