@@ -8,14 +8,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cmath>
 
 #include "app_fixture.h"
+#include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "form_openers.h"
 #include "ui/dialog.h"
 #include "ui/focus_ring.h"
@@ -272,6 +277,49 @@ private Q_SLOTS:
                                    QString(form).replace(QLatin1Char(' '), QLatin1Char('-')) +
                                    (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
         f->root()->applyTheme(false);
+    }
+
+    // The card menu of a product at the window's right edge opens inside the window.
+    void aCardMenuStaysInsideTheWindow() {
+        QVERIFY(openers().value(QStringLiteral("editor product dialog"))(*f));
+        Overlay* layer = nullptr;
+        QTRY_VERIFY((layer = Overlay::top(f->root())));
+        layer->close();
+        CardMenuButton* button = nullptr;
+        QTRY_VERIFY(
+            (button = f->root()->findChild<CardMenuButton*>(QStringLiteral("productMenuButton"))) &&
+            button->isVisible());
+        QMenu* menu = button->cardMenu();
+        menu->popup(button->mapToGlobal(QPoint(button->width(), button->height())));
+        QTRY_VERIFY(menu->isVisible());
+        const QRect window(f->root()->mapToGlobal(QPoint(0, 0)), f->root()->size());
+        QVERIFY2(window.contains(menu->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(menu->x())
+                                                                   .arg(menu->y())
+                                                                   .arg(menu->width())
+                                                                   .arg(menu->height())));
+        menu->close();
+    }
+
+    // A drop-down's list shows every row the window has room for, inside the window.
+    void aDropDownUsesTheRoomItHas() {
+        Json categories = Json::array();
+        for (int i = 1; i <= 14; ++i)
+            categories.push_back(
+                Json{{"id", i}, {"name", json::toStd(QStringLiteral("Kategori %1").arg(i))}});
+        showBulkPriceDialog(f->root(), categories);
+        QComboBox* box = nullptr;
+        QTRY_VERIFY((box = f->root()->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo"))) &&
+                    box->isVisible());
+        box->showPopup();
+        QWidget* popup = box->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        QCoreApplication::processEvents();
+        const QRect window(f->root()->mapToGlobal(QPoint(0, 0)), f->root()->size());
+        QVERIFY(window.contains(popup->geometry()));
+        // Fifteen rows fit in 720 pixels: none scrolls out of sight.
+        QCOMPARE(box->view()->verticalScrollBar()->maximum(), 0);
+        box->hidePopup();
     }
 
     // A click leaves no ring: the pointer shows where it is.
