@@ -4,9 +4,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QWheelEvent>
 
+#include "ui/focus_ring.h"
+
 namespace {
+
+// Rows a drop-down's list may show before it scrolls, when the window has room for them.
+constexpr int kListRows = 40;
 
 class DesktopInputFilter : public QObject {
 public:
@@ -30,6 +37,52 @@ private:
         wheel->accept();
     }
 
+    // A popup opened from a control (a card's menu, a drop-down's list) lies inside the
+    // window that opened it: below or above its control, wherever there is room, and as
+    // tall as the room allows.
+    static void keepInsideWindow(QWidget* popup) {
+        QWidget* opener = popup->parentWidget();
+        QWidget* window = opener ? opener->window() : nullptr;
+        if (!window || window == popup) return;
+        const QRect room(window->mapToGlobal(QPoint(0, 0)), window->size());
+        QRect shown = popup->geometry();
+        if (auto* combo = qobject_cast<QComboBox*>(opener)) {
+            // The list goes under the field or over it, on the side with the most room.
+            const QRect field(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+            const int below = room.bottom() - field.bottom();
+            const int above = field.top() - room.top();
+            const int wanted = shown.height();
+            if (wanted <= below || below >= above) {
+                shown.setHeight(qMin(wanted, below));
+                shown.moveTop(field.bottom() + 1);
+            } else {
+                shown.setHeight(qMin(wanted, above));
+                shown.moveBottom(field.top() - 1);
+            }
+        }
+        shown.setHeight(qMin(shown.height(), room.height()));
+        shown.setWidth(qMin(shown.width(), room.width()));
+        if (shown.right() > room.right()) shown.moveRight(room.right());
+        if (shown.left() < room.left()) shown.moveLeft(room.left());
+        if (shown.bottom() > room.bottom()) shown.moveBottom(room.bottom());
+        if (shown.top() < room.top()) shown.moveTop(room.top());
+        if (shown != popup->geometry()) popup->setGeometry(shown);
+    }
+
+    // A one-line field centres the box of the letters it holds, and an Arabic word or an
+    // emoji drawn from a fallback font has a taller box than the field's own font: centred,
+    // "Teras طاولة" rises and loses its tops. A field of its natural height draws its text
+    // from the top of its room instead, which is where centring puts a text of its own font,
+    // so every script stands on the same line. A taller field keeps its text centred.
+    static void keepBaseline(QLineEdit* edit) {
+        const Qt::Alignment vertical = edit->alignment() & Qt::AlignVertical_Mask;
+        if (vertical != Qt::AlignVCenter && vertical != Qt::AlignTop) return;
+        const bool natural = edit->height() <= edit->sizeHint().height();
+        const Qt::Alignment wanted = natural ? Qt::AlignTop : Qt::AlignVCenter;
+        if (vertical != wanted)
+            edit->setAlignment((edit->alignment() & ~Qt::AlignVertical_Mask) | wanted);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -38,7 +91,18 @@ protected:
                     // The wheel does not take the focus to a drop-down it passes over.
                     if (combo->focusPolicy() == Qt::WheelFocus)
                         combo->setFocusPolicy(Qt::StrongFocus);
+                    // Its list shows as many rows as the window has room for (see
+                    // keepInsideWindow), not a handful that scroll.
+                    combo->setMaxVisibleItems(qMax(combo->maxVisibleItems(), kListRows));
                 }
+                break;
+            case QEvent::Resize:
+                if (auto* edit = qobject_cast<QLineEdit*>(watched)) keepBaseline(edit);
+                break;
+            case QEvent::Show:
+                if (watched->isWidgetType() &&
+                    static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+                    keepInsideWindow(static_cast<QWidget*>(watched));
                 break;
             case QEvent::Wheel:
                 if (auto* combo = qobject_cast<QComboBox*>(watched)) {
@@ -46,6 +110,23 @@ protected:
                         passToParents(combo, static_cast<QWheelEvent*>(event));
                         return true;
                     }
+                }
+                break;
+            case QEvent::FocusIn:
+                if (watched->isWidgetType()) {
+                    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                        FocusRing::follow(static_cast<QWidget*>(watched));
+                    else if (reason != Qt::ActiveWindowFocusReason)
+                        FocusRing::follow(nullptr);
+                }
+                break;
+            case QEvent::FocusOut:
+                // A drop-down's list or a window coming back keeps the ring where it was.
+                if (watched == FocusRing::shownAround()) {
+                    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                        FocusRing::follow(nullptr);
                 }
                 break;
             default:

@@ -60,7 +60,7 @@ void AppDialog::setMessage(const QString& message) {
     auto* label = new PlainLabel(message, m_card);
     label->setObjectName(QStringLiteral("dialogMessage"));
     label->setWordWrap(true);
-    label->setFont(AppTheme::font(14));
+    label->setFont(fontForCodes(AppTheme::font(14), message));
     m_body->addWidget(label);
     label->show();
     place();
@@ -121,8 +121,12 @@ QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString mes
     auto* dialog = new AppDialog(context, title);
     dialog->setMessage(message);
     dialog->addButton(cancelText, false, QStringLiteral("cancelButton"));
-    dialog->addButton(confirmText, true, QStringLiteral("confirmButton"), destructive,
-                      destructive ? QColor(0xF4, 0x43, 0x36) : QColor());
+    QPushButton* confirm =
+        dialog->addButton(confirmText, true, QStringLiteral("confirmButton"), destructive,
+                          destructive ? QColor(0xF4, 0x43, 0x36) : QColor());
+    // The question's answer is what Enter gives, a red one too: Tab to the other button
+    // and Enter there to step back.
+    dialog->setDefaultButton(confirm);
     const QVariant answer = co_await dialog->exec();
     co_return answer.toBool();
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoroSignal>
 #include <QEvent>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -39,6 +41,29 @@ bool tabStop(const QWidget* widget, const QWidget* layer) {
            widget->isVisibleTo(layer) && !qobject_cast<const QScrollArea*>(widget);
 }
 
+// Return or the keypad's Enter, alone: Shift+Enter and the like stay with the field.
+bool isEnter(const QKeyEvent* event) {
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A text box of several lines: Enter starts a new line in it.
+bool takesLines(const QWidget* widget) {
+    if (auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+    return false;
+}
+
+// A button that Enter presses when it has the keyboard. A switch or a tick box is a choice in
+// the form, not an action: Enter on it gives the form's default action, as in a desktop dialog.
+QAbstractButton* pressable(QWidget* widget) {
+    if (qobject_cast<QPushButton*>(widget) || qobject_cast<QToolButton*>(widget)) {
+        auto* button = static_cast<QAbstractButton*>(widget);
+        if (!button->isCheckable()) return button;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Overlay::Overlay(QWidget* host, QColor scrim)
@@ -48,6 +73,8 @@ Overlay::Overlay(QWidget* host, QColor scrim)
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(host->rect());
     host->installEventFilter(this);
+    // Enter is seen before the field that has the keyboard takes it (see enterInField).
+    qApp->installEventFilter(this);
     m_focusBefore = QApplication::focusWidget();
     raise();
     show();
@@ -62,15 +89,22 @@ QAbstractButton* Overlay::defaultButton() const {
 }
 
 void Overlay::setDefaultButton(QAbstractButton* button) {
-    disconnect(m_defaultClicks);
     m_defaultButton = button;
-    if (!button) return;
-    // A field that presses the button on Enter itself has done so by the time the key
-    // reaches the layer: the press is not repeated.
-    m_defaultClicks = connect(button, &QAbstractButton::clicked, this, [this] {
-        m_defaultClickedThisTurn = true;
-        QTimer::singleShot(0, this, [this] { m_defaultClickedThisTurn = false; });
-    });
+}
+
+QAbstractButton* Overlay::defaultAction() const {
+    QAbstractButton* action = m_defaultButton.data();
+    if (!action) {
+        const auto buttons = findChildren<QPushButton*>();
+        for (QPushButton* button : buttons) {
+            if (button->isDefault() && button->isVisibleTo(this)) {
+                action = button;
+                break;
+            }
+        }
+    }
+    // A Save that cannot be pressed now (busy, or nothing to save yet) takes no Enter either.
+    return action && action->isVisible() && action->isEnabled() ? action : nullptr;
 }
 
 void Overlay::keepAboveLayers(QWidget* widget) {
@@ -161,6 +195,12 @@ void Overlay::cycleFocus(QWidget* from, bool next) {
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {
+    // The first of this layer's widgets that a key reaches is the one it was sent to: a key
+    // that it passes up reaches its holders, which are no fields, and then the layer.
+    if (event->type() == QEvent::KeyPress && !m_closed && !m_inField && watched != this &&
+        watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched)) &&
+        isEnter(static_cast<QKeyEvent*>(event)))
+        return enterInField(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
     if (watched == m_host &&
         (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
         setGeometry(m_host->rect());
@@ -188,27 +228,47 @@ void Overlay::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter) {
-        // Enter on a button reached with Tab presses it, as in a desktop dialog: a layer is
-        // no QDialog, so its buttons would otherwise only take the space bar.
-        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        if (button && isAncestorOf(button) && button->isEnabled()) {
-            button->click();
-            event->accept();
-            return;
+    if (isEnter(event)) {
+        // A field's Enter that came up to the layer has been answered in enterInField.
+        if (!m_inField) {
+            if (QAbstractButton* action = defaultAction()) action->click();
         }
-    }
-    if (enter && m_defaultButton && m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
-        QWidget* from = QApplication::focusWidget();
-        if (from && isAncestorOf(from) &&
-            (qobject_cast<QLineEdit*>(from) || qobject_cast<QAbstractSpinBox*>(from))) {
-            if (!m_defaultClickedThisTurn) m_defaultButton->click();
-            event->accept();
-            return;
-        }
+        event->accept();
+        return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool Overlay::enterInField(QWidget* field, QKeyEvent* event) {
+    // A button reached with Tab is pressed, as in a desktop dialog: a layer is no QDialog, so
+    // its buttons would otherwise only take the space bar.
+    if (QAbstractButton* button = pressable(field)) {
+        if (button->isEnabled()) button->click();
+        event->accept();
+        return true;
+    }
+    // A text box of several lines keeps Enter for a new line; a control of its own (a photo
+    // area) takes it itself or passes it up to the layer.
+    const bool oneLine = qobject_cast<QLineEdit*>(field) ||
+                         qobject_cast<QAbstractSpinBox*>(field) || qobject_cast<QComboBox*>(field);
+    if (!oneLine || takesLines(field)) return false;
+    QPointer<QAbstractButton> action = defaultAction();
+    if (!action) return false;
+    // The field has its turn first: a spin box takes in the typed number, a field with an
+    // input rule corrects it, and a form that presses Save on the field's Enter does so.
+    // What the turn did not press yet is pressed after it, so Save runs once either way.
+    bool pressed = false;
+    const QMetaObject::Connection watch =
+        connect(action, &QAbstractButton::clicked, this, [&pressed] { pressed = true; });
+    const QPointer<Overlay> self(this);
+    m_inField = true;
+    QCoreApplication::sendEvent(field, event);
+    if (!self) return true;
+    m_inField = false;
+    disconnect(watch);
+    if (!pressed && !m_closed && action && action == defaultAction()) action->click();
+    event->accept();
+    return true;
 }
 
 void Overlay::close(QVariant result) {

@@ -13,10 +13,11 @@ class QAbstractButton;
 // messages (snack bars) above them all.
 //
 // A layer takes the keyboard while it is up: its first text field gets the focus as it opens,
-// Escape does what a tap on the scrim does, and Enter in a one-line field presses the
-// default button, as it does on a button reached with Tab. Tab and Shift+Tab go round the top
-// layer's own controls and never reach the page (or a layer) beneath it. When it ends, the focus
-// goes back where it was.
+// and Escape does what a tap on the scrim does. Enter (and the keypad's Enter) gives the
+// layer's default action, its Save or confirm, from a one-line field, a drop-down or the layer
+// itself; on a button reached with Tab it presses that button, and a text box of several lines
+// keeps it for a new line. Tab and Shift+Tab go round the top layer's own controls and never
+// reach the page (or a layer) beneath it. When it ends, the focus goes back where it was.
 class Overlay : public QWidget {
     Q_OBJECT
 public:
@@ -31,9 +32,13 @@ public:
     // Completes with the result given to close() (invalid when dismissed).
     QCoro::Task<QVariant> result();
 
-    // The button that Enter in a one-line field presses (while it is shown and enabled).
+    // The button that Enter presses (while it is shown and enabled). Without one, the layer's
+    // shown push button marked default (QPushButton::setDefault) is pressed: a form made
+    // before its sheet marks its Save so.
     void setDefaultButton(QAbstractButton* button);
     QAbstractButton* defaultButton() const;
+    // The button Enter presses now, or null.
+    QAbstractButton* defaultAction() const;
 
     // The open layer on top in the window of `context`, or null.
     static Overlay* top(QWidget* context);
@@ -59,14 +64,16 @@ private:
     // Moves the keyboard to the next (or previous) control of this layer after `from`,
     // going round to the first (or last); the layer itself when it has none.
     void cycleFocus(QWidget* from, bool next);
+    // Enter reached the focused `field` of this layer first: it does its own part (a spin box
+    // reads what was typed, a field tells its form), then the default action follows, once.
+    bool enterInField(QWidget* field, QKeyEvent* event);
 
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_focusBefore;
     QPointer<QAbstractButton> m_defaultButton;
-    QMetaObject::Connection m_defaultClicks;
     QColor m_scrim;
     quint64 m_order = 0;
     bool m_closed = false;
-    bool m_defaultClickedThisTurn = false;
+    bool m_inField = false;
     QVariant m_result;
 };

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPicture>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTextDocument>
 
@@ -116,4 +117,11 @@ QString plainToolTip(const QString& text) {
     // original characters, keeping line breaks and runs of blanks.
     return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
            QStringLiteral("</p>");
+}
+
+QFont fontForCodes(QFont font, const QString& text) {
+    static const QRegularExpression code(QStringLiteral("\\b0[xX][0-9A-Fa-f]+\\b"));
+    if (code.match(text).hasMatch())
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
 }

@@ -60,3 +60,8 @@ private:
 // A tool tip that shows outside text as it was typed. Tool tips guess their format from the
 // text, so a note like "<i>no onions</i>" would be drawn in italics without this.
 QString plainToolTip(const QString& text);
+
+// `font` for drawing `text` as it is written: a text that names a byte ("0x06") goes without
+// the typeface's contextual forms, which would draw the x between two digits as a times
+// sign. Scripts that need shaping (Arabic) keep it.
+QFont fontForCodes(QFont font, const QString& text);

@@ -24,6 +24,7 @@ namespace {
 QPointer<QWidget> g_rootHost;
 QPointer<ScaffoldMessenger> g_rootMessenger;
 bool g_recordForTests = false;
+constexpr char kKeepClear[] = "_keepClearOfMessages";
 
 // What a person may be about to press or type into; a message is placed off them.
 bool isControl(const QWidget* widget) {
@@ -31,7 +32,7 @@ bool isControl(const QWidget* widget) {
            qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QAbstractSpinBox*>(widget) ||
            qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
-           qobject_cast<const QTabBar*>(widget);
+           qobject_cast<const QTabBar*>(widget) || widget->property(kKeepClear).toBool();
 }
 
 // The parts of the controls of `layer` that show, in the coordinates of `window`.
@@ -49,6 +50,10 @@ QList<QRect> controlsShownIn(QWidget* layer, QWidget* window) {
     return rects;
 }
 }  // namespace
+
+void ScaffoldMessenger::keepClear(QWidget* widget) {
+    widget->setProperty(kKeepClear, true);
+}
 
 void ScaffoldMessenger::recordForTests(bool on) {
     g_recordForTests = on;
@@ -147,7 +152,7 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         auto* text = new PlainLabel(bar.text, frame);
         text->setObjectName(QStringLiteral("snackBarText"));
         text->setWordWrap(true);
-        text->setFont(AppTheme::font(14));
+        text->setFont(fontForCodes(AppTheme::font(14), bar.text));
         text->setStyleSheet(QStringLiteral("color: %1;").arg(bar.foreground.name()));
         column->addWidget(text);
         if (!bar.subtitle.isEmpty()) {

@@ -43,6 +43,10 @@ public:
 
     explicit ScaffoldMessenger(QWidget* host);
 
+    // Marks a text that a message must not cover while it shows (the line naming where a
+    // code went): a bar is placed off it as it is off the controls.
+    static void keepClear(QWidget* widget);
+
     void showSnackBar(const SnackBar& bar);
     void hideCurrentSnackBar();
     QFrame* currentBar() const { return m_current; }

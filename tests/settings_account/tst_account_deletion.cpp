@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QCoroSignal>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,6 +10,7 @@
 #include "settings_test_support.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
+#include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
 using namespace settingstest;
@@ -303,6 +305,33 @@ private Q_SLOTS:
         codeField()->clear();
         QTest::keyClicks(codeField(), QStringLiteral("1234567"));
         QCOMPARE(codeField()->text(), QStringLiteral("123456"));
+    }
+
+    // Enter in the code asks the last question, as the delete button does.
+    void enterInTheCodeAsksTheLastQuestion() {
+        requestCode();
+        QApplication::setActiveWindow(f->root());
+        codeField()->setFocus();
+        QTest::keyClicks(codeField(), QStringLiteral("123456"));
+        QTest::keyClick(codeField(), Qt::Key_Return);
+        QTRY_VERIFY(AppDialog::current(f->root()));
+        QCOMPARE(confirmations(), 0);
+    }
+
+    // The "code sent" message leaves the line that names the number in sight.
+    void theCodeSentMessageKeepsOffTheNumber() {
+        requestCode();
+        QFrame* bar = nullptr;
+        QTRY_VERIFY((bar = ScaffoldMessenger::of(screen)->currentBar()) && bar->isVisible());
+        auto* sentTo = screen->findChild<QLabel*>(QStringLiteral("sentToLabel"));
+        QVERIFY(sentTo && sentTo->isVisible());
+        QCoreApplication::processEvents();
+        QWidget* window = bar->window();
+        const QRect line(sentTo->mapTo(window, QPoint(0, 0)), sentTo->size());
+        QVERIFY2(
+            !bar->geometry().intersects(line),
+            qPrintable(
+                QStringLiteral("bar at %1, line at %2").arg(bar->geometry().y()).arg(line.y())));
     }
 
     void sixCharactersOfAnyKindAreSentAsTyped() {

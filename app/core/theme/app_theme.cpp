@@ -91,6 +91,7 @@ ThemeData buildLight() {
     t.appBarForeground = QColor::fromRgba(0xFF1E293B);
     t.textPrimary = QColor::fromRgba(0xFF1E293B);
     t.textSecondary = QColor::fromRgba(0xFF64748B);
+    t.focusRing = QColor::fromRgba(0xFF4338CA);
     QPalette p;
     p.setColor(QPalette::Window, t.background);
     p.setColor(QPalette::WindowText, t.textPrimary);
@@ -126,6 +127,7 @@ ThemeData buildDark() {
     t.appBarForeground = QColor::fromRgba(0xFFF1F5F9);
     t.textPrimary = Qt::white;
     t.textSecondary = QColor(0xCB, 0xD5, 0xE1);
+    t.focusRing = QColor::fromRgba(0xFFA5B4FC);
     QPalette p;
     p.setColor(QPalette::Window, t.background);
     p.setColor(QPalette::WindowText, Qt::white);

@@ -25,6 +25,9 @@ struct ThemeData {
     QColor appBarForeground;
     QColor textPrimary;     // body large, titles
     QColor textSecondary;   // body medium
+    // The ring around the control the keyboard is on: 3:1 at least against every surface of
+    // the look (page, sheet, card).
+    QColor focusRing;
     QPalette palette;
     QString styleSheet;
 };

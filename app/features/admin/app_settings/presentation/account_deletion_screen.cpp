@@ -194,6 +194,8 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
     m_sentTo->setFont(AppTheme::font(14));
     m_sentTo->setAlignment(Qt::AlignCenter);
     m_sentTo->setWordWrap(true);
+    // "Code sent" shows while a person reads where it went.
+    ScaffoldMessenger::keepClear(m_sentTo);
     layout->addWidget(m_sentTo);
     m_remaining = textLabel(QString(), card, 14, 600, QStringLiteral("remainingLabel"));
     m_remaining->setAlignment(Qt::AlignCenter);
@@ -226,6 +228,10 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
         if (!_isLoading) _confirmDeletion();
     });
     layout->addWidget(m_deleteButton);
+    // Enter in the code asks the last question, as the button does.
+    connect(_codeController, &QLineEdit::returnPressed, m_deleteButton, [this] {
+        if (m_deleteButton->isEnabled()) m_deleteButton->click();
+    });
 
     m_resendButton = new QPushButton(card);
     m_resendButton->setObjectName(QStringLiteral("resendButton"));

@@ -21,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/auth_text_field.h"
+#include "ui/bidi_text.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
@@ -183,7 +184,11 @@ std::optional<QString> DomainSettingsScreen::validateDomain(const QString& text)
 
 void DomainSettingsScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) retranslate();
-    if (event->type() == QEvent::LayoutDirectionChange) _pointExamples();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        _pointExamples();
+        m_helperText->setText(bidi::isolateLeftToRightRuns(
+            AppLocalizations::of(this)->domainHelperText(), layoutDirection()));
+    }
     QWidget::changeEvent(event);
 }
 
@@ -206,7 +211,9 @@ void DomainSettingsScreen::retranslate() {
     m_formTitle->setText(l10n->requestDomain());
     m_domainField->setLabel(l10n->webAddress());
     m_domainField->lineEdit()->setPlaceholderText(l10n->domainPlaceholder());
-    m_helperText->setText(l10n->domainHelperText());
+    // "(بدون http://)": the address reads as it is typed.
+    m_helperText->setText(
+        bidi::isolateLeftToRightRuns(l10n->domainHelperText(), layoutDirection()));
     m_requestButtonText->setText(l10n->requestDomain());
     m_requestButton->setAccessibleName(l10n->requestDomain());
     m_customDomainTitle->setText(l10n->customDomainTitle());

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -99,6 +100,8 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_photo = new QStackedWidget(this);
     m_photo->setObjectName(QStringLiteral("photoArea"));
     m_photo->setCursor(Qt::PointingHandCursor);
+    // Tab reaches it; Space or Enter opens the picker, as a tap does.
+    m_photo->setFocusPolicy(Qt::StrongFocus);
     m_photo->setAttribute(Qt::WA_StyledBackground);
     m_photo->setStyleSheet(
         QStringLiteral("QStackedWidget#photoArea { background: #F1F5F9; border: 1px solid #CBD5E1;"
@@ -181,6 +184,8 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (onSave && !m_save->isBusy()) onSave();
     });
+    // Enter in a one-line field saves, from wherever the form is shown.
+    m_save->setDefault(true);
     footer->addWidget(m_save);
     outer->addLayout(footer);
 
@@ -272,6 +277,15 @@ void MenuProductForm::renderPhoto() {
 }
 
 bool MenuProductForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_photo && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool press = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                           key->key() == Qt::Key_Enter;
+        if (press && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && onPickPhoto) {
+            onPickPhoto();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && onPickPhoto) {
@@ -301,6 +315,7 @@ MenuCategoryForm::MenuCategoryForm(const std::optional<Json>& category, QWidget*
         if (onSave && !m_save->isBusy()) onSave();
     });
     connect(m_name, &QLineEdit::returnPressed, m_save, &QPushButton::click);
+    m_save->setDefault(true);
     column->addWidget(m_save);
     m_name->setFocus();
 }

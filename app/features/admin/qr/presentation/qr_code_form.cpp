@@ -165,6 +165,7 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
             .arg(kSaveGreen.name()));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     connect(m_name, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
+    m_saveButton->setDefault(true);
     column->addWidget(m_saveButton);
 
     _refresh();

@@ -113,6 +113,8 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
         // One request at a time: taps while it runs are ignored.
         if (!m_busy) Q_EMIT saveRequested();
     });
+    // Enter in a one-line field saves, as the button does.
+    m_save->setDefault(true);
     column->addWidget(m_save);
 
     retranslate();

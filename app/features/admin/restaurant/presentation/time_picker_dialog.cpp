@@ -47,6 +47,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
     } parts[] = {{hourBox, 23, hour, "hourSpinBox"}, {minuteBox, 59, minute, "minuteSpinBox"}};
     const QColor ink(0x37, 0x30, 0xA3);
     QList<QVBoxLayout*> columns;
+    QList<QWidget*> tabOrder;
     for (const auto& part : parts) {
         part.box->setObjectName(QString::fromLatin1(part.name));
         part.box->setRange(0, part.maximum);
@@ -75,23 +76,29 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
             button->setIconSize(QSize(28, 28));
             button->setAutoRaise(true);
             button->setCursor(Qt::PointingHandCursor);
-            // The keyboard stays in the box; the buttons are for the mouse.
-            button->setFocusPolicy(Qt::NoFocus);
+            // Tab reaches them; a click leaves the keyboard in the box, ready for typing.
+            button->setFocusPolicy(Qt::TabFocus);
             button->setMinimumSize(part.box->minimumWidth(), 36);
             QSpinBox* box = part.box;
-            QObject::connect(button, &QToolButton::clicked, box, [box, step] {
+            QObject::connect(button, &QToolButton::clicked, box, [box, button, step] {
                 box->stepBy(step);
+                if (button->hasFocus()) return;
                 box->setFocus();
                 box->selectAll();
             });
             return button;
         };
-        column->addWidget(stepButton("keyboard_arrow_up", base + QStringLiteral("UpButton"), 1));
+        QToolButton* up = stepButton("keyboard_arrow_up", base + QStringLiteral("UpButton"), 1);
+        QToolButton* down =
+            stepButton("keyboard_arrow_down", base + QStringLiteral("DownButton"), -1);
+        column->addWidget(up);
         column->addWidget(part.box);
-        column->addWidget(
-            stepButton("keyboard_arrow_down", base + QStringLiteral("DownButton"), -1));
+        column->addWidget(down);
         columns.append(column);
+        tabOrder << part.box << up << down;
     }
+    // Each number, then its two steps: hours before minutes.
+    for (int i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     row->addStretch(1);
     row->addLayout(columns[0]);
     auto* colon = new QLabel(QStringLiteral(":"), content);
