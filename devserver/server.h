@@ -72,11 +72,15 @@ struct Fault {
     bool malformed = false;  // cut the body off (still sent as JSON); the route still runs
     bool drop = false;       // abort the connection without running the route
     int times = -1;          // matching requests it applies to; -1: until the faults are cleared
+    // With a 3xx status: the answer sends the client back to the same target, marked so that
+    // the repeated request is answered by the route (a backend moved behind a proxy).
+    bool redirect = false;
 
     static Fault withStatus(int status, const Json& body = Json());
     static Fault delayed(int ms);
     static Fault malformedBody();
     static Fault droppedConnection();
+    static Fault redirected(int status);
 };
 
 struct LoggedRequest {

@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCoroSignal>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleHints>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -39,6 +41,74 @@ bool tabStop(const QWidget* widget, const QWidget* layer) {
            widget->isVisibleTo(layer) && !qobject_cast<const QScrollArea*>(widget);
 }
 
+// Keeps the second click of a double-click away from what lay under a layer that the first
+// click closed (a form's Save that saved at once, say): it would land on the card beneath and
+// open it. A press in the same window that comes within the double-click time and distance
+// of a press on a layer that closed in between is dropped, with the events of that press.
+class DoubleClickGuard : public QObject {
+public:
+    static DoubleClickGuard& instance() {
+        static auto* guard = new DoubleClickGuard(qApp);
+        return *guard;
+    }
+    void layerClosed(const QWidget* layer) {
+        if (m_sinceLastPress.isValid() && m_lastPressTarget &&
+            layer->isAncestorOf(m_lastPressTarget))
+            m_closedWindow = layer->window();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease)
+            return false;
+        if (!watched->isWidgetType()) return false;
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        const QStyleHints* hints = QGuiApplication::styleHints();
+        const QPointF at = mouse->globalPosition();
+        const auto near = [&](QPointF other) {
+            return (at - other).manhattanLength() <= hints->mouseDoubleClickDistance();
+        };
+        // The rest of a dropped click (its double-click event, its release) goes with it.
+        if (m_sinceDropped.isValid()) {
+            if (m_sinceDropped.elapsed() <= hints->mouseDoubleClickInterval() && near(m_dropped))
+                return true;
+            m_sinceDropped.invalidate();
+        }
+        if (type == QEvent::MouseButtonRelease) return false;
+        // A press goes to the widget under it and, ignored, on to its parents: one press.
+        if (m_sinceLastPress.isValid() && mouse->timestamp() == m_lastPressTime) return false;
+        auto* target = static_cast<QWidget*>(watched);
+        const bool secondClick =
+            m_closedWindow && target->window() == m_closedWindow && m_sinceLastPress.isValid() &&
+            m_sinceLastPress.elapsed() <= hints->mouseDoubleClickInterval() && near(m_lastPress);
+        m_closedWindow = nullptr;
+        if (secondClick) {
+            m_sinceLastPress.invalidate();
+            m_dropped = at;
+            m_sinceDropped.start();
+            return true;
+        }
+        m_lastPress = at;
+        m_lastPressTarget = target;
+        m_lastPressTime = mouse->timestamp();
+        m_sinceLastPress.start();
+        return false;
+    }
+
+private:
+    explicit DoubleClickGuard(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+    QElapsedTimer m_sinceLastPress;
+    QPointF m_lastPress;
+    QPointer<QWidget> m_lastPressTarget;
+    quint64 m_lastPressTime = 0;
+    QPointer<QWidget> m_closedWindow;
+    QElapsedTimer m_sinceDropped;
+    QPointF m_dropped;
+};
+
 }  // namespace
 
 Overlay::Overlay(QWidget* host, QColor scrim)
@@ -49,6 +119,7 @@ Overlay::Overlay(QWidget* host, QColor scrim)
     setGeometry(host->rect());
     host->installEventFilter(this);
     m_focusBefore = QApplication::focusWidget();
+    DoubleClickGuard::instance();
     raise();
     show();
     restack(host);
@@ -215,6 +286,7 @@ void Overlay::close(QVariant result) {
     if (m_closed) return;
     m_closed = true;
     m_result = result;
+    DoubleClickGuard::instance().layerClosed(this);
     const QWidget* focused = QApplication::focusWidget();
     const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
     hide();

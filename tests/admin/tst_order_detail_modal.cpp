@@ -470,7 +470,7 @@ private Q_SLOTS:
         // still report its own load failing (a connection error) meanwhile.
         const auto failures = [] {
             return g_debugLines
-                .filter(QStringLiteral("Failed to load products: Injected fault. (status 500)"))
+                .filter(QStringLiteral("Failed to load products: Injected fault. (durum 500)"))
                 .size();
         };
         if (fails) QTRY_COMPARE(failures(), 1);

@@ -17,6 +17,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
@@ -489,9 +490,10 @@ QCoro::Task<void> DomainSettingsScreen::_requestDomain() {
     const std::shared_ptr<DomainSubscriptionService> service = _service;
     std::optional<DomainStatus> status;
     std::optional<QString> failure;
+    auto refused = std::make_shared<std::exception_ptr>();
     try {
         const QString domain = text.trimmed();
-        status = co_await service->requestDomain(domain);
+        status = co_await service->requestDomain(domain, refused.get());
     } catch (const std::exception& e) {
         failure = describeFailure(e);
     }
@@ -502,6 +504,15 @@ QCoro::Task<void> DomainSettingsScreen::_requestDomain() {
         _status = status;
     _isLoading = false;
     _showBody();
+    if (save_outcome::isUncertain(*refused)) {
+        // A request may have been recorded: the status the backend holds is read again.
+        save_outcome::showUncertain(this);
+        co_await _loadStatus();
+    } else if (*refused) {
+        // The form stays with what was typed; the message says why it was refused.
+        const AppLocalizations* l10n = AppLocalizations::of(this);
+        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + describeFailure(*refused));
+    }
 }
 
 QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
