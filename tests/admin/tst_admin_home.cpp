@@ -456,6 +456,10 @@ private Q_SLOTS:
         QVERIFY(shown && !shown->isClosed());
         QCOMPARE(dialog(), shown.data());
         QCOMPARE(name->text(), QStringLiteral("Teras 9"));
+        AppFixture::screenshot(shown, QStringLiteral("kept-dialog-%1")
+                                          .arg(QTest::currentDataTag())
+                                          .replace(u' ', u'-')
+                                          .remove(u','));
         const QString confirm = QString::fromLatin1(editing ? "saveButton" : "addButton");
         QTRY_VERIFY(shown->findChild<QPushButton*>(confirm)->isEnabled());
 

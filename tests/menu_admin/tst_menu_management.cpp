@@ -771,6 +771,10 @@ private Q_SLOTS:
         }
         QVERIFY(category ? categoryForm() != nullptr : productForm() != nullptr);
         QCOMPARE(name->text(), QStringLiteral("Künefe 77"));
+        AppFixture::screenshot(form, QStringLiteral("kept-sheet-%1")
+                                         .arg(QTest::currentDataTag())
+                                         .replace(u' ', u'-')
+                                         .remove(u','));
         QVERIFY(category ? !categoryForm()->saveButton()->isBusy()
                          : !productForm()->saveButton()->isBusy());
     }

@@ -364,7 +364,8 @@ private Q_SLOTS:
         QTest::keyClicks(field, typed);
         QPointer<AppDialog> guard(dialog);
         QVERIFY(click(dialog, QStringLiteral("saveButton")));
-        QTRY_VERIFY(!guard || guard->isClosed());
+        // A failed save keeps the dialog with what was typed.
+        if (outcome != QLatin1String("error")) QTRY_VERIFY(!guard || guard->isClosed());
 
         if (!sent) {
             QCoreApplication::processEvents();
@@ -406,6 +407,10 @@ private Q_SLOTS:
         QCOMPARE(requestCount(f->server, "GET", "/domain/status"), 1);
         QCOMPARE(f->server.store().collection("domain_records")[0]["domain"],
                  "menu.lezzet.example");
+        QVERIFY(guard && !guard->isClosed());
+        QCOMPARE(field->text(), typed);
+        QTRY_VERIFY(guard->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+        guard->close();
     }
 
     void cancellingTheDialogSendsNothing() {
