@@ -51,7 +51,7 @@ class TestOrderDetailModal : public QObject {
 
     const AppLocalizations* l10n() { return AppLocalizations::of(f->root()); }
     // The devserver's injected faults answer {"message": "Injected fault."}.
-    QString errorPrefix() { return l10n()->error() + QStringLiteral(": Injected fault. (status "); }
+    QString errorPrefix() { return l10n()->error() + QStringLiteral(": Injected fault. (durum "); }
 
     QStringList actionButtons() {
         QStringList names;
