@@ -52,9 +52,14 @@ public:
         return *guard;
     }
     void layerClosed(const QWidget* layer) {
-        if (m_sinceLastPress.isValid() && m_lastPressTarget &&
-            layer->isAncestorOf(m_lastPressTarget))
-            m_closedWindow = layer->window();
+        if (!m_sinceLastPress.isValid() || !m_lastPressTarget ||
+            !layer->isAncestorOf(m_lastPressTarget))
+            return;
+        m_closedWindow = layer->window();
+        // A layer opened after this one (the same sheet built again) takes its clicks.
+        m_layersBefore.clear();
+        for (Overlay* open : m_closedWindow->findChildren<Overlay*>(Qt::FindDirectChildrenOnly))
+            if (!open->isClosed()) m_layersBefore.append(open);
     }
 
 protected:
@@ -80,9 +85,10 @@ protected:
         // A press goes to the widget under it and, ignored, on to its parents: one press.
         if (m_sinceLastPress.isValid() && mouse->timestamp() == m_lastPressTime) return false;
         auto* target = static_cast<QWidget*>(watched);
-        const bool secondClick =
-            m_closedWindow && target->window() == m_closedWindow && m_sinceLastPress.isValid() &&
-            m_sinceLastPress.elapsed() <= hints->mouseDoubleClickInterval() && near(m_lastPress);
+        const bool secondClick = m_closedWindow && target->window() == m_closedWindow &&
+                                 !inNewerLayer(target) && m_sinceLastPress.isValid() &&
+                                 m_sinceLastPress.elapsed() <= hints->mouseDoubleClickInterval() &&
+                                 near(m_lastPress);
         m_closedWindow = nullptr;
         if (secondClick) {
             m_sinceLastPress.invalidate();
@@ -100,11 +106,20 @@ protected:
 private:
     explicit DoubleClickGuard(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
+    bool inNewerLayer(QWidget* target) const {
+        for (QWidget* w = target; w; w = w->parentWidget()) {
+            auto* layer = qobject_cast<Overlay*>(w);
+            if (layer && !layer->isClosed()) return !m_layersBefore.contains(layer);
+        }
+        return false;
+    }
+
     QElapsedTimer m_sinceLastPress;
     QPointF m_lastPress;
     QPointer<QWidget> m_lastPressTarget;
     quint64 m_lastPressTime = 0;
     QPointer<QWidget> m_closedWindow;
+    QList<QPointer<Overlay>> m_layersBefore;
     QElapsedTimer m_sinceDropped;
     QPointF m_dropped;
 };

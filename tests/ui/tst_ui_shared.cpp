@@ -601,6 +601,33 @@ private Q_SLOTS:
         QCOMPARE(clicks, cardClicks + 1);
     }
 
+    // A layer built again in the place of the one that closed (a sheet that reopens with
+    // the new quantity) takes the next click at once: only what lay under it is kept out.
+    void aLayerOpenedInThePlaceOfTheClosedOneTakesTheClick() {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int clicks = 0;
+        QPointer<QPushButton> next;
+        auto* first = new AppDialog(&window, QStringLiteral("Sepet"));
+        QPushButton* minus =
+            first->addButton(QStringLiteral("-"), true, QStringLiteral("minusButton"), true);
+        connect(minus, &QPushButton::clicked, this, [&] {
+            auto* again = new AppDialog(&window, QStringLiteral("Sepet"));
+            next = again->addButton(QStringLiteral("-"), true, QStringLiteral("minusButton"), true);
+            connect(next, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        });
+        QTRY_VERIFY(minus->isVisible());
+        const QPoint at = minus->mapTo(&window, minus->rect().center());
+        QTest::mouseClick(minus, Qt::LeftButton);
+        QVERIFY(next);
+        QTRY_VERIFY(next->isVisible());
+        QCOMPARE(next->mapTo(&window, next->rect().center()), at);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
     void areaWithoutReloadDoesNothing() {
         PullToRefreshArea area;
         area.refresh();
