@@ -74,6 +74,16 @@ std::variant<FaultCommand, QString> parseFaultCommand(const QString& line) {
         }
         return command;
     }
+    if (verb == QLatin1String("redirect")) {
+        if (!readTarget(words, &command, &error)) return error;
+        if (words.size() != 4) return QStringLiteral("redirect needs a method, a path and a code");
+        bool ok = false;
+        const int status = words.at(3).toInt(&ok);
+        if (!ok || status < 300 || status > 399)
+            return QStringLiteral("not a redirect status: %1").arg(words.at(3));
+        command.fault = Fault::redirected(status);
+        return command;
+    }
     if (verb != QLatin1String("status"))
         return QStringLiteral("unknown command %1 (type help)").arg(words.first());
 
@@ -113,6 +123,8 @@ QString faultCommandHelp() {
         "\"errors\"}\n"
         "  cut METHOD PATH    run the route but cut its JSON body off\n"
         "  html METHOD PATH   answer 200 with an HTML maintenance page\n"
+        "  redirect METHOD PATH CODE   answer CODE (3xx) sending the client back to the same "
+        "path\n"
         "  clear              answer normally again\n"
         "  help               this text\n"
         "the first fault that matches a request answers it; clear before changing one");

@@ -80,7 +80,8 @@ int main(int argc, char* argv[]) {
     // the moment it read the terminal.
     const QCommandLineOption faultsOption(
         QStringLiteral("fault-commands"),
-        QStringLiteral("Read fault commands (status, cut, html, clear) from standard input."));
+        QStringLiteral(
+            "Read fault commands (status, cut, html, redirect, clear) from standard input."));
     parser.addOption(portOption);
     parser.addOption(seedOption);
     parser.addOption(cashOption);

@@ -147,6 +147,14 @@ Fault Fault::malformedBody() {
     return f;
 }
 
+Fault Fault::redirected(int status) {
+    Fault f;
+    f.status = status;
+    f.redirect = true;
+    f.body = "{}";
+    return f;
+}
+
 Fault Fault::droppedConnection() {
     Fault f;
     f.drop = true;
@@ -319,7 +327,10 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     entry.receivedAt = QDateTime::currentDateTimeUtc();
     m_log.append(entry);
 
-    const std::optional<Fault> fault = takeFault(in.method, relative);
+    // The request a redirect fault sent back is answered by its route.
+    const std::optional<Fault> fault = in.query.hasQueryItem(QStringLiteral("_redirected"))
+                                           ? std::nullopt
+                                           : takeFault(in.method, relative);
     const bool close =
         headerValue(in.headers, "Connection").compare("close", Qt::CaseInsensitive) == 0;
     const int sequence = entry.sequence;
@@ -341,6 +352,12 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
             response.body = fault->body.isEmpty() ? QByteArray(R"({"message":"Injected fault."})")
                                                   : fault->body;
             if (!fault->contentType.isEmpty()) response.contentType = fault->contentType;
+            if (fault->redirect) {
+                QUrlQuery query = in.query;
+                query.addQueryItem(QStringLiteral("_redirected"), QStringLiteral("1"));
+                const QString target = withQuery(in.path, query);
+                response.headers.append({QByteArray("Location"), target.toUtf8()});
+            }
         } else {
             response = dispatch(in);
         }

@@ -73,12 +73,16 @@ struct Fault {
     bool drop = false;       // abort the connection without running the route
     bool held = false;       // keep the answer until releaseHeldAnswers() (the route runs then)
     int times = -1;          // matching requests it applies to; -1: until the faults are cleared
+    // With a 3xx status: the answer sends the client back to the same target, marked so that
+    // the repeated request is answered by the route (a backend moved behind a proxy).
+    bool redirect = false;
 
     static Fault withStatus(int status, const Json& body = Json());
     static Fault delayed(int ms);
     static Fault malformedBody();
     static Fault droppedConnection();
     static Fault heldAnswer();
+    static Fault redirected(int status);
 };
 
 struct LoggedRequest {

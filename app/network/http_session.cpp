@@ -153,7 +153,10 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
         const auto outcome = reply->error() == QNetworkReply::OperationCanceledError
                                  ? HttpAnswer::Outcome::Cancelled
                                  : HttpAnswer::Outcome::ConnectionError;
-        co_return failure(outcome, reply->errorString());
+        HttpAnswer broken = failure(outcome, reply->errorString());
+        // The status that did come tells the caller whether the backend took the request.
+        if (statusAttr.isValid()) broken.status = statusAttr.toInt();
+        co_return broken;
     }
     HttpAnswer answer;
     answer.status = statusAttr.toInt();

@@ -111,6 +111,22 @@ QString timedOutText() {
     return QCoreApplication::translate("QAbstractSocket", "Socket operation timed out");
 }
 
+network_module::RegisterReply::Socket socketKind(QAbstractSocket::SocketError error) {
+    using Socket = network_module::RegisterReply::Socket;
+    switch (error) {
+        case QAbstractSocket::ConnectionRefusedError:
+            return Socket::Refused;
+        case QAbstractSocket::RemoteHostClosedError:
+            return Socket::Reset;
+        case QAbstractSocket::HostNotFoundError:
+            return Socket::HostNotFound;
+        case QAbstractSocket::SocketTimeoutError:
+            return Socket::TimedOut;
+        default:
+            return Socket::Other;
+    }
+}
+
 // The device hanging up is the end of its reply, not a failure of the link.
 bool isPeerClose(QAbstractSocket::SocketError error) {
     return error == QAbstractSocket::RemoteHostClosedError ||
@@ -175,23 +191,25 @@ QCoro::Task<network_module::RegisterReply> talkToRegister(QString host, quint16 
                                                           std::function<QByteArray()> buildRequest,
                                                           qsizetype maxReplyBytes, quint8 endByte) {
     using network_module::RegisterReply;
-    auto failed = [](QString message) {
+    auto failed = [](QString message, RegisterReply::Socket socket = RegisterReply::Socket::None) {
         RegisterReply result;
         result.failure = std::move(message);
+        result.socket = socket;
         return result;
     };
+    RegisterReply::Socket socketFault = RegisterReply::Socket::None;
     QTcpSocket socket;
     socket.connectToHost(host, port);
     const QDeadlineTimer connectDeadline(timeout);
     while (socket.state() != QAbstractSocket::ConnectedState) {
         if (socket.state() == QAbstractSocket::UnconnectedState) {
             qCWarning(lcRegisterLink) << "cash register unreachable:" << socket.errorString();
-            co_return failed(kSocketFailure + socket.errorString());
+            co_return failed(kSocketFailure + socket.errorString(), socketKind(socket.error()));
         }
         SocketActivity activity(socket, remaining(connectDeadline));
         if (co_await activity.wait() == SocketWake::timeout) {
             socket.abort();
-            co_return failed(kSocketFailure + timedOutText());
+            co_return failed(kSocketFailure + timedOutText(), RegisterReply::Socket::TimedOut);
         }
     }
 
@@ -205,8 +223,10 @@ QCoro::Task<network_module::RegisterReply> talkToRegister(QString host, quint16 
     }
 
     QByteArray reply;
-    if (!failure && socket.write(request) != request.size())
+    if (!failure && socket.write(request) != request.size()) {
         failure = kSocketFailure + socket.errorString();
+        socketFault = socketKind(socket.error());
+    }
 
     QDeadlineTimer idle(timeout);
     while (!failure) {
@@ -223,10 +243,13 @@ QCoro::Task<network_module::RegisterReply> talkToRegister(QString host, quint16 
             continue;
         }
         if (socket.state() != QAbstractSocket::ConnectedState) {
-            if (!isPeerClose(socket.error()))
+            if (!isPeerClose(socket.error())) {
                 failure = kSocketFailure + socket.errorString();
-            else if (const std::optional<QString> reset = end.resetMessage())
+                socketFault = socketKind(socket.error());
+            } else if (const std::optional<QString> reset = end.resetMessage()) {
                 failure = kSocketFailure + *reset;
+                socketFault = RegisterReply::Socket::Reset;
+            }
             break;
         }
         SocketActivity activity(socket, remaining(idle));
@@ -238,7 +261,7 @@ QCoro::Task<network_module::RegisterReply> talkToRegister(QString host, quint16 
 
     if (failure) {
         qCWarning(lcRegisterLink) << "receipt not printed:" << *failure;
-        co_return failed(*failure);
+        co_return failed(*failure, socketFault);
     }
     RegisterReply result;
     result.bytes = reply;

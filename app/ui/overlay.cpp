@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoroSignal>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleHints>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -64,6 +66,89 @@ QAbstractButton* pressable(QWidget* widget) {
     return nullptr;
 }
 
+// Keeps the second click of a double-click away from what lay under a layer that the first
+// click closed (a form's Save that saved at once, say): it would land on the card beneath and
+// open it. A press in the same window that comes within the double-click time and distance
+// of a press on a layer that closed in between is dropped, with the events of that press.
+class DoubleClickGuard : public QObject {
+public:
+    static DoubleClickGuard& instance() {
+        static auto* guard = new DoubleClickGuard(qApp);
+        return *guard;
+    }
+    void layerClosed(const QWidget* layer) {
+        if (!m_sinceLastPress.isValid() || !m_lastPressTarget ||
+            !layer->isAncestorOf(m_lastPressTarget))
+            return;
+        m_closedWindow = layer->window();
+        // A layer opened after this one (the same sheet built again) takes its clicks.
+        m_layersBefore.clear();
+        for (Overlay* open : m_closedWindow->findChildren<Overlay*>(Qt::FindDirectChildrenOnly))
+            if (!open->isClosed()) m_layersBefore.append(open);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease)
+            return false;
+        if (!watched->isWidgetType()) return false;
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        const QStyleHints* hints = QGuiApplication::styleHints();
+        const QPointF at = mouse->globalPosition();
+        const auto near = [&](QPointF other) {
+            return (at - other).manhattanLength() <= hints->mouseDoubleClickDistance();
+        };
+        // The rest of a dropped click (its double-click event, its release) goes with it.
+        if (m_sinceDropped.isValid()) {
+            if (m_sinceDropped.elapsed() <= hints->mouseDoubleClickInterval() && near(m_dropped))
+                return true;
+            m_sinceDropped.invalidate();
+        }
+        if (type == QEvent::MouseButtonRelease) return false;
+        // A press goes to the widget under it and, ignored, on to its parents: one press.
+        if (m_sinceLastPress.isValid() && mouse->timestamp() == m_lastPressTime) return false;
+        auto* target = static_cast<QWidget*>(watched);
+        const bool secondClick = m_closedWindow && target->window() == m_closedWindow &&
+                                 !inNewerLayer(target) && m_sinceLastPress.isValid() &&
+                                 m_sinceLastPress.elapsed() <= hints->mouseDoubleClickInterval() &&
+                                 near(m_lastPress);
+        m_closedWindow = nullptr;
+        if (secondClick) {
+            m_sinceLastPress.invalidate();
+            m_dropped = at;
+            m_sinceDropped.start();
+            return true;
+        }
+        m_lastPress = at;
+        m_lastPressTarget = target;
+        m_lastPressTime = mouse->timestamp();
+        m_sinceLastPress.start();
+        return false;
+    }
+
+private:
+    explicit DoubleClickGuard(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+    bool inNewerLayer(QWidget* target) const {
+        for (QWidget* w = target; w; w = w->parentWidget()) {
+            auto* layer = qobject_cast<Overlay*>(w);
+            if (layer && !layer->isClosed()) return !m_layersBefore.contains(layer);
+        }
+        return false;
+    }
+
+    QElapsedTimer m_sinceLastPress;
+    QPointF m_lastPress;
+    QPointer<QWidget> m_lastPressTarget;
+    quint64 m_lastPressTime = 0;
+    QPointer<QWidget> m_closedWindow;
+    QList<QPointer<Overlay>> m_layersBefore;
+    QElapsedTimer m_sinceDropped;
+    QPointF m_dropped;
+};
+
 }  // namespace
 
 Overlay::Overlay(QWidget* host, QColor scrim)
@@ -76,6 +161,7 @@ Overlay::Overlay(QWidget* host, QColor scrim)
     // Enter is seen before the field that has the keyboard takes it (see enterInField).
     qApp->installEventFilter(this);
     m_focusBefore = QApplication::focusWidget();
+    DoubleClickGuard::instance();
     raise();
     show();
     restack(host);
@@ -275,6 +361,7 @@ void Overlay::close(QVariant result) {
     if (m_closed) return;
     m_closed = true;
     m_result = result;
+    DoubleClickGuard::instance().layerClosed(this);
     const QWidget* focused = QApplication::focusWidget();
     const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
     hide();

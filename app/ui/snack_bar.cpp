@@ -225,9 +225,10 @@ void showSnackBar(QWidget* context, const SnackBar& bar) {
     if (auto* messenger = ScaffoldMessenger::of(context)) messenger->showSnackBar(bar);
 }
 
-void showErrorSnackBar(QWidget* context, const QString& text) {
+void showErrorSnackBar(QWidget* context, const QString& text, int durationMs) {
     SnackBar bar;
     bar.text = text;
+    bar.durationMs = durationMs;
     bar.background = QColor(0xF4, 0x43, 0x36);  // Material red
     showSnackBar(context, bar);
 }

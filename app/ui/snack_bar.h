@@ -71,5 +71,5 @@ private:
 
 // Shorthands for the conventions: failures as "<error>: <text>" in red, green successes.
 void showSnackBar(QWidget* context, const SnackBar& bar);
-void showErrorSnackBar(QWidget* context, const QString& text);
+void showErrorSnackBar(QWidget* context, const QString& text, int durationMs = 4000);
 void showSuccessSnackBar(QWidget* context, const QString& text);

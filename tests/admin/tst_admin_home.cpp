@@ -389,8 +389,8 @@ private Q_SLOTS:
         combo->setCurrentIndex(2);
         const int before = loadsSeen();
         QVERIFY(click(dialog(), QStringLiteral("addButton")));
-        QVERIFY(!dialog());
         waitForReload(before);
+        QTRY_VERIFY(!dialog());
         QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Masa oluşturuldu")});
         QCOMPARE(ScaffoldMessenger::shownForTests().last().background, SnackBar().background);
         QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/tables"))),
@@ -400,21 +400,75 @@ private Q_SLOTS:
                     .contains(QStringLiteral("Masa 20")));
     }
 
-    void tableFailures() {
+    // A failed save keeps its dialog with what was typed, and says why above it. One whose
+    // answer cannot be read may have saved: the lists load again at once and say so, and the
+    // dialog stays for a check before another try.
+    void failedSavesKeepTheirDialog_data() {
+        QTest::addColumn<QString>("dialogKind");
+        QTest::addColumn<QString>("fault");
+        for (const char* kind : {"new table", "edited table", "new category", "edited category"})
+            for (const char* fault : {"422", "500", "cut", "301"})
+                QTest::addRow("%s, %s", kind, fault)
+                    << QString::fromLatin1(kind) << QString::fromLatin1(fault);
+    }
+    void failedSavesKeepTheirDialog() {
+        QFETCH(QString, dialogKind);
+        QFETCH(QString, fault);
+        const bool category = dialogKind.endsWith(QLatin1String("category"));
+        const bool editing = dialogKind.startsWith(QLatin1String("edited"));
+        const QByteArray method = editing ? "PUT" : "POST";
+        const QString path = QStringLiteral("/%1%2").arg(
+            category ? QStringLiteral("table-categories") : QStringLiteral("tables"),
+            editing ? QStringLiteral("/<id>") : QString());
         openHome();
-        selectTab(AdminHomeScreen::tablesTab);
-        f->server.injectFault("POST", QStringLiteral("/tables"), Fault::withStatus(422));
-        QVERIFY(click(view(1), QStringLiteral("addSingleButton")));
-        dialog()
-            ->findChild<QLineEdit*>(QStringLiteral("nameField"))
-            ->setText(QStringLiteral("Masa 1"));
+        if (category)
+            selectTablesInnerTab(1);
+        else
+            selectTab(AdminHomeScreen::tablesTab);
+        if (fault == QLatin1String("cut"))
+            f->server.injectFault(method, path, Fault::malformedBody());
+        else if (fault == QLatin1String("301"))
+            f->server.injectFault(method, path, Fault::redirected(301));
+        else
+            f->server.injectFault(method, path,
+                                  Fault::withStatus(fault.toInt(), Json{{"message", "Olmadı"}}));
+        const char* opener = category ? (editing ? "editCategoryButton" : "addNewCategoryButton")
+                                      : (editing ? "editTableButton" : "addSingleButton");
+        QVERIFY(click(view(1), QString::fromLatin1(opener)));
+        QPointer<AppDialog> shown = dialog();
+        QVERIFY(shown);
+        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        name->setText(QStringLiteral("Teras 9"));
         const int before = loadsSeen();
-        QVERIFY(click(dialog(), QStringLiteral("addButton")));
+        QVERIFY(click(shown, QString::fromLatin1(editing ? "saveButton" : "addButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
-        QVERIFY(
-            snackTexts().first().startsWith(QStringLiteral("Hata: Injected fault. (status 422)")));
-        QCOMPARE(loadsSeen(), before);  // no reload
-        QVERIFY(!dialog());             // and the dialog does not come back
+        if (fault == QLatin1String("cut")) {
+            QCOMPARE(snackTexts().first(), AppLocalizations::of(home)->saveOutcomeUnknown());
+            waitForReload(before);
+        } else {
+            const QString status = fault == QLatin1String("301") ? QStringLiteral("301") : fault;
+            QVERIFY2(snackTexts().first().startsWith(QStringLiteral("Hata: ")),
+                     qPrintable(snackTexts().first()));
+            QVERIFY2(snackTexts().first().contains(status), qPrintable(snackTexts().first()));
+            QCOMPARE(loadsSeen(), before);  // nothing changed: no reload
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(shown && !shown->isClosed());
+        QCOMPARE(dialog(), shown.data());
+        QCOMPARE(name->text(), QStringLiteral("Teras 9"));
+        AppFixture::screenshot(shown, QStringLiteral("kept-dialog-%1")
+                                          .arg(QTest::currentDataTag())
+                                          .replace(u' ', u'-')
+                                          .remove(u','));
+        const QString confirm = QString::fromLatin1(editing ? "saveButton" : "addButton");
+        QTRY_VERIFY(shown->findChild<QPushButton*>(confirm)->isEnabled());
+
+        // Another try goes through once the backend takes it, and closes the dialog.
+        f->server.clearFaults();
+        const int beforeRetry = loadsSeen();
+        QVERIFY(click(shown, confirm));
+        waitForReload(beforeRetry);
+        QTRY_VERIFY(!shown);
     }
 
     void deleteTable() {
@@ -550,7 +604,7 @@ private Q_SLOTS:
         QCOMPARE(int(store().collection("tables").size()), 12);
         QCOMPARE(snackTexts().size(), 1);
         QVERIFY(
-            snackTexts().first().startsWith(QStringLiteral("Hata: Injected fault. (status 500)")));
+            snackTexts().first().startsWith(QStringLiteral("Hata: Injected fault. (durum 500)")));
         QVERIFY(snackTexts().first().endsWith(QStringLiteral(" (3 masa başarıyla oluşturuldu)")));
         QVERIFY(!dialog());
         QCOMPARE(int(home->tables().size()), 12);
@@ -722,7 +776,7 @@ private Q_SLOTS:
         QCOMPARE(int(home->activeOrders().size()), 4);
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY(snackTexts().first().startsWith(
-            QStringLiteral("Veri yüklenemedi: Injected fault. (status 500)")));
+            QStringLiteral("Veri yüklenemedi: Injected fault. (durum 500)")));
         QCOMPARE(statValue("totalTablesCard"), QStringLiteral("9"));
     }
 

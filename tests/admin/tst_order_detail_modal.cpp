@@ -53,7 +53,7 @@ class TestOrderDetailModal : public QObject {
 
     const AppLocalizations* l10n() { return AppLocalizations::of(f->root()); }
     // The devserver's injected faults answer {"message": "Injected fault."}.
-    QString errorPrefix() { return l10n()->error() + QStringLiteral(": Injected fault. (status "); }
+    QString errorPrefix() { return l10n()->error() + QStringLiteral(": Injected fault. (durum "); }
 
     QStringList actionButtons() {
         QStringList names;
@@ -501,7 +501,7 @@ private Q_SLOTS:
         // still report its own load failing (a connection error) meanwhile.
         const auto failures = [] {
             return g_debugLines
-                .filter(QStringLiteral("Failed to load products: Injected fault. (status 500)"))
+                .filter(QStringLiteral("Failed to load products: Injected fault. (durum 500)"))
                 .size();
         };
         if (fails) {

@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace profiletest;
 using devserver::Json;
@@ -180,8 +181,9 @@ private Q_SLOTS:
         QTRY_VERIFY(c.shown(page) > 0);
     }
 
-    // A save whose 2xx answer cannot be read is not taken as done: nothing says the change
-    // was made. The sheet stays open with what was typed, and the failure is told.
+    // A save whose 2xx answer cannot be read is not taken as done, nor as failed: the backend
+    // took it and may have saved. The sheet stays open with what was typed, the list behind
+    // it is loaded again at once, and the user is told to check before saving again.
     void aSaveAnsweredUnreadablyKeepsTheSheet_data() {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("fault");
@@ -198,8 +200,10 @@ private Q_SLOTS:
         QLineEdit* nameField = nullptr;
         QAbstractButton* save = nullptr;
         QString path;
+        QPointer<StaffManagementScreen> staff;
         if (place == QLatin1String("staff create")) {
             auto* screen = push<StaffManagementScreen>(*f);
+            staff = screen;
             QTRY_VERIFY(!screen->isLoading());
             QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("newStaffButton")),
                               Qt::LeftButton);
@@ -232,17 +236,46 @@ private Q_SLOTS:
         QTest::mouseClick(save, Qt::LeftButton);
         QTRY_VERIFY(snacks().size() > shownBefore);
         const AppLocalizations* l10n = AppLocalizations::of(form);
-        QVERIFY2(lastSnack().startsWith(l10n->error() + QStringLiteral(": ")) ||
-                     lastSnack().startsWith(l10n->errorWithMessage(QString())),
-                 qPrintable(lastSnack()));
-        QVERIFY2(lastSnack().contains(QStringLiteral("could not be read")),
-                 qPrintable(lastSnack()));
+        QTRY_COMPARE(lastSnack(), l10n->saveOutcomeUnknown());
         QTRY_VERIFY(save->isEnabled());
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(nameField->text(), QStringLiteral("Tatlılar"));
         QTRY_VERIFY(f->server.lastRequest("POST", path));
-        sheet->close();
+        const QString listPath = place == QLatin1String("staff create")
+                                     ? QStringLiteral("/users")
+                                     : QStringLiteral("/categories");
+        QTRY_COMPARE(int(f->server.requests("GET", listPath).size()), 2);
+        static_cast<Overlay*>(sheet.data())->close();
         QCoreApplication::processEvents();
+        if (place != QLatin1String("staff create") || fault != QLatin1String("cut body")) return;
+
+        // The account was made though its password was never shown: it is listed, and a
+        // new password can be sent to it.
+        StaffManagementScreen* screen = staff;
+        QVERIFY(screen);
+        QWidget* card = nullptr;
+        QTRY_VERIFY([&] {
+            for (QLabel* label : screen->findChildren<QLabel*>(QStringLiteral("staffNameLabel")))
+                if (label->isVisible() && label->text() == QStringLiteral("Tatlılar"))
+                    card = label->parentWidget();
+            return card != nullptr;
+        }());
+        QTRY_VERIFY(!screen->form());
+        QTest::mouseClick(card->findChild<QAbstractButton*>(QStringLiteral("editStaffButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(screen->form());
+        auto* reset =
+            screen->form()->findChild<QAbstractButton*>(QStringLiteral("sendNewPasswordCheckBox"));
+        QVERIFY(reset);
+        reset->click();
+        QTest::mouseClick(screen->form()->findChild<BusyButton*>(QStringLiteral("saveButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(lastSnack().contains(l10n->savedAndPasswordSent()));
+        Json sent;
+        for (const auto& request : f->server.requests())
+            if (request.method == "PUT" && request.path.startsWith(QStringLiteral("/users/")))
+                sent = request.json();
+        QCOMPARE(sent.value("reset_password", false), true);
     }
 };
 

@@ -281,7 +281,7 @@ private Q_SLOTS:
         signInWith(QStringLiteral("5550000001"), QStringLiteral("not-the-password"));
         QTRY_VERIFY(!errorBox()->isHidden());
         QCOMPARE(errorBox()->message(), l10n()->connectionErrorMsg(QStringLiteral(
-                                            "Invalid phone number or password. (status 401)")));
+                                            "Invalid phone number or password. (durum 401)")));
         QVERIFY(!screen()->isBusy());
         QCOMPARE(phone()->text(), QStringLiteral("5550000001"));
         QCOMPARE(password()->text(), QStringLiteral("not-the-password"));

@@ -218,6 +218,9 @@ void TestDevServerFaults::consoleCommandsReadAsFaults_data() {
     QTest::newRow("maintenance page")
         << "HTML get /users" << inject << QByteArray("GET") << "/users" << 200
         << QByteArray("<!DOCTYPE html>") << QByteArray("text/html; charset=utf-8") << false;
+    QTest::newRow("redirect") << "redirect PUT /restaurant/settings 301" << inject
+                              << QByteArray("PUT") << "/restaurant/settings" << 301
+                              << QByteArray("{}") << QByteArray() << false;
     QTest::newRow("clear") << " clear " << int(FaultCommand::Kind::Clear) << QByteArray()
                            << QString() << 0 << QByteArray() << QByteArray() << false;
     QTest::newRow("help") << "help" << int(FaultCommand::Kind::Help) << QByteArray() << QString()
@@ -267,6 +270,8 @@ void TestDevServerFaults::consoleCommandsRefuseBadLines_data() {
     QTest::newRow("errors without a text") << "status POST /users 422 m | phone:";
     QTest::newRow("cut with more words") << "cut GET /users now";
     QTest::newRow("clear with more words") << "clear all";
+    QTest::newRow("redirect without a code") << "redirect GET /users";
+    QTest::newRow("redirect that is no redirect") << "redirect GET /users 200";
 }
 
 void TestDevServerFaults::consoleCommandsRefuseBadLines() {

@@ -189,16 +189,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("shown");
         QTest::newRow("categories fail") << QByteArray("GET") << "/categories" << 500 << ""
-                                         << "Veri yüklenemedi: Injected fault. (status 500)";
+                                         << "Veri yüklenemedi: Injected fault. (durum 500)";
         QTest::newRow("products fail")
             << QByteArray("GET") << "/products" << 503 << R"({"message": "Bakımdayız"})"
-            << "Veri yüklenemedi: Bakımdayız (status 503)";
+            << "Veri yüklenemedi: Bakımdayız (durum 503)";
         QTest::newRow("categories not a list")
             << QByteArray("GET") << "/categories" << 200 << R"({"categories": {"id": 1}})"
-            << "Veri yüklenemedi: the answer could not be read";
+            << "Veri yüklenemedi: Yanıt okunamadı";
         QTest::newRow("products not a list")
             << QByteArray("GET") << "/products" << 200 << R"({"products": "none"})"
-            << "Veri yüklenemedi: the answer could not be read";
+            << "Veri yüklenemedi: Yanıt okunamadı";
     }
     void failedLoadShowsRedText() {
         QFETCH(QByteArray, method);

@@ -3,7 +3,10 @@
 #include "await.h"
 
 #include "core/constants/constants.h"
+#include "core/di/injection.h"
 #include "core/network/api_client.h"
+#include "core/services/locale_service.h"
+#include "core/storage/preferences.h"
 #include "scripted_http_server.h"
 #include "secure_storage/memory_store.h"
 
@@ -38,6 +41,28 @@ ScriptedHttpServer::Reply reply(int status, QList<QPair<QByteArray, QByteArray>>
     r.body = std::move(body);
     return r;
 }
+
+// Makes `code` the UI language, as the program's language service holds it.
+void useUiLanguage(const QString& code) {
+    QFile::remove(SharedPreferences::filePath());
+    SharedPreferences::resetForTests();
+    auto service = std::make_shared<LocaleService>([code] { return code; });
+    await(service->initialize());
+    getIt.registerSingleton<LocaleService>(service);
+}
+
+// The request of one method with a JSON body (none for GET and DELETE), or a form upload.
+QCoro::Task<ApiResponse> request(ApiClient& api, const QByteArray& method, const QString& path) {
+    if (method == "GET") return api.get(path);
+    if (method == "DELETE") return api.delete_(path);
+    if (method == "PUT") return api.put(path, Json{{"name", "Çay"}});
+    if (method == "UPLOAD") {
+        FormData form;
+        form.addField(QStringLiteral("name"), QStringLiteral("Çay"));
+        return api.post(path, form);
+    }
+    return api.post(path, Json{{"name", "Çay"}});
+}
 }  // namespace
 
 class TestApiClient : public QObject {
@@ -53,10 +78,13 @@ private Q_SLOTS:
         qputenv("DAVAVI_API_BASE_URL", server->url(QStringLiteral("/api")).toUtf8());
         ApiClient::setTimeouts(2000ms, 2000ms);
         api = std::make_unique<ApiClient>();
+        // The descriptions below are the English ones; the other languages have a test.
+        useUiLanguage(QStringLiteral("en"));
     }
     void cleanup() {
         api.reset();
         server.reset();
+        getIt.reset();
     }
 
     void bearerTokenFollowsTheStore() {
@@ -316,12 +344,224 @@ private Q_SLOTS:
         QVERIFY(!foreign.requests().last().headers.contains("authorization"));
     }
 
+    // A read follows every redirect; a change is never turned into a read that reports it
+    // done, nor sent again elsewhere: only a POST's 303 (the change was made) is followed,
+    // as a GET without the body.
+    void redirectOfEachMethod_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("followedAs");  // empty: not followed, fails
+        const QList<int> statuses{301, 302, 303, 307, 308};
+        for (const int status : statuses) {
+            const QByteArray code = QByteArray::number(status);
+            QTest::newRow(("GET " + code).constData())
+                << QByteArray("GET") << status << QByteArray("GET");
+            for (const QByteArray method : {"POST", "PUT", "DELETE", "UPLOAD"}) {
+                const bool follows = status == 303 && (method == "POST" || method == "UPLOAD");
+                QTest::newRow((method + " " + code).constData())
+                    << method << status << (follows ? QByteArray("GET") : QByteArray());
+            }
+        }
+    }
+    void redirectOfEachMethod() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(QByteArray, followedAs);
+        server->enqueue(reply(status, {{"Location", "/api/moved"}}, {}));
+        server->enqueue(reply(200, {{"Content-Type", "application/json"}}, R"({"moved":true})"));
+        QCoro::Task<ApiResponse> call = request(*api, method, QStringLiteral("/theme"));
+        if (followedAs.isEmpty()) {
+            auto failure = failureOf(std::move(call));
+            QVERIFY(failure);
+            QCOMPARE(failure->type(), ApiException::Type::BadResponse);
+            QCOMPARE(failure->response()->statusCode, status);
+            QVERIFY(failure->description().contains(QString::number(status)));
+            QCOMPARE(server->requests().size(), 1);
+            return;
+        }
+        const ApiResponse answer = await(std::move(call));
+        QCOMPARE(answer.data["moved"].get<bool>(), true);
+        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(server->requests()[1].method, followedAs);
+        QCOMPARE(server->requests()[1].target, QByteArray("/api/moved"));
+        QVERIFY(server->requests()[1].body.isEmpty());
+    }
+
+    // The backend answered a change with 2xx, so it took it, but what it said cannot be read:
+    // the outcome is uncertain, told apart from a failure. A read hands the text over as ever.
+    void unreadableAnswerToAChangeIsUncertain_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("uncertain");
+        const QByteArray json = "application/json";
+        const QByteArray cut = "{\"data\":{\"id\":7,\"na";
+        const QByteArray page = "<html><body>Bakımdayız</body></html>";
+        for (const QByteArray method : {"POST", "PUT", "DELETE", "UPLOAD"}) {
+            QTest::newRow((method + " 201 cut").constData())
+                << method << 201 << json << cut << true;
+            QTest::newRow((method + " 200 page").constData())
+                << method << 200 << QByteArray("text/html") << page << true;
+            QTest::newRow((method + " 200 read").constData())
+                << method << 200 << json << QByteArray(R"({"data":{"id":7}})") << false;
+            QTest::newRow((method + " 204 empty").constData())
+                << method << 204 << json << QByteArray() << false;
+        }
+        QTest::newRow("GET 200 cut") << QByteArray("GET") << 200 << json << cut << false;
+        QTest::newRow("GET 200 page")
+            << QByteArray("GET") << 200 << QByteArray("text/html") << page << false;
+    }
+    void unreadableAnswerToAChangeIsUncertain() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, uncertain);
+        server->enqueue(reply(status, {{"Content-Type", contentType}}, body));
+        if (!uncertain) {
+            const ApiResponse answer = await(request(*api, method, QStringLiteral("/products")));
+            QCOMPARE(answer.statusCode, status);
+            return;
+        }
+        auto failure = failureOf(request(*api, method, QStringLiteral("/products")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::UncertainOutcome);
+        QVERIFY(failure->isUncertain());
+        QVERIFY(isUncertainOutcome(*failure));
+        QCOMPARE(failure->response()->statusCode, status);
+        QCOMPARE(failure->description(), QStringLiteral("the answer could not be read"));
+        // A plain failure is not uncertain; an answer its reader could not read is.
+        QVERIFY(!isUncertainOutcome(ApiException(ApiException::Type::ConnectionError, {})));
+        QVERIFY(isUncertainOutcome(std::make_exception_ptr(adminStyleShapeError())));
+    }
+
+    // A change answered 303 was made; a cut answer at the address it names is uncertain too.
+    void cutAnswerAfterTheSeeOtherOfAChangeIsUncertain() {
+        server->enqueue(reply(303, {{"Location", "/api/products/7"}}, {}));
+        server->enqueue(reply(200, {{"Content-Type", "application/json"}}, "{\"data\":{\"id"));
+        auto failure = failureOf(api->post(QStringLiteral("/products"), Json::object()));
+        QVERIFY(failure);
+        QVERIFY(failure->isUncertain());
+    }
+
+    // What the client writes itself reads in the UI language; the backend's own words stay.
+    void failureTextsInTheUiLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unreadable");
+        QTest::addColumn<QString>("noStatusText");
+        QTest::addColumn<QString>("withMessage");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("tr") << "tr"
+                            << "Yanıt okunamadı"
+                            << "Sunucu 500 durum koduyla yanıt verdi"
+                            << "Geçersiz (durum 422)"
+                            << "Bağlantı kurulamadı";
+        QTest::newRow("en") << "en"
+                            << "the answer could not be read"
+                            << "the server answered with status 500"
+                            << "Geçersiz (status 422)"
+                            << "connection failed";
+        QTest::newRow("ar") << "ar"
+                            << "تعذّرت قراءة الرد"
+                            << "أجاب الخادم بالحالة 500"
+                            << "Geçersiz (الحالة 422)"
+                            << "فشل الاتصال";
+    }
+    void failureTextsInTheUiLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, unreadable);
+        QFETCH(QString, noStatusText);
+        QFETCH(QString, withMessage);
+        QFETCH(QString, refused);
+        getIt.reset();
+        useUiLanguage(language);
+        QCOMPARE(describeFailure(adminStyleShapeError()), unreadable);
+
+        server->enqueue(reply(500, {{"Content-Type", "text/html"}}, "<h1>down</h1>"));
+        auto failure = failureOf(api->get(QStringLiteral("/orders")));
+        QVERIFY(failure);
+        QCOMPARE(failure->description(), noStatusText);
+
+        server->enqueue(
+            reply(422, {{"Content-Type", "application/json"}}, R"({"message":"Geçersiz"})"));
+        failure = failureOf(api->post(QStringLiteral("/tables"), Json::object()));
+        QVERIFY(failure);
+        QCOMPARE(failure->description(), withMessage);
+
+        server->enqueue(reply(201, {{"Content-Type", "application/json"}}, "{\"da"));
+        failure = failureOf(api->post(QStringLiteral("/tables"), Json::object()));
+        QVERIFY(failure);
+        QCOMPARE(failure->description(), unreadable);
+
+        // Nothing listens on the port of a server that has gone.
+        server.reset();
+        failure = failureOf(api->get(QStringLiteral("/orders")));
+        QVERIFY(failure);
+        QCOMPARE(failure->type(), ApiException::Type::ConnectionError);
+        QCOMPARE(failure->description(), refused);
+    }
+
+    // A 401 to a signed-in request means the sign-in has ended: the user is told to sign in
+    // again. A 401 to a request without one (a wrong password) keeps the backend's words.
+    void unauthorizedSaysToSignInAgain_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("tr signed in")
+            << "tr" << true << "Oturumunuz sona erdi; lütfen yeniden giriş yapın (durum 401)";
+        QTest::newRow("en signed in")
+            << "en" << true << "Your sign-in has ended; please sign in again (status 401)";
+        QTest::newRow("en signing in") << "en" << false << "Invalid credentials. (status 401)";
+    }
+    void unauthorizedSaysToSignInAgain() {
+        QFETCH(QString, language);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, description);
+        getIt.reset();
+        useUiLanguage(language);
+        if (signedIn) memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("old"));
+        server->enqueue(reply(401, {{"Content-Type", "application/json"}},
+                              signedIn ? R"({"message":"Unauthenticated."})"
+                                       : R"({"message":"Invalid credentials."})"));
+        auto failure = failureOf(api->get(QStringLiteral("/orders")));
+        QVERIFY(failure);
+        QCOMPARE(failure->response()->statusCode, 401);
+        QCOMPARE(failure->description(), description);
+        QTRY_VERIFY(!memory->values.contains(QStringLiteral("auth_token")));
+    }
+
+    // The answers are asked for in the language the program shows, never the system's.
+    void acceptLanguageIsTheUiLanguage_data() {
+        QTest::addColumn<QString>("language");  // empty: no language service yet
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("before the service") << QString() << QByteArray("tr");
+        QTest::newRow("ar") << "ar" << QByteArray("ar");
+        QTest::newRow("en") << "en" << QByteArray("en");
+        QTest::newRow("pt_BR") << "pt_BR" << QByteArray("pt");
+    }
+    void acceptLanguageIsTheUiLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, sent);
+        getIt.reset();
+        if (!language.isEmpty()) useUiLanguage(language);
+        server->enqueue(reply());
+        await(api->get(QStringLiteral("/me")));
+        QCOMPARE(server->requests().last().headers.value("accept-language"), sent);
+    }
+
     void atMostFiveRedirects() {
         for (int i = 0; i < 6; ++i) server->enqueue(reply(302, {{"Location", "/api/again"}}, {}));
         auto failure = failureOf(api->get(QStringLiteral("/loop")));
         QVERIFY(failure);
         QCOMPARE(failure->description(), QStringLiteral("too many redirects (more than 5)"));
         QCOMPARE(server->requests().size(), 6);
+        getIt.reset();
+        useUiLanguage(QStringLiteral("tr"));
+        for (int i = 0; i < 6; ++i) server->enqueue(reply(302, {{"Location", "/api/again"}}, {}));
+        failure = failureOf(api->get(QStringLiteral("/loop")));
+        QVERIFY(failure);
+        QCOMPARE(failure->description(), QStringLiteral("Çok fazla yönlendirme (5 taneden fazla)"));
     }
 
     void receiveTimeoutBeforeTheHead() {

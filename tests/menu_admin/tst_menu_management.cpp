@@ -22,10 +22,12 @@
 #include "features/admin/menu/presentation/menu_products_tab.h"
 #include "features/menu/presentation/template_menu_body.h"
 #include "in_view.h"
+#include "l10n/app_localizations.h"
 #include "menu_test_support.h"
 #include "photo_pick.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
+#include "ui/localization_scope.h"
 #include "ui/reorderable_list.h"
 
 using namespace menutest;
@@ -727,6 +729,99 @@ private Q_SLOTS:
         waitForLoads(loadsBefore);
         QTRY_VERIFY(!categoryForm());
         QVERIFY(categoryNames().contains(QStringLiteral("Çorbalar")));
+    }
+
+    // A save the backend took whose answer cannot be read may have saved: the sheet keeps
+    // what was typed while the lists load again at once, and the user is told to check
+    // before saving again (a second save made a duplicate). A save sent back by a redirect
+    // is not sent on nor turned into a read: it fails with its status and nothing is stored.
+    void aSaveWithoutAReadableOutcomeKeepsTheSheet_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fault");
+        for (const char* kind : {"new product", "edited product", "new category"})
+            for (const char* fault : {"cut", "page", "301", "307", "308"})
+                QTest::addRow("%s, %s", kind, fault)
+                    << QString::fromLatin1(kind) << QString::fromLatin1(fault);
+    }
+    void aSaveWithoutAReadableOutcomeKeepsTheSheet() {
+        QFETCH(QString, kind);
+        QFETCH(QString, fault);
+        const bool category = kind == QLatin1String("new category");
+        const bool editing = kind == QLatin1String("edited product");
+        const QByteArray method = editing ? "PUT" : "POST";
+        const QString path = category  ? QStringLiteral("/categories")
+                             : editing ? QStringLiteral("/products/1")
+                                       : QStringLiteral("/products");
+        QLineEdit* name = nullptr;
+        QWidget* form = nullptr;
+        if (category) {
+            open();
+            QVERIFY(clickButton(screen, "addFloatingButton"));
+            QTRY_VERIFY(categoryForm());
+            form = categoryForm();
+            name = form->findChild<QLineEdit*>("categoryNameField");
+        } else {
+            QVERIFY(openProductForm(editing));
+            form = productForm();
+            if (!editing) productForm()->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(2);
+            fillProduct(productForm(), QString(), QStringLiteral("45"));
+            name = form->findChild<QLineEdit*>("nameField");
+        }
+        name->setText(QStringLiteral("Künefe 77"));
+        Fault injected = Fault::malformedBody();
+        if (fault == QLatin1String("page")) {
+            injected = Fault::withStatus(200);
+            injected.body = "<html><body>Bak\xc4\xb1mday\xc4\xb1z</body></html>";
+            injected.contentType = "text/html";
+        } else if (fault != QLatin1String("cut")) {
+            injected = Fault::redirected(fault.toInt());
+        }
+        f->server.injectFault(method, path, injected);
+        const int loadsBefore = loads();
+        QVERIFY(clickButton(form, "saveButton"));
+        QTRY_VERIFY(f->server.lastRequest(method, path) &&
+                    f->server.lastRequest(method, path)->status != 0);
+        const std::string collection = category ? "categories" : "products";
+        const auto stored = [&] {
+            for (const Json& record : store().collection(collection))
+                if (record.value("name", std::string()) == "Künefe 77") return true;
+            return false;
+        };
+        if (fault == QLatin1String("cut") || fault == QLatin1String("page")) {
+            waitForLoads(loadsBefore);
+            QTRY_COMPARE(lastSnack(), LocalizationScope::current()->saveOutcomeUnknown());
+            // The cut answer's record was made and is listed now; the page's never was.
+            QCOMPARE(stored(), fault == QLatin1String("cut"));
+            if (fault == QLatin1String("cut") && !editing) {
+                const QStringList shown = category ? categoryNames() : productNames();
+                QVERIFY2(shown.contains(QStringLiteral("Künefe 77")), qPrintable(shown.join(", ")));
+            }
+        } else {
+            QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));
+            QVERIFY2(lastSnack().contains(fault), qPrintable(lastSnack()));
+            QVERIFY(!stored());
+            // Nothing was sent again, to the route or anywhere else.
+            QCOMPARE(countOf(f->server, method, path), 1);
+            QCOMPARE(loads(), loadsBefore);
+        }
+        QVERIFY(category ? categoryForm() != nullptr : productForm() != nullptr);
+        QCOMPARE(name->text(), QStringLiteral("Künefe 77"));
+        AppFixture::screenshot(form, QStringLiteral("kept-sheet-%1")
+                                         .arg(QTest::currentDataTag())
+                                         .replace(u' ', u'-')
+                                         .remove(u','));
+        QVERIFY(category ? !categoryForm()->saveButton()->isBusy()
+                         : !productForm()->saveButton()->isBusy());
+    }
+
+    // The lists are read through a redirect, as any read.
+    void listsLoadThroughARedirect() {
+        f->server.injectFault("GET", "/products", Fault::redirected(301));
+        f->server.injectFault("GET", "/categories", Fault::redirected(308));
+        open();
+        showTab(MenuManagementScreen::productsTab);
+        QVERIFY(productNames().contains(QStringLiteral("Mercimek Çorbası")));
+        QVERIFY(snackTexts().isEmpty());
     }
 
     void failedCategorySaveKeepsTheSheet() {

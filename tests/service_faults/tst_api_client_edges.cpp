@@ -216,6 +216,38 @@ private Q_SLOTS:
         QVERIFY(!failure->response());
     }
 
+    // The backend took the change (its status came) and the rest of its answer broke off:
+    // what it saved is not known, which is not the same as a connection that failed.
+    void cutOffAnswerToAChangeIsUncertain_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("uncertain");
+        QTest::newRow("POST") << QByteArray("POST") << true;
+        QTest::newRow("PUT") << QByteArray("PUT") << true;
+        QTest::newRow("DELETE") << QByteArray("DELETE") << true;
+        QTest::newRow("GET") << QByteArray("GET") << false;
+    }
+    void cutOffAnswerToAChangeIsUncertain() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, uncertain);
+        CutOffServer server;
+        server.body = QByteArray("{\"data\":{\"id\":");
+        server.promised = 100;
+        pointAt(server.port());
+        ApiClient::setTimeouts(2000ms, 2000ms);
+        ApiClient api;
+        const QString path = QStringLiteral("/products");
+        auto failure = failureOf(method == "POST"     ? api.post(path, Json::object())
+                                 : method == "PUT"    ? api.put(path, Json::object())
+                                 : method == "DELETE" ? api.delete_(path)
+                                                      : api.get(path));
+        QVERIFY(failure);
+        QCOMPARE(failure->isUncertain(), uncertain);
+        QCOMPARE(isUncertainOutcome(std::make_exception_ptr(*failure)), uncertain);
+        QCOMPARE(failure->type(), uncertain ? ApiException::Type::UncertainOutcome
+                                            : ApiException::Type::ConnectionError);
+        if (uncertain) QCOMPARE(failure->response()->statusCode, 200);
+    }
+
     void wholeBodyThenCloseIsAnAnswer() {
         CutOffServer server;
         server.body = QByteArray("{\"orders\":[]}");

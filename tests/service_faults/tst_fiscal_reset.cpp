@@ -5,7 +5,10 @@
 
 #include <sys/socket.h>
 
+#include "core/di/injection.h"
 #include "core/services/fiscal_service.h"
+#include "core/services/locale_service.h"
+#include "core/storage/preferences.h"
 
 namespace {
 
@@ -90,6 +93,34 @@ private Q_SLOTS:
         // The failure's own words follow.
         QVERIFY(result.errorMessage->size() >
                 QStringLiteral("Yazar kasaya bağlanılamadı: ").size());
+    }
+
+    // The connection's failure reads in the UI language, not in the platform's English
+    // ("Connection reset by peer").
+    void resetIsToldInTheUiLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("tr") << "tr"
+                            << "Bağlantı karşı taraf tarafından sıfırlandı";
+        QTest::newRow("en") << "en"
+                            << "the connection was reset by the other side";
+        QTest::newRow("ar") << "ar"
+                            << "أعاد الطرف الآخر ضبط الاتصال";
+    }
+    void resetIsToldInTheUiLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, said);
+        QFile::remove(SharedPreferences::filePath());
+        SharedPreferences::resetForTests();
+        auto locale = std::make_shared<LocaleService>([language] { return language; });
+        QCoro::waitFor(locale->initialize());
+        getIt.registerSingleton<LocaleService>(locale);
+        EndingRegister device;
+        const FiscalResult result = printOn(device);
+        getIt.reset();
+        QVERIFY(!result.success);
+        QCOMPARE(result.errorMessage.value_or(QString()),
+                 QStringLiteral("Yazar kasaya bağlanılamadı: ") + said);
     }
 
     void ordinaryCloseEndsTheReply_data() {

@@ -208,6 +208,49 @@ private Q_SLOTS:
         QCOMPARE(puts(), 2);
     }
 
+    // A theme saved behind a redirect is not stored: the PUT is not turned into a read that
+    // reports it saved. One whose answer cannot be read reads the stored theme back.
+    void aSaveWithoutAReadableOutcome_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("301") << "301"
+                             << "Error: the server answered with status 301" << false;
+        QTest::newRow("302") << "302"
+                             << "Error: the server answered with status 302" << false;
+        QTest::newRow("307") << "307"
+                             << "Error: the server answered with status 307" << false;
+        QTest::newRow("cut") << "cut"
+                             << "The answer could not be read; the list was reloaded: check "
+                                "whether it was saved before saving again"
+                             << true;
+    }
+    void aSaveWithoutAReadableOutcome() {
+        QFETCH(QString, fault);
+        QFETCH(QString, shown);
+        QFETCH(bool, stored);
+        open();
+        f->server.injectFault("PUT", QStringLiteral("/restaurant/settings"),
+                              fault == QLatin1String("cut") ? Fault::malformedBody()
+                                                            : Fault::redirected(fault.toInt()));
+        const int reads =
+            int(f->server.requests("GET", QStringLiteral("/restaurant/settings")).size());
+        tap(QStringLiteral("retro-cafe"));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QCOMPARE(snackTexts().first(), shown);
+        QCOMPARE(f->server.requests("PUT", QStringLiteral("/restaurant/settings")).size(), 1);
+        QCOMPARE(f->server.store().restaurant(1)->at("settings").value("theme", std::string()),
+                 std::string(stored ? "retro-cafe" : ""));
+        if (stored) {
+            // The mark shows what the backend holds.
+            QTRY_COMPARE(
+                int(f->server.requests("GET", QStringLiteral("/restaurant/settings")).size()),
+                reads + 1);
+            QTRY_COMPARE(markedCards(), QStringList{"retro-cafe"});
+        }
+        QTRY_VERIFY(!screen->isSaving());
+    }
+
     void aFailedSaveKeepsTheTappedCardMarked() {
         open();
         f->server.injectFault("PUT", QStringLiteral("/restaurant/settings"),

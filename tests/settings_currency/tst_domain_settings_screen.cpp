@@ -291,10 +291,13 @@ private Q_SLOTS:
         QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("retryButton")));
     }
 
-    void aRequestWithoutAStatusShowsTheFormAgain() {
+    // A refused request keeps the form with what was typed and says why.
+    void aRefusedRequestShowsTheFormAgainWithItsMessage() {
         storeRecord("old.example.com", "rejected");
         open();
-        f->server.injectFault("POST", "/domain/request", Fault::withStatus(422));
+        f->server.injectFault(
+            "POST", "/domain/request",
+            Fault::withStatus(422, Json{{"message", "Bu alan adı zaten kayıtlı"}}));
         domainField()->setText(QStringLiteral("yeni.example.com"));
         QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
         QTRY_VERIFY(f->server.lastRequest("POST", "/domain/request"));
@@ -302,7 +305,25 @@ private Q_SLOTS:
         QVERIFY(formShown());
         QVERIFY(!cardShown());
         QCOMPARE(domainField()->text(), "yeni.example.com");
-        QVERIFY(snackBars().isEmpty());
+        QTRY_COMPARE(snackBars().size(), 1);
+        QCOMPARE(snackBars().last().text,
+                 l10n()->error() + ": Bu alan adı zaten kayıtlı (durum 422)");
+    }
+
+    // A request the backend took but whose answer cannot be read may have been recorded:
+    // the status is read again and the user is told to check.
+    void anUnreadableAnswerToARequestReloadsTheStatus() {
+        open();
+        QCOMPARE(requestCount(f->server, "GET", "/domain/status"), 1);
+        f->server.injectFault("POST", "/domain/request", Fault::malformedBody());
+        domainField()->setText(QStringLiteral("yeni.example.com"));
+        QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
+        QTRY_COMPARE(requestCount(f->server, "GET", "/domain/status"), 2);
+        QTRY_VERIFY(!snackBars().isEmpty());
+        QCOMPARE(snackBars().last().text, l10n()->saveOutcomeUnknown());
+        // The backend did record it: the reload shows the pending request.
+        QTRY_VERIFY(cardShown());
+        QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), "yeni.example.com");
     }
 
     void aRejectedDomainIsRequestedAgain() {
@@ -356,7 +377,8 @@ private Q_SLOTS:
         QTest::keyClicks(field, typed);
         QPointer<AppDialog> guard(dialog);
         QVERIFY(click(dialog, QStringLiteral("saveButton")));
-        QTRY_VERIFY(!guard || guard->isClosed());
+        // A failed save keeps the dialog with what was typed.
+        if (outcome != QLatin1String("error")) QTRY_VERIFY(!guard || guard->isClosed());
 
         if (!sent) {
             QCoreApplication::processEvents();
@@ -390,7 +412,7 @@ private Q_SLOTS:
             QVERIFY(bar.text.size() > l10n()->error().size() + 2);
         }
         if (fault == "refused") QCOMPARE(bar.text, l10n()->error() + ": Bu alan adı kullanımda");
-        if (fault == "422") QCOMPARE(bar.text, l10n()->error() + ": Geçersiz (status 422)");
+        if (fault == "422") QCOMPARE(bar.text, l10n()->error() + ": Geçersiz (durum 422)");
         QVERIFY(bar.background != QColor::fromRgba(0xFF10B981));
         // The previous content returns, without a reload.
         QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
@@ -398,6 +420,10 @@ private Q_SLOTS:
         QCOMPARE(requestCount(f->server, "GET", "/domain/status"), 1);
         QCOMPARE(f->server.store().collection("domain_records")[0]["domain"],
                  "menu.lezzet.example");
+        QVERIFY(guard && !guard->isClosed());
+        QCOMPARE(field->text(), typed);
+        QTRY_VERIFY(guard->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+        guard->close();
     }
 
     void cancellingTheDialogSendsNothing() {

@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <stdexcept>
 
+#include "ui/dialog.h"
 #include "ui/emoji_label.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
@@ -550,6 +552,80 @@ private Q_SLOTS:
         // The same drag on the label under the list is a pull.
         drag(below, QPoint(20, 10), PullToRefreshArea::kPullDistance + 40);
         QTRY_COMPARE(reload.started, 1);
+    }
+
+    // A double-click on a dialog's button that closes it at once: the second click must not
+    // land on what lay under the dialog (a card, which it opened). A click after the
+    // double-click time, or at another place, reaches the window as ever.
+    void theSecondClickOfADoubleClickStaysWithAClosedDialog_data() {
+        QTest::addColumn<bool>("wait");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<int>("cardClicks");
+        QTest::newRow("at once, same place") << false << false << 0;
+        QTest::newRow("after the double-click time") << true << false << 1;
+        QTest::newRow("at once, elsewhere") << false << true << 1;
+    }
+    void theSecondClickOfADoubleClickStaysWithAClosedDialog() {
+        QFETCH(bool, wait);
+        QFETCH(bool, elsewhere);
+        QFETCH(int, cardClicks);
+        QWidget window;
+        window.resize(800, 600);
+        auto* card = new QPushButton(QStringLiteral("Mercimek Çorbası"), &window);
+        card->setGeometry(window.rect());
+        int clicks = 0;
+        connect(card, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto* dialog = new AppDialog(&window, QStringLiteral("Ürünü Düzenle"));
+        QPushButton* save =
+            dialog->addButton(QStringLiteral("Kaydet"), true, QStringLiteral("saveButton"), true);
+        QPointer<AppDialog> open(dialog);
+        QTRY_VERIFY(save->isVisible());
+        const QPoint at = save->mapTo(&window, save->rect().center());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!open || open->isClosed());
+        QCOMPARE(window.childAt(at), card);
+
+        if (wait) QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        const QPoint second = elsewhere ? QPoint(20, 20) : at;
+        QTest::mousePress(card, Qt::LeftButton, {}, card->mapFrom(&window, second));
+        QTest::mouseDClick(card, Qt::LeftButton, {}, card->mapFrom(&window, second));
+        QTest::mouseRelease(card, Qt::LeftButton, {}, card->mapFrom(&window, second));
+        QCOMPARE(clicks, cardClicks);
+
+        // The next click, a moment later, is a click again.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->mapFrom(&window, at));
+        QCOMPARE(clicks, cardClicks + 1);
+    }
+
+    // A layer built again in the place of the one that closed (a sheet that reopens with
+    // the new quantity) takes the next click at once: only what lay under it is kept out.
+    void aLayerOpenedInThePlaceOfTheClosedOneTakesTheClick() {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int clicks = 0;
+        QPointer<QPushButton> next;
+        auto* first = new AppDialog(&window, QStringLiteral("Sepet"));
+        QPushButton* minus =
+            first->addButton(QStringLiteral("-"), true, QStringLiteral("minusButton"), true);
+        connect(minus, &QPushButton::clicked, this, [&] {
+            auto* again = new AppDialog(&window, QStringLiteral("Sepet"));
+            next = again->addButton(QStringLiteral("-"), true, QStringLiteral("minusButton"), true);
+            connect(next, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        });
+        QTRY_VERIFY(minus->isVisible());
+        const QPoint at = minus->mapTo(&window, minus->rect().center());
+        QTest::mouseClick(minus, Qt::LeftButton);
+        QVERIFY(next);
+        QTRY_VERIFY(next->isVisible());
+        QCOMPARE(next->mapTo(&window, next->rect().center()), at);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
     }
 
     void areaWithoutReloadDoesNothing() {

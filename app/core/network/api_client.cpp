@@ -9,6 +9,8 @@
 
 #include "core/constants/constants.h"
 #include "core/network/network_module.h"
+#include "core/services/ui_texts.h"
+#include "l10n/app_localizations.h"
 
 Q_LOGGING_CATEGORY(lcApi, "davavi.api")
 
@@ -24,6 +26,7 @@ const char* typeName(ApiException::Type type) {
     case ApiException::Type::ConnectionTimeout: return "connection timeout";
     case ApiException::Type::ReceiveTimeout: return "receive timeout";
     case ApiException::Type::Cancel: return "request cancelled";
+    case ApiException::Type::UncertainOutcome: return "uncertain outcome";
     case ApiException::Type::Unknown: break;
     }
     return "unknown";
@@ -46,12 +49,34 @@ ApiException logged(ApiException failure) {
     return failure;
 }
 
-Json decodeBody(const QByteArray& contentType, const QByteArray& bytes) {
+// The body as JSON, or as text when it is no JSON; `readable` tells which (an empty body
+// is read as nothing at all).
+Json decodeBody(const QByteArray& contentType, const QByteArray& bytes, bool* readable = nullptr) {
+    if (readable) *readable = true;
     if (bytes.isEmpty()) return nullptr;
     if (QString::fromUtf8(contentType).contains(QLatin1String("json"), Qt::CaseInsensitive)) {
         if (auto parsed = json::parse(bytes)) return std::move(*parsed);
     }
+    if (readable) *readable = false;
     return Json(bytes.toStdString());
+}
+
+const AppLocalizations& uiTexts() {
+    return ui_texts::current();
+}
+
+bool isChange(const QByteArray& method) {
+    return method != "GET" && method != "HEAD";
+}
+
+// A read follows every redirect that keeps it a read. A change only follows a 303 to a
+// POST, which says the change was made and where its outcome is read; sending a change on
+// to another address, or turning it into a read, could report as done what was never
+// stored.
+bool followsRedirect(const QByteArray& method, int status) {
+    if (!isChange(method))
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return method == "POST" && status == 303;
 }
 
 }  // namespace
@@ -101,34 +126,44 @@ QString badAnswerText(const ApiResponse& response) {
                                                                         : QStringLiteral(": ")) +
                        firstError;
     }
-    if (message.isEmpty())
-        return QStringLiteral("the server answered with status %1").arg(response.statusCode);
-    return QStringLiteral("%1 (status %2)").arg(message).arg(response.statusCode);
+    const AppLocalizations& texts = uiTexts();
+    if (message.isEmpty()) return texts.serverAnsweredStatus(response.statusCode);
+    return texts.withStatusCode(message, response.statusCode);
 }
 
 }  // namespace
 
-ApiException::ApiException(Type type, QString detail, std::optional<ApiResponse> response)
+ApiException::ApiException(Type type, QString detail, std::optional<ApiResponse> response,
+                           bool sentSignIn)
     : m_type(type), m_detail(std::move(detail)), m_response(std::move(response)) {
+    const AppLocalizations& texts = uiTexts();
     switch (m_type) {
         case Type::BadResponse:
-            m_description = m_response ? badAnswerText(*m_response)
-                                       : QStringLiteral("the server refused the request");
+            if (!m_response)
+                m_description = texts.requestFailed();
+            else if (m_response->statusCode == 401 && sentSignIn)
+                // The backend's own words ("Unauthenticated.") do not say what to do.
+                m_description = texts.withStatusCode(texts.signInEnded(), 401);
+            else
+                m_description = badAnswerText(*m_response);
             break;
         case Type::ConnectionError:
-            m_description = QStringLiteral("connection failed");
+            m_description = texts.connectionFailed();
             break;
         case Type::ConnectionTimeout:
-            m_description = QStringLiteral("connecting timed out");
+            m_description = texts.connectTimedOut();
             break;
         case Type::ReceiveTimeout:
-            m_description = QStringLiteral("the server did not answer in time");
+            m_description = texts.noAnswerInTime();
             break;
         case Type::Cancel:
-            m_description = QStringLiteral("the request was cancelled");
+            m_description = texts.requestCancelled();
             break;
         case Type::Unknown:
-            m_description = m_detail.isEmpty() ? QStringLiteral("the request failed") : m_detail;
+            m_description = m_detail.isEmpty() ? texts.requestFailed() : m_detail;
+            break;
+        case Type::UncertainOutcome:
+            m_description = texts.answerUnreadable();
             break;
     }
     m_what = m_description.toUtf8();
@@ -151,11 +186,11 @@ QString describeFailure(const std::exception& failure) {
     if (dynamic_cast<const UnreadableAnswer*>(&failure) ||
         dynamic_cast<const Json::exception*>(&failure)) {
         qCWarning(lcApi).noquote() << "An answer could not be read:" << failure.what();
-        return QStringLiteral("the answer could not be read");
+        return uiTexts().answerUnreadable();
     }
     const QString text = QString::fromUtf8(failure.what());
     // Screens write the text behind their error word; it is never left empty.
-    return text.trimmed().isEmpty() ? QStringLiteral("unknown error") : text;
+    return text.trimmed().isEmpty() ? uiTexts().unknownError() : text;
 }
 
 QString describeFailure(const std::exception_ptr& failure) {
@@ -164,7 +199,24 @@ QString describeFailure(const std::exception_ptr& failure) {
     } catch (const std::exception& e) {
         return describeFailure(e);
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return uiTexts().unknownError();
+    }
+}
+
+bool isUncertainOutcome(const std::exception& failure) {
+    if (const auto* api = dynamic_cast<const ApiException*>(&failure)) return api->isUncertain();
+    return dynamic_cast<const UnreadableAnswer*>(&failure) ||
+           dynamic_cast<const Json::exception*>(&failure);
+}
+
+bool isUncertainOutcome(const std::exception_ptr& failure) {
+    if (!failure) return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return isUncertainOutcome(e);
+    } catch (...) {
+        return false;
     }
 }
 
@@ -213,6 +265,10 @@ QUrl ApiClient::resolve(const QString& path) {
         full = full.left(schemeEnd + 3) + rest;
     }
     return QUrl(full);
+}
+
+QString ApiClient::uiLanguage() {
+    return ui_texts::languageCode();
 }
 
 QCoro::Task<ApiResponse> ApiClient::get(QString path) {
@@ -276,9 +332,8 @@ static QCoro::Task<void> forgetSignIn(SecureStorage storage) {
 QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::shared_ptr<Body> body) {
     const QUrl base(ApiConstants::apiBaseUrl());
     if (!ApiConstants::isAllowedBaseUrl(base))
-        throw logged(ApiException(
-            ApiException::Type::Unknown,
-            QStringLiteral("the backend address %1 is not https").arg(base.toString())));
+        throw logged(ApiException(ApiException::Type::Unknown,
+                                  uiTexts().insecureBackend(base.toString(QUrl::RemoveUserInfo))));
 
     QUrl url = resolve(path);
     QPointer<network_module::HttpSession> http = session();
@@ -288,14 +343,16 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
                                       .arg(QString::fromLatin1(method), url.path())));
     using network_module::HttpAnswer;
     using network_module::HttpRequest;
+    // Whether the call asks for a change, whatever a redirect turned it into.
+    const bool change = isChange(method);
     for (int hop = 0;; ++hop) {
         std::optional<QString> token;
         try {
             token = co_await m_storage.read(QStringLiteral("auth_token"));
         } catch (const std::exception& e) {
             qCWarning(lcApi).noquote() << "The stored sign-in could not be read:" << e.what();
-            throw logged(ApiException(ApiException::Type::Unknown,
-                                      QStringLiteral("the stored sign-in could not be read")));
+            throw logged(
+                ApiException(ApiException::Type::Unknown, uiTexts().storedSignInUnreadable()));
         }
         if (!http)
             throw logged(ApiException(ApiException::Type::Cancel,
@@ -306,8 +363,11 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
         request.url = url;
         request.headers.emplaceBack("Accept", "application/json");
         if (body->kind != Body::Kind::Form) request.headers.emplaceBack("Content-Type", "application/json");
+        // Not the operating system's locale, which the network layer would add by itself.
+        request.headers.emplaceBack("Accept-Language", uiLanguage().toLatin1());
         // The token is a credential of the backend's own origin only.
-        if (token && sameOrigin(url, base)) request.headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
+        const bool sendsSignIn = token && sameOrigin(url, base);
+        if (sendsSignIn) request.headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
         if (body->kind == Body::Kind::Json) {
             request.body = HttpRequest::Body::Bytes;
             request.bytes = json::dump(body->json);
@@ -325,7 +385,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
                 break;
             case HttpAnswer::Outcome::UnreadableFile:
                 throw logged(ApiException(ApiException::Type::Unknown,
-                                          QStringLiteral("cannot read %1").arg(answer.error)));
+                                          uiTexts().fileUnreadable(answer.error)));
             case HttpAnswer::Outcome::ConnectTimeout:
                 throw logged(ApiException(
                     ApiException::Type::ConnectionTimeout,
@@ -340,29 +400,43 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
                 throw logged(
                     ApiException(ApiException::Type::Cancel, where(method, url) + answer.error));
             case HttpAnswer::Outcome::ConnectionError:
+                // The backend took the change and its answer broke off on the way.
+                if (change && answer.status >= 200 && answer.status < 300)
+                    throw logged(ApiException(ApiException::Type::UncertainOutcome,
+                                              where(method, url) + answer.error,
+                                              ApiResponse{answer.status, nullptr}));
                 throw logged(ApiException(ApiException::Type::ConnectionError,
                                           where(method, url) + answer.error));
         }
         const int status = answer.status;
 
-        if (status >= 300 && status < 400 && answer.location) {
+        if (status >= 300 && status < 400 && answer.location && followsRedirect(method, status)) {
             if (hop >= maxRedirects)
-                throw logged(ApiException(
-                    ApiException::Type::Unknown,
-                    QStringLiteral("too many redirects (more than %1)").arg(maxRedirects)));
+                throw logged(ApiException(ApiException::Type::Unknown,
+                                          uiTexts().tooManyRedirects(maxRedirects)));
             url = url.resolved(QUrl::fromEncoded(*answer.location));
-            if (status == 301 || status == 302 || status == 303) {
-                if (method != "GET") method = "GET";
+            // A 303 says where the outcome of the change is read; the change is not repeated.
+            if (method != "GET") {
+                method = "GET";
                 body = std::make_shared<Body>();
             }
             continue;
         }
 
-        ApiResponse response{status, decodeBody(answer.contentType, answer.body)};
-        if (status >= 200 && status < 300) co_return response;
+        bool readable = true;
+        ApiResponse response{status, decodeBody(answer.contentType, answer.body, &readable)};
+        if (status >= 200 && status < 300) {
+            if (change && !readable)
+                throw logged(
+                    ApiException(ApiException::Type::UncertainOutcome,
+                                 where(method, url) +
+                                     QStringLiteral("status %1, the answer is no JSON").arg(status),
+                                 std::move(response)));
+            co_return response;
+        }
         if (status == 401) forgetSignIn(m_storage);
         throw logged(ApiException(ApiException::Type::BadResponse,
                                   where(method, url) + QStringLiteral("status %1").arg(status),
-                                  std::move(response)));
+                                  std::move(response), sendsSignIn));
     }
 }

@@ -29,20 +29,35 @@ struct ApiResponse {
 // debug log gets debugText().
 class ApiException : public std::exception {
 public:
-    enum class Type { BadResponse, ConnectionError, ConnectionTimeout, ReceiveTimeout, Cancel, Unknown };
+    // UncertainOutcome: a change (anything but a GET) was answered 2xx, so the backend took
+    // it, but the answer cannot be read (a cut body, a page that is no JSON): whether and what
+    // it saved is not known. The caller re-reads the truth before it reports anything.
+    enum class Type {
+        BadResponse,
+        ConnectionError,
+        ConnectionTimeout,
+        ReceiveTimeout,
+        Cancel,
+        Unknown,
+        UncertainOutcome
+    };
 
     // `detail` is for the debug log (the request, the network's own error); for Unknown it
-    // is also what users read, so it is written in plain words there.
-    ApiException(Type type, QString detail, std::optional<ApiResponse> response = std::nullopt);
+    // is also what users read, so it is written in plain words there. `sentSignIn`: the
+    // request carried the stored sign-in, so a 401 says that the sign-in has ended.
+    ApiException(Type type, QString detail, std::optional<ApiResponse> response = std::nullopt,
+                 bool sentSignIn = false);
 
     Type type() const { return m_type; }
-    // Present for a bad answer (a status outside 200 to 299).
+    bool isUncertain() const { return m_type == Type::UncertainOutcome; }
+    // Present for a bad answer (a status outside 200 to 299) and an uncertain outcome.
     const std::optional<ApiResponse>& response() const { return m_response; }
-    // What users read, in short plain words. A bad answer gives its status code with the
-    // backend's "message" and the first text of its "errors" when the body has them
-    // ("The name field is required. (status 422)"), else "the server answered with status
-    // 500"; the others say what went wrong ("connection failed", "the server did not answer
-    // in time").
+    // What users read, in short plain words of the UI language. A bad answer gives its
+    // status code with the backend's "message" and the first text of its "errors" when the
+    // body has them ("The name field is required. (status 422)"), else "the server answered
+    // with status 500"; a 401 to a signed-in request says that the sign-in has ended and the
+    // user must sign in again; the others say what went wrong ("connection failed", "the
+    // server did not answer in time").
     QString description() const;
     // The same words; kept for the screens that show the failure's words alone.
     QString message() const { return m_description; }
@@ -58,15 +73,28 @@ private:
     QByteArray m_what;
 };
 
-// What a failure reads as on a screen: an ApiException's description(), "the answer could
-// not be read" for an answer that is not shaped as its reader reads it (the details go to
-// the debug log), any other exception's what().
+// What a failure reads as on a screen, in the UI language: an ApiException's description(),
+// "the answer could not be read" for an answer that is not shaped as its reader reads it
+// (the details go to the debug log), any other exception's what().
 QString describeFailure(const std::exception& failure);
 // The same for a failure caught as it flew; one that is no std::exception is "unknown error".
 QString describeFailure(const std::exception_ptr& failure);
 
+// For a failure caught around a change and the reading of its answer: true when the change
+// may have been made all the same, as the backend accepted it (2xx) but its answer could not
+// be read, by the client (an uncertain outcome) or by the answer's reader. The screen then
+// keeps what the user typed, reloads what it shows from the backend, and says so.
+bool isUncertainOutcome(const std::exception& failure);
+bool isUncertainOutcome(const std::exception_ptr& failure);
+
 // The one REST client. Every request reads the stored sign-in token afresh and sends it as
-// a bearer token to the backend's own origin; a 401 answer forgets the stored token.
+// a bearer token to the backend's own origin; a 401 answer forgets the stored token. It asks
+// for answers in the UI language the program shows (Accept-Language).
+//
+// Redirects: a GET follows 301, 302, 303, 307 and 308; a POST answered 303 was taken and
+// follows it as a GET without its body. Any other redirect of a change (PUT, POST, DELETE,
+// an upload) is not followed, as sending the change again or turning it into a read would
+// report as done what was never stored: it fails as a bad answer with its status.
 class ApiClient : public QObject {
     Q_OBJECT
 public:
@@ -85,6 +113,9 @@ public:
 
     // The full address a path is sent to.
     static QUrl resolve(const QString& path);
+    // The code of the UI language sent as Accept-Language ("tr" before the UI-language
+    // service is set up, as Turkish is the default).
+    static QString uiLanguage();
 
     // Tests use shorter time-outs than the 30 seconds of a real client.
     static void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);

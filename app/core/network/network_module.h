@@ -48,6 +48,7 @@ struct HttpAnswer {
     Outcome outcome = Outcome::Answered;
     // The network layer's own words for a failure.
     QString error;
+    // The answer's status; also on a connection that broke after the answer's head.
     int status = 0;
     QByteArray contentType;
     std::optional<QByteArray> location;
@@ -78,8 +79,13 @@ public:
 // One exchange with the cash register: the reply as read until a frame's end or the
 // device's close, or the failure's message.
 struct RegisterReply {
+    // What went wrong with the connection, for the message in the UI language; Other keeps
+    // the platform's own words in `failure`.
+    enum class Socket { None, Refused, Reset, HostNotFound, TimedOut, Other };
+
     QByteArray bytes;
     std::optional<QString> failure;
+    Socket socket = Socket::None;
 };
 
 struct Functions {

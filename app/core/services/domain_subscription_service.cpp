@@ -76,7 +76,8 @@ QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::getStatus(
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::requestDomain(QString domain) {
+QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::requestDomain(
+    QString domain, std::exception_ptr* failure) {
     try {
         Json body = Json::object();
         body["domain"] = domain.toStdString();
@@ -84,6 +85,7 @@ QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::requestDomai
         co_return readEnvelope(response.data);
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("Request error: ") + describeFailure(e));
+        if (failure) *failure = std::current_exception();
     }
     co_return std::nullopt;
 }

@@ -9,7 +9,9 @@
 #include "core/network/network_module.h"
 #include "core/services/fiscal_texts.h"
 #include "core/services/gmp3_protocol.h"
+#include "core/services/ui_texts.h"
 #include "core/storage/preferences.h"
+#include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
 
 namespace {
@@ -21,6 +23,22 @@ std::chrono::milliseconds secondsToWait(int seconds) {
     // QTimer counts in int milliseconds.
     const qint64 ms = qint64(qMax(0, seconds)) * 1000;
     return std::chrono::milliseconds(qMin<qint64>(ms, INT_MAX));
+}
+
+// The link's failure as the bill closing shows it: the platform's words for the common
+// connection failures in the UI language, its own words for the rest.
+QString registerFailure(const network_module::RegisterReply& reply) {
+    using Socket = network_module::RegisterReply::Socket;
+    const AppLocalizations& texts = ui_texts::current();
+    switch (reply.socket) {
+        case Socket::Refused: return kSocketFailure + texts.connectionRefused();
+        case Socket::Reset: return kSocketFailure + texts.connectionResetByPeer();
+        case Socket::HostNotFound: return kSocketFailure + texts.hostNotFound();
+        case Socket::TimedOut: return kSocketFailure + texts.connectTimedOut();
+        case Socket::None:
+        case Socket::Other: break;
+    }
+    return reply.failure.value_or(QString());
 }
 
 }  // namespace
@@ -80,7 +98,7 @@ QCoro::Task<FiscalResult> GMP3FiscalDriver::printReceipt(FiscalReceiptData data)
     auto talk = network->talkToRegister(config.deviceIp, quint16(config.devicePort), timeout,
                                         std::move(buildRequest), maxReplyBytes, kGMP3End);
     const network_module::RegisterReply reply = co_await std::move(talk);
-    if (reply.failure) co_return FiscalResult::error(*reply.failure);
+    if (reply.failure) co_return FiscalResult::error(registerFailure(reply));
     if (reply.bytes.isEmpty()) co_return FiscalResult::error(kNoReply);
     co_return GMP3Protocol::parseResponse(reply.bytes);
 }

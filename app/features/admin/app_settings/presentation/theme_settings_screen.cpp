@@ -18,6 +18,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "features/admin/app_settings/domain/app_settings_answers.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
@@ -421,13 +422,22 @@ QCoro::Task<void> ThemeSettingsScreen::_saveTheme(QString identifier) {
     body["theme"] = json::toStd(identifier);
     QString failure;
     bool saved = false;
+    bool uncertain = false;
     try {
         co_await api->put(QStringLiteral("/restaurant/settings"), body);
         saved = true;
     } catch (const std::exception& e) {
         failure = describeFailure(e);
+        uncertain = isUncertainOutcome(e);
     }
     if (!self) co_return;
+    if (uncertain) {
+        // Which look the menu has now is read back from the backend.
+        save_outcome::showUncertain(this);
+        _isSaving = false;
+        co_await _loadCurrentTheme();
+        co_return;
+    }
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (saved)
         showSuccessSnackBar(this, l10n->saved() + QStringLiteral("!"));

@@ -17,6 +17,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
@@ -498,9 +499,10 @@ QCoro::Task<void> DomainSettingsScreen::_requestDomain() {
     const std::shared_ptr<DomainSubscriptionService> service = _service;
     std::optional<DomainStatus> status;
     std::optional<QString> failure;
+    auto refused = std::make_shared<std::exception_ptr>();
     try {
         const QString domain = text.trimmed();
-        status = co_await service->requestDomain(domain);
+        status = co_await service->requestDomain(domain, refused.get());
     } catch (const std::exception& e) {
         failure = describeFailure(e);
     }
@@ -511,6 +513,15 @@ QCoro::Task<void> DomainSettingsScreen::_requestDomain() {
         _status = status;
     _isLoading = false;
     _showBody();
+    if (save_outcome::isUncertain(*refused)) {
+        // A request may have been recorded: the status the backend holds is read again.
+        save_outcome::showUncertain(this);
+        co_await _loadStatus();
+    } else if (*refused) {
+        // The form stays with what was typed; the message says why it was refused.
+        const AppLocalizations* l10n = AppLocalizations::of(this);
+        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + describeFailure(*refused));
+    }
 }
 
 QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
@@ -558,25 +569,54 @@ QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
     edit->setFocus();
     edit->selectAll();
 
-    const QVariant answer = co_await dialog->exec();
-    if (!self || !answer.toBool()) co_return;
-    co_await _updateDomain(*typed);
+    // The dialog stays up while the change is saved, and after a failure with what was typed.
+    disconnect(save, &QPushButton::clicked, dialog, nullptr);
+    QPointer<AppDialog> open(dialog);
+    connect(save, &QPushButton::clicked, dialog, [self, open, save, typed] {
+        if (self) self->_saveFromDialog(open, save, *typed);
+    });
+    co_await dialog->exec();
 }
 
-QCoro::Task<void> DomainSettingsScreen::_updateDomain(QString domain) {
-    if (domain.isEmpty()) co_return;
+QCoro::Task<void> DomainSettingsScreen::_saveFromDialog(QPointer<AppDialog> dialog,
+                                                        QPointer<QPushButton> save,
+                                                        QString domain) {
+    if (!dialog || !save || !save->isEnabled()) co_return;
+    // An empty field sends nothing.
+    if (domain.isEmpty()) {
+        dialog->close(false);
+        co_return;
+    }
+    save->setEnabled(false);
+    const bool saved = co_await _updateDomain(domain);
+    if (!dialog) co_return;
+    if (saved)
+        dialog->close(true);
+    else if (save)
+        save->setEnabled(true);
+}
+
+QCoro::Task<bool> DomainSettingsScreen::_updateDomain(QString domain) {
+    if (domain.isEmpty()) co_return false;
     QPointer<DomainSettingsScreen> self(this);
     _isLoading = true;
     _showBody();
     const std::shared_ptr<DomainSubscriptionService> service = _service;
     std::optional<QString> failure;
     std::optional<QString> refusal;
+    bool uncertain = false;
     try {
         co_await service->updateDomain(domain, &refusal);
     } catch (const std::exception& e) {
         failure = describeFailure(e);
+        uncertain = isUncertainOutcome(e);
     }
-    if (!self) co_return;
+    if (!self) co_return false;
+    if (uncertain) {
+        save_outcome::showUncertain(this);
+        co_await _loadStatus();
+        co_return false;
+    }
     // A change the backend refused ("success" false) is a failure, not a saved change.
     if (!failure && refusal) failure = *refusal;
     const AppLocalizations* l10n = AppLocalizations::of(this);
@@ -588,11 +628,12 @@ QCoro::Task<void> DomainSettingsScreen::_updateDomain(QString domain) {
         showSnackBar(this, bar);
         _isLoading = false;
         _showBody();
-        co_return;
+        co_return false;
     }
     SnackBar bar;
     bar.text = l10n->saved() + QStringLiteral("!");
     bar.background = kStatusGreen;
     showSnackBar(this, bar);
     co_await _loadStatus();
+    co_return true;
 }

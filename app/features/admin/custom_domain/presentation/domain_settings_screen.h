@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include "core/services/domain_subscription_service.h"
 
 class AppBar;
+class AppDialog;
 class AuthTextField;
 class QLabel;
 class QLineEdit;
@@ -58,7 +60,11 @@ private:
     QCoro::Task<void> _loadStatus();
     QCoro::Task<void> _requestDomain();
     QCoro::Task<void> _showEditDomainDialog();
-    QCoro::Task<void> _updateDomain(QString domain);
+    // True when the backend took the change; a failure is shown and leaves the dialog up.
+    QCoro::Task<bool> _updateDomain(QString domain);
+    // Saves what the edit dialog holds and closes it once saved.
+    QCoro::Task<void> _saveFromDialog(QPointer<AppDialog> dialog, QPointer<QPushButton> save,
+                                      QString domain);
 
     std::shared_ptr<DomainSubscriptionService> _service;
     std::optional<DomainStatus> _status;

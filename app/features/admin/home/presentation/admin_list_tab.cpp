@@ -13,6 +13,7 @@
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "l10n/app_localizations.h"
 #include "ui/dialog.h"
 #include "ui/snack_bar.h"
@@ -22,20 +23,34 @@ AdminListTab::AdminListTab(Reload reload, QWidget* parent)
 
 AdminListTab::~AdminListTab() = default;
 
-QCoro::Task<void> AdminListTab::_sendAndReload(Request send, QString doneMessage) {
-    QPointer<AdminListTab> self(this);
+QCoro::Task<bool> AdminListTab::_sendAndReload(Request send, QString doneMessage) {
+    co_return co_await _sendAndReload(QPointer<QWidget>(window()), _reload, std::move(send),
+                                      std::move(doneMessage));
+}
+
+QCoro::Task<bool> AdminListTab::_sendAndReload(QPointer<QWidget> window, Reload reload,
+                                               Request send, QString doneMessage) {
     std::exception_ptr failure;
     try {
         co_await send();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
-    if (failure) {
-        self->_showError(describeFailure(failure));
-        co_return;
+    if (!window) co_return false;
+    if (save_outcome::isUncertain(failure)) {
+        // It may have been saved: the lists show what the backend holds.
+        save_outcome::showUncertain(window);
+        co_await reload();
+        co_return false;
     }
-    co_await self->_reloadThenShow(doneMessage);
+    if (failure) {
+        showErrorSnackBar(window, AppLocalizations::of(window)->error() + QStringLiteral(": ") +
+                                      describeFailure(failure));
+        co_return false;
+    }
+    const bool homeStillThere = co_await reload();
+    if (homeStillThere && window && !doneMessage.isEmpty()) _showMessage(window, doneMessage);
+    co_return true;
 }
 
 QCoro::Task<void> AdminListTab::_reloadThenShow(QString doneMessage) {
@@ -126,17 +141,32 @@ std::optional<qint64> chosenCategory(const QVariant& value) {
 
 namespace {
 
+// Saves while the dialog is up; a second confirm meanwhile is not taken.
+QCoro::Task<void> saveThenClose(QPointer<AppDialog> dialog, QPointer<QPushButton> confirm,
+                                SaveName save, QVariantMap values) {
+    confirm->setEnabled(false);
+    const bool saved = co_await save(values);
+    if (!dialog) co_return;
+    if (saved)
+        dialog->close(values);
+    else if (confirm)
+        confirm->setEnabled(true);
+}
+
 // Turns a dialog's confirm button into one that closes only with a non-blank name.
-void closeWithName(AppDialog* dialog, QPushButton* confirm, NameForm form) {
+void closeWithName(AppDialog* dialog, QPushButton* confirm, NameForm form, SaveName save) {
     QObject::disconnect(confirm, &QPushButton::clicked, dialog, nullptr);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, form] {
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, confirm, form, save] {
         const QString name = form.name->text().trimmed();
         if (name.isEmpty()) return;  // blank: nothing happens, the dialog stays
         QVariantMap result;
         result.insert(QStringLiteral("name"), name);
         result.insert(QStringLiteral("category"),
                       form.category ? form.category->currentData() : QVariant());
-        dialog->close(result);
+        if (save)
+            saveThenClose(dialog, confirm, save, result);
+        else
+            dialog->close(result);
     });
     QObject::connect(form.name, &QLineEdit::returnPressed, confirm, &QPushButton::click);
 }
@@ -144,14 +174,15 @@ void closeWithName(AppDialog* dialog, QPushButton* confirm, NameForm form) {
 }  // namespace
 
 AppDialog* nameDialog(QWidget* parent, const QString& title, const QString& objectName,
-                      const NameForm& form, const QString& confirmText,
-                      const QString& confirmName) {
+                      const NameForm& form, const QString& confirmText, const QString& confirmName,
+                      SaveName save) {
     const AppLocalizations* l10n = AppLocalizations::of(parent);
     auto* dialog = new AppDialog(parent, title);
     dialog->setObjectName(objectName);
     dialog->setContent(form.widget);
     dialog->addButton(l10n->cancel(), QVariant(), QStringLiteral("cancelButton"));
-    closeWithName(dialog, dialog->addButton(confirmText, true, confirmName, true), form);
+    closeWithName(dialog, dialog->addButton(confirmText, true, confirmName, true), form,
+                  std::move(save));
     return dialog;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -31,9 +32,15 @@ public:
 
 protected:
     // Sends one change and, once it has gone through, reloads the lists and shows
-    // `doneMessage` (when there is one); a failure is shown instead.
+    // `doneMessage` (when there is one); a failure is shown instead. An answer that could
+    // not be read reloads the lists and says so. True when the change went through; a form
+    // stays open otherwise, with what was typed.
     using Request = std::function<QCoro::Task<ApiResponse>()>;
-    QCoro::Task<void> _sendAndReload(Request send, QString doneMessage = {});
+    QCoro::Task<bool> _sendAndReload(Request send, QString doneMessage = {});
+    // The same for a dialog that outlives the tab (a reload builds the tabs afresh): the
+    // messages go to `window`.
+    static QCoro::Task<bool> _sendAndReload(QPointer<QWidget> window, Reload reload, Request send,
+                                            QString doneMessage = {});
     // Reloads the lists, then shows `doneMessage` (when there is one) if the home is still
     // there. The tab itself is gone by then, so the window shows the message.
     QCoro::Task<void> _reloadThenShow(QString doneMessage);
@@ -71,9 +78,15 @@ QComboBox* addCategoryChoice(NameForm& form, const QString& label, const QString
 
 std::optional<qint64> chosenCategory(const QVariant& value);
 
+// Saves the confirmed {"name", "category"}; true when it went through.
+using SaveName = std::function<QCoro::Task<bool>(QVariantMap)>;
+
 // The table and category dialogs: the form, then Cancel and the button that confirms a
-// name. The dialog closes only with a non-blank name, as {"name", "category"}.
+// name. Confirming a non-blank name runs `save` while the dialog stays up; the dialog
+// closes, with {"name", "category"}, once the save went through, and otherwise stays with
+// what was typed for another try. Without `save` it closes at once with the name.
 AppDialog* nameDialog(QWidget* parent, const QString& title, const QString& objectName,
-                      const NameForm& form, const QString& confirmText, const QString& confirmName);
+                      const NameForm& form, const QString& confirmText, const QString& confirmName,
+                      SaveName save = {});
 
 }  // namespace adminforms

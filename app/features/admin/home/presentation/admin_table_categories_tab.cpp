@@ -90,50 +90,43 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
 }
 
 QCoro::Task<void> AdminTableCategoriesTab::_showAddCategoryDialog() {
-    QPointer<AdminTableCategoriesTab> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
     NameForm form = nameForm(l10n->categoryName(), l10n->categoryHint(), QString());
-    AppDialog* dialog = nameDialog(this, l10n->newCategory(), QStringLiteral("newCategoryDialog"),
-                                   form, l10n->add(), QStringLiteral("addButton"));
-    form.name->setFocus();
-
-    const QVariant result = co_await dialog->exec();
-    if (!self || !result.isValid()) co_return;
-    const QString name = result.toMap().value(QStringLiteral("name")).toString();
-    co_await self->_createCategory(name);
-}
-
-QCoro::Task<void> AdminTableCategoriesTab::_createCategory(QString name) {
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const Json body = TableCategoryRequest{name}.toJson();
-    const Request send = [api, body] {
-        return api->post(QStringLiteral("/table-categories"), body);
+    // The dialog stays up while the category is saved, and after a failure, with the name.
+    const SaveName save = [window = QPointer<QWidget>(window()), reload = _reload, api = _apiClient,
+                           done =
+                               l10n->categoryCreated()](QVariantMap values) -> QCoro::Task<bool> {
+        const Json body =
+            TableCategoryRequest{values.value(QStringLiteral("name")).toString()}.toJson();
+        const Request send = [api, body] {
+            return api->post(QStringLiteral("/table-categories"), body);
+        };
+        co_return co_await _sendAndReload(window, reload, send, done);
     };
-    const QString done = AppLocalizations::of(this)->categoryCreated();
-    co_await _sendAndReload(send, done);
+    AppDialog* dialog = nameDialog(this, l10n->newCategory(), QStringLiteral("newCategoryDialog"),
+                                   form, l10n->add(), QStringLiteral("addButton"), save);
+    form.name->setFocus();
+    co_await dialog->exec();
 }
 
 QCoro::Task<void> AdminTableCategoriesTab::_showEditCategoryDialog(Json category) {
-    QPointer<AdminTableCategoriesTab> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const TableCategoryModel model(category);
     NameForm form = nameForm(l10n->categoryName(), QString(), model.name().value_or(QString()));
-    AppDialog* dialog = nameDialog(this, l10n->editCategory(), QStringLiteral("editCategoryDialog"),
-                                   form, l10n->save(), QStringLiteral("saveButton"));
-    form.name->setFocus();
-
-    const QVariant result = co_await dialog->exec();
-    if (!self || !result.isValid()) co_return;
     const qint64 id = model.id().value_or(0);
-    const QString name = result.toMap().value(QStringLiteral("name")).toString();
-    co_await self->_updateCategory(id, name);
-}
-
-QCoro::Task<void> AdminTableCategoriesTab::_updateCategory(qint64 id, QString name) {
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const Json body = TableCategoryRequest{name}.toJson();
-    const Request send = [api, id, body] { return api->put(TableCategoryModel::path(id), body); };
-    co_await _sendAndReload(send);
+    const SaveName save = [window = QPointer<QWidget>(window()), reload = _reload, api = _apiClient,
+                           id](QVariantMap values) -> QCoro::Task<bool> {
+        const Json body =
+            TableCategoryRequest{values.value(QStringLiteral("name")).toString()}.toJson();
+        const Request send = [api, id, body] {
+            return api->put(TableCategoryModel::path(id), body);
+        };
+        co_return co_await _sendAndReload(window, reload, send);
+    };
+    AppDialog* dialog = nameDialog(this, l10n->editCategory(), QStringLiteral("editCategoryDialog"),
+                                   form, l10n->save(), QStringLiteral("saveButton"), save);
+    form.name->setFocus();
+    co_await dialog->exec();
 }
 
 QCoro::Task<void> AdminTableCategoriesTab::_deleteCategory(qint64 id) {

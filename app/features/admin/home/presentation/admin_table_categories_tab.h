@@ -17,8 +17,6 @@ public:
 
 private:
     QCoro::Task<void> _showAddCategoryDialog();
-    QCoro::Task<void> _createCategory(QString name);
     QCoro::Task<void> _showEditCategoryDialog(Json category);
-    QCoro::Task<void> _updateCategory(qint64 id, QString name);
     QCoro::Task<void> _deleteCategory(qint64 id);
 };

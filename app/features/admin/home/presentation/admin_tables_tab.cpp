@@ -127,57 +127,44 @@ QWidget* AdminTablesTab::_buildTablesList() {
 }
 
 QCoro::Task<void> AdminTablesTab::_showAddTableDialog() {
-    QPointer<AdminTablesTab> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
     NameForm form = nameForm(l10n->tableName(), l10n->tableHint(), QString());
     addCategoryChoice(form, l10n->selectCategory(), l10n->noCategory(), _categories, std::nullopt);
+    // The dialog stays up while the table is saved, and after a failure, with the name.
+    const SaveName save = [window = QPointer<QWidget>(window()), reload = _reload, api = _apiClient,
+                           done = l10n->tableCreated()](QVariantMap values) -> QCoro::Task<bool> {
+        const QString name = values.value(QStringLiteral("name")).toString();
+        const std::optional<qint64> categoryId =
+            chosenCategory(values.value(QStringLiteral("category")));
+        const Json body = TableRequest{name, categoryId}.toJson();
+        const Request send = [api, body] { return api->post(QStringLiteral("/tables"), body); };
+        co_return co_await _sendAndReload(window, reload, send, done);
+    };
     AppDialog* dialog = nameDialog(this, l10n->newTable(), QStringLiteral("newTableDialog"), form,
-                                   l10n->add(), QStringLiteral("addButton"));
+                                   l10n->add(), QStringLiteral("addButton"), save);
     form.name->setFocus();
-
-    const QVariant result = co_await dialog->exec();
-    if (!self || !result.isValid()) co_return;
-    const QVariantMap values = result.toMap();
-    const QString name = values.value(QStringLiteral("name")).toString();
-    const std::optional<qint64> categoryId =
-        chosenCategory(values.value(QStringLiteral("category")));
-    co_await self->_createTable(name, categoryId);
-}
-
-QCoro::Task<void> AdminTablesTab::_createTable(QString name, std::optional<qint64> categoryId) {
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const Json body = TableRequest{name, categoryId}.toJson();
-    const Request send = [api, body] { return api->post(QStringLiteral("/tables"), body); };
-    const QString done = AppLocalizations::of(this)->tableCreated();
-    co_await _sendAndReload(send, done);
+    co_await dialog->exec();
 }
 
 QCoro::Task<void> AdminTablesTab::_showEditTableDialog(Json table) {
-    QPointer<AdminTablesTab> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const TableModel model(table);
     NameForm form = nameForm(l10n->tableName(), QString(), model.name().value_or(QString()));
     addCategoryChoice(form, l10n->selectCategory(), l10n->noCategory(), _categories,
                       model.tableCategoryId(), model.categoryName().value_or(QString()));
-    AppDialog* dialog = nameDialog(this, l10n->editTable(), QStringLiteral("editTableDialog"), form,
-                                   l10n->save(), QStringLiteral("saveButton"));
-
-    const QVariant result = co_await dialog->exec();
-    if (!self || !result.isValid()) co_return;
-    const QVariantMap values = result.toMap();
     const qint64 id = model.id().value_or(0);
-    const QString name = values.value(QStringLiteral("name")).toString();
-    const std::optional<qint64> categoryId =
-        chosenCategory(values.value(QStringLiteral("category")));
-    co_await self->_updateTable(id, name, categoryId);
-}
-
-QCoro::Task<void> AdminTablesTab::_updateTable(qint64 id, QString name,
-                                               std::optional<qint64> categoryId) {
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const Json body = TableRequest{name, categoryId}.toJson();
-    const Request send = [api, id, body] { return api->put(TableModel::path(id), body); };
-    co_await _sendAndReload(send);
+    const SaveName save = [window = QPointer<QWidget>(window()), reload = _reload, api = _apiClient,
+                           id](QVariantMap values) -> QCoro::Task<bool> {
+        const QString name = values.value(QStringLiteral("name")).toString();
+        const std::optional<qint64> categoryId =
+            chosenCategory(values.value(QStringLiteral("category")));
+        const Json body = TableRequest{name, categoryId}.toJson();
+        const Request send = [api, id, body] { return api->put(TableModel::path(id), body); };
+        co_return co_await _sendAndReload(window, reload, send);
+    };
+    AppDialog* dialog = nameDialog(this, l10n->editTable(), QStringLiteral("editTableDialog"), form,
+                                   l10n->save(), QStringLiteral("saveButton"), save);
+    co_await dialog->exec();
 }
 
 QCoro::Task<void> AdminTablesTab::_deleteTable(qint64 id) {

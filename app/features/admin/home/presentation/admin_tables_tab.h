@@ -21,9 +21,7 @@ private:
     QWidget* _buildTablesList();
 
     QCoro::Task<void> _showAddTableDialog();
-    QCoro::Task<void> _createTable(QString name, std::optional<qint64> categoryId);
     QCoro::Task<void> _showEditTableDialog(Json table);
-    QCoro::Task<void> _updateTable(qint64 id, QString name, std::optional<qint64> categoryId);
     QCoro::Task<void> _deleteTable(qint64 id);
     QCoro::Task<void> _showBulkAddTableDialog();
     QCoro::Task<void> _createBulkTables(int start, int end, std::optional<qint64> categoryId);

@@ -15,6 +15,7 @@
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "features/admin/menu/presentation/menu_bulk_price_dialog.h"
 #include "features/admin/menu/presentation/menu_categories_tab.h"
 #include "features/admin/menu/presentation/menu_forms.h"
@@ -370,6 +371,7 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
     // Busy while the request runs, so a second click cannot add the product twice.
     form->saveButton()->setBusy(true);
     QString failure;
+    bool uncertain = false;
     try {
         if (photo.isEmpty()) {
             Json body = Json::object();
@@ -402,10 +404,16 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
         }
     } catch (...) {
         failure = describeFailure(std::current_exception());
+        uncertain = save_outcome::isUncertain(std::current_exception());
     }
     if (!self) co_return;
     if (!failure.isEmpty()) {
         if (form) form->saveButton()->setBusy(false);
+        if (uncertain) {
+            save_outcome::showUncertain(self);
+            co_await self->_load();
+            co_return;
+        }
         self->_showFailure(failure);
         co_return;
     }
@@ -424,6 +432,7 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
     const std::shared_ptr<ApiClient> api = _apiClient;
     form->saveButton()->setBusy(true);
     QString failure;
+    bool uncertain = false;
     try {
         const QString path =
             category ? QStringLiteral("/categories/") + idText(*category) : QString();
@@ -435,10 +444,16 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
         json::requireSaved(answer.data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
+        uncertain = save_outcome::isUncertain(std::current_exception());
     }
     if (!self) co_return;
     if (!failure.isEmpty()) {
         if (form) form->saveButton()->setBusy(false);
+        if (uncertain) {
+            save_outcome::showUncertain(self);
+            co_await self->_load();
+            co_return;
+        }
         self->_showFailure(failure);
         co_return;
     }
@@ -464,13 +479,17 @@ QCoro::Task<void> MenuManagementScreen::_delete(QString path) {
     QPointer<MenuManagementScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
+    bool uncertain = false;
     try {
         co_await api->delete_(path);
     } catch (...) {
         failure = describeFailure(std::current_exception());
+        uncertain = save_outcome::isUncertain(std::current_exception());
     }
     if (!self) co_return;
-    if (!failure.isEmpty()) {
+    if (uncertain) {
+        save_outcome::showUncertain(self);
+    } else if (!failure.isEmpty()) {
         self->_showFailure(failure);
         co_return;
     }
@@ -504,19 +523,24 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
 
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
+    bool uncertain = false;
     for (const Json& record : records) {
         try {
             const QString path = base + idText(record);
             co_await api->delete_(path);
         } catch (...) {
             failure = describeFailure(std::current_exception());
+            uncertain = save_outcome::isUncertain(std::current_exception());
         }
         if (!failure.isEmpty()) break;
     }
     if (!self) co_return;
     if (!failure.isEmpty()) {
-        showErrorSnackBar(self,
-                          AppLocalizations::of(self)->error() + QStringLiteral(": ") + failure);
+        if (uncertain)
+            save_outcome::showUncertain(self);
+        else
+            showErrorSnackBar(self,
+                              AppLocalizations::of(self)->error() + QStringLiteral(": ") + failure);
         // What was deleted before the failure is gone on the backend: the lists show that,
         // so a second run does not trip over rows that are no longer there.
         co_await self->_load();
@@ -537,14 +561,21 @@ QCoro::Task<void> MenuManagementScreen::_showBulkPriceUpdateDialog() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<ApiResponse> answer;
     QString failure;
+    bool uncertain = false;
     try {
         answer =
             co_await api->post(QStringLiteral("/products/bulk-update-prices"), std::move(body));
         json::requireSaved(answer->data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
+        uncertain = save_outcome::isUncertain(std::current_exception());
     }
     if (!self) co_return;
+    if (uncertain) {
+        save_outcome::showUncertain(self);
+        co_await self->_load();
+        co_return;
+    }
     if (!failure.isEmpty()) {
         self->_showFailure(failure);
         co_return;

@@ -55,14 +55,21 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     // Bodies are built into locals, and coroutines called apart from their co_await: this
     // compiler destroys a temporary of an awaited call twice.
     const Json closeBody = CashCloseRequest{method, std::nullopt, std::nullopt}.toJson();
-    std::optional<ApiResponse> closeAnswer;
+    bool closeUnreadable = false;
     try {
-        closeAnswer = co_await api->post(path, closeBody);
+        QCoro::Task<ApiResponse> close = api->post(path, closeBody);
+        const ApiResponse closeAnswer = co_await std::move(close);
+        closeUnreadable = !closeAnswer.data.is_object();
     } catch (...) {
-        outcome.closeFailure = describeFailure(std::current_exception());
-        co_return outcome;
+        // A close the backend took but answered unreadably is checked below like any other
+        // unreadable answer; every other failure means the bill is still open.
+        if (!isUncertainOutcome(std::current_exception())) {
+            outcome.closeFailure = describeFailure(std::current_exception());
+            co_return outcome;
+        }
+        closeUnreadable = true;
     }
-    if (!closeAnswer->data.is_object()) {
+    if (closeUnreadable) {
         // A proxy's page or a cut body says nothing about the bill: the order says.
         QCoro::Task<std::optional<Json>> check = reread(api, orderId);
         const std::optional<Json> now = co_await std::move(check);
@@ -100,20 +107,25 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     if (!outcome.printed.fiscalReceiptNo) co_return outcome;
 
     const QString number = *outcome.printed.fiscalReceiptNo;
+    bool reportUnreadable = false;
     try {
         const Json reportBody =
             CashCloseRequest{method, number, QStringLiteral("success")}.toJson();
-        const ApiResponse report = co_await api->post(path, reportBody);
-        if (report.data.is_object()) {
-            outcome.numberRecorded = true;
-        } else {
-            QCoro::Task<std::optional<Json>> check = reread(api, orderId);
-            const std::optional<Json> now = co_await std::move(check);
-            outcome.numberRecorded = now && json::string(*now, "fiscal_receipt_no") == number;
-            if (!outcome.numberRecorded) outcome.reportFailure = unreadableText();
-        }
+        QCoro::Task<ApiResponse> sending = api->post(path, reportBody);
+        const ApiResponse report = co_await std::move(sending);
+        reportUnreadable = !report.data.is_object();
+        outcome.numberRecorded = !reportUnreadable;
     } catch (...) {
-        outcome.reportFailure = describeFailure(std::current_exception());
+        if (isUncertainOutcome(std::current_exception()))
+            reportUnreadable = true;
+        else
+            outcome.reportFailure = describeFailure(std::current_exception());
+    }
+    if (reportUnreadable) {
+        QCoro::Task<std::optional<Json>> check = reread(api, orderId);
+        const std::optional<Json> now = co_await std::move(check);
+        outcome.numberRecorded = now && json::string(*now, "fiscal_receipt_no") == number;
+        if (!outcome.numberRecorded) outcome.reportFailure = unreadableText();
     }
     if (!outcome.numberRecorded) {
         qCWarning(lcBillClosing).noquote()

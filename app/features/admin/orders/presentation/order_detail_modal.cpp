@@ -471,6 +471,12 @@ QCoro::Task<bool> OrderDetailModal::_sendChange(Request send) {
         failure = std::current_exception();
     }
     if (!self || !self->_isShown()) co_return false;
+    if (failure && isUncertainOutcome(failure)) {
+        // Taken but answered unreadably: the order as the backend now holds it is shown.
+        QCoro::Task<void> confirming = self->_confirmStatus(describeFailure(failure));
+        co_await std::move(confirming);
+        co_return false;
+    }
     if (failure) {
         self->_setBusy(false);
         self->_showError(describeFailure(failure));

@@ -12,6 +12,7 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/qr_code_model.h"
 #include "ui/bottom_sheet.h"
@@ -250,6 +251,13 @@ QCoro::Task<void> QrCodeForm::_save() {
     }
     if (!self) co_return;
     self->m_saveButton->setBusy(false);
+    if (save_outcome::isUncertain(failure)) {
+        // It may have been saved: the list behind shows what the backend holds, the form
+        // keeps what was chosen.
+        save_outcome::showUncertain(self);
+        if (self->_onSaved) self->_onSaved();
+        co_return;
+    }
     if (failure) {
         const AppLocalizations* texts = AppLocalizations::of(self);
         self->_showDialog(QStringLiteral("error"), kRed, texts->error(),

@@ -13,6 +13,7 @@
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "features/admin/qr/domain/qr_answers.h"
 #include "features/admin/qr/presentation/qr_code_form.h"
 #include "features/admin/qr/presentation/qr_detail_screen.h"
@@ -369,7 +370,9 @@ QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) {
+    if (save_outcome::isUncertain(failure)) {
+        save_outcome::showUncertain(self);
+    } else if (failure) {
         showErrorSnackBar(self,
                           AppLocalizations::of(self)->errorWithMessage(describeFailure(failure)));
         co_return;

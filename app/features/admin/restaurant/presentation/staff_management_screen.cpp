@@ -14,6 +14,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "l10n/app_localizations.h"
@@ -265,6 +266,7 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<ApiResponse> answer;
     QString failure;
+    bool uncertain = false;
     try {
         if (id) {
             const QString path = QStringLiteral("/users/%1").arg(*id);
@@ -274,10 +276,18 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
         json::requireSaved(answer->data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
+        uncertain = save_outcome::isUncertain(std::current_exception());
     }
     if (form) form->setBusy(false);
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (uncertain) {
+        // The account may exist without its password ever shown: once listed, it can be
+        // found and given a new password. The sheet keeps what was typed.
+        save_outcome::showUncertain(this);
+        co_await _load();
+        co_return;
+    }
     if (!failure.isEmpty()) {
         // The sheet stays open with what was typed.
         showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + failure);
@@ -314,14 +324,18 @@ QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
     if (!self || !confirmed) co_return;
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
+    bool uncertain = false;
     try {
         const QString path = QStringLiteral("/users/%1").arg(id);
         co_await api->delete_(path);
     } catch (...) {
         failure = describeFailure(std::current_exception());
+        uncertain = save_outcome::isUncertain(std::current_exception());
     }
     if (!self) co_return;
-    if (!failure.isEmpty()) {
+    if (uncertain) {
+        save_outcome::showUncertain(this);
+    } else if (!failure.isEmpty()) {
         showErrorSnackBar(this,
                           AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
         co_return;

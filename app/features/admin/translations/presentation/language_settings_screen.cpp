@@ -17,6 +17,7 @@
 #include "core/text/search_match.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "features/admin/translations/domain/language_answers.h"
 #include "features/admin/translations/presentation/language_card.h"
 #include "features/admin/widgets/collapsing_header.h"
@@ -509,10 +510,14 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
         showSnackBar(this, floatingBar(QStringLiteral("✅ ") + text, kGreen));
         _loadData();
     } catch (const std::exception& e) {
-        if (self)
+        if (self && isUncertainOutcome(e)) {
+            save_outcome::showUncertain(this);
+            _loadData();
+        } else if (self) {
             showSnackBar(
                 this,
                 floatingBar(AppLocalizations::of(this)->translationError(failureOf(e)), kRed));
+        }
     }
     if (!self) co_return;
     _isTranslating = false;
@@ -544,6 +549,11 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
                                        kOrange));
         _loadData();
     } catch (const std::exception& e) {
-        if (self) showErrorSnackBar(this, AppLocalizations::of(this)->deleteError(failureOf(e)));
+        if (self && isUncertainOutcome(e)) {
+            save_outcome::showUncertain(this);
+            _loadData();
+        } else if (self) {
+            showErrorSnackBar(this, AppLocalizations::of(this)->deleteError(failureOf(e)));
+        }
     }
 }

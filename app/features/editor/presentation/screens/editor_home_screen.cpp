@@ -16,6 +16,7 @@
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "core/widgets/save_outcome.h"
 #include "features/editor/domain/editor_rules.h"
 #include "features/editor/presentation/widgets/editor_categories_tab.h"
 #include "features/editor/presentation/widgets/editor_dialogs.h"
@@ -408,6 +409,7 @@ QCoro::Task<void> EditorHomeScreen::_saveCategory(QPointer<EditorCategoryDialog>
     const bool isNew = dialog->isNew();
     dialog->setSaving(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
+    bool uncertain = false;
     const QString path = isNew ? QStringLiteral("/categories")
                                : QStringLiteral("/categories/") + json::asReceived(id);
     try {
@@ -421,7 +423,17 @@ QCoro::Task<void> EditorHomeScreen::_saveCategory(QPointer<EditorCategoryDialog>
         if (!self) co_return;
         // The dialog stays with what was typed, so the next try sends it again.
         if (dialog) dialog->setSaving(false);
-        showPlainSnackBar(this, QStringLiteral("Hata: ") + describeFailure(e));
+        uncertain = isUncertainOutcome(e);
+        if (!uncertain) {
+            showPlainSnackBar(this, QStringLiteral("Hata: ") + describeFailure(e));
+            co_return;
+        }
+        save_outcome::showUncertain(this);
+    }
+    // An answer that could not be read may hide a saved record: the lists show what the
+    // backend holds while the dialog keeps what was typed.
+    if (uncertain) {
+        co_await _loadData();
         co_return;
     }
     if (dialog) dialog->close(true);
@@ -449,18 +461,25 @@ QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString ti
     dialog->addButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false, kRed);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
+    bool uncertain = false;
     try {
         co_await _apiClient->delete_(path);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotDelete() +
-                                    QStringLiteral(": ") + describeFailure(e));
-        co_return;
+        uncertain = isUncertainOutcome(e);
+        if (!uncertain) {
+            showPlainSnackBar(this, AppLocalizations::of(this)->couldNotDelete() +
+                                        QStringLiteral(": ") + describeFailure(e));
+            co_return;
+        }
     }
     if (!self) co_return;
     co_await _loadData();
     if (!self) co_return;
-    showPlainSnackBar(this, (AppLocalizations::of(this)->*deleted)());
+    if (uncertain)
+        save_outcome::showUncertain(this);
+    else
+        showPlainSnackBar(this, (AppLocalizations::of(this)->*deleted)());
 }
 
 // ---- products
@@ -521,6 +540,7 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
         isNew ? QStringLiteral("/products") : QStringLiteral("/products/") + json::asReceived(id);
     dialog->setSaving(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
+    bool uncertain = false;
     try {
         if (photo.isEmpty()) {
             const Json body = editor::productBody(input);
@@ -541,7 +561,17 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
     } catch (const std::exception& e) {
         if (!self) co_return;
         if (dialog) dialog->setSaving(false);
-        showPlainSnackBar(this, QStringLiteral("Hata: ") + describeFailure(e));
+        uncertain = isUncertainOutcome(e);
+        if (!uncertain) {
+            showPlainSnackBar(this, QStringLiteral("Hata: ") + describeFailure(e));
+            co_return;
+        }
+        save_outcome::showUncertain(this);
+    }
+    // An answer that could not be read may hide a saved record: the lists show what the
+    // backend holds while the dialog keeps what was typed.
+    if (uncertain) {
+        co_await _loadData();
         co_return;
     }
     if (dialog) dialog->close(true);

@@ -15,6 +15,7 @@
 #include "core/network/api_client.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/save_outcome.h"
 #include "features/floor/domain/service_floor.h"
 #include "features/kitchen/domain/kitchen_board.h"
 #include "features/kitchen/presentation/widgets/kitchen_order_card.h"
@@ -198,13 +199,21 @@ QCoro::Task<void> KitchenHomeScreen::_updateOrderStatus(qint64 orderId, QString 
     const QString path = ApiConstants::orderStatus(orderId);
     const Json body = OrderStatusRequest{status}.toJson();
     std::optional<QString> failure;
+    bool uncertain = false;
     try {
         co_await api->put(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
+        uncertain = isUncertainOutcome(e);
     }
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (uncertain) {
+        // The board shows the status the backend holds; nothing says it was updated.
+        save_outcome::showUncertain(this);
+        co_await _loadOrders();
+        co_return;
+    }
     if (failure) {
         SnackBar bar;
         bar.text = l10n->statusCouldNotUpdate() + QStringLiteral(": ") + *failure;

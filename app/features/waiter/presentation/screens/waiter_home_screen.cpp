@@ -17,6 +17,7 @@
 #include "core/network/api_client.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/save_outcome.h"
 #include "features/floor/domain/service_floor.h"
 #include "features/floor/presentation/widgets/pill_label.h"
 #include "features/waiter/domain/waiter_floor.h"
@@ -474,12 +475,20 @@ QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
     body["table_id"] = tableId;
     ApiResponse response;
     std::optional<QString> failure;
+    bool uncertain = false;
     try {
         response = co_await api->post(QStringLiteral("/orders"), body);
     } catch (const std::exception& e) {
         failure = failureText(e);
+        uncertain = isUncertainOutcome(e);
     }
     if (!self) co_return;
+    if (uncertain) {
+        // The order may have changed all the same: the lists show what the backend holds.
+        save_outcome::showUncertain(this);
+        co_await _loadData();
+        co_return;
+    }
     if (failure) {
         showPlainSnackBar(this, AppLocalizations::of(this)->couldNotCreateOrder(*failure));
         co_return;
@@ -533,13 +542,21 @@ QCoro::Task<void> WaiterHomeScreen::_addItemToOrder(qint64 orderId, qint64 produ
     const std::shared_ptr<ApiClient> api = _apiClient;
     const Json body = OrderItemRequest{productId, 1}.toJson();
     std::optional<QString> failure;
+    bool uncertain = false;
     try {
         const QString path = ApiConstants::orderItems(orderId);
         co_await api->post(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
+        uncertain = isUncertainOutcome(e);
     }
     if (!self) co_return;
+    if (uncertain) {
+        // The order may have changed all the same: the lists show what the backend holds.
+        save_outcome::showUncertain(this);
+        co_await _loadData();
+        co_return;
+    }
     if (failure) {
         showPlainSnackBar(this, AppLocalizations::of(this)->couldNotAddProduct(*failure));
         co_return;
@@ -555,13 +572,21 @@ QCoro::Task<void> WaiterHomeScreen::_updateItemQuantity(qint64 orderId, qint64 i
     const std::shared_ptr<ApiClient> api = _apiClient;
     const Json body = OrderItemQuantityRequest{quantity}.toJson();
     std::optional<QString> failure;
+    bool uncertain = false;
     try {
         const QString path = ApiConstants::orderItem(orderId, itemId);
         co_await api->put(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
+        uncertain = isUncertainOutcome(e);
     }
     if (!self) co_return;
+    if (uncertain) {
+        // The order may have changed all the same: the lists show what the backend holds.
+        save_outcome::showUncertain(this);
+        co_await _loadData();
+        co_return;
+    }
     if (failure) {
         showPlainSnackBar(this, AppLocalizations::of(this)->quantityUpdateError(*failure));
         co_return;
@@ -573,13 +598,21 @@ QCoro::Task<void> WaiterHomeScreen::_removeItemFromOrder(qint64 orderId, qint64 
     QPointer<WaiterHomeScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<QString> failure;
+    bool uncertain = false;
     try {
         const QString path = ApiConstants::orderItem(orderId, itemId);
         co_await api->delete_(path);
     } catch (const std::exception& e) {
         failure = failureText(e);
+        uncertain = isUncertainOutcome(e);
     }
     if (!self) co_return;
+    if (uncertain) {
+        // The order may have changed all the same: the lists show what the backend holds.
+        save_outcome::showUncertain(this);
+        co_await _loadData();
+        co_return;
+    }
     if (failure) {
         showPlainSnackBar(this, AppLocalizations::of(this)->couldNotRemoveProduct(*failure));
         co_return;
