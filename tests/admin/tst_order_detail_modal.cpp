@@ -720,7 +720,7 @@ private Q_SLOTS:
         QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 7001")});
         const SnackBar& bar = ScaffoldMessenger::shownForTests().last();
         QCOMPARE(bar.subtitle, QStringLiteral("Fiş numarası sisteme kaydedilemedi: ") +
-                                   QStringLiteral("Injected fault. (status 503)"));
+                                   QStringLiteral("Injected fault. (durum 503)"));
         AppFixture::screenshot(f->root(), QStringLiteral("receipt-number-not-recorded"));
         QCOMPARE(updates, 1);
     }

@@ -212,7 +212,7 @@ private Q_SLOTS:
                                          << "receipt not printed (2 lines, total 475.50, cash): "
                                             "Yazar kasa yanıt vermedi (zaman aşımı)";
         QTest::newRow("close fails") << Setup::closeFails << false << false << false << false
-                                     << "Injected fault. (status 500)" << 1 << 0 << "served"
+                                     << "Injected fault. (durum 500)" << 1 << 0 << "served"
                                      << ""
                                      << "";
         QTest::newRow("close answered with a web page")
@@ -235,7 +235,7 @@ private Q_SLOTS:
             << ""
             << "";
         QTest::newRow("report of the number fails")
-            << Setup::reportFails << true << true << true << false << "(status 503)" << 2 << 1
+            << Setup::reportFails << true << true << true << false << "(durum 503)" << 2 << 1
             << "closed"
             << ""
             << "receipt 7777 printed but its number not recorded";

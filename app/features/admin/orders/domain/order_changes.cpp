@@ -12,8 +12,17 @@ QCoro::Task<Answer> updateStatus(std::shared_ptr<ApiClient> api, qint64 orderId,
     // awaited call that then fails is destroyed twice by this compiler.
     const QString path = ApiConstants::orderStatus(orderId);
     const Json body = OrderStatusRequest{status}.toJson();
-    const ApiResponse answer = co_await api->put(path, body);
-    co_return answer.data.is_object() ? Answer::read : Answer::unreadable;
+    bool readable = false;
+    try {
+        QCoro::Task<ApiResponse> change = api->put(path, body);
+        const ApiResponse answer = co_await std::move(change);
+        readable = answer.data.is_object();
+    } catch (...) {
+        // Taken but answered unreadably: the caller reads the order again. Any other
+        // failure is the change's own.
+        if (!isUncertainOutcome(std::current_exception())) throw;
+    }
+    co_return readable ? Answer::read : Answer::unreadable;
 }
 
 QCoro::Task<void> setLineQuantity(std::shared_ptr<ApiClient> api, qint64 orderId, qint64 lineId,
