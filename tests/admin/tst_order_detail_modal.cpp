@@ -22,16 +22,6 @@ using namespace admintest;
 using devserver::CashRegisterReply;
 using devserver::Fault;
 
-namespace {
-QStringList g_debugLines;
-QtMessageHandler g_previous = nullptr;
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (context.category && QLatin1String(context.category) == QLatin1String("davavi.debug"))
-        g_debugLines << message;
-    if (g_previous) g_previous(type, context, message);
-}
-}  // namespace
-
 // The order sheet against the in-process backend and the stand-in cash register: header,
 // lines, status actions, the product picker and the bill closing with its receipt.
 class TestOrderDetailModal : public QObject {
@@ -65,11 +55,15 @@ class TestOrderDetailModal : public QObject {
         return names;
     }
 
-    void setAutoPrint(bool on, std::optional<quint16> port = std::nullopt) {
-        FiscalConfig config = getIt.get<FiscalService>()->config();
-        config.autoPrint = on;
-        if (port) config.devicePort = *port;
-        getIt.registerSingleton<FiscalService>(std::make_shared<GMP3FiscalDriver>(config));
+    // A close of order `id` that did not happen: the sheet stays open and free with the bill
+    // still to close, nothing reached the cash register, and the order is served as before.
+    void verifyBillStillOpen(qint64 id) {
+        QVERIFY(modal && !modal->sheet()->isClosed());
+        QVERIFY(!modal->isBusy());
+        QCOMPARE(actionButtons(), (QStringList{"closeBillButton", "cancelOrderButton"}));
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QCOMPARE(updates, 0);
+        QCOMPARE((*stored(id))["status"], "served");
     }
 
     // Taps the close-bill button and the method in the payment dialog.
@@ -82,18 +76,14 @@ class TestOrderDetailModal : public QObject {
         QTest::mouseClick(option, Qt::LeftButton);
     }
 
-    QList<devserver::LoggedRequest> closeRequests(qint64 id) {
-        return f->server.requests("POST", QStringLiteral("/cash/close/%1").arg(id));
-    }
-
 private Q_SLOTS:
-    void initTestCase() { g_previous = qInstallMessageHandler(capture); }
+    void initTestCase() { captureLogOf("davavi.debug"); }
     void init() {
         f = std::make_unique<AppFixture>(QStringLiteral("tr"));
         f->signIn(QStringLiteral("admin"));
         f->root();
         updates = 0;
-        g_debugLines.clear();
+        loggedLines().clear();
     }
     void cleanup() {
         delete modal;
@@ -500,7 +490,7 @@ private Q_SLOTS:
         // this backend's answer counts: a sheet of an earlier case, whose backend is gone, may
         // still report its own load failing (a connection error) meanwhile.
         const auto failures = [] {
-            return g_debugLines
+            return loggedLines()
                 .filter(QStringLiteral("Failed to load products: Injected fault. (durum 500)"))
                 .size();
         };
@@ -626,7 +616,7 @@ private Q_SLOTS:
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
         QTRY_VERIFY(!AppDialog::current(f->root()));
         QTest::qWait(50);
-        QVERIFY(closeRequests(4).isEmpty());
+        QVERIFY(closeRequests(f->server, 4).isEmpty());
         QVERIFY(modal && !modal->isBusy());
         QCOMPARE(actionButtons(), (QStringList{"closeBillButton", "cancelOrderButton"}));
         QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
@@ -641,7 +631,7 @@ private Q_SLOTS:
         const int updatesBefore = updates;
         closeBillWith(QStringLiteral("card"));
         QTRY_VERIFY(!modal);
-        const auto requests = closeRequests(4);
+        const auto requests = closeRequests(f->server, 4);
         QCOMPARE(requests.size(), 2);
         QCOMPARE(QString::fromUtf8(requests[0].body),
                  QStringLiteral(R"({"payment_method":"card"})"));
@@ -677,12 +667,7 @@ private Q_SLOTS:
         closeBillWith(QStringLiteral("cash"));
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY(snackTexts().first().startsWith(errorPrefix()));
-        QVERIFY(modal && !modal->sheet()->isClosed());
-        QVERIFY(!modal->isBusy());
-        QCOMPARE(actionButtons(), (QStringList{"closeBillButton", "cancelOrderButton"}));
-        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
-        QCOMPARE(updates, 0);
-        QCOMPARE((*stored(4))["status"], "served");
+        verifyBillStillOpen(4);
     }
 
     void closeAnsweredWithAPage() {
@@ -697,12 +682,7 @@ private Q_SLOTS:
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY(snackTexts().first().startsWith(l10n()->error() + QStringLiteral(": ")));
         QVERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/4")));
-        QVERIFY(modal && !modal->sheet()->isClosed());
-        QVERIFY(!modal->isBusy());
-        QCOMPARE(actionButtons(), (QStringList{"closeBillButton", "cancelOrderButton"}));
-        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
-        QCOMPARE(updates, 0);
-        QCOMPARE((*stored(4))["status"], "served");
+        verifyBillStillOpen(4);
     }
 
     void lostReportIsTold() {
@@ -715,8 +695,8 @@ private Q_SLOTS:
         open(4);
         closeBillWith(QStringLiteral("cash"));
         QTRY_VERIFY(!modal);
-        QCOMPARE(closeRequests(4).size(), 2);
-        QCOMPARE(closeRequests(4).last().status, 503);
+        QCOMPARE(closeRequests(f->server, 4).size(), 2);
+        QCOMPARE(closeRequests(f->server, 4).last().status, 503);
         QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 7001")});
         const SnackBar& bar = ScaffoldMessenger::shownForTests().last();
         QCOMPARE(bar.subtitle, QStringLiteral("Fiş numarası sisteme kaydedilemedi: ") +
@@ -747,18 +727,18 @@ private Q_SLOTS:
         if (slowPrint)
             QTRY_VERIFY(f->cashRegister.requests().size() == 1);
         else
-            QTRY_COMPARE(closeRequests(4).size(), 1);
+            QTRY_COMPARE(closeRequests(f->server, 4).size(), 1);
         // The administrator taps above the sheet meanwhile.
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
         QTRY_VERIFY(!modal);
         // The print and the report of its number still happen.
         QTRY_COMPARE(f->cashRegister.journal().size(), 1);
-        QTRY_COMPARE(closeRequests(4).size(), 2);
+        QTRY_COMPARE(closeRequests(f->server, 4).size(), 2);
         QCOMPARE(
-            QString::fromUtf8(closeRequests(4).last().body),
+            QString::fromUtf8(closeRequests(f->server, 4).last().body),
             QStringLiteral(
                 R"({"payment_method":"card","fiscal_receipt_no":"0042","fiscal_status":"success"})"));
-        QTRY_COMPARE(closeRequests(4).last().status, 200);
+        QTRY_COMPARE(closeRequests(f->server, 4).last().status, 200);
         QCOMPARE((*stored(4))["fiscal_receipt_no"], "0042");
         // The outcome is told on the window, and the opener reloads.
         QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 0042")});

@@ -21,14 +21,6 @@ using devserver::CashRegisterReply;
 using devserver::Fault;
 
 namespace {
-QStringList g_fiscalLines;
-QtMessageHandler g_previous = nullptr;
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (context.category && QLatin1String(context.category) == QLatin1String("davavi.fiscal"))
-        g_fiscalLines << message;
-    if (g_previous) g_previous(type, context, message);
-}
-
 // How the backend and the cash register behave in one case of the bill closing.
 enum class Setup {
     printingOff,
@@ -61,17 +53,6 @@ class TestOrderWorkflow : public QObject {
     Json handed(qint64 id) { return devserver::orderJson(f->server.store(), *stored(id)); }
     std::shared_ptr<ApiClient> api() { return getIt.get<ApiClient>(); }
 
-    void useFiscal(bool autoPrint, std::optional<quint16> port = std::nullopt) {
-        FiscalConfig config = getIt.get<FiscalService>()->config();
-        config.autoPrint = autoPrint;
-        if (port) config.devicePort = *port;
-        getIt.registerSingleton<FiscalService>(std::make_shared<GMP3FiscalDriver>(config));
-    }
-
-    QList<devserver::LoggedRequest> closeRequests(qint64 id) {
-        return f->server.requests("POST", QStringLiteral("/cash/close/%1").arg(id));
-    }
-
     // Answers the report of the receipt's number (the second close) with `fault`.
     void faultOnReport(const Fault& fault) {
         connect(&f->cashRegister, &devserver::CashRegister::requestReceived, this, [this, fault] {
@@ -90,7 +71,7 @@ class TestOrderWorkflow : public QObject {
     void apply(Setup setup) {
         switch (setup) {
             case Setup::printingOff:
-                useFiscal(false);
+                useFiscalDriver(false);
                 break;
             case Setup::receiptPrinted:
                 f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
@@ -103,7 +84,7 @@ class TestOrderWorkflow : public QObject {
                 QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
                 const quint16 port = probe.serverPort();
                 probe.close();
-                useFiscal(true, port);
+                useFiscalDriver(true, port);
                 break;
             }
             case Setup::deviceRefuses:
@@ -156,11 +137,11 @@ class TestOrderWorkflow : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { g_previous = qInstallMessageHandler(capture); }
+    void initTestCase() { captureLogOf("davavi.fiscal"); }
     void init() {
         f = std::make_unique<AppFixture>(QStringLiteral("tr"));
         f->signIn(QStringLiteral("admin"));
-        g_fiscalLines.clear();
+        loggedLines().clear();
     }
     void cleanup() { f.reset(); }
 
@@ -280,12 +261,12 @@ private Q_SLOTS:
         else
             QVERIFY2(said.contains(failure), qPrintable(said));
         if (!outcome.closed) QVERIFY(!outcome.closeFailure.isEmpty());
-        QCOMPARE(closeRequests(4).size(), closes);
-        QCOMPARE(QString::fromUtf8(closeRequests(4).first().body),
+        QCOMPARE(closeRequests(f->server, 4).size(), closes);
+        QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).first().body),
                  QStringLiteral(R"({"payment_method":"cash"})"));
         if (closes == 2) {
             const QString number = outcome.printed.fiscalReceiptNo.value_or(QString());
-            QCOMPARE(QString::fromUtf8(closeRequests(4).last().body),
+            QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).last().body),
                      QStringLiteral(R"({"payment_method":"cash","fiscal_receipt_no":"%1",)"
                                     R"("fiscal_status":"success"})")
                          .arg(number));
@@ -297,15 +278,15 @@ private Q_SLOTS:
             QCOMPARE((*stored(4))["fiscal_receipt_no"], receiptNo.toStdString());
         }
         if (!logged.isEmpty())
-            QVERIFY2(!g_fiscalLines.filter(logged).isEmpty(), qPrintable(g_fiscalLines.join('\n')));
+            QVERIFY2(!loggedLines().filter(logged).isEmpty(), qPrintable(loggedLines().join('\n')));
         // The log names amounts, never what was sold.
-        for (const QString& line : g_fiscalLines) {
+        for (const QString& line : loggedLines()) {
             QVERIFY(!line.contains(QStringLiteral("Künefe")));
             QVERIFY(!line.contains(QStringLiteral("Baklava")));
         }
         // Each failed print leaves its line.
         if (printApplied && !printed)
-            QVERIFY(!g_fiscalLines.filter(QStringLiteral("receipt not printed")).isEmpty());
+            QVERIFY(!loggedLines().filter(QStringLiteral("receipt not printed")).isEmpty());
     }
 
     void receiptListsTheLinesHandedOver() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "data_rows.h"
 #include "features/admin/menu/presentation/menu_forms.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
@@ -118,12 +119,8 @@ private Q_SLOTS:
     void failsAndKeepsTheLastData_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("fault");
-        for (const char* screen :
-             {"QR menus", "staff", "reports", "menu management", "translations"}) {
-            for (const char* fault : {"cut body", "maintenance page", "key of another shape"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(screen, fault)))
-                    << QString::fromLatin1(screen) << QString::fromLatin1(fault);
-        }
+        testing::addPairRows({"QR menus", "staff", "reports", "menu management", "translations"},
+                             {"cut body", "maintenance page", "key of another shape"});
     }
     void failsAndKeepsTheLastData() {
         QFETCH(QString, screen);
@@ -148,11 +145,7 @@ private Q_SLOTS:
     void aFailedFirstLoadIsNotAnEmptyList_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("fault");
-        for (const char* screen : {"QR menus", "menu management"}) {
-            for (const char* fault : {"cut body", "maintenance page"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(screen, fault)))
-                    << QString::fromLatin1(screen) << QString::fromLatin1(fault);
-        }
+        testing::addPairRows({"QR menus", "menu management"}, {"cut body", "maintenance page"});
     }
     void aFailedFirstLoadIsNotAnEmptyList() {
         QFETCH(QString, screen);
@@ -187,11 +180,7 @@ private Q_SLOTS:
     void aSaveAnsweredUnreadablyKeepsTheSheet_data() {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("fault");
-        for (const char* place : {"staff create", "menu category"}) {
-            for (const char* fault : {"cut body", "maintenance page"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(place, fault)))
-                    << QString::fromLatin1(place) << QString::fromLatin1(fault);
-        }
+        testing::addPairRows({"staff create", "menu category"}, {"cut body", "maintenance page"});
     }
     void aSaveAnsweredUnreadablyKeepsTheSheet() {
         QFETCH(QString, place);

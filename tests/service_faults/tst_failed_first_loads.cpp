@@ -17,6 +17,7 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/services/currency_service.h"
+#include "data_rows.h"
 #include "devserver/server.h"
 #include "features/admin/app_settings/presentation/theme_settings_screen.h"
 #include "features/admin/currency/presentation/currency_price_management_screen.h"
@@ -234,15 +235,11 @@ private Q_SLOTS:
     void showsTheFailureWithARetry_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("fault");
-        for (const char* screen :
-             {"dashboard", "tables tab", "orders tab", "menu management", "staff", "theme",
-              "domain", "bulk price", "translations", "QR menus", "per-currency prices",
-              "working hours", "editor", "waiter", "kitchen"}) {
-            for (const char* fault :
-                 {"server error", "maintenance page", "cut body", "dropped connection"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(screen, fault)))
-                    << QString::fromLatin1(screen) << QString::fromLatin1(fault);
-        }
+        testing::addPairRows(
+            {"dashboard", "tables tab", "orders tab", "menu management", "staff", "theme", "domain",
+             "bulk price", "translations", "QR menus", "per-currency prices", "working hours",
+             "editor", "waiter", "kitchen"},
+            {"server error", "maintenance page", "cut body", "dropped connection"});
     }
     void showsTheFailureWithARetry() {
         QFETCH(QString, screen);
@@ -302,12 +299,10 @@ private Q_SLOTS:
     void renders_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("screen");
-        for (const char* language : {"tr", "en", "ar"})
-            for (const char* screen :
-                 {"dashboard", "menu management", "staff", "theme", "domain", "bulk price",
-                  "translations", "QR menus", "per-currency prices", "working hours", "editor"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(language, screen)))
-                    << QString::fromLatin1(language) << QString::fromLatin1(screen);
+        testing::addPairRows(
+            {"tr", "en", "ar"},
+            {"dashboard", "menu management", "staff", "theme", "domain", "bulk price",
+             "translations", "QR menus", "per-currency prices", "working hours", "editor"});
     }
     void renders() {
         QFETCH(QString, language);

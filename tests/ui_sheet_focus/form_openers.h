@@ -4,8 +4,10 @@
 // walk them all.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 
@@ -24,6 +26,7 @@
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "main.h"
 #include "router.h"
+#include "ui/overlay.h"
 
 namespace testing {
 
@@ -47,6 +50,24 @@ Screen* pushed() {
     return screen;
 }
 
+// The admin's menu screen, on `tab` once its list has loaded.
+inline MenuManagementScreen* menuOn(AppFixture& f, MenuManagementScreen::Tab tab) {
+    f.signIn(QStringLiteral("admin"));
+    f.root();
+    auto* screen = pushed<MenuManagementScreen>();
+    screen->selectTab(tab);
+    (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+    return screen;
+}
+
+// The editor's home, loaded; null when signing in as the editor did not lead there.
+inline EditorHomeScreen* editorHome(AppFixture& f) {
+    f.signIn(QStringLiteral("editor"));
+    auto* screen = qobject_cast<EditorHomeScreen*>(f.go(QStringLiteral("/editor")));
+    if (screen) (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+    return screen;
+}
+
 // Opens one form over the screen it belongs to.
 using Opener = std::function<bool(AppFixture&)>;
 
@@ -54,21 +75,13 @@ inline const QMap<QString, Opener>& openers() {
     static const QMap<QString, Opener> table{
         {QStringLiteral("menu category sheet"),
          [](AppFixture& f) {
-             f.signIn(QStringLiteral("admin"));
-             f.root();
-             auto* screen = pushed<MenuManagementScreen>();
-             screen->selectTab(MenuManagementScreen::categoriesTab);
-             (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
-             return press(screen, QStringLiteral("addFloatingButton"));
+             return press(menuOn(f, MenuManagementScreen::categoriesTab),
+                          QStringLiteral("addFloatingButton"));
          }},
         {QStringLiteral("menu product sheet"),
          [](AppFixture& f) {
-             f.signIn(QStringLiteral("admin"));
-             f.root();
-             auto* screen = pushed<MenuManagementScreen>();
-             screen->selectTab(MenuManagementScreen::productsTab);
-             (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
-             return press(screen, QStringLiteral("addFloatingButton"));
+             return press(menuOn(f, MenuManagementScreen::productsTab),
+                          QStringLiteral("addFloatingButton"));
          }},
         {QStringLiteral("staff form"),
          [](AppFixture& f) {
@@ -84,18 +97,13 @@ inline const QMap<QString, Opener>& openers() {
          }},
         {QStringLiteral("editor category dialog"),
          [](AppFixture& f) {
-             f.signIn(QStringLiteral("editor"));
-             auto* screen = qobject_cast<EditorHomeScreen*>(f.go(QStringLiteral("/editor")));
-             if (!screen) return false;
-             (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
-             return press(screen, QStringLiteral("addButton"));
+             auto* screen = editorHome(f);
+             return screen && press(screen, QStringLiteral("addButton"));
          }},
         {QStringLiteral("editor product dialog"),
          [](AppFixture& f) {
-             f.signIn(QStringLiteral("editor"));
-             auto* screen = qobject_cast<EditorHomeScreen*>(f.go(QStringLiteral("/editor")));
+             auto* screen = editorHome(f);
              if (!screen) return false;
-             (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
              screen->selectTab(1);
              QCoreApplication::processEvents();
              return press(screen, QStringLiteral("addButton"));
@@ -124,12 +132,8 @@ inline const QMap<QString, Opener>& openers() {
          }},
         {QStringLiteral("delete all confirmation"),
          [](AppFixture& f) {
-             f.signIn(QStringLiteral("admin"));
-             f.root();
-             auto* screen = pushed<MenuManagementScreen>();
-             screen->selectTab(MenuManagementScreen::categoriesTab);
-             (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
-             return press(screen, QStringLiteral("deleteAllButton"));
+             return press(menuOn(f, MenuManagementScreen::categoriesTab),
+                          QStringLiteral("deleteAllButton"));
          }},
         {QStringLiteral("bulk price dialog"),
          [](AppFixture& f) {
@@ -138,6 +142,24 @@ inline const QMap<QString, Opener>& openers() {
          }},
     };
     return table;
+}
+
+// Opens `form` in the active window as a person does and waits for its layer; the layer, or
+// null when the form or its layer did not come.
+inline QPointer<Overlay> openLayer(AppFixture& f, const QString& form) {
+    DAVaviApp* root = f.root();
+    QApplication::setActiveWindow(root);
+    if (!QTest::qWaitForWindowActive(root) || !openers().value(form)(f)) return nullptr;
+    Overlay* layer = nullptr;
+    if (!QTest::qWaitFor([&] { return (layer = Overlay::top(root)) != nullptr; })) return nullptr;
+    return layer;
+}
+
+// A widget's class and name, for the message of a check that found the wrong one.
+inline QString describe(const QWidget* w) {
+    return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                   w->objectName()
+             : QStringLiteral("nothing");
 }
 
 }  // namespace testing

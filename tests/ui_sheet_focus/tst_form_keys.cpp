@@ -17,9 +17,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <cmath>
-
 #include "app_fixture.h"
+#include "contrast.h"
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "form_openers.h"
 #include "ui/dialog.h"
@@ -28,25 +27,7 @@
 
 namespace {
 
-double luminance(const QColor& c) {
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-QString describe(const QWidget* w) {
-    return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
-                   w->objectName()
-             : QStringLiteral("nothing");
-}
+using testing::contrast;
 
 // The controls of `layer` that Tab should stop at.
 QList<QWidget*> tabStops(Overlay* layer) {
@@ -93,6 +74,7 @@ double ringContrast(QWidget* window) {
 
 }  // namespace
 
+using testing::describe;
 using testing::openers;
 
 class FormKeysTest : public QObject {
@@ -101,13 +83,8 @@ class FormKeysTest : public QObject {
 
     // Opens the row's form and waits for its layer and for the keyboard in it.
     QPointer<Overlay> open(const QString& form) {
-        DAVaviApp* root = f->root();
-        QApplication::setActiveWindow(root);
-        if (!QTest::qWaitForWindowActive(root) || !openers().value(form)(*f)) return nullptr;
-        Overlay* layer = nullptr;
-        if (!QTest::qWaitFor([&] { return (layer = Overlay::top(root)) != nullptr; }))
-            return nullptr;
-        const QPointer<Overlay> opened(layer);
+        const QPointer<Overlay> opened = testing::openLayer(*f, form);
+        if (!opened) return nullptr;
         (void)QTest::qWaitFor([&] {
             QWidget* focused = QApplication::focusWidget();
             return opened && focused && (focused == opened || opened->isAncestorOf(focused));

@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <cmath>
 #include <functional>
 
 #include "app_fixture.h"
 #include "await.h"
+#include "contrast.h"
 #include "core/di/injection.h"
 #include "core/json/json.h"
 #include "core/services/locale_service.h"
@@ -40,19 +40,7 @@
 
 namespace {
 
-double luminance(const QColor& c) {
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
+using testing::contrast;
 
 // The strongest contrast between the pixels of `area` in `image` and `background`.
 double strongestContrast(const QImage& image, const QRect& area, const QColor& background) {
@@ -91,13 +79,8 @@ class ScreenConventionsTest : public QObject {
     QPointer<Overlay> openOnItsFirstField() {
         QFETCH(QString, form);
         QFETCH(QString, firstField);
-        DAVaviApp* root = f->root();
-        QApplication::setActiveWindow(root);
-        if (!QTest::qWaitForWindowActive(root) || !openers().value(form)(*f)) return nullptr;
-        Overlay* layer = nullptr;
-        if (!QTest::qWaitFor([&] { return (layer = Overlay::top(root)) != nullptr; }))
-            return nullptr;
-        const QPointer<Overlay> opened(layer);
+        const QPointer<Overlay> opened = testing::openLayer(*f, form);
+        if (!opened) return nullptr;
         // The caller compares the field that has the keyboard once this has waited for it.
         const bool focused = QTest::qWaitFor([&] {
             return QApplication::focusWidget() &&
@@ -163,13 +146,10 @@ private Q_SLOTS:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
                                 back ? Qt::ShiftModifier : Qt::NoModifier);
                 QWidget* now = QApplication::focusWidget();
-                QVERIFY2(
-                    now && opened && opened->isAncestorOf(now),
-                    qPrintable(QStringLiteral("press %1 went to %2")
-                                   .arg(press)
-                                   .arg(now ? QString::fromLatin1(now->metaObject()->className()) +
-                                                  QLatin1Char(' ') + now->objectName()
-                                            : QStringLiteral("nothing"))));
+                QVERIFY2(now && opened && opened->isAncestorOf(now),
+                         qPrintable(QStringLiteral("press %1 went to %2")
+                                        .arg(press)
+                                        .arg(testing::describe(now))));
                 cameBack = cameBack || now->objectName() == firstField;
             }
             QVERIFY(cameBack);

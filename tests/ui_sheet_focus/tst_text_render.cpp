@@ -10,10 +10,9 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include <cmath>
-
 #include "app_fixture.h"
 #include "await.h"
+#include "contrast.h"
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
 #include "features/admin/custom_domain/presentation/domain_settings_screen.h"
@@ -23,19 +22,7 @@
 
 namespace {
 
-double luminance(const QColor& c) {
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
+using testing::contrast;
 
 // The first and last row of `image` inside `area` with a pixel that stands out from `paper`.
 std::pair<int, int> inkRows(const QImage& image, const QRect& area, const QColor& paper) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/json/answer_list.h"
+#include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 
 namespace menuanswers {
@@ -18,6 +19,17 @@ QCoro::Task<MenuLists> loadMenuLists(std::shared_ptr<ApiClient> api) {
     lists.categories = json::listFrom(std::move(categories.response->data), "categories");
     lists.products = json::listFrom(std::move(products.response->data), "products");
     co_return lists;
+}
+
+QCoro::Task<MenuListsLoad> loadMenuListsOrFailure(std::shared_ptr<ApiClient> api) {
+    MenuListsLoad load;
+    try {
+        QCoro::Task<MenuLists> lists = loadMenuLists(std::move(api));
+        load.lists = co_await std::move(lists);
+    } catch (...) {
+        load.failure = describeFailure(std::current_exception());
+    }
+    co_return load;
 }
 
 }  // namespace menuanswers

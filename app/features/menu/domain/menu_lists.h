@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QString>
 
 #include <memory>
 
@@ -21,5 +22,14 @@ struct MenuLists {
 // first failure of the two (ApiException), or json::ShapeError when an answer cannot be
 // read ("categories" and "products" missing read as empty lists).
 QCoro::Task<MenuLists> loadMenuLists(std::shared_ptr<ApiClient> api);
+
+// The lists, or why they could not be loaded, for a screen that shows the failure itself.
+struct MenuListsLoad {
+    MenuLists lists;
+    QString failure;  // empty once both answers were read
+};
+
+// loadMenuLists(), with a failure described rather than thrown.
+QCoro::Task<MenuListsLoad> loadMenuListsOrFailure(std::shared_ptr<ApiClient> api);
 
 }  // namespace menuanswers

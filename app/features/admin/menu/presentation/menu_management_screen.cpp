@@ -231,14 +231,9 @@ QCoro::Task<void> MenuManagementScreen::_load() {
     QPointer<MenuManagementScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     QCoro::Task<Settled> currencyRequest = settle(api->get(QStringLiteral("/currency/settings")));
-    QString failure;
-    menuanswers::MenuLists lists;
-    try {
-        QCoro::Task<menuanswers::MenuLists> load = menuanswers::loadMenuLists(api);
-        lists = co_await std::move(load);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-    }
+    QCoro::Task<menuanswers::MenuListsLoad> load = menuanswers::loadMenuListsOrFailure(api);
+    menuanswers::MenuListsLoad loaded = co_await std::move(load);
+    QString failure = loaded.failure;
     const Settled currency = co_await currencyRequest;
     if (!self) co_return;
 
@@ -247,8 +242,8 @@ QCoro::Task<void> MenuManagementScreen::_load() {
         try {
             self->_currencyCode = menuanswers::defaultCurrencyCode(currency.response->data);
             self->_currencySymbol = _getCurrencySymbol(self->_currencyCode);
-            self->_categories = std::move(lists.categories);
-            self->_products = std::move(lists.products);
+            self->_categories = std::move(loaded.lists.categories);
+            self->_products = std::move(loaded.lists.products);
             self->_filterProducts();
         } catch (const std::exception& e) {
             failure = describeFailure(e);

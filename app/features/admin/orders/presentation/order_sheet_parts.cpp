@@ -22,15 +22,21 @@ using namespace adminwidgets;
 namespace {
 const QColor kTeal = QColor::fromRgba(0xFF009688);
 const QColor kBlueGrey = QColor::fromRgba(0xFF607D8B);
+
+// The row at the top of the sheet, under its handle: the order's or the product picker's.
+QHBoxLayout* headerRow(QWidget* header) {
+    header->setObjectName(QStringLiteral("sheetHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 4, 20, 12);
+    row->setSpacing(12);
+    return row;
+}
 }  // namespace
 
 QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context) {
     const AppLocalizations* l10n = AppLocalizations::of(context);
     auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("sheetHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(20, 4, 20, 12);
-    row->setSpacing(12);
+    auto* row = headerRow(header);
     const Colours shades = colours();
     const OrderModel model(order);
     row->addWidget(iconCircle(QStringLiteral("table_restaurant"), 48, kIndigo, header, 0.12));
@@ -80,10 +86,7 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
 QWidget* pickerHeader(std::function<void()> back, QWidget* context) {
     const AppLocalizations* l10n = AppLocalizations::of(context);
     auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("sheetHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(20, 4, 20, 12);
-    row->setSpacing(12);
+    auto* row = headerRow(header);
     const bool rtl = context->layoutDirection() == Qt::RightToLeft;
 
     auto* button = new QToolButton(header);

@@ -74,6 +74,28 @@ void showPlainSnackBar(QWidget* context, const QString& text) {
     showSnackBar(context, bar);
 }
 
+// Sends a record of the editor's dialogs: a new one as a POST, an edited one as a PUT. Throws
+// unless the answer says it was saved.
+QCoro::Task<void> sendRecord(std::shared_ptr<ApiClient> api, QString path, Json body, bool isNew) {
+    ApiResponse answer;
+    if (isNew)
+        answer = co_await api->post(path, body);
+    else
+        answer = co_await api->put(path, body);
+    json::requireSaved(answer.data);
+}
+
+// Tells why a save failed; true when its answer could not be read, so that the record may
+// have been saved all the same.
+bool tellFailedSave(QWidget* screen, const std::exception& e) {
+    const bool uncertain = isUncertainOutcome(e);
+    if (uncertain)
+        save_outcome::showUncertain(screen);
+    else
+        showPlainSnackBar(screen, QStringLiteral("Hata: ") + describeFailure(e));
+    return uncertain;
+}
+
 }  // namespace
 
 void EditorHomeScreen::setMenuPages(PageFactory templates, PageFactory bulkPrice) {
@@ -310,22 +332,17 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
     _error.reset();
     _buildBody();
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QString failure;
-    menuanswers::MenuLists lists;
-    try {
-        // A value under "categories" or "products" that is not a list fails the whole load.
-        QCoro::Task<menuanswers::MenuLists> load = menuanswers::loadMenuLists(api);
-        lists = co_await std::move(load);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-    }
+    // A value under "categories" or "products" that is not a list fails the whole load.
+    QCoro::Task<menuanswers::MenuListsLoad> load = menuanswers::loadMenuListsOrFailure(api);
+    menuanswers::MenuListsLoad loaded = co_await std::move(load);
+    QString failure = loaded.failure;
     if (!self) co_return;
 
     _isLoading = false;
     if (failure.isEmpty()) {
-        _categories = std::move(lists.categories);
+        _categories = std::move(loaded.lists.categories);
         // A new list, not the old one changed: the products tab compares the two.
-        _products = std::make_shared<Json>(std::move(lists.products));
+        _products = std::make_shared<Json>(std::move(loaded.lists.products));
         _buildCategories();
         _buildProducts();
     } else {
@@ -413,22 +430,14 @@ QCoro::Task<void> EditorHomeScreen::_saveCategory(QPointer<EditorCategoryDialog>
     const QString path = isNew ? QStringLiteral("/categories")
                                : QStringLiteral("/categories/") + json::asReceived(id);
     try {
-        ApiResponse answer;
-        if (isNew)
-            answer = co_await api->post(path, body);
-        else
-            answer = co_await api->put(path, body);
-        json::requireSaved(answer.data);
+        QCoro::Task<void> send = sendRecord(api, path, body, isNew);
+        co_await std::move(send);
     } catch (const std::exception& e) {
         if (!self) co_return;
         // The dialog stays with what was typed, so the next try sends it again.
         if (dialog) dialog->setSaving(false);
-        uncertain = isUncertainOutcome(e);
-        if (!uncertain) {
-            showPlainSnackBar(this, QStringLiteral("Hata: ") + describeFailure(e));
-            co_return;
-        }
-        save_outcome::showUncertain(this);
+        uncertain = tellFailedSave(this, e);
+        if (!uncertain) co_return;
     }
     // An answer that could not be read may hide a saved record: the lists show what the
     // backend holds while the dialog keeps what was typed.
@@ -543,13 +552,8 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
     bool uncertain = false;
     try {
         if (photo.isEmpty()) {
-            const Json body = editor::productBody(input);
-            ApiResponse answer;
-            if (isNew)
-                answer = co_await api->post(path, body);
-            else
-                answer = co_await api->put(path, body);
-            json::requireSaved(answer.data);
+            QCoro::Task<void> send = sendRecord(api, path, editor::productBody(input), isNew);
+            co_await std::move(send);
         } else {
             // The photo's file belongs to the dialog, which stays open until the upload ended.
             FormData form;
@@ -561,12 +565,8 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
     } catch (const std::exception& e) {
         if (!self) co_return;
         if (dialog) dialog->setSaving(false);
-        uncertain = isUncertainOutcome(e);
-        if (!uncertain) {
-            showPlainSnackBar(this, QStringLiteral("Hata: ") + describeFailure(e));
-            co_return;
-        }
-        save_outcome::showUncertain(this);
+        uncertain = tellFailedSave(this, e);
+        if (!uncertain) co_return;
     }
     // An answer that could not be read may hide a saved record: the lists show what the
     // backend holds while the dialog keeps what was typed.
