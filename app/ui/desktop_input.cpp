@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 
 #include "ui/focus_ring.h"
@@ -69,16 +71,39 @@ private:
         if (shown != popup->geometry()) popup->setGeometry(shown);
     }
 
+    // The height a one-line field draws its text in: inside its frame or its style's border
+    // and padding, and its text margins.
+    static int textRoom(const QLineEdit* edit) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(
+                                                  QStyle::PM_DefaultFrameWidth, &option, edit)
+                                            : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        if (edit->isReadOnly()) option.state |= QStyle::State_ReadOnly;
+        option.features = QStyleOptionFrame::None;
+        const QRect contents =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        return contents.height() - margins.top() - margins.bottom();
+    }
+
     // A one-line field centres the box of the letters it holds, and an Arabic word or an
     // emoji drawn from a fallback font has a taller box than the field's own font: centred,
     // "Teras طاولة" rises and loses its tops. A field of its natural height draws its text
     // from the top of its room instead, which is where centring puts a text of its own font,
-    // so every script stands on the same line. A taller field keeps its text centred.
+    // so every script stands on the same line. A taller field keeps its text centred, and so
+    // does one squeezed below a whole line of its font (a big number in a crowded dialog):
+    // drawn from the top, such a text would lose all that does not fit at its bottom, where
+    // centred it loses only the empty edges of its line.
     static void keepBaseline(QLineEdit* edit) {
         const Qt::Alignment vertical = edit->alignment() & Qt::AlignVertical_Mask;
         if (vertical != Qt::AlignVCenter && vertical != Qt::AlignTop) return;
         const bool natural = edit->height() <= edit->sizeHint().height();
-        const Qt::Alignment wanted = natural ? Qt::AlignTop : Qt::AlignVCenter;
+        const Qt::Alignment wanted = natural && textRoom(edit) >= edit->fontMetrics().height()
+                                         ? Qt::AlignTop
+                                         : Qt::AlignVCenter;
         if (vertical != wanted)
             edit->setAlignment((edit->alignment() & ~Qt::AlignVertical_Mask) | wanted);
     }
@@ -97,6 +122,8 @@ protected:
                 }
                 break;
             case QEvent::Resize:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
                 if (auto* edit = qobject_cast<QLineEdit*>(watched)) keepBaseline(edit);
                 break;
             case QEvent::Show:

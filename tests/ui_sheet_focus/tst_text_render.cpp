@@ -138,6 +138,40 @@ private Q_SLOTS:
                      QStringLiteral("rows %1..%2 of %3").arg(top).arg(bottom).arg(inner.height())));
     }
 
+    // The big percentage of the bulk price dialog, squeezed in a crowded card, keeps the
+    // bottom of its figures.
+    void theBulkPercentageIsDrawnWhole_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* language : {"tr", "en", "ar"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void theBulkPercentageIsDrawnWhole() {
+        QFETCH(QString, language);
+        testing::await(getIt.get<LocaleService>()->setLocaleByCode(language));
+        QCoreApplication::processEvents();
+        QVERIFY(openers().value(QStringLiteral("bulk price dialog"))(*f));
+        QLineEdit* edit = nullptr;
+        QTRY_VERIFY((edit = f->root()->findChild<QLineEdit*>(QStringLiteral("percentageField"))) &&
+                    edit->isVisible());
+        QCOMPARE(edit->text(), QStringLiteral("10.0"));
+        // The dialog keeps the focus in the field; one that cannot be typed in draws no cursor,
+        // whose line would stand for the figures' height.
+        edit->setReadOnly(true);
+        QCoreApplication::processEvents();
+        AppFixture::screenshot(f->root(), QStringLiteral("bulk-percentage-") + language);
+        const QImage shown = edit->grab().toImage();
+        const qreal scale = shown.devicePixelRatio();
+        // Above the line under the field and inside its rounded ends.
+        const QRect inner(QPoint(12, 0) * scale, (edit->size() - QSize(24, 4)) * scale);
+        const QColor paper = shown.pixelColor(inner.left() + 2, inner.center().y());
+        const auto [top, bottom] = inkRows(shown, inner, paper);
+        QVERIFY(top >= 0);
+        const int free = freeInkHeight(edit->text(), edit->font(), scale);
+        QVERIFY2(
+            bottom - top + 1 >= free - 1,
+            qPrintable(QStringLiteral("figures %1 px tall of %2").arg(bottom - top + 1).arg(free)));
+    }
+
     // "(بدون http://)": the address reads left to right inside its brackets.
     void theDomainHintKeepsTheAddressInOrder() {
         testing::await(getIt.get<LocaleService>()->setLocaleByCode(QStringLiteral("ar")));
