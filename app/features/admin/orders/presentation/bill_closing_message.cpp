@@ -1,10 +1,10 @@
 #include "features/admin/orders/presentation/bill_closing_message.h"
 
 #include "features/admin/orders/domain/bill_closing.h"
+#include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
 
 namespace {
-const QColor kTeal = QColor::fromRgba(0xFF009688);
 const QColor kReceiptFailureRed = QColor::fromRgba(0xFFD32F2F);
 }  // namespace
 
@@ -12,12 +12,12 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
     SnackBar bar;
     if (!closing.printApplied) {
         bar.text = l10n->orderUpdated();
-        bar.background = kTeal;
+        bar.background = ordersheet::kBillTeal;
     } else if (closing.printed.success) {
         bar.text =
             QStringLiteral("Fiş kesildi: ") + closing.printed.fiscalReceiptNo.value_or(QString());
         bar.icon = QStringLiteral("receipt");
-        bar.background = kTeal;
+        bar.background = ordersheet::kBillTeal;
         bar.durationMs = 3000;
         if (!closing.numberRecorded && closing.printed.fiscalReceiptNo) {
             // Printed, but the backend does not know the number: said beside it, for longer.

@@ -23,6 +23,9 @@ struct Colours {
 };
 Colours colours();
 
+// The bill's own colour: the close button, the payment dialog and a printed receipt's message.
+inline const QColor kBillTeal = QColor::fromRgba(0xFF009688);
+
 // A frame that reports a tap: a press and a release inside it.
 class TapFrame : public QFrame {
 public:

@@ -20,7 +20,6 @@ namespace ordersheet {
 using namespace adminwidgets;
 
 namespace {
-const QColor kTeal = QColor::fromRgba(0xFF009688);
 const QColor kBlueGrey = QColor::fromRgba(0xFF607D8B);
 
 // The row at the top of the sheet, under its handle: the order's or the product picker's.
@@ -195,7 +194,7 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::served));
         addAction(b);
     } else if (status == OrderStatus::served) {
-        auto* b = filledButton(l10n->closeBill(), kTeal, QStringLiteral("closeBillButton"), footer);
+        auto* b = filledButton(l10n->closeBill(), ordersheet::kBillTeal, QStringLiteral("closeBillButton"), footer);
         QObject::connect(b, &QPushButton::clicked, footer, [close = actions.closeBill] {
             if (close) close();
         });

@@ -20,7 +20,6 @@ using namespace adminwidgets;
 namespace paymentdialog {
 
 namespace {
-const QColor kTeal = QColor::fromRgba(0xFF009688);
 const QColor kCashGreen = QColor::fromRgba(0xFF4CAF50);
 }  // namespace
 
@@ -59,7 +58,7 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
     column->setSpacing(12);
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
-    title->addWidget(icons::label(QStringLiteral("payment"), 28, kTeal, content));
+    title->addWidget(icons::label(QStringLiteral("payment"), 28, ordersheet::kBillTeal, content));
     // The payment texts are fixed: the cash desk's wording, whatever the interface language.
     title->addWidget(textLabel(QStringLiteral("Ödeme Yöntemi"), content, 20, 600,
                                QStringLiteral("paymentDialogTitle")),
