@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
 #include "features/auth/presentation/screens/otp_screen.h"
@@ -249,6 +250,13 @@ QList<GoRoute> appRoutes() {
     // Screens join the table as they are built; until then their paths show the error page.
     return routes;
 }
+
+// Signing out anywhere leads to the sign-in screen of this table.
+const bool g_signInShowerInstalled = [] {
+    setSignInScreenShower([] { AppRouter::router()->go(QStringLiteral("/phone-login")); });
+    return true;
+}();
+
 }  // namespace
 
 GoRouter* AppRouter::router() {

@@ -38,6 +38,8 @@ public:
     static BottomSheet* of(QWidget* inside);
 
     QWidget* content() const { return m_content; }
+    // The raised panel that holds the content (a sheet of its own colour restyles it).
+    QFrame* panel() const { return m_panel; }
     double size() const { return m_size; }
     void setSize(double fraction);
 

@@ -62,6 +62,7 @@ void AppDialog::setMessage(const QString& message) {
     label->setWordWrap(true);
     label->setFont(fontForCodes(AppTheme::font(14), message));
     m_body->addWidget(label);
+    m_message = label;
     label->show();
     place();
 }

@@ -13,6 +13,7 @@
 
 class QVBoxLayout;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 
 // A modal dialog drawn inside the window (so tests and screens never block in a nested
@@ -25,6 +26,8 @@ public:
     // The body goes under the title.
     void setContent(QWidget* content);
     void setMessage(const QString& message);
+    // The label setMessage() made, or null before it.
+    QLabel* messageLabel() const { return m_message; }
     // A button closes the dialog with its result.
     QPushButton* addButton(const QString& text, QVariant result, const QString& objectName, bool primary = false,
                            QColor color = {});
@@ -45,6 +48,7 @@ private:
     void place();
 
     QFrame* m_card;
+    QLabel* m_message = nullptr;
     QVBoxLayout* m_body;
     QHBoxLayout* m_buttons;
     bool m_dismissible = true;

@@ -22,6 +22,7 @@ public:
     explicit ErrorBox(QWidget* parent = nullptr);
     void setMessage(const QString& message);
     QString message() const;
+    QLabel* textLabel() const { return m_text; }
 
 private:
     QLabel* m_text;

@@ -12,7 +12,11 @@
 
 #include <memory>
 
+#include <type_traits>
+
 #include "app_fixture.h"
+#include "features/admin/home/presentation/admin_settings_tab.h"
+#include "features/admin/widgets/settings_page.h"
 #include "devserver/server.h"
 #include "main.h"
 #include "router.h"
@@ -26,7 +30,11 @@ Screen* openAboveHome(AppFixture& f) {
     f.signIn(QStringLiteral("admin"));
     f.go(QStringLiteral("/admin"));
     auto* screen = new Screen;
-    AppRouter::router()->push(screen);
+    // As the settings menu opens it, which answers the page's close requests.
+    if constexpr (std::is_base_of_v<SettingsPage, Screen>)
+        AdminSettingsTab::pushPage(screen);
+    else
+        AppRouter::router()->push(screen);
     QCoreApplication::processEvents();
     return screen;
 }

@@ -2,6 +2,8 @@
 
 #include "features/admin/app_settings/presentation/about_screen.h"
 
+#include <QToolButton>
+
 #include "settings_test_support.h"
 #include "ui/localization_scope.h"
 
@@ -50,6 +52,26 @@ private Q_SLOTS:
         QVERIFY(f.server.requests().isEmpty());
         AppRouter::router()->pop();
         QTRY_VERIFY(f.root()->findChild<AboutScreen*>() == nullptr);
+    }
+
+    // The back control asks to close; the opener pops the page only while it is on top, so a
+    // request that comes after the person left it (a late result) closes nothing else.
+    void closesOnlyWhileOnTop() {
+        AppFixture f(QStringLiteral("en"));
+        auto* about = openAboveHome<AboutScreen>(f);
+        auto* above = new QWidget;
+        above->setObjectName(QStringLiteral("pageAbove"));
+        AppRouter::router()->push(above);
+        QCoreApplication::processEvents();
+        Q_EMIT about->closeRequested();
+        QCoreApplication::processEvents();
+        QCOMPARE(AppRouter::router()->currentPage(), above);
+        AppRouter::router()->pop();
+        QTRY_COMPARE(AppRouter::router()->currentPage(), static_cast<QWidget*>(about));
+        QTest::mouseClick(about->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.root()->findChild<AboutScreen*>() == nullptr);
+        QCOMPARE(AppRouter::router()->currentPage()->objectName(),
+                 QStringLiteral("adminHomeScreen"));
     }
 
     void followsALanguageChange() {

@@ -30,3 +30,26 @@ QCoro::Task<void> forgetStoredSignIn(std::shared_ptr<ApiClient> api) {
         noteFailure(std::current_exception());
     }
 }
+
+namespace {
+
+std::function<void()>& signInScreenShower() {
+    // Made on first use: the route table installs it while the libraries are loading.
+    static std::function<void()> show;
+    return show;
+}
+
+}  // namespace
+
+void setSignInScreenShower(std::function<void()> show) {
+    signInScreenShower() = std::move(show);
+}
+
+void showSignInScreen() {
+    if (const std::function<void()>& show = signInScreenShower()) show();
+}
+
+QCoro::Task<void> signOut(std::shared_ptr<ApiClient> api) {
+    co_await forgetStoredSignIn(std::move(api));
+    showSignInScreen();
+}

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 class ApiClient;
@@ -10,3 +11,11 @@ class ApiClient;
 // sending it), the role and the account. Each of the three is removed on its own, so one
 // that cannot be reached does not keep the others; the call never fails.
 QCoro::Task<void> forgetStoredSignIn(std::shared_ptr<ApiClient> api);
+
+// Shows the sign-in screen in place of every page. The application's route table installs
+// how (core/ cannot reach the router); before that it does nothing.
+void showSignInScreen();
+void setSignInScreenShower(std::function<void()> show);
+
+// Signing out: forgets the stored sign-in, then shows the sign-in screen.
+QCoro::Task<void> signOut(std::shared_ptr<ApiClient> api);

@@ -77,6 +77,7 @@ QString styleSheetFor(const ThemeData& t, bool material) {
 
 ThemeData buildLight() {
     ThemeData t;
+    t.colours = ColourRoles::standard();
     t.dark = false;
     t.primary = QColor::fromRgba(0xFF6366F1);
     t.secondary = QColor::fromRgba(0xFF8B5CF6);
@@ -113,6 +114,7 @@ ThemeData buildLight() {
 
 ThemeData buildDark() {
     ThemeData t;
+    t.colours = ColourRoles::standard();
     t.dark = true;
     t.primary = QColor::fromRgba(0xFF6366F1);
     t.secondary = QColor::fromRgba(0xFF8B5CF6);
@@ -152,6 +154,10 @@ ThemeData buildDark() {
 const ThemeData& AppTheme::lightTheme() {
     static const ThemeData theme = buildLight();
     return theme;
+}
+
+const ColourRoles& AppTheme::colours() {
+    return lightTheme().colours;
 }
 
 const ThemeData& AppTheme::darkTheme() {

@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QString>
 
+#include "core/theme/colour_roles.h"
+
 // The application's two looks. Both share the indigo, violet and amber palette and the
 // Inter typeface; a look is a palette plus a style sheet for the widgets.
 struct ThemeData {
@@ -28,6 +30,8 @@ struct ThemeData {
     // The ring around the control the keyboard is on: 3:1 at least against every surface of
     // the look (page, sheet, card).
     QColor focusRing;
+    // The colours with a meaning (muted text, success, danger, the accents).
+    ColourRoles colours;
     QPalette palette;
     QString styleSheet;
 };
@@ -49,9 +53,13 @@ public:
     static const ThemeData& lightTheme();
     static const ThemeData& darkTheme();
 
-    // Colours with a meaning that several screens share.
+    // Colours with a meaning that several screens share (the same as `colours.success` and
+    // `colours.accent`).
     static constexpr QRgb successGreen = 0xFF10B981;
     static constexpr QRgb accentIndigo = 0xFF6366F1;
+    // The roles for code without a look at hand (a model's status colour); a widget takes
+    // them from the look it shows (`styling::theme().colours`). Both looks share them today.
+    static const ColourRoles& colours();
 
     // The Inter family name once the shipped fonts are loaded (loads them on first use).
     static QString fontFamily();

@@ -1,6 +1,8 @@
 #include "features/admin/widgets/settings_page.h"
 
 #include <QColor>
+#include <QEvent>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -10,35 +12,60 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
+#include "l10n/app_localizations.h"
 #include "router.h"
+#include "ui/labels.h"
 #include "ui/plain_label.h"
 #include "ui/widgets.h"
 
-SettingsPage SettingsPage::create(QWidget* screen) {
-    SettingsPage page;
-    screen->setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(screen);
+SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    page.bar = new AppBar(QString(), screen);
-    page.backButton = page.bar->addBackButton();
-    QObject::connect(page.bar, &AppBar::backClicked, screen,
-                     [screen] { closeSettingsPage(screen); });
-    column->addWidget(page.bar);
-    auto* body = new QStackedWidget(screen);
+    m_bar = new AppBar(QString(), this);
+    m_backButton = m_bar->addBackButton();
+    connect(m_bar, &AppBar::backClicked, this, &SettingsPage::closeRequested);
+    column->addWidget(m_bar);
+    auto* body = new QStackedWidget(this);
     body->setObjectName(QStringLiteral("pageBody"));
-    page.states = LoadStatePages::addTo(body);
+    m_states = LoadStatePages::addTo(body);
+    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { load(); });
     column->addWidget(body, 1);
-    return page;
+}
+
+void SettingsPage::setTitle(const QString& title) {
+    m_bar->setTitle(title);
 }
 
 QWidget* SettingsPage::addContent(QWidget* content) const {
-    states.body->addWidget(content);
+    m_states.body->addWidget(content);
     return content;
 }
 
 void SettingsPage::showContent(QWidget* content) const {
-    states.body->setCurrentWidget(content);
+    m_states.body->setCurrentWidget(content);
+}
+
+void SettingsPage::start() {
+    retranslateAll();
+    load();
+}
+
+QCoro::Task<void> SettingsPage::load() {
+    co_return;
+}
+
+void SettingsPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslateAll();
+    QWidget::changeEvent(event);
+}
+
+void SettingsPage::retranslateAll() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
+    m_states.retryButton->setText(l10n->retry());
+    retranslate();
 }
 
 void closeSettingsPage(QWidget* screen) {
@@ -68,23 +95,11 @@ PinnedFooterPage pinnedFooterPage(QScrollArea* area, int width, const QString& o
 }
 
 SettingsColumn settingsColumn(const QString& objectName) {
-    const adminwidgets::ScrollColumn scroll = adminwidgets::scrollColumn(objectName);
-    return {scroll.area, scroll.column, scroll.column->parentWidget()};
+    return ui::scrollColumn(objectName);
 }
 
 SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Reload reload) {
-    const adminwidgets::ScrollColumn plain = adminwidgets::scrollColumn(objectName);
-    // The column moves into the pull-to-refresh area, which takes the plain area's looks.
-    auto* area = new PullToRefreshArea(std::move(reload));
-    area->setObjectName(objectName);
-    area->setFrameShape(plain.area->frameShape());
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(plain.area->horizontalScrollBarPolicy());
-    area->setStyleSheet(plain.area->styleSheet());
-    area->setWidget(plain.area->takeWidget());
-    area->viewport()->setAutoFillBackground(false);
-    delete plain.area;
-    return {area, plain.column, plain.column->parentWidget()};
+    return ui::scrollColumn(objectName, std::move(reload));
 }
 
 QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
@@ -92,34 +107,34 @@ QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
     auto* label = new PlainLabel(text, parent);
     if (!objectName.isEmpty()) label->setObjectName(objectName);
     label->setFont(AppTheme::font(size, weight));
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    ui::alignToLeadingEdge(label);
     return label;
 }
 
 QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins) {
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(margins);
-    auto* holder = new QWidget(content);
-    holder->setMaximumWidth(maxWidth);
-    row->addWidget(holder, 1);
-    return holder;
+    return ui::widthHolder(content, maxWidth, margins);
 }
 
-QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName,
-                             int maxWidth) {
-    auto* scroll = new QScrollArea(page);
+SettingsColumn paddedColumn(const QString& objectName, int maxWidth) {
+    auto* scroll = new QScrollArea;
     scroll->setObjectName(objectName);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = makePage(scroll);
-    auto* column = new QVBoxLayout(widthHolder(content, maxWidth));
+    QWidget* holder = ui::widthHolder(content, maxWidth);
+    auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-    return column;
+    return {scroll, column, holder};
+}
+
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName,
+                             int maxWidth) {
+    const SettingsColumn made = paddedColumn(objectName, maxWidth);
+    made.area->setParent(page);
+    outer->addWidget(made.area, 1);
+    return made.column;
 }
 
 QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName) {

@@ -4,9 +4,13 @@
 #include <QMargins>
 #include <QString>
 
+#include <QCoroTask>
+#include <QWidget>
+
 #include <functional>
 
 #include "ui/pull_to_refresh.h"
+#include "ui/scroll_column.h"
 #include "ui/state_pages.h"
 
 class AppBar;
@@ -17,32 +21,66 @@ class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
-// The frame of a page that the administrator's settings menu pushes: an app bar whose back
-// button closes the page, over a body that shows the progress circle while the page loads,
-// the failure with a retry button, or the page's own content.
-struct SettingsPage {
-    AppBar* bar = nullptr;
-    QToolButton* backButton = nullptr;
-    LoadStatePages states;
+// The base of the pages that the administrator's settings menu pushes: an app bar with the
+// page's title and a back control, over a body that shows the progress circle while the page
+// loads, the failure with a retry button, or the page's own content. A page adds its content
+// (`addContent`), sets its texts in `retranslate()` (at `start()` and on every language
+// change) and reads what it shows in `load()`, which the retry button runs again; a page
+// without a load shows its content at once. The page asks to close by `closeRequested()`
+// (its back control, a finished save); the opener answers it.
+//
+//   class AboutScreen : public SettingsPage {
+//       AboutScreen(QWidget* parent) : SettingsPage(parent) {
+//           showContent(addContent(buildBody()));
+//           start();
+//       }
+//       void retranslate() override { setTitle(l10n->about()); ... }
+//   };
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(QWidget* parent = nullptr);
 
-    // Lays the frame out on `screen`.
-    static SettingsPage create(QWidget* screen);
+    AppBar* appBar() const { return m_bar; }
+    QToolButton* backButton() const { return m_backButton; }
+    const LoadStatePages& states() const { return m_states; }
+    void setTitle(const QString& title);
 
     // Adds the page's content after the state pages and answers it.
     QWidget* addContent(QWidget* content) const;
     void showContent(QWidget* content) const;
+
+Q_SIGNALS:
+    // The person or the page is done with it (back, or a save that went through).
+    void closeRequested();
+
+protected:
+    // Sets the texts and runs the first load. The subclass calls it at the end of its
+    // constructor, once its widgets exist.
+    void start();
+    // The page's own texts; the base's (the retry button) are set before.
+    virtual void retranslate() {}
+    // Reads what the page shows; the retry button runs it again. Without one the page shows
+    // its content from the start.
+    virtual QCoro::Task<void> load();
+
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslateAll();
+
+    AppBar* m_bar = nullptr;
+    QToolButton* m_backButton = nullptr;
+    LoadStatePages m_states;
 };
 
-// Closes the pushed page `screen` when it is the one on top, and does nothing otherwise
-// (a result that arrives after the person left it).
+// Pops `page` when it is the one on top, and does nothing otherwise (a result that arrives
+// after the person left it). Being replaced by the opener answering closeRequested().
 void closeSettingsPage(QWidget* screen);
 
-// The administrator's scrolling column, with the parent of its widgets at hand.
-struct SettingsColumn {
-    QScrollArea* area = nullptr;
-    QVBoxLayout* column = nullptr;
-    QWidget* holder = nullptr;
-};
+// The administrator's scrolling column, with the parent of its widgets at hand. Being
+// replaced by ui::scrollColumn.
+using SettingsColumn = ui::ScrollColumn;
 SettingsColumn settingsColumn(const QString& objectName);
 // The same column in the shared pull-to-refresh area, running `reload` when pulled.
 SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Reload reload);
@@ -71,11 +109,13 @@ inline const QColor kSettingsSuccess = QColor::fromRgba(0xFF4CAF50);
 inline constexpr int kSettingsPageWidth = 720;
 inline constexpr int kAppSettingsPageWidth = 640;
 
-// Lays `content` out as a row with `margins` holding one widget no wider than `maxWidth`
-// that fills the rest of it, and answers that widget.
+// Being replaced by ui::widthHolder.
 QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins = {});
 
-// A page body: a scrolling column in `outer`, padded 24 and kept to `maxWidth`.
+// A page body: a scrolling column on the page's background, padded 24 and kept to
+// `maxWidth` (the content of a page without lists: About, notifications).
+SettingsColumn paddedColumn(const QString& objectName, int maxWidth);
+// The same column added to `outer`. Being replaced by paddedColumn() and addContent().
 QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName,
                              int maxWidth);
 

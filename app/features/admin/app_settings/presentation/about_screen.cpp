@@ -11,17 +11,10 @@
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/widgets.h"
-namespace {
-
 using namespace adminwidgets;
-
-const QColor kMutedGrey = QColor(0x6B, 0x72, 0x80);
-
-}  // namespace
 
 const QString AboutScreen::developerName = QStringLiteral("RO Zedo");
 const QString AboutScreen::contactEmail = QStringLiteral("info@rozedo.example");
@@ -29,28 +22,19 @@ const QString AboutScreen::websiteAddress = QStringLiteral("www.rozedo.example")
 const QString AboutScreen::rightsHolder = QStringLiteral("RO Zedo");
 const QString AboutScreen::rightsYear = QStringLiteral("2025");
 
-AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
+AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("aboutScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_appBar = new AppBar(QString(), this);
-    m_appBar->addBackButton();
-    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    outer->addWidget(m_appBar);
-
-    QVBoxLayout* column =
-        scrollingColumn(this, outer, QStringLiteral("aboutScroll"), kAppSettingsPageWidth);
-    QWidget* holder = column->parentWidget();
+    const SettingsColumn body = paddedColumn(QStringLiteral("aboutScroll"), kAppSettingsPageWidth);
+    QVBoxLayout* column = body.column;
+    QWidget* holder = body.holder;
     column->addSpacing(16);
     auto* badge = new QLabel(holder);
     badge->setObjectName(QStringLiteral("aboutBadge"));
     badge->setFixedSize(100, 100);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(
-        icons::pixmap(QStringLiteral("restaurant_menu"), 50, kIndigo, devicePixelRatioF()));
-    QColor tint = kIndigo;
+        icons::pixmap(QStringLiteral("restaurant_menu"), 50, AppTheme::colours().accent, devicePixelRatioF()));
+    QColor tint = AppTheme::colours().accent;
     tint.setAlpha(30);
     badge->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 50px;")
                              .arg(tint.red())
@@ -63,7 +47,7 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     m_name = textLabel(QString(), holder, 28, 700, QStringLiteral("appNameLabel"));
     m_name->setAlignment(Qt::AlignCenter);
     column->addWidget(m_name);
-    m_version = colouredLabel(holder, 15, 400, kMutedGrey, QStringLiteral("versionLabel"));
+    m_version = colouredLabel(holder, 15, 400, AppTheme::colours().hintText, QStringLiteral("versionLabel"));
     m_version->setAlignment(Qt::AlignCenter);
     column->addWidget(m_version);
     column->addSpacing(24);
@@ -76,15 +60,17 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     auto* divider = new QFrame(holder);
     divider->setObjectName(QStringLiteral("aboutDivider"));
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(AppTheme::colours().border.name()));
     column->addWidget(divider);
     column->addSpacing(8);
-    m_rights = colouredLabel(holder, 12, 400, kMutedGrey, QStringLiteral("rightsLabel"));
+    m_rights = colouredLabel(holder, 12, 400, AppTheme::colours().hintText, QStringLiteral("rightsLabel"));
     m_rights->setAlignment(Qt::AlignCenter);
     m_rights->setWordWrap(true);
     column->addWidget(m_rights);
     column->addStretch(1);
-    retranslate();
+    showContent(addContent(body.area));
+    start();
 }
 
 QWidget* AboutScreen::_buildInfoRow(const QString& objectName, const QString& value) {
@@ -92,7 +78,7 @@ QWidget* AboutScreen::_buildInfoRow(const QString& objectName, const QString& va
     card->setObjectName(objectName);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
-    auto* label = colouredLabel(card, 14, 400, kMutedGrey, QStringLiteral("infoLabel"));
+    auto* label = colouredLabel(card, 14, 400, AppTheme::colours().hintText, QStringLiteral("infoLabel"));
     m_rowLabels << label;
     row->addWidget(label);
     row->addStretch(1);
@@ -105,15 +91,10 @@ QWidget* AboutScreen::_buildInfoRow(const QString& objectName, const QString& va
     return card;
 }
 
-void AboutScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
 void AboutScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_appBar->setTitle(l10n->about());
+    setTitle(l10n->about());
     m_name->setText(l10n->daVaviLabel());
     m_version->setText(l10n->version() + QStringLiteral(" 1.0.4"));
     m_rowLabels[0]->setText(l10n->developer());

@@ -2,13 +2,13 @@
 
 #include <QList>
 #include <QString>
-#include <QWidget>
 
-class AppBar;
+#include "features/admin/widgets/settings_page.h"
+
 class QLabel;
 
 // The app's name, version and its maker's contact details; nothing on it reacts to taps.
-class AboutScreen : public QWidget {
+class AboutScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit AboutScreen(QWidget* parent = nullptr);
@@ -21,13 +21,11 @@ public:
     static const QString rightsYear;
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
     QWidget* _buildInfoRow(const QString& objectName, const QString& value);
-    void retranslate();
 
-    AppBar* m_appBar;
     QLabel* m_name;
     QLabel* m_version;
     QList<QLabel*> m_rowLabels;

@@ -23,7 +23,6 @@
 #include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/home/presentation/admin_tables_tab.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "shared/models/table_model.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
@@ -253,5 +252,5 @@ QCoro::Task<void> AdminHomeScreen::_signOut() {
     // next person at the desk cannot reach the backend with it.
     co_await forgetStoredSignIn(api);
     if (!self) co_return;
-    AppRouter::router()->go(QStringLiteral("/phone-login"));
+    showSignInScreen();
 }

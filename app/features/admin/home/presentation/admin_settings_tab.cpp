@@ -6,6 +6,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
+#include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/app_settings/presentation/about_screen.h"
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
@@ -21,6 +24,7 @@
 #include "features/admin/restaurant/presentation/staff_management_screen.h"
 #include "features/admin/restaurant/presentation/working_hours_screen.h"
 #include "features/admin/translations/presentation/language_settings_screen.h"
+#include "features/admin/widgets/settings_page.h"
 // The staff screen's header keeps its form behind a QPointer, which needs the whole class.
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "l10n/app_localizations.h"
@@ -35,26 +39,28 @@ namespace {
 
 using L = AppLocalizations;
 
-constexpr QRgb kIndigoTint = 0xFF6366F1;
-constexpr QRgb kPurpleTint = 0xFF8B5CF6;
-constexpr QRgb kBlueTint = 0xFF3B82F6;
-constexpr QRgb kGreenTint = 0xFF10B981;
-constexpr QRgb kAmberTint = 0xFFF59E0B;
-constexpr QRgb kTealTint = 0xFF14B8A6;
-constexpr QRgb kPinkTint = 0xFFEC4899;
-constexpr QRgb kSlateTint = 0xFF64748B;
-constexpr QRgb kRedTint = 0xFFEF4444;
-
 // A tap that pushes a new `Screen` as a page above the home, built in the page stack.
 template <class Screen>
 AdminSettingsTab::Open pushes() {
     return [](QWidget*) {
         GoRouter* router = AppRouter::router();
-        router->push(new Screen(router->navigator()));
+        auto* page = new Screen(router->navigator());
+        if constexpr (std::is_base_of_v<SettingsPage, Screen>)
+            AdminSettingsTab::pushPage(page);
+        else
+            router->push(page);
     };
 }
 
 }  // namespace
+
+void AdminSettingsTab::pushPage(SettingsPage* page) {
+    QObject::connect(page, &SettingsPage::closeRequested, page, [page] {
+        GoRouter* router = AppRouter::router();
+        if (router->currentPage() == page) router->pop();
+    });
+    AppRouter::router()->push(page);
+}
 
 const QList<AdminSettingsTab::Section>& AdminSettingsTab::sections() {
     static const QList<Section> list = {
@@ -71,34 +77,36 @@ const QList<AdminSettingsTab::Section>& AdminSettingsTab::sections() {
 // One line per entry, at its place in the menu. An entry joins the menu once its screen is
 // built; a section without entries is not shown.
 QList<AdminSettingsTab::Entry> AdminSettingsTab::entries() {
+    const ColourRoles::MenuTints& tint = AppTheme::colours().menu;
     return {
-        {"premium", "customDomain", &L::customDomain, &L::customDomainDesc, "public", kPurpleTint,
-         pushes<DomainSettingsScreen>()},
+        {"premium", "customDomain", &L::customDomain, &L::customDomainDesc, "public",
+         tint.purple.rgba(), pushes<DomainSettingsScreen>()},
         {"restaurant", "restaurantInfo", &L::restaurantInfo, &L::restaurantInfoDesc, "store",
-         kBlueTint, pushes<RestaurantSettingsScreen>()},
+         tint.blue.rgba(), pushes<RestaurantSettingsScreen>()},
         {"restaurant", "workingHours", &L::workingHours, &L::workingHoursDesc, "schedule",
-         kAmberTint, pushes<WorkingHoursScreen>()},
-        {"restaurant", "menuTheme", &L::menuTheme, &L::menuThemeDesc, "palette", kPinkTint,
+         tint.amber.rgba(), pushes<WorkingHoursScreen>()},
+        {"restaurant", "menuTheme", &L::menuTheme, &L::menuThemeDesc, "palette", tint.pink.rgba(),
          pushes<ThemeSettingsScreen>()},
         {"restaurant", "currencySettings", &L::currencySettings, &L::currencySettingsDesc,
-         "attach_money", kGreenTint, pushes<CurrencySettingsScreen>()},
+         "attach_money", tint.green.rgba(), pushes<CurrencySettingsScreen>()},
         {"restaurant", "menuTranslationsAI", &L::menuTranslationsAI, &L::menuTranslationsAIDesc,
-         "translate", kIndigoTint, pushes<LanguageSettingsScreen>()},
+         "translate", tint.indigo.rgba(), pushes<LanguageSettingsScreen>()},
         {"management", "staffManagement", &L::staffManagement, &L::staffManagementDesc, "people",
-         kGreenTint, pushes<StaffManagementScreen>()},
+         tint.green.rgba(), pushes<StaffManagementScreen>()},
         {"management", "menuManagement", &L::menuManagement, &L::menuManagementDesc,
-         "restaurant_menu", kAmberTint, pushes<MenuManagementScreen>()},
-        {"tools", "qrCodes", &L::qrCodes, &L::qrCodesDesc, "qr_code_2", kTealTint,
+         "restaurant_menu", tint.amber.rgba(), pushes<MenuManagementScreen>()},
+        {"tools", "qrCodes", &L::qrCodes, &L::qrCodesDesc, "qr_code_2", tint.teal.rgba(),
          pushes<QrCodesScreen>()},
-        {"tools", "reports", &L::reports, &L::reportsDesc, "bar_chart", kPurpleTint,
+        {"tools", "reports", &L::reports, &L::reportsDesc, "bar_chart", tint.purple.rgba(),
          pushes<ReportsScreen>()},
         {"system", "notifications", &L::notifications, &L::notificationsDesc, "notifications",
-         kBlueTint, pushes<NotificationSettingsScreen>()},
-        {"system", "language", &L::language, &L::languageDesc, "language", kTealTint,
+         tint.blue.rgba(), pushes<NotificationSettingsScreen>()},
+        {"system", "language", &L::language, &L::languageDesc, "language", tint.teal.rgba(),
          [](QWidget* context) { showLanguageBottomSheet(context); }},
-        {"system", "about", &L::about, &L::aboutDesc, "info", kSlateTint, pushes<AboutScreen>()},
+        {"system", "about", &L::about, &L::aboutDesc, "info", tint.slate.rgba(),
+         pushes<AboutScreen>()},
         {"dangerZone", "deleteAccount", &L::deleteAccount, &L::deleteAccountDesc, "delete_forever",
-         kRedTint, pushes<AccountDeletionScreen>()},
+         tint.red.rgba(), pushes<AccountDeletionScreen>()},
     };
 }
 

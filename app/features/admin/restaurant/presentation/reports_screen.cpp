@@ -18,71 +18,40 @@
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
 
-namespace {
-
-const QColor kPurple = QColor::fromRgba(0xFF9C27B0);
-const QColor kTeal = QColor::fromRgba(0xFF009688);
-const QColor kDeepIndigo = QColor::fromRgba(0xFF3F51B5);
-
-// A card that runs its action when tapped anywhere on it.
-class TappableCard : public Card {
-public:
-    TappableCard(QWidget* parent, std::function<void()> onTap)
-        : Card(parent, 1), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-        Card::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-}  // namespace
-
-ReportsScreen::ReportsScreen(QWidget* parent) : QWidget(parent) {
+ReportsScreen::ReportsScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("reportsScreen"));
     _apiClient = getIt.get<ApiClient>();
-    m_page = SettingsPage::create(this);
     SettingsColumn scroll =
         refreshingColumn(QStringLiteral("reportsList"), [this] { return _load(); });
     m_content = scroll.area;
     m_holder = scroll.holder;
     m_column = scroll.column;
-    m_page.addContent(m_content);
-    retranslate();
-    connect(m_page.states.retryButton, &QPushButton::clicked, this, [this] {
-        m_page.states.showLoading();
-        _load();
-    });
-    m_page.states.showLoading();
-    _load();
+    addContent(m_content);
+    start();
 }
 
 ReportsScreen::~ReportsScreen() = default;
 
 void ReportsScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        if (_loaded) _rebuild();
-    }
-    QWidget::changeEvent(event);
+    SettingsPage::changeEvent(event);
+    // The figures' labels are built with their texts.
+    if (event->type() == QEvent::LanguageChange && _loaded) _rebuild();
 }
 
 void ReportsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_page.bar->setTitle(l10n->reports());
-    m_page.states.retryButton->setText(l10n->retry());
+    setTitle(l10n->reports());
+}
+
+QCoro::Task<void> ReportsScreen::load() {
+    states().showLoading();
+    return _load();
 }
 
 QCoro::Task<void> ReportsScreen::_load() {
@@ -107,7 +76,7 @@ QCoro::Task<void> ReportsScreen::_load() {
     // Before any figures were read, zeros would tell of a day without sales: the failure
     // stays on the page, with a retry, instead.
     if (!failure.isEmpty() && !_loaded) {
-        m_page.states.showError(AppLocalizations::of(this)->errorWithMessage(failure));
+        states().showError(AppLocalizations::of(this)->errorWithMessage(failure));
         co_return;
     }
     if (failure.isEmpty()) _loaded = true;
@@ -135,19 +104,19 @@ void ReportsScreen::_rebuild() {
         return restaurantanswers::figureText(_dashboard.stats, key);
     };
     const Figure figures[] = {
-        {"todayOrdersCard", l10n->todayOrders(), figure("today_orders"), "receipt", kIndigo, false},
+        {"todayOrdersCard", l10n->todayOrders(), figure("today_orders"), "receipt", AppTheme::colours().accent, false},
         {"todayRevenueCard", l10n->todayRevenue(), QStringLiteral("₺") + figure("today_revenue"),
-         "payments", kGreen, false},
+         "payments", AppTheme::colours().success, false},
         {"activeOrdersCard", l10n->activeOrders(), figure("active_orders"), "pending_actions",
-         kOrange, false},
-        {"totalTablesCard", l10n->totalTables(), figure("total_tables"), "table_restaurant", kBlue,
+         AppTheme::colours().warning, false},
+        {"totalTablesCard", l10n->totalTables(), figure("total_tables"), "table_restaurant", AppTheme::colours().info,
          false},
         {"occupiedTablesCard", l10n->occupiedTables(), figure("occupied_tables"), "event_seat",
-         kPurple, true},
+         AppTheme::colours().purple, true},
         {"totalCategoriesCard", l10n->totalCategories(), figure("total_categories"), "category",
-         kTeal, false},
+         AppTheme::colours().teal, false},
         {"totalProductsCard", l10n->totalProducts(), figure("total_products"), "restaurant_menu",
-         kDeepIndigo, false},
+         AppTheme::colours().deepIndigo, false},
     };
     for (const Figure& f : figures) {
         std::function<void()> onTap;
@@ -163,14 +132,14 @@ void ReportsScreen::_rebuild() {
             m_column->addWidget(_buildStaffCard(entry, m_holder));
     }
     m_column->addStretch(1);
-    m_page.showContent(m_content);
+    showContent(m_content);
 }
 
 QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString& label,
                                        const QString& value, const QString& icon,
                                        const QColor& colour, std::function<void()> onTap,
                                        QWidget* parent) {
-    Card* card = onTap ? new TappableCard(parent, onTap) : new Card(parent, 1);
+    Card* card = onTap ? new TapCard(onTap, parent, 1) : new Card(parent, 1);
     card->setObjectName(objectName);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
@@ -196,7 +165,7 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         row->addWidget(
             icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
-                         kGrey, card));
+                         AppTheme::colours().mutedText, card));
     }
     return card;
 }
@@ -229,7 +198,7 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     const restaurantanswers::StaffFigures stats = restaurantanswers::staffFigures(entry);
     const QString name = stats.name.value_or(l10n->staff());
     const bool admin = stats.admin;
-    const QColor colour = admin ? kRed : kBlue;
+    const QColor colour = admin ? AppTheme::colours().danger : AppTheme::colours().info;
 
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("staffStatsCard"));
@@ -264,13 +233,13 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);
     figures->addWidget(_buildMiniStat(QStringLiteral("todayMiniStat"), l10n->today(),
-                                      stats.todayOrders, kOrange, card),
+                                      stats.todayOrders, AppTheme::colours().warning, card),
                        1);
     figures->addWidget(_buildMiniStat(QStringLiteral("totalMiniStat"), l10n->totalLabel(),
-                                      stats.totalOrders, kBlue, card),
+                                      stats.totalOrders, AppTheme::colours().info, card),
                        1);
     figures->addWidget(_buildMiniStat(QStringLiteral("revenueMiniStat"), l10n->revenue(),
-                                      formatMoney(stats.revenue), kGreen, card),
+                                      formatMoney(stats.revenue), AppTheme::colours().success, card),
                        1);
     column->addLayout(figures);
     return card;
@@ -293,7 +262,7 @@ void ReportsScreen::_showOccupiedTables() {
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(icons::label(QStringLiteral("event_seat"), 24, kPurple, content));
+    header->addWidget(icons::label(QStringLiteral("event_seat"), 24, AppTheme::colours().purple, content));
     // The sheet's own fixed heading, counting the entries it lists.
     header->addWidget(
         textLabel(QStringLiteral("Dolu Masalar (%1)").arg(_dashboard.occupiedTables.size()),
@@ -312,7 +281,7 @@ void ReportsScreen::_showOccupiedTables() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 6, 0, 6);
         line->setSpacing(12);
-        line->addWidget(icons::label(QStringLiteral("table_restaurant"), 22, kPurple, row));
+        line->addWidget(icons::label(QStringLiteral("table_restaurant"), 22, AppTheme::colours().purple, row));
         auto* name = outsideText(json::string(table, "name").value_or(QString()), row, 15, 600,
                                  QStringLiteral("tableNameLabel"));
         line->addWidget(name, 1);
@@ -321,7 +290,7 @@ void ReportsScreen::_showOccupiedTables() {
                                      600, QStringLiteral("tableCategoryLabel"));
             chip->setStyleSheet(
                 QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                    .arg(rgba(kOrange, 0.15), kOrange.darker(140).name()));
+                    .arg(rgba(AppTheme::colours().warning, 0.15), AppTheme::colours().warning.darker(140).name()));
             line->addWidget(chip);
         }
         column->addWidget(row);

@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 // A summary of the restaurant from one request: seven figures, a card per staff member
 // with their orders and revenue, and on request the occupied tables. It only reads.
-class ReportsScreen : public QWidget {
+class ReportsScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit ReportsScreen(QWidget* parent = nullptr);
@@ -33,9 +33,10 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
-    void retranslate();
     void _rebuild();
     QWidget* _buildStatCard(const QString& objectName, const QString& label, const QString& value,
                             const QString& icon, const QColor& colour, std::function<void()> onTap,
@@ -49,7 +50,6 @@ private:
     bool _loading = true;
     bool _loaded = false;  // a load has read the figures
 
-    SettingsPage m_page;
     QWidget* m_content = nullptr;
     QWidget* m_holder = nullptr;
     QVBoxLayout* m_column = nullptr;

@@ -27,12 +27,9 @@
 
 using namespace adminwidgets;
 
-RestaurantSettingsScreen::RestaurantSettingsScreen(QWidget* parent) : QWidget(parent) {
+RestaurantSettingsScreen::RestaurantSettingsScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("restaurantSettingsScreen"));
     _apiClient = getIt.get<ApiClient>();
-    m_page = SettingsPage::create(this);
-    connect(m_page.states.retryButton, &QPushButton::clicked, this, [this] { _load(); });
-    retranslate();
     // A square logo of at most 800 pixels; the cropped file lives as long as this screen.
     PhotoPickOptions logo;
     logo.maxWidth = 800;
@@ -41,21 +38,19 @@ RestaurantSettingsScreen::RestaurantSettingsScreen(QWidget* parent) : QWidget(pa
     logo.aspect = QSize(1, 1);
     logo.cropTitle = AppLocalizations::of(this)->cropLogo();
     m_logoPicker = new PhotoPicker(this, logo);
-    _load();
+    start();
 }
 
 RestaurantSettingsScreen::~RestaurantSettingsScreen() = default;
 
-void RestaurantSettingsScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
+QCoro::Task<void> RestaurantSettingsScreen::load() {
+    return _load();
 }
 
 void RestaurantSettingsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_page.bar->setTitle(l10n->restaurantInfo());
-    m_page.states.retryButton->setText(l10n->retry());
+    setTitle(l10n->restaurantInfo());
     if (!m_form) return;
     m_addLogo->setText(l10n->addLogo());
     m_nameLabel->setText(l10n->restaurantName());
@@ -71,7 +66,7 @@ void RestaurantSettingsScreen::retranslate() {
 QCoro::Task<void> RestaurantSettingsScreen::_load() {
     QPointer<RestaurantSettingsScreen> self(this);
     _loading = true;
-    m_page.states.showLoading();
+    states().showLoading();
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
     restaurantanswers::RestaurantProfile profile;
@@ -97,7 +92,7 @@ QCoro::Task<void> RestaurantSettingsScreen::_load() {
         if (!profile.textsRead) {
             // No form on a profile whose texts could not be read: its save would send blanks
             // over the stored values.
-            m_page.states.showError(text);
+            states().showError(text);
             co_return;
         }
         // The texts were read and what follows them was not (a switch sent as 0 or 1): the
@@ -123,14 +118,14 @@ QLineEdit* RestaurantSettingsScreen::_field(const SettingsColumn& form, const QS
     auto* edit = new QLineEdit(holder);
     edit->setObjectName(objectName);
     edit->setFont(AppTheme::font(15));
-    edit->addAction(icons::icon(icon, kGrey, 20), QLineEdit::LeadingPosition);
+    edit->addAction(icons::icon(icon, AppTheme::colours().mutedText, 20), QLineEdit::LeadingPosition);
     layout->addWidget(edit);
     if (required) {
         // "restaurantNameField" -> "restaurantNameError"
         const QString base =
             objectName.endsWith(QLatin1String("Field")) ? objectName.chopped(5) : objectName;
         m_nameError = textLabel(QString(), holder, 12, 500, base + QStringLiteral("Error"));
-        m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
+        m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::colours().danger.name()));
         m_nameError->hide();
         layout->addWidget(m_nameError);
         connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -142,7 +137,7 @@ QLineEdit* RestaurantSettingsScreen::_field(const SettingsColumn& form, const QS
 
 void RestaurantSettingsScreen::_buildForm() {
     if (m_form) {
-        m_page.states.body->removeWidget(m_form);
+        states().body->removeWidget(m_form);
         m_form->deleteLater();
     }
     SettingsColumn scroll = settingsColumn(QStringLiteral("restaurantForm"));
@@ -155,7 +150,7 @@ void RestaurantSettingsScreen::_buildForm() {
     QVBoxLayout* footerColumn = pinned.footerColumn;
 
     if (!_readFailure.isEmpty()) {
-        QLabel* note = greyText(holder, 14, kRed, QStringLiteral("loadFailureText"));
+        QLabel* note = greyText(holder, 14, AppTheme::colours().danger, QStringLiteral("loadFailureText"));
         note->setText(_readFailure);
         scroll.column->addWidget(note);
     }
@@ -206,7 +201,7 @@ void RestaurantSettingsScreen::_buildForm() {
     switchRow->addLayout(texts, 1);
     m_allowSwitch = new ToggleSwitch(switchCard);
     m_allowSwitch->setObjectName(QStringLiteral("customerCanOrderSwitch"));
-    m_allowSwitch->setOnColor(kIndigo);
+    m_allowSwitch->setOnColor(AppTheme::colours().accent);
     m_allowSwitch->setChecked(_allowCustomerOrders);
     // Only the local value changes; the next save sends it.
     connect(m_allowSwitch, &ToggleSwitch::switched, this,
@@ -222,13 +217,13 @@ void RestaurantSettingsScreen::_buildForm() {
     m_saveButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                        " border-radius: 10px; padding: 12px; }")
-            .arg(kGreen.name()));
+            .arg(AppTheme::colours().success.name()));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     footerColumn->addWidget(m_saveButton);
     scroll.column->addStretch(1);
 
-    m_page.addContent(m_form);
-    m_page.showContent(m_form);
+    addContent(m_form);
+    showContent(m_form);
     retranslate();
     m_nameField->setFocus();
 }
@@ -300,5 +295,5 @@ QCoro::Task<void> RestaurantSettingsScreen::_save() {
         co_return;
     }
     showSuccessSnackBar(this, l10n->saved());
-    closeSettingsPage(this);
+    Q_EMIT closeRequested();
 }

@@ -21,7 +21,7 @@ class PhotoPicker;
 // order from the QR menu themselves. Pushed from the settings menu; a successful save closes
 // it. The form is offered only once the stored profile was read, so a save never writes
 // blanks over values it could not read.
-class RestaurantSettingsScreen : public QWidget {
+class RestaurantSettingsScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit RestaurantSettingsScreen(QWidget* parent = nullptr);
@@ -38,10 +38,10 @@ public:
     QCoro::Task<void> _save();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
-    void retranslate();
     void _buildForm();
     // One labelled field with its icon; a required one also gets the line that says it
     // must not be empty.
@@ -60,7 +60,6 @@ private:
     std::optional<QString> _pickedLogo;
     QString _name, _address, _phone, _email;
 
-    SettingsPage m_page;
     PhotoPicker* m_logoPicker = nullptr;
     QWidget* m_form = nullptr;
     LogoAvatar* m_avatar = nullptr;

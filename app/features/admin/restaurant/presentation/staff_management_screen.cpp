@@ -30,17 +30,13 @@ using namespace adminwidgets;
 
 namespace {
 
-const QColor kPurple = QColor::fromRgba(0xFF9C27B0);
-const QColor kTeal = QColor::fromRgba(0xFF009688);
-
 constexpr int kStaffAddedMs = 5000;
 
 }  // namespace
 
-StaffManagementScreen::StaffManagementScreen(QWidget* parent) : QWidget(parent) {
+StaffManagementScreen::StaffManagementScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("staffManagementScreen"));
     _apiClient = getIt.get<ApiClient>();
-    m_page = SettingsPage::create(this);
 
     SettingsColumn scroll =
         refreshingColumn(QStringLiteral("staffList"), [this] { return _load(); });
@@ -50,7 +46,7 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : QWidget(parent) 
     m_cards = scroll.column;
     // Room under the last card for the floating button.
     scroll.column->parentWidget()->setContentsMargins(0, 0, 0, 72);
-    m_page.addContent(m_content);
+    addContent(m_content);
 
     m_newButton = new QPushButton(this);
     m_newButton->setObjectName(QStringLiteral("newStaffButton"));
@@ -62,19 +58,13 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : QWidget(parent) 
     m_newButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                        " border-radius: 16px; padding: 12px 20px; }")
-            .arg(kGreen.name()));
+            .arg(AppTheme::colours().success.name()));
     connect(m_newButton, &QPushButton::clicked, this, [this] { _showForm(); });
     // Until the list was read, the button waits: an account added then could be one that
     // is there already.
     m_newButton->hide();
-    connect(m_page.states.retryButton, &QPushButton::clicked, this, [this] {
-        m_page.states.showLoading();
-        _load();
-    });
 
-    retranslate();
-    m_page.states.showLoading();
-    _load();
+    start();
 }
 
 StaffManagementScreen::~StaffManagementScreen() {
@@ -84,11 +74,9 @@ StaffManagementScreen::~StaffManagementScreen() {
 }
 
 void StaffManagementScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        if (!_isLoading && _loaded) _rebuildList();
-    }
-    QWidget::changeEvent(event);
+    SettingsPage::changeEvent(event);
+    // The rows' labels are built with their texts.
+    if (event->type() == QEvent::LanguageChange && !_isLoading && _loaded) _rebuildList();
 }
 
 void StaffManagementScreen::resizeEvent(QResizeEvent* event) {
@@ -107,10 +95,14 @@ void StaffManagementScreen::_placeNewButton() {
 void StaffManagementScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_page.bar->setTitle(l10n->staffManagement());
+    setTitle(l10n->staffManagement());
     m_newButton->setText(l10n->newBtn());
-    m_page.states.retryButton->setText(l10n->retry());
     _placeNewButton();
+}
+
+QCoro::Task<void> StaffManagementScreen::load() {
+    states().showLoading();
+    return _load();
 }
 
 QString StaffManagementScreen::_roleName(const QString& role) const {
@@ -123,11 +115,11 @@ QString StaffManagementScreen::_roleName(const QString& role) const {
 }
 
 QColor StaffManagementScreen::roleColor(const QString& role) {
-    if (role == QLatin1String("admin")) return kPurple;
-    if (role == QLatin1String("editor")) return kTeal;
-    if (role == QLatin1String("waiter")) return kBlue;
-    if (role == QLatin1String("kitchen")) return kOrange;
-    return kGrey;
+    if (role == QLatin1String("admin")) return AppTheme::colours().purple;
+    if (role == QLatin1String("editor")) return AppTheme::colours().teal;
+    if (role == QLatin1String("waiter")) return AppTheme::colours().info;
+    if (role == QLatin1String("kitchen")) return AppTheme::colours().warning;
+    return AppTheme::colours().mutedText;
 }
 
 QCoro::Task<void> StaffManagementScreen::_load() {
@@ -151,7 +143,7 @@ QCoro::Task<void> StaffManagementScreen::_load() {
     // Before the list was read, an empty one would tell of a restaurant without staff: the
     // failure stays where the list would be, with a retry.
     if (!_loaded) {
-        m_page.states.showError(text);
+        states().showError(text);
         co_return;
     }
     m_newButton->show();
@@ -175,7 +167,7 @@ void StaffManagementScreen::_rebuildList() {
     m_lazy = std::make_unique<LazyColumn>(
         m_scrollArea, m_cards, 0, int(shown->size()),
         [this, shown](int index) { return _buildCard(*(*shown)[size_t(index)], m_list); });
-    m_page.showContent(m_content);
+    showContent(m_content);
     _placeNewButton();
 }
 
@@ -227,11 +219,11 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     const std::optional<qint64> id = json::integer(record, "id");
     if (!id) return card;
     auto* edit =
-        iconButton(QStringLiteral("edit"), kIndigo, QStringLiteral("editStaffButton"), card);
+        iconButton(QStringLiteral("edit"), AppTheme::colours().accent, QStringLiteral("editStaffButton"), card);
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     row->addWidget(edit);
     auto* remove =
-        iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteStaffButton"), card);
+        iconButton(QStringLiteral("delete"), AppTheme::colours().danger, QStringLiteral("deleteStaffButton"), card);
     connect(remove, &QToolButton::clicked, this, [this, id] { _delete(*id); });
     row->addWidget(remove);
     return card;
@@ -297,7 +289,7 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
         if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
     }
     SnackBar bar;
-    bar.background = kGreen;
+    bar.background = AppTheme::colours().success;
     const std::optional<QString> password =
         id ? std::nullopt : json::string(answer->data, "temp_password");
     if (password) {

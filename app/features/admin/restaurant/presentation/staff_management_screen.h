@@ -23,7 +23,7 @@ class StaffFormSheet;
 // The restaurant's staff accounts: one card per account, a form sheet to add one or to
 // change one's name, phone and role (optionally sending a new password), and deletion.
 // The backend makes the password of a new account; this screen shows it once.
-class StaffManagementScreen : public QWidget {
+class StaffManagementScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit StaffManagementScreen(QWidget* parent = nullptr);
@@ -42,10 +42,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void retranslate();
     void _rebuildList();
     QWidget* _buildCard(const Json& record, QWidget* parent);
     QCoro::Task<void> _submit(QPointer<StaffFormSheet> form, std::optional<qint64> id);
@@ -56,7 +57,6 @@ private:
     bool _isLoading = true;
     bool _loaded = false;  // a load has read the list
 
-    SettingsPage m_page;
     QWidget* m_content = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_cards = nullptr;

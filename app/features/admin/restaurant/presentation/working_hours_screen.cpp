@@ -26,10 +26,8 @@ using workinghours::DayHours;
 
 namespace {
 
-const QColor kClosedRed = QColor::fromRgba(0xFFE53935);
-
 QString timeButtonStyle(bool active) {
-    const QColor color = active ? kIndigo : kGrey;
+    const QColor color = active ? AppTheme::colours().accent : AppTheme::colours().mutedText;
     return QStringLiteral(
                "QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
                " padding: 6px 12px; }")
@@ -38,13 +36,11 @@ QString timeButtonStyle(bool active) {
 
 }  // namespace
 
-WorkingHoursScreen::WorkingHoursScreen(QWidget* parent) : QWidget(parent) {
+WorkingHoursScreen::WorkingHoursScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("workingHoursScreen"));
     _apiClient = getIt.get<ApiClient>();
-    m_page = SettingsPage::create(this);
-
     // The bar's save action: its text, or a small progress circle while the save runs.
-    m_saveAction = new QStackedWidget(m_page.bar);
+    m_saveAction = new QStackedWidget(appBar());
     m_saveButton = new QPushButton(m_saveAction);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setFlat(true);
@@ -55,7 +51,7 @@ WorkingHoursScreen::WorkingHoursScreen(QWidget* parent) : QWidget(parent) {
     m_saveButton->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; }"
                        " QPushButton:disabled { color: %2; }")
-            .arg(kIndigo.name(), rgba(kIndigo, 0.38)));
+            .arg(AppTheme::colours().accent.name(), rgba(AppTheme::colours().accent, 0.38)));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     m_saveAction->addWidget(m_saveButton);
     auto* savingPage = new QWidget(m_saveAction);
@@ -66,30 +62,22 @@ WorkingHoursScreen::WorkingHoursScreen(QWidget* parent) : QWidget(parent) {
     savingRow->addWidget(saving, 0, Qt::AlignCenter);
     m_saveAction->addWidget(savingPage);
     m_saveAction->setEnabled(false);  // nothing to save before the hours are read
-    m_page.bar->actionsLayout()->addWidget(m_saveAction);
-    connect(m_page.states.retryButton, &QPushButton::clicked, this, [this] {
-        _initDefaultHours();
-        _load();
-    });
-
-    retranslate();
-    _initDefaultHours();
-    _load();
+    appBar()->actionsLayout()->addWidget(m_saveAction);
+    start();
 }
 
 WorkingHoursScreen::~WorkingHoursScreen() = default;
 
-void WorkingHoursScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
+QCoro::Task<void> WorkingHoursScreen::load() {
+    _initDefaultHours();
+    return _load();
 }
 
 void WorkingHoursScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_page.bar->setTitle(l10n->workingHours());
-    m_page.backButton->setToolTip(l10n->cancel());
-    m_page.states.retryButton->setText(l10n->retry());
+    appBar()->setTitle(l10n->workingHours());
+    backButton()->setToolTip(l10n->cancel());
     m_saveButton->setText(l10n->save());
     if (!m_form) return;
     m_info->setText(l10n->defaultHoursInfo());
@@ -116,7 +104,7 @@ QCoro::Task<void> WorkingHoursScreen::_load() {
     QPointer<WorkingHoursScreen> self(this);
     _loading = true;
     m_saveAction->setEnabled(false);
-    m_page.states.showLoading();
+    states().showLoading();
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
     try {
@@ -133,7 +121,7 @@ QCoro::Task<void> WorkingHoursScreen::_load() {
         // the defaults over stored hours it could not read.
         const QString text = AppLocalizations::of(this)->errorWithMessage(failure);
         showErrorSnackBar(this, text);
-        m_page.states.showError(text);
+        states().showError(text);
         co_return;
     }
     _buildForm();
@@ -142,7 +130,7 @@ QCoro::Task<void> WorkingHoursScreen::_load() {
 
 void WorkingHoursScreen::_buildForm() {
     if (m_form) {
-        m_page.states.body->removeWidget(m_form);
+        states().body->removeWidget(m_form);
         m_form->deleteLater();
         m_days.clear();
     }
@@ -156,15 +144,15 @@ void WorkingHoursScreen::_buildForm() {
     info->setStyleSheet(
         QStringLiteral("QFrame#defaultHoursInfoBox { background: %1; border: 1px solid %2;"
                        " border-radius: 12px; }")
-            .arg(rgba(kOrange, 0.10), rgba(kOrange, 0.35)));
+            .arg(rgba(AppTheme::colours().warning, 0.10), rgba(AppTheme::colours().warning, 0.35)));
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(16, 12, 16, 12);
     infoRow->setSpacing(12);
-    infoRow->addWidget(icons::label(QStringLiteral("info_outline"), 22, kOrange, info));
+    infoRow->addWidget(icons::label(QStringLiteral("info_outline"), 22, AppTheme::colours().warning, info));
     m_info = textLabel(QString(), info, 14, 500, QStringLiteral("defaultHoursInfoLabel"));
     m_info->setWordWrap(true);
     m_info->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                              .arg(kOrange.darker(150).name()));
+                              .arg(AppTheme::colours().warning.darker(150).name()));
     infoRow->addWidget(m_info, 1);
     scroll.column->addWidget(info);
 
@@ -173,13 +161,13 @@ void WorkingHoursScreen::_buildForm() {
     auto* customRow = new QHBoxLayout(customCard);
     customRow->setContentsMargins(16, 12, 16, 12);
     customRow->setSpacing(12);
-    customRow->addWidget(icons::label(QStringLiteral("tune"), 24, kIndigo, customCard));
+    customRow->addWidget(icons::label(QStringLiteral("tune"), 24, AppTheme::colours().accent, customCard));
     m_customLabel = textLabel(QString(), customCard, 15, 600, QStringLiteral("customHoursLabel"));
     m_customLabel->setWordWrap(true);
     customRow->addWidget(m_customLabel, 1);
     m_customSwitch = new ToggleSwitch(customCard);
     m_customSwitch->setObjectName(QStringLiteral("customSwitch"));
-    m_customSwitch->setOnColor(kIndigo);
+    m_customSwitch->setOnColor(AppTheme::colours().accent);
     m_customSwitch->setChecked(_hours.custom);
     connect(m_customSwitch, &ToggleSwitch::switched, this, [this](bool on) {
         _hours.custom = on;
@@ -218,7 +206,7 @@ void WorkingHoursScreen::_buildForm() {
         row->addLayout(left, 1);
 
         day.closedLabel = textLabel(QString(), day.card, 15, 700, QStringLiteral("closedLabel"));
-        day.closedLabel->setStyleSheet(QStringLiteral("color: %1;").arg(kClosedRed.name()));
+        day.closedLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::colours().closedRed.name()));
         row->addWidget(day.closedLabel);
         // Opening before closing, left to right, in every language.
         day.times = new QWidget(day.card);
@@ -240,8 +228,8 @@ void WorkingHoursScreen::_buildForm() {
     }
     scroll.column->addStretch(1);
 
-    m_page.addContent(m_form);
-    m_page.showContent(m_form);
+    addContent(m_form);
+    showContent(m_form);
     retranslate();
     _updateDays();
 }
@@ -265,9 +253,9 @@ void WorkingHoursScreen::_updateDays() {
         const DayHours& day = _hours.days[i];
         const bool closed = day.isClosed();
         card.card->setStyleSheet(closed ? QStringLiteral("QFrame#dayCard { border: 1px solid %1; }")
-                                              .arg(rgba(kClosedRed, 0.35))
+                                              .arg(rgba(AppTheme::colours().closedRed, 0.35))
                                         : QString());
-        card.name->setStyleSheet(closed ? QStringLiteral("color: %1;").arg(kGrey.name())
+        card.name->setStyleSheet(closed ? QStringLiteral("color: %1;").arg(AppTheme::colours().mutedText.name())
                                         : QString());
         card.closedBox->setVisible(custom);
         card.closedBoxLabel->setVisible(custom);
@@ -279,10 +267,10 @@ void WorkingHoursScreen::_updateDays() {
             closed ? QStringLiteral(
                          "QCheckBox::indicator:checked { background: %1; border-color: %1;"
                          " image: url(:/app/check.svg); }")
-                         .arg(kClosedRed.name())
+                         .arg(AppTheme::colours().closedRed.name())
                    : QString());
         card.closedBoxLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg((closed ? kClosedRed : kGrey).name()));
+            QStringLiteral("color: %1;").arg((closed ? AppTheme::colours().closedRed : AppTheme::colours().mutedText).name()));
         card.closedLabel->setVisible(closed);
         card.times->setVisible(!closed);
         for (QPushButton* button : {card.open, card.close}) {
@@ -338,5 +326,5 @@ QCoro::Task<void> WorkingHoursScreen::_save() {
         co_return;
     }
     showSuccessSnackBar(this, l10n->workingHoursSaved());
-    closeSettingsPage(this);
+    Q_EMIT closeRequested();
 }

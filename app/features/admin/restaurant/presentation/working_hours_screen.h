@@ -21,7 +21,7 @@ class QStackedWidget;
 // The restaurant's weekly opening hours: the default schedule, or with the custom switch on
 // an opening and a closing time per day, and days marked closed. Pushed from the settings
 // menu; a successful save closes it.
-class WorkingHoursScreen : public QWidget {
+class WorkingHoursScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit WorkingHoursScreen(QWidget* parent = nullptr);
@@ -38,7 +38,8 @@ public:
     QCoro::Task<void> _save();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
     // The widgets of one day's card, updated in place so the list keeps its scroll.
@@ -53,7 +54,6 @@ private:
         QPushButton* close = nullptr;
     };
 
-    void retranslate();
     void _buildForm();
     QPushButton* _buildTimeButton(int day, const QString& which, QWidget* parent);
     void _updateDays();
@@ -64,7 +64,6 @@ private:
     bool _saving = false;
     workinghours::WorkingHoursSettings _hours;
 
-    SettingsPage m_page;
     QStackedWidget* m_saveAction = nullptr;
     QPushButton* m_saveButton = nullptr;
     QWidget* m_form = nullptr;

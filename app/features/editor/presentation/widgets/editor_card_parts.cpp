@@ -12,33 +12,6 @@
 
 #include "ui/icons.h"
 
-TappableCard::TappableCard(QWidget* parent) : Card(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-}
-
-void TappableCard::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void TappableCard::mouseReleaseEvent(QMouseEvent* event) {
-    const bool tap = m_pressed && event->button() == Qt::LeftButton &&
-                     rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (tap) Q_EMIT tapped();
-}
-
-void TappableCard::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Space) {
-        Q_EMIT tapped();
-        return;
-    }
-    Card::keyPressEvent(event);
-}
-
 void alignLeading(QLabel* label) {
     label->setAlignment(
         Qt::AlignAbsolute | Qt::AlignVCenter |

@@ -6,29 +6,15 @@
 
 #include <functional>
 
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
 
 class QLabel;
 class QMenu;
 class QStyleOptionToolButton;
 
-// A card that reports a tap on itself (not on the buttons inside it).
-class TappableCard : public Card {
-    Q_OBJECT
-public:
-    explicit TappableCard(QWidget* parent = nullptr);
-
-Q_SIGNALS:
-    void tapped();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool m_pressed = false;
-};
+// Being replaced by ui/tap_card's TapCard.
+using TappableCard = TapCard;
 
 // Puts a label's text at the leading edge of the screen's direction, also when the text is
 // in another script (a Turkish name under Arabic).

@@ -1,0 +1,67 @@
+#include "core/theme/colour_roles.h"
+
+ColourRoles ColourRoles::standard() {
+    ColourRoles c;
+    c.mutedText = QColor::fromRgba(0xFF9E9E9E);
+    c.secondaryText = QColor::fromRgba(0xFF64748B);
+    c.hintText = QColor::fromRgba(0xFF6B7280);
+    c.subtleText = QColor::fromRgba(0xFF757575);
+    c.strongGreyText = QColor::fromRgba(0xFF616161);
+    c.darkText = QColor::fromRgba(0xFF1F2937);
+    c.softIcon = QColor::fromRgba(0xFF94A3B8);
+    c.emptyIcon = QColor::fromRgba(0xFFCBD5E1);
+    c.disabled = QColor::fromRgba(0xFFBDBDBD);
+
+    c.success = QColor::fromRgba(0xFF10B981);
+    c.successMaterial = QColor::fromRgba(0xFF4CAF50);
+    c.cashGreen = QColor::fromRgba(0xFF4CAF50);
+    c.successSnack = QColor::fromRgba(0xFF388E3C);
+    c.danger = QColor::fromRgba(0xFFF44336);
+    c.dangerStrong = QColor::fromRgba(0xFFEF4444);
+    c.dangerDark = QColor::fromRgba(0xFFB91C1C);
+    c.dangerTint = QColor::fromRgba(0xFFFEE2E2);
+    c.dangerSoft = QColor::fromRgba(0xFFEF9A9A);
+    c.errorIcon = QColor::fromRgba(0xFFDC2626);
+    c.closedRed = QColor::fromRgba(0xFFE53935);
+    c.receiptFailure = QColor::fromRgba(0xFFD32F2F);
+    c.warning = QColor::fromRgba(0xFFFF9800);
+    c.amber = QColor::fromRgba(0xFFF59E0B);
+    c.amberTint = QColor::fromRgba(0xFFFFF8E1);
+    c.amberBadge = QColor::fromRgba(0xFFFFC107);
+    c.info = QColor::fromRgba(0xFF2196F3);
+    c.infoDark = QColor::fromRgba(0xFF1976D2);
+
+    c.accent = QColor::fromRgba(0xFF6366F1);
+    c.deepIndigo = QColor::fromRgba(0xFF3F51B5);
+    c.violet = QColor::fromRgba(0xFF8B5CF6);
+    c.purple = QColor::fromRgba(0xFF9C27B0);
+    c.currencyPurple = QColor::fromRgba(0xFF7E57C2);
+    c.currencyPurpleTint = QColor::fromRgba(0xFFEDE7F6);
+    c.teal = QColor::fromRgba(0xFF009688);
+    c.billTeal = QColor::fromRgba(0xFF009688);
+    c.blueGrey = QColor::fromRgba(0xFF607D8B);
+
+    c.menu.indigo = QColor::fromRgba(0xFF6366F1);
+    c.menu.purple = QColor::fromRgba(0xFF8B5CF6);
+    c.menu.blue = QColor::fromRgba(0xFF3B82F6);
+    c.menu.green = QColor::fromRgba(0xFF10B981);
+    c.menu.amber = QColor::fromRgba(0xFFF59E0B);
+    c.menu.teal = QColor::fromRgba(0xFF14B8A6);
+    c.menu.pink = QColor::fromRgba(0xFFEC4899);
+    c.menu.slate = QColor::fromRgba(0xFF64748B);
+    c.menu.red = QColor::fromRgba(0xFFEF4444);
+
+    c.divider = QColor::fromRgba(0xFFEEEEEE);
+    c.border = QColor::fromRgba(0xFFE5E7EB);
+    c.borderSlate = QColor::fromRgba(0xFFE2E8F0);
+    c.lightFill = QColor::fromRgba(0xFFF5F5F5);
+    c.fillSlate = QColor::fromRgba(0xFFF1F5F9);
+    c.pictureFill = QColor::fromRgba(0xFFE0E0E0);
+    c.savedFill = QColor::fromRgba(0xFFE8F5E9);
+    c.pageGrey = QColor::fromRgba(0xFFF5F6FA);
+
+    c.snackBackground = QColor::fromRgba(0xFF323232);
+    c.snackAction = QColor::fromRgba(0xFFC0C1FF);
+    c.cropperBackground = QColor::fromRgba(0xFF121212);
+    return c;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+
+// The colours with a meaning that the screens share, one member per meaning: a colour
+// changes here and every screen that shows that meaning follows. Each look (`ThemeData`)
+// carries its own set; both looks hold the same values today.
+struct ColourRoles {
+    // Text and icons of lesser weight.
+    QColor mutedText;        // grey 500: placeholders, unavailable items, hints on cards
+    QColor secondaryText;    // slate 500: secondary lines, counts, a row's category
+    QColor hintText;         // grey 500 of the app's own pages (About, notifications)
+    QColor subtleText;       // grey 600: a note's category, the menu's "more" icon
+    QColor strongGreyText;   // grey 700: a price field's currency sign, table headers
+    QColor darkText;         // grey 900 of a card drawn by hand (the look previews)
+    QColor softIcon;         // slate 400: search and empty-logo icons
+    QColor emptyIcon;        // slate 300: the large icon of an empty state
+    QColor disabled;         // grey 400: an empty field's outline, a switch that is off
+
+    // States.
+    QColor success;          // saved, ready, open
+    QColor successMaterial;  // the settings pages' saved marks and messages
+    QColor cashGreen;        // the payment sheet's cash choice
+    QColor successSnack;     // the background of a success message
+    QColor danger;           // failures, delete, cancelled
+    QColor dangerStrong;     // a remove control, the red settings entry
+    QColor dangerDark;       // text on a red tint (account deletion)
+    QColor dangerTint;       // the fill behind dark red text
+    QColor dangerSoft;       // the faded icon of a load failure
+    QColor errorIcon;        // the icon of an inline error box
+    QColor closedRed;        // a day the restaurant is closed
+    QColor receiptFailure;   // a receipt that did not print
+    QColor warning;          // pending, notes, waiting
+    QColor amber;            // preparing, attention
+    QColor amberTint;        // the fill of a notice in amber
+    QColor amberBadge;       // the badge of the base currency
+    QColor info;             // confirmed, information
+    QColor infoDark;         // the icon of an information box
+
+    // Accents.
+    QColor accent;           // indigo, the application's own
+    QColor deepIndigo;       // the reports' third figure
+    QColor violet;           // the QR menus, the collapsing header's end
+    QColor purple;           // staff roles, the reports' figures, the editor's extras
+    QColor currencyPurple;   // the currency pages' exchange rates
+    QColor currencyPurpleTint;
+    QColor teal;             // staff roles and the reports' figures
+    QColor billTeal;         // the order sheet's bill and its actions
+    QColor blueGrey;         // the order sheet's neutral actions
+
+    // The tints of the settings menu's entries.
+    struct MenuTints {
+        QColor indigo, purple, blue, green, amber, teal, pink, slate, red;
+    } menu;
+
+    // Lines and light fills.
+    QColor divider;          // grey 200: list separators, table headers
+    QColor border;           // gray 200 of the app's own pages: card outlines
+    QColor borderSlate;      // slate 200: field and card outlines of the forms
+    QColor lightFill;        // grey 100: a tool area behind a list
+    QColor fillSlate;        // slate 100: an empty logo, a field's back
+    QColor pictureFill;      // grey 300: a picture that has not loaded
+    QColor savedFill;        // the green tint of a row just saved
+    QColor pageGrey;         // the translations page's back
+
+    // Layers.
+    QColor snackBackground;
+    QColor snackAction;
+    QColor cropperBackground;
+
+    // The roles every look starts from.
+    static ColourRoles standard();
+};

@@ -1,0 +1,105 @@
+#include "ui/buttons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "core/theme/app_theme.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+
+namespace ui {
+
+QToolButton* iconButton(const QString& icon, const QColor& colour, const QString& objectName,
+                        QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(icons::icon(icon, colour, 22));
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(40, 40);
+    return button;
+}
+
+QPushButton* raisedButton(const QString& text, const QString& icon, const QColor& colour,
+                          const QString& objectName, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(44);
+    // Icon and text are laid out by the button's own row, so they stay together and in
+    // order in both writing directions.
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    row->addStretch(1);
+    if (!icon.isEmpty()) row->addWidget(icons::label(icon, 20, Qt::white, button));
+    auto* label = new PlainLabel(text, button);
+    label->setObjectName(QStringLiteral("buttonText"));
+    label->setFont(AppTheme::font(14, 600));
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    row->addWidget(label);
+    row->addStretch(1);
+    for (QWidget* child : button->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    button->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+            " padding: 10px 16px; }")
+            .arg(colour.name()));
+    return button;
+}
+
+QTabBar* innerTabBar(const QString& objectName, QWidget* parent) {
+    const ColourRoles& colours = AppTheme::colours();
+    auto* tabs = new QTabBar(parent);
+    tabs->setObjectName(objectName);
+    tabs->setExpanding(true);
+    tabs->setDrawBase(false);
+    tabs->setFont(AppTheme::font(14, 600));
+    tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: 12px 16px; color: %2; border: none;"
+                       " border-bottom: 2px solid %3; }"
+                       "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
+            .arg(colours.accent.name(), colours.secondaryText.name(),
+                 colours.borderSlate.name()));
+    return tabs;
+}
+
+QToolButton* navButton(const QString& objectName, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumHeight(56);
+    button->setIconSize(QSize(24, 24));
+    button->setFont(AppTheme::font(12, 600));
+    return button;
+}
+
+void showNavButtons(const QList<QToolButton*>& buttons, int selected, const QStringList& labels,
+                    const QStringList& iconNames) {
+    const ColourRoles& colours = AppTheme::colours();
+    for (int i = 0; i < buttons.size(); ++i) {
+        QToolButton* button = buttons[i];
+        const bool isSelected = i == selected;
+        const QColor colour = isSelected ? colours.accent : colours.secondaryText;
+        button->setText(labels.value(i));
+        button->setIcon(icons::icon(iconNames.value(i), colour, 24));
+        button->setChecked(isSelected);
+        button->setStyleSheet(
+            QStringLiteral(
+                "QToolButton { color: %1; border: none; border-radius: 12px; padding: 4px; }"
+                "QToolButton:checked { background: %2; }")
+                .arg(colour.name(), rgba(colours.accent, 0.10)));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+#include "ui/labels.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "ui/icons.h"
+#include "ui/plain_label.h"
+#include "ui/widgets.h"
+
+namespace ui {
+
+QLabel* label(const QString& text, QWidget* parent, int size, int weight, const QColor& colour,
+              const QString& objectName) {
+    auto* made = new PlainLabel(text, parent);
+    if (!objectName.isEmpty()) made->setObjectName(objectName);
+    made->setFont(AppTheme::font(size, weight));
+    alignToLeadingEdge(made);
+    if (colour.isValid()) setTextColor(made, colour);
+    return made;
+}
+
+void alignToLeadingEdge(QLabel* label) {
+    // A name in another script than the interface (a Turkish table name under Arabic) still
+    // starts at the leading edge of the screen's direction, not at the one of its own text.
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+QLabel* chip(const QString& text, const QColor& colour, QWidget* parent,
+             const QString& objectName) {
+    QLabel* made = label(text, parent, 11, 600, {}, objectName);
+    made->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+            .arg(rgba(colour, 0.15), colour.darker(130).name()));
+    // As tall as its text wherever a row puts it.
+    made->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return made;
+}
+
+QLabel* iconCircle(const QString& icon, int diameter, const QColor& colour, QWidget* parent,
+                   double backgroundAlpha) {
+    auto* circle = new QLabel(parent);
+    circle->setFixedSize(diameter, diameter);
+    circle->setAlignment(Qt::AlignCenter);
+    circle->setPixmap(icons::pixmap(icon, diameter / 2, colour, parent->devicePixelRatioF()));
+    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                              .arg(rgba(colour, backgroundAlpha))
+                              .arg(diameter / 2));
+    return circle;
+}
+
+QWidget* emptyState(const QString& icon, const QStringList& texts, const QStringList& objectNames,
+                    QWidget* parent) {
+    const ColourRoles& colours = AppTheme::colours();
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 48, 0, 48);
+    column->setSpacing(8);
+    column->addWidget(icons::label(icon, 56, colours.emptyIcon, box), 0, Qt::AlignHCenter);
+    for (int i = 0; i < texts.size(); ++i) {
+        QLabel* line = label(texts[i], box, i == 0 ? 16 : 13, 400, {}, objectNames.value(i));
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(colours.secondaryText.name()));
+        line->setAlignment(Qt::AlignCenter);
+        line->setWordWrap(true);
+        column->addWidget(line);
+    }
+    return box;
+}
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+#include "ui/scroll_column.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ui {
+
+ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload reload,
+                          int maxWidth) {
+    QScrollArea* area = reload ? new PullToRefreshArea(std::move(reload)) : new QScrollArea;
+    area->setObjectName(objectName);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // See-through down to the page, so the lists sit on the theme's background.
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    auto* inner = new QWidget;
+    inner->setObjectName(objectName + QStringLiteral("Content"));
+    inner->setStyleSheet(
+        QStringLiteral("QWidget#%1Content { background: transparent; }").arg(objectName));
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(16, 16, 16, 16);
+    auto* holder = new QWidget(inner);
+    holder->setMaximumWidth(maxWidth);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    row->addStretch(0);
+    row->addWidget(holder, 1);
+    row->addStretch(0);
+    area->setWidget(inner);
+    area->viewport()->setAutoFillBackground(false);
+    return {area, column, holder};
+}
+
+QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins) {
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(margins);
+    auto* holder = new QWidget(content);
+    holder->setMaximumWidth(maxWidth);
+    row->addWidget(holder, 1);
+    return holder;
+}
+
+}  // namespace ui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMargins>
+#include <QString>
+
+#include "ui/pull_to_refresh.h"
+
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace ui {
+
+// Lists and forms stay readable on a wide window.
+inline constexpr int kMaxContentWidth = 900;
+
+// A scrolling column, centred and no wider than `maxWidth`, on the page's own background.
+// With a reload, the column is a pull-to-refresh area that runs it (a pull, the wheel past
+// the top, F5). `holder` is the parent of the column's widgets.
+struct ScrollColumn {
+    QScrollArea* area = nullptr;
+    QVBoxLayout* column = nullptr;
+    QWidget* holder = nullptr;
+};
+ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload reload = {},
+                          int maxWidth = kMaxContentWidth);
+
+// Lays `content` out as a row with `margins` holding one widget no wider than `maxWidth`
+// that fills the rest of it, and answers that widget.
+QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins = {});
+
+}  // namespace ui
