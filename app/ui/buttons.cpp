@@ -65,8 +65,7 @@ QTabBar* innerTabBar(const QString& objectName, QWidget* parent) {
         QStringLiteral("QTabBar::tab { padding: 12px 16px; color: %2; border: none;"
                        " border-bottom: 2px solid %3; }"
                        "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
-            .arg(colours.accent.name(), colours.secondaryText.name(),
-                 colours.borderSlate.name()));
+            .arg(colours.accent.name(), colours.secondaryText.name(), colours.borderSlate.name()));
     return tabs;
 }
 

@@ -23,8 +23,7 @@ QLabel* label(const QString& text, QWidget* parent, int size, int weight = 400,
 void alignToLeadingEdge(QLabel* label);
 
 // A small rounded tag tinted in `colour`.
-QLabel* chip(const QString& text, const QColor& colour, QWidget* parent,
-             const QString& objectName);
+QLabel* chip(const QString& text, const QColor& colour, QWidget* parent, const QString& objectName);
 
 // An icon centred in a circle of its own colour, faded to `backgroundAlpha`.
 QLabel* iconCircle(const QString& icon, int diameter, const QColor& colour, QWidget* parent,

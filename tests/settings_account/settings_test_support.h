@@ -15,9 +15,9 @@
 #include <type_traits>
 
 #include "app_fixture.h"
+#include "devserver/server.h"
 #include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/widgets/settings_page.h"
-#include "devserver/server.h"
 #include "main.h"
 #include "router.h"
 #include "ui/snack_bar.h"

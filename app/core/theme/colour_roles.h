@@ -7,15 +7,15 @@
 // carries its own set; both looks hold the same values today.
 struct ColourRoles {
     // Text and icons of lesser weight.
-    QColor mutedText;        // grey 500: placeholders, unavailable items, hints on cards
-    QColor secondaryText;    // slate 500: secondary lines, counts, a row's category
-    QColor hintText;         // grey 500 of the app's own pages (About, notifications)
-    QColor subtleText;       // grey 600: a note's category, the menu's "more" icon
-    QColor strongGreyText;   // grey 700: a price field's currency sign, table headers
-    QColor darkText;         // grey 900 of a card drawn by hand (the look previews)
-    QColor softIcon;         // slate 400: search and empty-logo icons
-    QColor emptyIcon;        // slate 300: the large icon of an empty state
-    QColor disabled;         // grey 400: an empty field's outline, a switch that is off
+    QColor mutedText;       // grey 500: placeholders, unavailable items, hints on cards
+    QColor secondaryText;   // slate 500: secondary lines, counts, a row's category
+    QColor hintText;        // grey 500 of the app's own pages (About, notifications)
+    QColor subtleText;      // grey 600: a note's category, the menu's "more" icon
+    QColor strongGreyText;  // grey 700: a price field's currency sign, table headers
+    QColor darkText;        // grey 900 of a card drawn by hand (the look previews)
+    QColor softIcon;        // slate 400: search and empty-logo icons
+    QColor emptyIcon;       // slate 300: the large icon of an empty state
+    QColor disabled;        // grey 400: an empty field's outline, a switch that is off
 
     // States.
     QColor success;          // saved, ready, open
@@ -38,15 +38,15 @@ struct ColourRoles {
     QColor infoDark;         // the icon of an information box
 
     // Accents.
-    QColor accent;           // indigo, the application's own
-    QColor deepIndigo;       // the reports' third figure
-    QColor violet;           // the QR menus, the collapsing header's end
-    QColor purple;           // staff roles, the reports' figures, the editor's extras
-    QColor currencyPurple;   // the currency pages' exchange rates
+    QColor accent;          // indigo, the application's own
+    QColor deepIndigo;      // the reports' third figure
+    QColor violet;          // the QR menus, the collapsing header's end
+    QColor purple;          // staff roles, the reports' figures, the editor's extras
+    QColor currencyPurple;  // the currency pages' exchange rates
     QColor currencyPurpleTint;
-    QColor teal;             // staff roles and the reports' figures
-    QColor billTeal;         // the order sheet's bill and its actions
-    QColor blueGrey;         // the order sheet's neutral actions
+    QColor teal;      // staff roles and the reports' figures
+    QColor billTeal;  // the order sheet's bill and its actions
+    QColor blueGrey;  // the order sheet's neutral actions
 
     // The tints of the settings menu's entries.
     struct MenuTints {
@@ -54,14 +54,14 @@ struct ColourRoles {
     } menu;
 
     // Lines and light fills.
-    QColor divider;          // grey 200: list separators, table headers
-    QColor border;           // gray 200 of the app's own pages: card outlines
-    QColor borderSlate;      // slate 200: field and card outlines of the forms
-    QColor lightFill;        // grey 100: a tool area behind a list
-    QColor fillSlate;        // slate 100: an empty logo, a field's back
-    QColor pictureFill;      // grey 300: a picture that has not loaded
-    QColor savedFill;        // the green tint of a row just saved
-    QColor pageGrey;         // the translations page's back
+    QColor divider;      // grey 200: list separators, table headers
+    QColor border;       // grey 200 of the app's own pages: card outlines
+    QColor borderSlate;  // slate 200: field and card outlines of the forms
+    QColor lightFill;    // grey 100: a tool area behind a list
+    QColor fillSlate;    // slate 100: an empty logo, a field's back
+    QColor pictureFill;  // grey 300: a picture that has not loaded
+    QColor savedFill;    // the green tint of a row just saved
+    QColor pageGrey;     // the translations page's back
 
     // Layers.
     QColor snackBackground;

@@ -62,8 +62,7 @@ struct ScrollColumn {
     QScrollArea* area;
     QVBoxLayout* column;
 };
-inline ScrollColumn scrollColumn(const QString& objectName,
-                                 PullToRefreshArea::Reload reload = {}) {
+inline ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload reload = {}) {
     const ui::ScrollColumn made = ui::scrollColumn(objectName, std::move(reload));
     return {made.area, made.column};
 }

@@ -2,9 +2,9 @@
 
 #include <QColor>
 #include <QEvent>
-#include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>

@@ -32,8 +32,8 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     badge->setObjectName(QStringLiteral("aboutBadge"));
     badge->setFixedSize(100, 100);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(
-        icons::pixmap(QStringLiteral("restaurant_menu"), 50, AppTheme::colours().accent, devicePixelRatioF()));
+    badge->setPixmap(icons::pixmap(QStringLiteral("restaurant_menu"), 50,
+                                   AppTheme::colours().accent, devicePixelRatioF()));
     QColor tint = AppTheme::colours().accent;
     tint.setAlpha(30);
     badge->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 50px;")
@@ -47,7 +47,8 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     m_name = textLabel(QString(), holder, 28, 700, QStringLiteral("appNameLabel"));
     m_name->setAlignment(Qt::AlignCenter);
     column->addWidget(m_name);
-    m_version = colouredLabel(holder, 15, 400, AppTheme::colours().hintText, QStringLiteral("versionLabel"));
+    m_version = colouredLabel(holder, 15, 400, AppTheme::colours().hintText,
+                              QStringLiteral("versionLabel"));
     m_version->setAlignment(Qt::AlignCenter);
     column->addWidget(m_version);
     column->addSpacing(24);
@@ -64,7 +65,8 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
         QStringLiteral("background: %1;").arg(AppTheme::colours().border.name()));
     column->addWidget(divider);
     column->addSpacing(8);
-    m_rights = colouredLabel(holder, 12, 400, AppTheme::colours().hintText, QStringLiteral("rightsLabel"));
+    m_rights =
+        colouredLabel(holder, 12, 400, AppTheme::colours().hintText, QStringLiteral("rightsLabel"));
     m_rights->setAlignment(Qt::AlignCenter);
     m_rights->setWordWrap(true);
     column->addWidget(m_rights);
@@ -78,7 +80,8 @@ QWidget* AboutScreen::_buildInfoRow(const QString& objectName, const QString& va
     card->setObjectName(objectName);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
-    auto* label = colouredLabel(card, 14, 400, AppTheme::colours().hintText, QStringLiteral("infoLabel"));
+    auto* label =
+        colouredLabel(card, 14, 400, AppTheme::colours().hintText, QStringLiteral("infoLabel"));
     m_rowLabels << label;
     row->addWidget(label);
     row->addStretch(1);

@@ -104,13 +104,14 @@ void ReportsScreen::_rebuild() {
         return restaurantanswers::figureText(_dashboard.stats, key);
     };
     const Figure figures[] = {
-        {"todayOrdersCard", l10n->todayOrders(), figure("today_orders"), "receipt", AppTheme::colours().accent, false},
+        {"todayOrdersCard", l10n->todayOrders(), figure("today_orders"), "receipt",
+         AppTheme::colours().accent, false},
         {"todayRevenueCard", l10n->todayRevenue(), QStringLiteral("₺") + figure("today_revenue"),
          "payments", AppTheme::colours().success, false},
         {"activeOrdersCard", l10n->activeOrders(), figure("active_orders"), "pending_actions",
          AppTheme::colours().warning, false},
-        {"totalTablesCard", l10n->totalTables(), figure("total_tables"), "table_restaurant", AppTheme::colours().info,
-         false},
+        {"totalTablesCard", l10n->totalTables(), figure("total_tables"), "table_restaurant",
+         AppTheme::colours().info, false},
         {"occupiedTablesCard", l10n->occupiedTables(), figure("occupied_tables"), "event_seat",
          AppTheme::colours().purple, true},
         {"totalCategoriesCard", l10n->totalCategories(), figure("total_categories"), "category",
@@ -238,9 +239,10 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     figures->addWidget(_buildMiniStat(QStringLiteral("totalMiniStat"), l10n->totalLabel(),
                                       stats.totalOrders, AppTheme::colours().info, card),
                        1);
-    figures->addWidget(_buildMiniStat(QStringLiteral("revenueMiniStat"), l10n->revenue(),
-                                      formatMoney(stats.revenue), AppTheme::colours().success, card),
-                       1);
+    figures->addWidget(
+        _buildMiniStat(QStringLiteral("revenueMiniStat"), l10n->revenue(),
+                       formatMoney(stats.revenue), AppTheme::colours().success, card),
+        1);
     column->addLayout(figures);
     return card;
 }
@@ -262,7 +264,8 @@ void ReportsScreen::_showOccupiedTables() {
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(icons::label(QStringLiteral("event_seat"), 24, AppTheme::colours().purple, content));
+    header->addWidget(
+        icons::label(QStringLiteral("event_seat"), 24, AppTheme::colours().purple, content));
     // The sheet's own fixed heading, counting the entries it lists.
     header->addWidget(
         textLabel(QStringLiteral("Dolu Masalar (%1)").arg(_dashboard.occupiedTables.size()),
@@ -281,7 +284,8 @@ void ReportsScreen::_showOccupiedTables() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 6, 0, 6);
         line->setSpacing(12);
-        line->addWidget(icons::label(QStringLiteral("table_restaurant"), 22, AppTheme::colours().purple, row));
+        line->addWidget(
+            icons::label(QStringLiteral("table_restaurant"), 22, AppTheme::colours().purple, row));
         auto* name = outsideText(json::string(table, "name").value_or(QString()), row, 15, 600,
                                  QStringLiteral("tableNameLabel"));
         line->addWidget(name, 1);
@@ -290,7 +294,8 @@ void ReportsScreen::_showOccupiedTables() {
                                      600, QStringLiteral("tableCategoryLabel"));
             chip->setStyleSheet(
                 QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                    .arg(rgba(AppTheme::colours().warning, 0.15), AppTheme::colours().warning.darker(140).name()));
+                    .arg(rgba(AppTheme::colours().warning, 0.15),
+                         AppTheme::colours().warning.darker(140).name()));
             line->addWidget(chip);
         }
         column->addWidget(row);

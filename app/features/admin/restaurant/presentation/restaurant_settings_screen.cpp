@@ -118,14 +118,16 @@ QLineEdit* RestaurantSettingsScreen::_field(const SettingsColumn& form, const QS
     auto* edit = new QLineEdit(holder);
     edit->setObjectName(objectName);
     edit->setFont(AppTheme::font(15));
-    edit->addAction(icons::icon(icon, AppTheme::colours().mutedText, 20), QLineEdit::LeadingPosition);
+    edit->addAction(icons::icon(icon, AppTheme::colours().mutedText, 20),
+                    QLineEdit::LeadingPosition);
     layout->addWidget(edit);
     if (required) {
         // "restaurantNameField" -> "restaurantNameError"
         const QString base =
             objectName.endsWith(QLatin1String("Field")) ? objectName.chopped(5) : objectName;
         m_nameError = textLabel(QString(), holder, 12, 500, base + QStringLiteral("Error"));
-        m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::colours().danger.name()));
+        m_nameError->setStyleSheet(
+            QStringLiteral("color: %1;").arg(AppTheme::colours().danger.name()));
         m_nameError->hide();
         layout->addWidget(m_nameError);
         connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -150,7 +152,8 @@ void RestaurantSettingsScreen::_buildForm() {
     QVBoxLayout* footerColumn = pinned.footerColumn;
 
     if (!_readFailure.isEmpty()) {
-        QLabel* note = greyText(holder, 14, AppTheme::colours().danger, QStringLiteral("loadFailureText"));
+        QLabel* note =
+            greyText(holder, 14, AppTheme::colours().danger, QStringLiteral("loadFailureText"));
         note->setText(_readFailure);
         scroll.column->addWidget(note);
     }

@@ -218,12 +218,12 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     // An account without an id has no address on the backend: it is shown, not changed.
     const std::optional<qint64> id = json::integer(record, "id");
     if (!id) return card;
-    auto* edit =
-        iconButton(QStringLiteral("edit"), AppTheme::colours().accent, QStringLiteral("editStaffButton"), card);
+    auto* edit = iconButton(QStringLiteral("edit"), AppTheme::colours().accent,
+                            QStringLiteral("editStaffButton"), card);
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     row->addWidget(edit);
-    auto* remove =
-        iconButton(QStringLiteral("delete"), AppTheme::colours().danger, QStringLiteral("deleteStaffButton"), card);
+    auto* remove = iconButton(QStringLiteral("delete"), AppTheme::colours().danger,
+                              QStringLiteral("deleteStaffButton"), card);
     connect(remove, &QToolButton::clicked, this, [this, id] { _delete(*id); });
     row->addWidget(remove);
     return card;

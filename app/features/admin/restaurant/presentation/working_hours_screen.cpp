@@ -148,7 +148,8 @@ void WorkingHoursScreen::_buildForm() {
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(16, 12, 16, 12);
     infoRow->setSpacing(12);
-    infoRow->addWidget(icons::label(QStringLiteral("info_outline"), 22, AppTheme::colours().warning, info));
+    infoRow->addWidget(
+        icons::label(QStringLiteral("info_outline"), 22, AppTheme::colours().warning, info));
     m_info = textLabel(QString(), info, 14, 500, QStringLiteral("defaultHoursInfoLabel"));
     m_info->setWordWrap(true);
     m_info->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
@@ -161,7 +162,8 @@ void WorkingHoursScreen::_buildForm() {
     auto* customRow = new QHBoxLayout(customCard);
     customRow->setContentsMargins(16, 12, 16, 12);
     customRow->setSpacing(12);
-    customRow->addWidget(icons::label(QStringLiteral("tune"), 24, AppTheme::colours().accent, customCard));
+    customRow->addWidget(
+        icons::label(QStringLiteral("tune"), 24, AppTheme::colours().accent, customCard));
     m_customLabel = textLabel(QString(), customCard, 15, 600, QStringLiteral("customHoursLabel"));
     m_customLabel->setWordWrap(true);
     customRow->addWidget(m_customLabel, 1);
@@ -206,7 +208,8 @@ void WorkingHoursScreen::_buildForm() {
         row->addLayout(left, 1);
 
         day.closedLabel = textLabel(QString(), day.card, 15, 700, QStringLiteral("closedLabel"));
-        day.closedLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::colours().closedRed.name()));
+        day.closedLabel->setStyleSheet(
+            QStringLiteral("color: %1;").arg(AppTheme::colours().closedRed.name()));
         row->addWidget(day.closedLabel);
         // Opening before closing, left to right, in every language.
         day.times = new QWidget(day.card);
@@ -255,8 +258,9 @@ void WorkingHoursScreen::_updateDays() {
         card.card->setStyleSheet(closed ? QStringLiteral("QFrame#dayCard { border: 1px solid %1; }")
                                               .arg(rgba(AppTheme::colours().closedRed, 0.35))
                                         : QString());
-        card.name->setStyleSheet(closed ? QStringLiteral("color: %1;").arg(AppTheme::colours().mutedText.name())
-                                        : QString());
+        card.name->setStyleSheet(
+            closed ? QStringLiteral("color: %1;").arg(AppTheme::colours().mutedText.name())
+                   : QString());
         card.closedBox->setVisible(custom);
         card.closedBoxLabel->setVisible(custom);
         {
@@ -264,13 +268,15 @@ void WorkingHoursScreen::_updateDays() {
             card.closedBox->setChecked(closed);
         }
         card.closedBox->setStyleSheet(
-            closed ? QStringLiteral(
-                         "QCheckBox::indicator:checked { background: %1; border-color: %1;"
-                         " image: url(:/app/check.svg); }")
-                         .arg(AppTheme::colours().closedRed.name())
-                   : QString());
+            closed
+                ? QStringLiteral("QCheckBox::indicator:checked { background: %1; border-color: %1;"
+                                 " image: url(:/app/check.svg); }")
+                      .arg(AppTheme::colours().closedRed.name())
+                : QString());
         card.closedBoxLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg((closed ? AppTheme::colours().closedRed : AppTheme::colours().mutedText).name()));
+            QStringLiteral("color: %1;")
+                .arg((closed ? AppTheme::colours().closedRed : AppTheme::colours().mutedText)
+                         .name()));
         card.closedLabel->setVisible(closed);
         card.times->setVisible(!closed);
         for (QPushButton* button : {card.open, card.close}) {
