@@ -14,6 +14,8 @@
 #include "main.h"
 #include "shared/models/order_model.h"
 #include "ui/dialog.h"
+#include "render_checks.h"
+#include "data_rows.h"
 
 using namespace admintest;
 
@@ -49,29 +51,13 @@ class TestAdminScreens : public QObject {
         }
     }
 
-    void shot(const QString& name, const QString& language) {
-        QCoreApplication::processEvents();
-        AppFixture::screenshot(f->root(), name + QLatin1Char('-') + language);
-    }
+    void shot(const QString& name, const QString& language) { testing::shot(*f, name, language); }
 
-    // No visible label sticks out of the window (a sign of text cut off by the layout).
-    void checkInside(QWidget* within) {
-        const QRect window = f->root()->rect();
-        for (QLabel* label : within->findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(f->root()) || label->text().isEmpty()) continue;
-            const QRect r(label->mapTo(f->root(), QPoint(0, 0)), label->size());
-            if (!window.intersects(r)) continue;  // scrolled out of view
-            QVERIFY2(r.left() >= 0 && r.right() <= window.right(),
-                     qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
-        }
-    }
+    void checkInside(QWidget* within) { testing::checkInside(*f, within); }
 
 private Q_SLOTS:
     void screens_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Turkish") << "tr";
-        QTest::newRow("English") << "en";
-        QTest::newRow("Arabic") << "ar";
+        testing::addLanguageRows();
     }
     void screens() {
         QFETCH(QString, language);

@@ -5,17 +5,13 @@
 #include "app_fixture.h"
 #include "features/admin/orders/presentation/order_card.h"
 #include "shared/models/order_model.h"
+#include "finders.h"
 
 // The order card of the administrator's lists: title, category chip, line count, total,
 // status pill, and the tap.
 class TestOrderCard : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
-
-    static QString text(QWidget* card, const char* name) {
-        auto* label = card->findChild<QLabel*>(QString::fromLatin1(name));
-        return label ? label->text() : QStringLiteral("<none>");
-    }
 
 private Q_SLOTS:
     void init() { f = std::make_unique<AppFixture>(QStringLiteral("en")); }
@@ -102,11 +98,11 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(QRgb, colour);
         OrderCard card(Json::parse(order.toStdString()), nullptr);
-        QCOMPARE(text(&card, "orderCardTitle"), title);
-        QCOMPARE(text(&card, "orderCardCategoryChip"), chip);
-        QCOMPARE(text(&card, "orderCardItemCount"), count);
-        QCOMPARE(text(&card, "orderCardTotal"), total);
-        QCOMPARE(text(&card, "orderCardStatus"), status);
+        QCOMPARE(testing::labelText(&card, "orderCardTitle"), title);
+        QCOMPARE(testing::labelText(&card, "orderCardCategoryChip"), chip);
+        QCOMPARE(testing::labelText(&card, "orderCardItemCount"), count);
+        QCOMPARE(testing::labelText(&card, "orderCardTotal"), total);
+        QCOMPARE(testing::labelText(&card, "orderCardStatus"), status);
         const StatusInfo info = OrderCard::_getStatusInfo(orderStatus(card.order()));
         QCOMPARE(info.label, status);
         QCOMPARE(info.color, QColor::fromRgba(colour));

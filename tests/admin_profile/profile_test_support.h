@@ -3,33 +3,28 @@
 // What the tests of the restaurant, staff, working-hours and reports screens share: opening
 // a screen as the settings menu does, the kinds of failure, and reading what was sent.
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
 
 #include <chrono>
 
-#include "app_fixture.h"
 #include "core/network/api_client.h"
 #include "devserver/server.h"
-#include "router.h"
-#include "ui/snack_bar.h"
+#include "finders.h"
+#include "pages.h"
+#include "requests.h"
 
 namespace profiletest {
 
 using devserver::Fault;
 
-// Pushes a new screen above the administrator's home, as the settings menu does.
-template <typename Screen>
-Screen* push(AppFixture& f) {
-    f.signIn(QStringLiteral("admin"));
-    f.go(QStringLiteral("/admin"));
-    auto* screen = new Screen;
-    AppRouter::router()->push(screen);
-    QCoreApplication::processEvents();
-    return screen;
-}
+using testing::lastSnack;
+using testing::openAboveHome;
+using testing::requestCount;
+using testing::snackBars;
+using testing::visible;
+using testing::visibleOne;
 
 // The three ways a request fails that every screen must survive: the answer does not come
 // in time, the backend fails, the connection drops.
@@ -60,40 +55,9 @@ inline void restoreTimeouts() {
     ApiClient::setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
 }
 
-inline int count(const devserver::DevServer& server, const QByteArray& method,
-                 const QString& path) {
-    return int(const_cast<devserver::DevServer&>(server).requests(method, path).size());
-}
-
-inline QList<SnackBar> snacks() {
-    return ScaffoldMessenger::shownForTests();
-}
-inline QString lastSnack() {
-    return snacks().isEmpty() ? QStringLiteral("<none>") : snacks().last().text;
-}
-
-template <typename T>
-T* shown(QWidget* root, const QString& objectName) {
-    if (!root) return nullptr;
-    for (T* w : root->findChildren<T*>(objectName)) {
-        if (w->isVisibleTo(root->window())) return w;
-    }
-    return nullptr;
-}
-
-template <typename T>
-QList<T*> allShown(QWidget* root, const QString& objectName) {
-    QList<T*> found;
-    if (!root) return found;
-    for (T* w : root->findChildren<T*>(objectName)) {
-        if (w->isVisibleTo(root->window())) found << w;
-    }
-    return found;
-}
-
 inline QStringList shownTexts(QWidget* root, const QString& objectName) {
     QStringList texts;
-    for (QLabel* label : allShown<QLabel>(root, objectName)) texts << label->text();
+    for (QLabel* label : visible<QLabel>(root, objectName)) texts << label->text();
     return texts;
 }
 

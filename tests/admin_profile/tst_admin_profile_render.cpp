@@ -20,6 +20,8 @@
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 #include "ui/switch.h"
+#include "render_checks.h"
+#include "data_rows.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -63,37 +65,22 @@ class TestAdminProfileRender : public QObject {
         days["days"]["saturday"]["open"] = "10:30";
     }
 
-    void shot(const QString& name, const QString& language) {
-        QCoreApplication::processEvents();
-        AppFixture::screenshot(f->root(), name + QLatin1Char('-') + language);
-    }
+    void shot(const QString& name, const QString& language) { testing::shot(*f, name, language); }
 
-    void checkInside(QWidget* within) {
-        const QRect window = f->root()->rect();
-        for (QLabel* label : within->findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(f->root()) || label->text().isEmpty()) continue;
-            const QRect r(label->mapTo(f->root(), QPoint(0, 0)), label->size());
-            if (!window.intersects(r)) continue;  // scrolled out of view
-            QVERIFY2(r.left() >= 0 && r.right() <= window.right(),
-                     qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
-        }
-    }
+    void checkInside(QWidget* within) { testing::checkInside(*f, within); }
 
 private Q_SLOTS:
     void initTestCase() { testing::registerFileSelector(); }
 
     void screens_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Turkish") << "tr";
-        QTest::newRow("English") << "en";
-        QTest::newRow("Arabic") << "ar";
+        testing::addLanguageRows();
     }
     void screens() {
         QFETCH(QString, language);
         f = std::make_unique<AppFixture>(language);
         seed();
 
-        auto* restaurant = push<RestaurantSettingsScreen>(*f);
+        auto* restaurant = openAboveHome<RestaurantSettingsScreen>(*f);
         QTRY_VERIFY(!restaurant->isLoading());
         QCOMPARE(restaurant->layoutDirection(),
                  language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
@@ -114,7 +101,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!staff->isLoading());
         shot(QStringLiteral("staff"), language);
         checkInside(staff);
-        QTest::mouseClick(allShown<QToolButton>(staff, QStringLiteral("editStaffButton")).value(2),
+        QTest::mouseClick(visible<QToolButton>(staff, QStringLiteral("editStaffButton")).value(2),
                           Qt::LeftButton);
         QVERIFY(staff->form());
         shot(QStringLiteral("staff-form-edit"), language);
@@ -134,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(hours->hours().custom);
         shot(QStringLiteral("working-hours"), language);
         checkInside(hours);
-        QTest::mouseClick(allShown<QWidget>(hours, QStringLiteral("openTimeButton")).value(1),
+        QTest::mouseClick(visible<QWidget>(hours, QStringLiteral("openTimeButton")).value(1),
                           Qt::LeftButton);
         shot(QStringLiteral("working-hours-picker"), language);
         AppDialog::current(hours)->close();

@@ -40,21 +40,21 @@ class TestReportsScreen : public QObject {
                               Fault::withStatus(200, body));
     }
     void open() {
-        screen = push<ReportsScreen>(*f);
+        screen = openAboveHome<ReportsScreen>(*f);
         QTRY_VERIFY(screen && !screen->isLoading());
         QCoreApplication::processEvents();  // the new content is shown on the next turn
     }
     QStringList figures() {
         QStringList values;
         for (const char* card : kCards) {
-            QWidget* w = shown<QWidget>(screen, QString::fromLatin1(card));
+            QWidget* w = visibleOne<QWidget>(screen, QString::fromLatin1(card));
             values << (w ? w->findChild<QLabel*>(QStringLiteral("statValue"))->text()
                          : QStringLiteral("<none>"));
         }
         return values;
     }
     QWidget* staffCard(int index) {
-        return allShown<QWidget>(screen, QStringLiteral("staffStatsCard")).value(index);
+        return visible<QWidget>(screen, QStringLiteral("staffStatsCard")).value(index);
     }
     QString mini(QWidget* card, const char* name) {
         return card->findChild<QWidget*>(QString::fromLatin1(name))
@@ -62,7 +62,7 @@ class TestReportsScreen : public QObject {
             ->text();
     }
     BottomSheet* openSheet() {
-        QTest::mouseClick(shown<QWidget>(screen, QStringLiteral("occupiedTablesCard")),
+        QTest::mouseClick(visibleOne<QWidget>(screen, QStringLiteral("occupiedTablesCard")),
                           Qt::LeftButton);
         return f->root()->findChild<BottomSheet*>();
     }
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(!values.contains(QStringLiteral("<none>")));
         QCOMPARE(values[3], QString::number(f->server.store().collection("tables").size()));
         QVERIFY(values[1].startsWith(QStringLiteral("₺")));
-        QCOMPARE(allShown<QWidget>(screen, QStringLiteral("staffStatsCard")).size(), 4);
+        QCOMPARE(visible<QWidget>(screen, QStringLiteral("staffStatsCard")).size(), 4);
         QCOMPARE(shownTexts(screen, QStringLiteral("staffPerformanceLabel")),
                  QStringList{l10n()->staffPerformance()});
     }
@@ -98,7 +98,7 @@ private Q_SLOTS:
         answer(Json::parse(body.toStdString()));
         open();
         QCOMPARE(figures(), (QStringList{"0", "₺0", "0", "0", "0", "0", "0"}));
-        QVERIFY(allShown<QWidget>(screen, QStringLiteral("staffStatsCard")).isEmpty());
+        QVERIFY(visible<QWidget>(screen, QStringLiteral("staffStatsCard")).isEmpty());
         QVERIFY(shownTexts(screen, QStringLiteral("staffPerformanceLabel")).isEmpty());
     }
 
@@ -115,7 +115,7 @@ private Q_SLOTS:
             ]})"));
         open();
         QCOMPARE(figures(), (QStringList{"12", "₺1250.50", "3", "9", "5", "4", "31.0"}));
-        QCOMPARE(allShown<QWidget>(screen, QStringLiteral("staffStatsCard")).size(), 5);
+        QCOMPARE(visible<QWidget>(screen, QStringLiteral("staffStatsCard")).size(), 5);
         QCOMPARE(mini(staffCard(0), "revenueMiniStat"), formatMoney(1250.50));
         QCOMPARE(mini(staffCard(0), "todayMiniStat"), QStringLiteral("2"));
         QCOMPARE(mini(staffCard(0), "totalMiniStat"), QStringLiteral("40"));
@@ -193,11 +193,11 @@ private Q_SLOTS:
                                   failureFault(cause));
         open();
         QVERIFY(lastSnack().startsWith(l10n()->errorWithMessage(QString())));
-        QCOMPARE(snacks().last().background, SnackBar().background);  // the default style
+        QCOMPARE(snackBars().last().background, SnackBar().background);  // the default style
         QCOMPARE(figures(), QStringList(7, QStringLiteral("<none>")));
-        auto* retry = shown<QPushButton>(screen, QStringLiteral("retryButton"));
+        auto* retry = visibleOne<QPushButton>(screen, QStringLiteral("retryButton"));
         QVERIFY(retry);
-        QVERIFY(shown<QLabel>(screen, QStringLiteral("errorText"))
+        QVERIFY(visibleOne<QLabel>(screen, QStringLiteral("errorText"))
                     ->text()
                     .startsWith(l10n()->errorWithMessage(QString())));
 
@@ -213,10 +213,10 @@ private Q_SLOTS:
         else
             f->server.injectFault("GET", QStringLiteral("/restaurant/dashboard"),
                                   failureFault(cause));
-        const int before = snacks().size();
+        const int before = snackBars().size();
         list->refresh();
         QTRY_VERIFY(!list->isRefreshing());
-        QTRY_VERIFY(snacks().size() > before);
+        QTRY_VERIFY(snackBars().size() > before);
         QVERIFY(!screen->isLoading());
         // A wrong-kind staff list keeps the stats taken before it.
         QTRY_COMPARE(figures()[0],

@@ -32,23 +32,23 @@ class TestRestaurantScreen : public QObject {
     Json& restaurant() { return *f->server.store().restaurant(1); }
 
     void open() {
-        screen = push<RestaurantSettingsScreen>(*f);
+        screen = openAboveHome<RestaurantSettingsScreen>(*f);
         QTRY_VERIFY(screen && !screen->isLoading());
         QCoreApplication::processEvents();  // the new content is shown on the next turn
     }
     QLineEdit* field(const char* name) {
-        return shown<QLineEdit>(screen, QString::fromLatin1(name));
+        return visibleOne<QLineEdit>(screen, QString::fromLatin1(name));
     }
     ToggleSwitch* allowSwitch() {
-        return shown<ToggleSwitch>(screen, QStringLiteral("customerCanOrderSwitch"));
+        return visibleOne<ToggleSwitch>(screen, QStringLiteral("customerCanOrderSwitch"));
     }
     void save() {
-        QTest::mouseClick(shown<BusyButton>(screen, QStringLiteral("saveButton")), Qt::LeftButton);
+        QTest::mouseClick(visibleOne<BusyButton>(screen, QStringLiteral("saveButton")), Qt::LeftButton);
     }
     bool pickLogo(bool confirmCrop = true) {
         testing::answerFileDialog(
             testing::writePicture(pictures, QStringLiteral("wide.png"), QSize(900, 500)));
-        QTest::mouseClick(shown<LogoAvatar>(screen, QStringLiteral("logoAvatar")), Qt::LeftButton);
+        QTest::mouseClick(visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar")), Qt::LeftButton);
         return testing::finishCrop(screen, confirmCrop);
     }
     // The text fields and file names of the last multipart save.
@@ -81,7 +81,7 @@ private Q_SLOTS:
         f = std::make_unique<AppFixture>(language);
         QCOMPARE(f->root()->size(), QSize(1280, 720));
         open();
-        auto* button = shown<BusyButton>(screen, QStringLiteral("saveButton"));
+        auto* button = visibleOne<BusyButton>(screen, QStringLiteral("saveButton"));
         QVERIFY(button);
         QVERIFY(testing::wholeInView(button));
     }
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(field("emailField")->text(), QStringLiteral("info@demo-restoran.test"));
         QCOMPARE(field("addressField")->layoutDirection(), Qt::LeftToRight);
         QVERIFY(allowSwitch()->isChecked());
-        QTRY_VERIFY(!shown<LogoAvatar>(screen, QStringLiteral("logoAvatar"))->showsPlaceholder());
+        QTRY_VERIFY(!visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar"))->showsPlaceholder());
         field("addressField")->setText(QStringLiteral("Moda Cd. 5"));
         save();
         QTRY_VERIFY(!screen);
@@ -112,7 +112,7 @@ private Q_SLOTS:
                                     {"phone", "902161234567"},
                                     {"email", "info@demo-restoran.test"},
                                     {"allow_customer_orders", true}}));
-        QCOMPARE(count(f->server, "POST", QStringLiteral("/restaurant?_method=PUT")), 0);
+        QCOMPARE(requestCount(f->server, "POST", QStringLiteral("/restaurant?_method=PUT")), 0);
         QCOMPARE(lastSnack(), AppLocalizations::of(f->root())->saved());
         QCOMPARE(restaurant()["address"], Json("Moda Cd. 5"));
         // The working hours in the settings stay as they were.
@@ -145,7 +145,7 @@ private Q_SLOTS:
         open();
         QTest::mouseClick(allowSwitch(), Qt::LeftButton);
         QCOMPARE(screen->allowCustomerOrders(), !shown);
-        QCOMPARE(count(f->server, "PUT", QStringLiteral("/restaurant")), 1);  // nothing sent yet
+        QCOMPARE(requestCount(f->server, "PUT", QStringLiteral("/restaurant")), 1);  // nothing sent yet
         save();
         QTRY_VERIFY(!screen);
         QCOMPARE(f->server.lastRequest("PUT", QStringLiteral("/restaurant"))
@@ -168,13 +168,13 @@ private Q_SLOTS:
         QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
         QTRY_VERIFY(field("restaurantNameField"));
         QCOMPARE(field("restaurantNameField")->text(), QStringLiteral("Demo Restoran"));
-        auto* failure = shown<QLabel>(screen, QStringLiteral("loadFailureText"));
+        auto* failure = visibleOne<QLabel>(screen, QStringLiteral("loadFailureText"));
         QVERIFY(failure);
         QCOMPARE(failure->text(), lastSnack());
         QCOMPARE(failure->textFormat(), Qt::PlainText);
         QVERIFY(allowSwitch()->isChecked());
         QVERIFY(!screen->logo());
-        QVERIFY(shown<BusyButton>(screen, QStringLiteral("saveButton")));
+        QVERIFY(visibleOne<BusyButton>(screen, QStringLiteral("saveButton")));
     }
 
     void unreadableProfileOffersNoForm_data() {
@@ -192,12 +192,12 @@ private Q_SLOTS:
             f->server.injectFault("GET", QStringLiteral("/restaurant"), failureFault(cause));
         open();
         QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
-        QCOMPARE(snacks().last().background, QColor(0xF4, 0x43, 0x36));
+        QCOMPARE(snackBars().last().background, QColor(0xF4, 0x43, 0x36));
         // In place of the form: the failure and retry; nothing can be saved over the profile.
-        QVERIFY(!shown<BusyButton>(screen, QStringLiteral("saveButton")));
-        QVERIFY(!shown<QLineEdit>(screen, QStringLiteral("restaurantNameField")));
-        QVERIFY(!shown<LogoAvatar>(screen, QStringLiteral("logoAvatar")));
-        auto* retry = shown<QPushButton>(screen, QStringLiteral("retryButton"));
+        QVERIFY(!visibleOne<BusyButton>(screen, QStringLiteral("saveButton")));
+        QVERIFY(!visibleOne<QLineEdit>(screen, QStringLiteral("restaurantNameField")));
+        QVERIFY(!visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar")));
+        auto* retry = visibleOne<QPushButton>(screen, QStringLiteral("retryButton"));
         QVERIFY(retry);
         QCOMPARE(retry->text(), l10n()->retry());
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QTRY_VERIFY(field("restaurantNameField"));
         QVERIFY(!allowSwitch()->isChecked());
         QCOMPARE(field("restaurantNameField")->text(), QStringLiteral("Demo Restoran"));
-        QCOMPARE(count(f->server, "PUT", QStringLiteral("/restaurant")), 0);
+        QCOMPARE(requestCount(f->server, "PUT", QStringLiteral("/restaurant")), 0);
     }
 
     void newLogoGoesAsMultipart_data() {
@@ -222,7 +222,7 @@ private Q_SLOTS:
         open();
         QVERIFY(pickLogo());
         QTRY_VERIFY(screen->pickedLogo());
-        auto* avatar = shown<LogoAvatar>(screen, QStringLiteral("logoAvatar"));
+        auto* avatar = visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar"));
         QCOMPARE(avatar->source(), *screen->pickedLogo());
         QVERIFY(!avatar->showsPlaceholder());
         QCOMPARE(f->server.requests("POST", QStringLiteral("/restaurant?_method=PUT")).size(),
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(!logo.isNull());
         QCOMPARE(logo.width(), logo.height());  // cropped square
         QVERIFY(logo.width() <= 800);
-        QCOMPARE(count(f->server, "PUT", QStringLiteral("/restaurant")), 0);
+        QCOMPARE(requestCount(f->server, "PUT", QStringLiteral("/restaurant")), 0);
         QVERIFY(restaurant()["logo"].get<std::string>() != oldLogo);
         QCOMPARE(restaurant()["allow_customer_orders"], Json(allow));
     }
@@ -255,7 +255,7 @@ private Q_SLOTS:
     void cancelledPickKeepsTheLogo() {
         QFETCH(QString, step);
         open();
-        auto* avatar = shown<LogoAvatar>(screen, QStringLiteral("logoAvatar"));
+        auto* avatar = visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar"));
         const QString stored = avatar->source();
         if (step == QLatin1String("picker")) {
             testing::answerFileDialog(std::nullopt);
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(f->server.lastRequest("PUT", QStringLiteral("/restaurant")));
         QVERIFY(
             !f->server.lastRequest("PUT", QStringLiteral("/restaurant"))->json().contains("logo"));
-        QCOMPARE(count(f->server, "POST", QStringLiteral("/restaurant?_method=PUT")), 0);
+        QCOMPARE(requestCount(f->server, "POST", QStringLiteral("/restaurant?_method=PUT")), 0);
     }
 
     void emptyNameBlocksTheSave() {
@@ -280,7 +280,7 @@ private Q_SLOTS:
         save();
         QCOMPARE(shownTexts(screen, QStringLiteral("restaurantNameError")),
                  QStringList{l10n()->requiredField()});
-        QCOMPARE(count(f->server, "PUT", QStringLiteral("/restaurant")), 0);
+        QCOMPARE(requestCount(f->server, "PUT", QStringLiteral("/restaurant")), 0);
         // Blanks are not empty: they are sent, and the backend refuses them.
         QTest::keyClicks(field("restaurantNameField"), QStringLiteral("   "));
         QVERIFY(shownTexts(screen, QStringLiteral("restaurantNameError")).isEmpty());
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
         QVERIFY(screen && screen->pickedLogo());
         QCOMPARE(field("emailField")->text(), QStringLiteral("yeni@demo.test"));
-        QVERIFY(!shown<BusyButton>(screen, QStringLiteral("saveButton"))->isBusy());
+        QVERIFY(!visibleOne<BusyButton>(screen, QStringLiteral("saveButton"))->isBusy());
         f->server.clearFaults();
         f->server.clearLog();
         save();

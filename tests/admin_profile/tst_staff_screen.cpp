@@ -31,7 +31,7 @@ class TestStaffScreen : public QObject {
     const AppLocalizations* l10n() const { return AppLocalizations::of(screen); }
 
     void open() {
-        screen = push<StaffManagementScreen>(*f);
+        screen = openAboveHome<StaffManagementScreen>(*f);
         QTRY_VERIFY(screen && !screen->isLoading());
         QCoreApplication::processEvents();  // the new content is shown on the next turn
     }
@@ -43,7 +43,7 @@ class TestStaffScreen : public QObject {
     }
 
     QWidget* cardOf(const QString& name) {
-        for (QWidget* card : allShown<QWidget>(screen, QStringLiteral("staffCard"))) {
+        for (QWidget* card : visible<QWidget>(screen, QStringLiteral("staffCard"))) {
             auto* label = card->findChild<QLabel*>(QStringLiteral("staffNameLabel"));
             if (label && label->text() == name) return card;
         }
@@ -107,7 +107,7 @@ private Q_SLOTS:
         addUser(Json{{"name", "<b>Deniz</b>"}, {"phone", "905551110003"}, {"role", "manager"}});
         open();
         QCOMPARE(f->server.requests("GET", QStringLiteral("/users")).size(), 1);
-        const auto cards = allShown<QWidget>(screen, QStringLiteral("staffCard"));
+        const auto cards = visible<QWidget>(screen, QStringLiteral("staffCard"));
         QCOMPARE(cards.size(), 7);
         QCOMPARE(shownTexts(screen, QStringLiteral("staffNameLabel")).first(),
                  QStringLiteral("Ayşe Yılmaz"));
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/users")).size(), 1);
         QTRY_VERIFY(cardOf(QStringLiteral("Can Öz")));
 
-        const SnackBar bar = snacks().last();
+        const SnackBar bar = snackBars().last();
         QCOMPARE(bar.durationMs, 5000);
         QCOMPARE(bar.background, QColor::fromRgba(0xFF10B981));
         const QString prefix = l10n()->staffAdded(QString());
@@ -210,7 +210,7 @@ private Q_SLOTS:
         save(form);
         QTRY_VERIFY(!screen->form());
         QCOMPARE(lastSnack(), QStringLiteral("✅ ") + l10n()->saved());
-        QCOMPARE(snacks().last().background, QColor::fromRgba(0xFF10B981));
+        QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFF10B981));
         QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/users")).size(), 2);
     }
 
@@ -289,21 +289,21 @@ private Q_SLOTS:
         open();
         QCOMPARE(lastSnack().left(l10n()->error().size() + 2),
                  l10n()->error() + QStringLiteral(": "));
-        QCOMPARE(allShown<QWidget>(screen, QStringLiteral("staffCard")).size(), 0);
+        QCOMPARE(visible<QWidget>(screen, QStringLiteral("staffCard")).size(), 0);
         // A pull reloads.
         f->server.clearFaults();
         auto* list = screen->findChild<PullToRefreshArea*>(QStringLiteral("staffList"));
         list->refresh();
         QTRY_VERIFY(!list->isRefreshing());
-        QTRY_COMPARE(allShown<QWidget>(screen, QStringLiteral("staffCard")).size(), 4);
+        QTRY_COMPARE(visible<QWidget>(screen, QStringLiteral("staffCard")).size(), 4);
 
         // A failed save keeps the sheet and its inputs, and the button takes taps again.
         f->server.injectFault("POST", QStringLiteral("/users"), failureFault(failure));
         StaffFormSheet* form = openForm();
         fill(form, QStringLiteral("Eda"), QStringLiteral("5557654321"));
-        const int shownBefore = snacks().size();
+        const int shownBefore = snackBars().size();
         save(form);
-        QTRY_VERIFY(snacks().size() > shownBefore);
+        QTRY_VERIFY(snackBars().size() > shownBefore);
         QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
         QTRY_VERIFY(!form->isBusy());
         QVERIFY(screen->form());

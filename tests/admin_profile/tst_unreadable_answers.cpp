@@ -45,7 +45,7 @@ ScreenCase screenCase(QString path, QString key, std::function<void(Screen*)> re
                       std::function<int(Screen*)> shown,
                       std::function<QString(const AppLocalizations*)> prefix) {
     ScreenCase c;
-    c.open = [](AppFixture& f) -> QWidget* { return push<Screen>(f); };
+    c.open = [](AppFixture& f) -> QWidget* { return openAboveHome<Screen>(f); };
     c.loading = [](QWidget* w) { return static_cast<Screen*>(w)->isLoading(); };
     c.reload = [reload](QWidget* w) { reload(static_cast<Screen*>(w)); };
     c.shown = [shown](QWidget* w) { return shown(static_cast<Screen*>(w)); };
@@ -130,11 +130,11 @@ private Q_SLOTS:
         QTRY_VERIFY(page && !c.loading(page));
         const int before = c.shown(page);
         QVERIFY2(before > 0, "the shipped data shows something to keep");
-        QVERIFY(snacks().isEmpty());
+        QVERIFY(snackBars().isEmpty());
 
         f->server.injectFault("GET", c.path, unreadable(fault, c.key));
         c.reload(page);
-        QTRY_VERIFY(!snacks().isEmpty());
+        QTRY_VERIFY(!snackBars().isEmpty());
         QVERIFY2(lastSnack().startsWith(c.failurePrefix(AppLocalizations::of(page))),
                  qPrintable(lastSnack()));
         QTRY_VERIFY(!c.loading(page));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         f->server.injectFault("GET", c.path, unreadable(fault, c.key));
         QPointer<QWidget> page = c.open(*f);
         QTRY_VERIFY(page && !c.loading(page));
-        QTRY_VERIFY(!snacks().isEmpty());
+        QTRY_VERIFY(!snackBars().isEmpty());
         const AppLocalizations* l10n = AppLocalizations::of(page);
         const QString told = l10n->errorWithMessage(QString());
         QLabel* where = nullptr;
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QString path;
         QPointer<StaffManagementScreen> staff;
         if (place == QLatin1String("staff create")) {
-            auto* screen = push<StaffManagementScreen>(*f);
+            auto* screen = openAboveHome<StaffManagementScreen>(*f);
             staff = screen;
             QTRY_VERIFY(!screen->isLoading());
             QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("newStaffButton")),
@@ -204,7 +204,7 @@ private Q_SLOTS:
             save = form->findChild<BusyButton*>(QStringLiteral("saveButton"));
             path = QStringLiteral("/users");
         } else {
-            auto* screen = push<MenuManagementScreen>(*f);
+            auto* screen = openAboveHome<MenuManagementScreen>(*f);
             QTRY_VERIFY(!screen->isLoading());
             screen->selectTab(MenuManagementScreen::categoriesTab);
             screen->findChild<QAbstractButton*>(QStringLiteral("addFloatingButton"))->click();
@@ -221,9 +221,9 @@ private Q_SLOTS:
         QVERIFY(sheet);
 
         f->server.injectFault("POST", path, unreadable(fault, QString()));
-        const int shownBefore = int(snacks().size());
+        const int shownBefore = int(snackBars().size());
         QTest::mouseClick(save, Qt::LeftButton);
-        QTRY_VERIFY(snacks().size() > shownBefore);
+        QTRY_VERIFY(snackBars().size() > shownBefore);
         const AppLocalizations* l10n = AppLocalizations::of(form);
         QTRY_COMPARE(lastSnack(), l10n->saveOutcomeUnknown());
         QTRY_VERIFY(save->isEnabled());

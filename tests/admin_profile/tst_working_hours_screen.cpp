@@ -42,12 +42,12 @@ class TestWorkingHoursScreen : public QObject {
     Json& settings() { return (*f->server.store().restaurant(1))["settings"]; }
 
     void open() {
-        screen = push<WorkingHoursScreen>(*f);
+        screen = openAboveHome<WorkingHoursScreen>(*f);
         QTRY_VERIFY(screen && !screen->isLoading());
         QCoreApplication::processEvents();  // the new content is shown on the next turn
     }
     QWidget* day(int index) {
-        return allShown<QWidget>(screen, QStringLiteral("dayCard")).value(index);
+        return visible<QWidget>(screen, QStringLiteral("dayCard")).value(index);
     }
     QPushButton* timeButton(int index, const char* which) {
         return day(index)->findChild<QPushButton*>(QString::fromLatin1(which) +
@@ -61,7 +61,7 @@ class TestWorkingHoursScreen : public QObject {
         return put ? put->json() : Json();
     }
     void setCustom(bool on) {
-        auto* toggle = shown<ToggleSwitch>(screen, QStringLiteral("customSwitch"));
+        auto* toggle = visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"));
         if (toggle->isChecked() != on) QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(screen->hours().custom, on);
     }
@@ -76,8 +76,8 @@ private Q_SLOTS:
     void withoutStoredHoursTheDefaultsApply() {
         settings() = Json::object();
         open();
-        QVERIFY(!shown<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked());
-        QCOMPARE(allShown<QWidget>(screen, QStringLiteral("dayCard")).size(), 7);
+        QVERIFY(!visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked());
+        QCOMPARE(visible<QWidget>(screen, QStringLiteral("dayCard")).size(), 7);
         QCOMPARE(shownTexts(screen, QStringLiteral("dayNameLabel")),
                  (QStringList{"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi",
                               "Pazar"}));
@@ -85,7 +85,7 @@ private Q_SLOTS:
             QCOMPARE(timeButton(i, "open")->text(), QStringLiteral("07:00"));
             QCOMPARE(timeButton(i, "close")->text(), QStringLiteral("00:00"));
         }
-        QVERIFY(allShown<QCheckBox>(screen, QStringLiteral("closedCheckBox")).isEmpty());
+        QVERIFY(visible<QCheckBox>(screen, QStringLiteral("closedCheckBox")).isEmpty());
         QCOMPARE(shownTexts(screen, QStringLiteral("defaultHoursInfoLabel")),
                  QStringList{l10n()->defaultHoursInfo()});
 
@@ -98,7 +98,7 @@ private Q_SLOTS:
                  (Json{{"settings",
                         {{"working_hours", {{"custom", false}, {"days", defaultDays()}}}}}}));
         QCOMPARE(lastSnack(), AppLocalizations::of(f->root())->workingHoursSaved());
-        QCOMPARE(snacks().last().background, QColor::fromRgba(0xFF10B981));
+        QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFF10B981));
         QCOMPARE(AppRouter::router()->currentPage()->objectName(),
                  QStringLiteral("adminHomeScreen"));
     }
@@ -144,7 +144,7 @@ private Q_SLOTS:
         days["sunday"]["closed"] = true;
         settings()["working_hours"] = Json{{"custom", false}, {"days", days}};
         open();
-        QVERIFY(allShown<QCheckBox>(screen, QStringLiteral("closedCheckBox")).isEmpty());
+        QVERIFY(visible<QCheckBox>(screen, QStringLiteral("closedCheckBox")).isEmpty());
         QCOMPARE(shownTexts(day(6), QStringLiteral("closedLabel")),
                  QStringList{l10n()->closedLabel()});
     }
@@ -165,8 +165,8 @@ private Q_SLOTS:
         settings()["working_hours"] = hours;
         open();
         QCOMPARE(screen->hours().custom, custom);
-        QCOMPARE(shown<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(), custom);
-        QCOMPARE(allShown<QCheckBox>(screen, QStringLiteral("closedCheckBox")).size(),
+        QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(), custom);
+        QCOMPARE(visible<QCheckBox>(screen, QStringLiteral("closedCheckBox")).size(),
                  custom ? 7 : 0);
     }
 
@@ -258,17 +258,17 @@ private Q_SLOTS:
         }
         open();
         QVERIFY(lastSnack().startsWith(l10n()->errorWithMessage(QString())));
-        QVERIFY(shown<QPushButton>(screen, QStringLiteral("retryButton")));
-        QVERIFY(allShown<QWidget>(screen, QStringLiteral("dayCard")).isEmpty());
+        QVERIFY(visibleOne<QPushButton>(screen, QStringLiteral("retryButton")));
+        QVERIFY(visible<QWidget>(screen, QStringLiteral("dayCard")).isEmpty());
         // Saving is not offered: the bar's action takes no taps.
         QTest::mouseClick(saveButton(), Qt::LeftButton);
-        QCOMPARE(count(f->server, "PUT", QStringLiteral("/restaurant")), 0);
+        QCOMPARE(requestCount(f->server, "PUT", QStringLiteral("/restaurant")), 0);
 
         f->server.clearFaults();
         settings()["working_hours"]["days"] = defaultDays();
-        QTest::mouseClick(shown<QPushButton>(screen, QStringLiteral("retryButton")),
+        QTest::mouseClick(visibleOne<QPushButton>(screen, QStringLiteral("retryButton")),
                           Qt::LeftButton);
-        QTRY_COMPARE(allShown<QWidget>(screen, QStringLiteral("dayCard")).size(), 7);
+        QTRY_COMPARE(visible<QWidget>(screen, QStringLiteral("dayCard")).size(), 7);
         QVERIFY(!screen->isLoading());
         QTest::mouseClick(saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen);
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isSaving());
         QVERIFY(lastSnack().startsWith(l10n()->errorWithMessage(QString())));
         QVERIFY(screen && screen->hours().custom);
-        QCOMPARE(shown<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(), true);
+        QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(), true);
         f->server.clearFaults();
         QTest::mouseClick(saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen);

@@ -4,16 +4,14 @@
 // and small readers.
 
 #include <QAbstractButton>
-#include <QLabel>
-#include <QTest>
 #include <QWidget>
 
 #include "../admin/admin_test_support.h"
 #include "app_fixture.h"
 #include "devserver/server.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
+#include "requests.h"
 #include "router.h"
-#include "ui/snack_bar.h"
 
 namespace settingstest {
 
@@ -43,8 +41,6 @@ inline QString entryTitle(QAbstractButton* item) {
     return item ? labelText(item, QStringLiteral("settingsItemTitle")) : QStringLiteral("<none>");
 }
 
-inline int requestCount(devserver::DevServer& server, const char* method, const QString& path) {
-    return int(server.requests(method, path).size());
-}
+using testing::requestCount;
 
 }  // namespace settingstest

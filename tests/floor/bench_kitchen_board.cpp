@@ -11,12 +11,16 @@
 #include "app_fixture.h"
 #include "await.h"
 #include "bench_spread.h"
+#include "bench_wait.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "features/floor/presentation/widgets/pill_label.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "features/kitchen/presentation/widgets/kitchen_order_card.h"
 #include "ui/lazy_column.h"
+
+using bench::median;
+using bench::waitFor;
 
 // The cost of the kitchen board with 500 open orders: its first load, its refresh (one
 // whose answer changed nothing, one that changed one order in place, one that moved an
@@ -26,20 +30,6 @@ class BenchKitchenBoard : public QObject {
     Q_OBJECT
     static constexpr int orders = 500;
     static constexpr int rounds = 15;
-
-    // Runs the event loop until `done` holds (at most 20 s) and returns as soon as it does,
-    // where QTRY_* would sleep on to the end of its step and count that as load time.
-    template <typename Condition>
-    static bool waitFor(Condition done) {
-        QDeadlineTimer deadline(20000);
-        QTimer wake;  // so a wait for events that never come still looks at the deadline
-        wake.start(50);
-        while (!done()) {
-            if (deadline.hasExpired()) return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        return true;
-    }
 
     // What one card costs: `count` of them built by the board's own lazy column on a list
     // like the board's, shown, polished, laid out and drawn, divided by `count`. The list
@@ -76,11 +66,6 @@ class BenchKitchenBoard : public QObject {
         }
         delete area;
         return laidOut ? elapsed / count : -1;
-    }
-
-    static double median(QList<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
     }
 
 private Q_SLOTS:

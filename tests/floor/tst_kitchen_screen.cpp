@@ -19,6 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/localization_scope.h"
 #include "ui/widgets.h"
+#include "data_rows.h"
 
 using namespace floortest;
 using devserver::Fault;
@@ -574,10 +575,7 @@ private Q_SLOTS:
 
     // Every status on the board, in Turkish, English and Arabic.
     void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("tr") << "tr";
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
+        testing::addLanguageRows();
     }
     void screenshots() {
         QFETCH(QString, language);

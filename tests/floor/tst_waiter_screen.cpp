@@ -22,6 +22,7 @@
 #include "ui/dialog.h"
 #include "ui/network_image.h"
 #include "ui/widgets.h"
+#include "data_rows.h"
 
 using namespace floortest;
 using devserver::Fault;
@@ -867,10 +868,7 @@ private Q_SLOTS:
     }
 
     void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("tr") << "tr";
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
+        testing::addLanguageRows();
     }
     void screenshots() {
         QFETCH(QString, language);

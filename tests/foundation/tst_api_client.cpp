@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "api_failure.h"
 #include "await.h"
 
 #include "core/constants/constants.h"
@@ -14,20 +15,12 @@ using namespace std::chrono_literals;
 
 namespace {
 using testing::await;
+using testing::failureOf;
 
 UnreadableAnswer adminStyleShapeError() {
     return UnreadableAnswer("\"categories\" is string, not a list");
 }
 
-// Runs a call and hands back its failure (or nullopt when it succeeded).
-std::optional<ApiException> failureOf(QCoro::Task<ApiResponse> task) {
-    try {
-        await(std::move(task));
-    } catch (const ApiException& e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 // A scripted answer sent at once and whole; without arguments, an empty 200.
 ScriptedHttpServer::Reply reply() {

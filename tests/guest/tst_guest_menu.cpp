@@ -20,6 +20,8 @@
 #include "ui/busy_button.h"
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"
+#include "data_rows.h"
+#include "finders.h"
 
 using devserver::Fault;
 
@@ -67,10 +69,7 @@ QFrame* card(QWidget* screen, const QString& name) {
     return nullptr;
 }
 
-QString text(QWidget* parent, const char* objectName) {
-    auto* label = parent ? parent->findChild<QLabel*>(QString::fromLatin1(objectName)) : nullptr;
-    return label ? label->text() : QStringLiteral("<missing>");
-}
+using testing::labelText;
 
 QStringList texts(QWidget* parent, const char* objectName) {
     QStringList out;
@@ -79,11 +78,7 @@ QStringList texts(QWidget* parent, const char* objectName) {
     return out;
 }
 
-void click(QWidget* button) {
-    QVERIFY(button);
-    QVERIFY(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
+using testing::click;
 
 void addToCart(QWidget* screen, const QString& name, int times = 1) {
     QFrame* c = card(screen, name);
@@ -96,7 +91,7 @@ QWidget* sheetLine(MenuScreen* screen, const QString& name) {
     BottomSheet* sheet = screen->cartSheet();
     if (!sheet) return nullptr;
     for (QWidget* line : sheet->content()->findChildren<QWidget*>(QStringLiteral("cartLine"))) {
-        if (text(line, "cartLineNameLabel") == name) return line;
+        if (labelText(line, "cartLineNameLabel") == name) return line;
     }
     return nullptr;
 }
@@ -139,8 +134,8 @@ private Q_SLOTS:
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
         QVERIFY(screen);
         QCOMPARE(screen->qrCode, QStringLiteral("masa-1"));
-        QCOMPARE(text(screen, "restaurantNameLabel"), QStringLiteral("Demo Restoran"));
-        QCOMPARE(text(screen, "tableNameLabel"), QStringLiteral("Masa 1"));
+        QCOMPARE(labelText(screen, "restaurantNameLabel"), QStringLiteral("Demo Restoran"));
+        QCOMPARE(labelText(screen, "tableNameLabel"), QStringLiteral("Masa 1"));
         QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("callWaiterStrip")));
         QCOMPARE(
             texts(screen, "categoryNameLabel"),
@@ -148,10 +143,10 @@ private Q_SLOTS:
         QCOMPARE(texts(screen, "categoryIconLabel"), (QStringList{"🥗", "🍖", "🍕", "🍰", "🥤"}));
         QCOMPARE(cards(screen).size(), 16);
         // Whole numbers on the cards, halves up.
-        QCOMPARE(text(card(screen, "Çay"), "productPriceLabel"), QStringLiteral("₺13"));
-        QCOMPARE(text(card(screen, "Humus"), "productPriceLabel"), QStringLiteral("₺66"));
-        QCOMPARE(text(card(screen, "İskender"), "productPriceLabel"), QStringLiteral("₺320"));
-        QCOMPARE(text(card(screen, "Mercimek Çorbası"), "productDescriptionLabel"),
+        QCOMPARE(labelText(card(screen, "Çay"), "productPriceLabel"), QStringLiteral("₺13"));
+        QCOMPARE(labelText(card(screen, "Humus"), "productPriceLabel"), QStringLiteral("₺66"));
+        QCOMPARE(labelText(card(screen, "İskender"), "productPriceLabel"), QStringLiteral("₺320"));
+        QCOMPARE(labelText(card(screen, "Mercimek Çorbası"), "productDescriptionLabel"),
                  QStringLiteral("Günün çorbası"));
         // Unavailable products are greyed and cannot be added.
         QFrame* borek = card(screen, "Sigara Böreği");
@@ -229,7 +224,7 @@ private Q_SLOTS:
     void anUnknownCodeShowsTheErrorAndRetryLoadsAgain() {
         MenuScreen* screen = openMenu(QStringLiteral("no-such-code"));
         QVERIFY(screen);
-        QCOMPARE(text(screen, "menuErrorLabel"), QStringLiteral("Error loading menu"));
+        QCOMPARE(labelText(screen, "menuErrorLabel"), QStringLiteral("Error loading menu"));
         auto* retry = screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
         QVERIFY(retry);
         QCOMPARE(retry->text(), QStringLiteral("Tekrar Dene"));
@@ -237,7 +232,7 @@ private Q_SLOTS:
         click(retry);
         QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/menu/no-such-code")).size(), 2);
         QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(text(screen, "menuErrorLabel"), QStringLiteral("Error loading menu"));
+        QCOMPARE(labelText(screen, "menuErrorLabel"), QStringLiteral("Error loading menu"));
     }
 
     void retryAfterAFailureShowsTheMenu() {
@@ -247,7 +242,7 @@ private Q_SLOTS:
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("menuErrorLabel")));
         click(screen->findChild<QPushButton*>(QStringLiteral("retryButton")));
-        QTRY_COMPARE(text(screen, "restaurantNameLabel"), QStringLiteral("Demo Restoran"));
+        QTRY_COMPARE(labelText(screen, "restaurantNameLabel"), QStringLiteral("Demo Restoran"));
     }
 
     void anAnswerWithoutRestaurantOrTableFails_data() {
@@ -259,14 +254,14 @@ private Q_SLOTS:
     void anAnswerWithoutRestaurantOrTableFails() {
         QFETCH(QString, answer);
         MenuScreen* screen = openCustomMenu(Json::parse(answer.toStdString()));
-        QCOMPARE(text(screen, "menuErrorLabel"), QStringLiteral("Error loading menu"));
+        QCOMPARE(labelText(screen, "menuErrorLabel"), QStringLiteral("Error loading menu"));
     }
 
     void theErrorFollowsTheLanguage() {
         MenuScreen* screen = openMenu(QStringLiteral("no-such-code"));
-        QCOMPARE(text(screen, "menuErrorLabel"), QStringLiteral("Error loading menu"));
+        QCOMPARE(labelText(screen, "menuErrorLabel"), QStringLiteral("Error loading menu"));
         LocalizationScope::setLocale(QStringLiteral("tr"));
-        QTRY_COMPARE(text(screen, "menuErrorLabel"),
+        QTRY_COMPARE(labelText(screen, "menuErrorLabel"),
                      QStringLiteral("Menü yüklenirken hata oluştu"));
     }
 
@@ -275,7 +270,7 @@ private Q_SLOTS:
     void withoutTheOrderFlagGuestsOnlyBrowse() {
         MenuScreen* screen = openCustomMenu(menuAnswer(kTeaAndSimit, R"("id": 1)"));
         QVERIFY(!screen->allowsOrders());
-        QCOMPARE(text(screen, "callWaiterStrip"),
+        QCOMPARE(labelText(screen, "callWaiterStrip"),
                  QStringLiteral("Please call a waiter to place an order at this restaurant"));
         QVERIFY(screen->findChildren<QToolButton*>(QStringLiteral("addToCartButton")).isEmpty());
         screen->_addToCart(parse(R"({"id": 1, "name": "Çay", "price": 12.5})"));
@@ -296,12 +291,12 @@ private Q_SLOTS:
             "table": {}, "categories": [{"name": "Boş"}, {"products": [{"id": 5}]}]})"));
         QCOMPARE(texts(screen, "categoryIconLabel"), (QStringList{"🍽️", "🍽️"}));
         QCOMPARE(texts(screen, "categoryNameLabel"), (QStringList{"Boş", ""}));
-        QCOMPARE(text(screen, "restaurantNameLabel"), QString());
-        QCOMPARE(text(screen, "tableNameLabel"), QString());
+        QCOMPARE(labelText(screen, "restaurantNameLabel"), QString());
+        QCOMPARE(labelText(screen, "tableNameLabel"), QString());
         QCOMPARE(cards(screen).size(), 1);
         QFrame* only = cards(screen).first();
-        QCOMPARE(text(only, "productNameLabel"), QString());
-        QCOMPARE(text(only, "productPriceLabel"), QStringLiteral("₺0"));
+        QCOMPARE(labelText(only, "productNameLabel"), QString());
+        QCOMPARE(labelText(only, "productPriceLabel"), QStringLiteral("₺0"));
         QVERIFY(!only->findChild<QLabel*>(QStringLiteral("productDescriptionLabel")));
         // Without "is_available" a product can be ordered.
         QVERIFY(only->findChild<QToolButton*>(QStringLiteral("addToCartButton")));
@@ -311,8 +306,8 @@ private Q_SLOTS:
 
     void cartFiguresAndPrices() {
         MenuScreen* screen = openCustomMenu(menuAnswer(kTeaAndSimit));
-        QCOMPARE(text(card(screen, "Çay"), "productPriceLabel"), QStringLiteral("₺13"));
-        QCOMPARE(text(card(screen, "Sahlep"), "productPriceLabel"), QStringLiteral("₺45"));
+        QCOMPARE(labelText(card(screen, "Çay"), "productPriceLabel"), QStringLiteral("₺13"));
+        QCOMPARE(labelText(card(screen, "Sahlep"), "productPriceLabel"), QStringLiteral("₺45"));
         QVERIFY(!card(screen, "Salep Özel")
                      ->findChild<QToolButton*>(QStringLiteral("addToCartButton")));
         addToCart(screen, "Çay", 2);
@@ -321,8 +316,8 @@ private Q_SLOTS:
         QCOMPARE(screen->_cartTotal(), 45.0);
         auto* cartButton = screen->findChild<QPushButton*>(QStringLiteral("cartButton"));
         QVERIFY(cartButton->isVisible());
-        QCOMPARE(text(cartButton, "cartTotalLabel"), QStringLiteral("₺45.00"));
-        QCOMPARE(text(cartButton, "cartBadgeLabel"), QStringLiteral("3"));
+        QCOMPARE(labelText(cartButton, "cartTotalLabel"), QStringLiteral("₺45.00"));
+        QCOMPARE(labelText(cartButton, "cartBadgeLabel"), QStringLiteral("3"));
         QCOMPARE(lastSnackText(), QStringLiteral("Simit sepete eklendi"));
         QCOMPARE(ScaffoldMessenger::shownForTests().last().durationMs, 1000);
 
@@ -330,8 +325,8 @@ private Q_SLOTS:
         click(cartButton);
         BottomSheet* sheet = screen->cartSheet();
         QVERIFY(sheet);
-        QCOMPARE(text(sheet->content(), "cartTitleLabel"), QStringLiteral("Sepetim"));
-        QCOMPARE(text(sheet->content(), "cartSheetTotalLabel"), QStringLiteral("₺90.00"));
+        QCOMPARE(labelText(sheet->content(), "cartTitleLabel"), QStringLiteral("Sepetim"));
+        QCOMPARE(labelText(sheet->content(), "cartSheetTotalLabel"), QStringLiteral("₺90.00"));
         QCOMPARE(texts(sheet->content(), "cartLineNameLabel"),
                  (QStringList{"Çay", "Simit", "Sahlep"}));
         // Lines show the price exactly as received.
@@ -375,18 +370,18 @@ private Q_SLOTS:
         QVERIFY(first->isClosed());
         QPointer<BottomSheet> second = screen->cartSheet();
         QVERIFY(second && second != first);
-        QCOMPARE(text(sheetLine(screen, "Çay"), "cartLineQuantityLabel"), QStringLiteral("3"));
-        QCOMPARE(text(cartButton, "cartBadgeLabel"), QStringLiteral("3"));
+        QCOMPARE(labelText(sheetLine(screen, "Çay"), "cartLineQuantityLabel"), QStringLiteral("3"));
+        QCOMPARE(labelText(cartButton, "cartBadgeLabel"), QStringLiteral("3"));
 
         click(sheetLine(screen, "Çay")
                   ->findChild<QToolButton*>(QStringLiteral("cartLineMinusButton")));
         click(sheetLine(screen, "Çay")
                   ->findChild<QToolButton*>(QStringLiteral("cartLineMinusButton")));
         QVERIFY(screen->cartSheet());
-        QCOMPARE(text(sheetLine(screen, "Çay"), "cartLineQuantityLabel"), QStringLiteral("1"));
-        QCOMPARE(text(screen->cartSheet()->content(), "cartSheetTotalLabel"),
+        QCOMPARE(labelText(sheetLine(screen, "Çay"), "cartLineQuantityLabel"), QStringLiteral("1"));
+        QCOMPARE(labelText(screen->cartSheet()->content(), "cartSheetTotalLabel"),
                  QStringLiteral("₺12.50"));
-        QCOMPARE(text(cartButton, "cartTotalLabel"), QStringLiteral("₺12.50"));
+        QCOMPARE(labelText(cartButton, "cartTotalLabel"), QStringLiteral("₺12.50"));
 
         // The last unit goes: the sheet stays closed and the cart button disappears.
         click(sheetLine(screen, "Çay")
@@ -530,10 +525,7 @@ private Q_SLOTS:
     }
 
     void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("tr") << "tr";
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
+        testing::addLanguageRows();
     }
     void screenshots() {
         QFETCH(QString, language);

@@ -14,6 +14,7 @@
 #include "features/customer/presentation/screens/scanner_screen.h"
 #include "qr_image.h"
 #include "router.h"
+#include "data_rows.h"
 
 namespace {
 
@@ -215,10 +216,7 @@ private Q_SLOTS:
     }
 
     void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("tr") << "tr";
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
+        testing::addLanguageRows();
     }
     void screenshots() {
         QFETCH(QString, language);

@@ -49,10 +49,7 @@ struct Figures {
     QList<double> fetches, builds;  // every round's
 };
 
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

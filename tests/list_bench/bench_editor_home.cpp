@@ -17,8 +17,8 @@
 #include "menu_bench_support.h"
 #include "router.h"
 
-using menubench::median;
-using menubench::waitFor;
+using bench::median;
+using bench::waitFor;
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "features/admin/translations/presentation/language_settings_screen.h"
 #include "menu_bench_support.h"
 
-using menubench::median;
-using menubench::waitFor;
+using bench::median;
+using bench::waitFor;
 
 namespace {
 
@@ -120,7 +120,7 @@ class BenchMenuManagement : public QObject {
     // One turn with `products` products: the page opened on the menu, measured, and closed.
     static bool measure(AppFixture& f, int products, Samples& into) {
         menubench::seedMenu(f, 100, products);
-        auto* screen = menubench::pushPage<MenuManagementScreen>(f);
+        auto* screen = testing::pushPage<MenuManagementScreen>(f);
         if (!waitFor([&] { return !screen->isLoading(); })) return failed(1, products);
         screen->window()->resize(1280, 720);
         QCoreApplication::processEvents();

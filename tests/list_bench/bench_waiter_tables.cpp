@@ -27,10 +27,7 @@ struct Figures {
     QList<double> rebuilds;  // every round's
 };
 
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 // `count` tables over the three seeded table categories; every third has an open order of
 // three lines.

@@ -1,20 +1,17 @@
 #pragma once
 
 // What the benchmarks of the menu editing screens share: a restaurant's menu of a given
-// size in the backend, a wait that returns as soon as its condition holds, and medians.
+// size in the backend, and the sizes measured in turns.
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QList>
-#include <QTimer>
-
-#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app_fixture.h"
+#include "bench_spread.h"
+#include "bench_wait.h"
 #include "core/json/json.h"
 #include "main.h"
-#include "router.h"
+#include "pages.h"
 
 namespace menubench {
 
@@ -51,29 +48,9 @@ inline void seedMenu(AppFixture& f, int categories, int products) {
     }
 }
 
-// Runs the event loop until `done` holds (at most 20 s) and returns as soon as it does,
-// where QTRY_* would sleep on to the end of its step and count that as load time.
-template <typename Condition>
-bool waitFor(Condition done) {
-    QDeadlineTimer deadline(20000);
-    QTimer wake;  // so a wait for events that never come still looks at the deadline
-    wake.start(50);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Pushes `page` over the home as the settings menu does.
-template <typename Page>
-Page* pushPage(AppFixture& f) {
-    f.root();
-    auto* page = new Page;
-    AppRouter::router()->push(page);
-    QCoreApplication::processEvents();
-    return page;
-}
+using bench::median;
+using bench::waitFor;
+using testing::pushPage;
 
 // Measures with 20 products once, outside the figures (fonts, styles and the icon font are
 // loaded then), and then with 100 and 1,000 in turn, `turns` times, so that a machine that
@@ -87,11 +64,6 @@ bool takeTurns(int turns, Measure measure, Samples& small, Samples& large) {
         if (!measure(100, small) || !measure(1000, large)) return false;
     }
     return true;
-}
-
-inline double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace menubench

@@ -140,10 +140,10 @@ private Q_SLOTS:
     void zeroIsRefused() {
         open();
         slider()->setValue(0);
-        QVERIFY(clickButton(screen, "updatePricesButton"));
+        QVERIFY(click(screen, "updatePricesButton"));
         QCOMPARE(lastSnack(), QStringLiteral("Lütfen bir değişim oranı seçin"));
         QVERIFY(!AppDialog::current(f->root()));
-        QCOMPARE(countOf(f->server, "POST", "/products/bulk-update-prices"), 0);
+        QCOMPARE(requestCount(f->server, "POST", "/products/bulk-update-prices"), 0);
     }
 
     void apply_data() {
@@ -169,12 +169,12 @@ private Q_SLOTS:
         open();
         QTest::mouseClick(quickButton(quick), Qt::LeftButton);
         screen->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(category);
-        QVERIFY(clickButton(screen, "updatePricesButton"));
+        QVERIFY(click(screen, "updatePricesButton"));
         AppDialog* dialog = AppDialog::current(f->root());
         QVERIFY(dialog);
         QCOMPARE(labelText(dialog, "dialogTitle"), QStringLiteral("Onay"));
         QCOMPARE(labelText(dialog, "dialogMessage"), question);
-        QVERIFY(clickButton(dialog, "confirmButton"));
+        QVERIFY(click(dialog, "confirmButton"));
         // Busy while the request runs: a second press sends nothing more.
         auto* button = screen->findChild<BusyButton*>("updatePricesButton");
         QTRY_VERIFY(button->isBusy());
@@ -190,15 +190,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen);
         QCOMPARE(lastSnack(), QStringLiteral("Prices of %1 products updated.").arg(affected));
         QCOMPARE(lastSnackColor(), QColor::fromRgba(0xFF10B981));
-        QCOMPARE(countOf(f->server, "POST", "/products/bulk-update-prices"), 1);
+        QCOMPARE(requestCount(f->server, "POST", "/products/bulk-update-prices"), 1);
     }
 
     void declinedSendsNothing() {
         open();
-        QVERIFY(clickButton(screen, "updatePricesButton"));
-        QVERIFY(clickButton(AppDialog::current(f->root()), "cancelButton"));
+        QVERIFY(click(screen, "updatePricesButton"));
+        QVERIFY(click(AppDialog::current(f->root()), "cancelButton"));
         QCoreApplication::processEvents();
-        QCOMPARE(countOf(f->server, "POST", "/products/bulk-update-prices"), 0);
+        QCOMPARE(requestCount(f->server, "POST", "/products/bulk-update-prices"), 0);
         QVERIFY(screen);
     }
 
@@ -206,8 +206,8 @@ private Q_SLOTS:
         f->server.injectFault("POST", "/products/bulk-update-prices", Fault::withStatus(500));
         open();
         QTest::mouseClick(quickButton(50), Qt::LeftButton);
-        QVERIFY(clickButton(screen, "updatePricesButton"));
-        QVERIFY(clickButton(AppDialog::current(f->root()), "confirmButton"));
+        QVERIFY(click(screen, "updatePricesButton"));
+        QVERIFY(click(AppDialog::current(f->root()), "confirmButton"));
         QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));
         QCOMPARE(lastSnackColor(), QColor(0xF4, 0x43, 0x36));
         QVERIFY(screen);
@@ -220,8 +220,8 @@ private Q_SLOTS:
         f->server.injectFault("POST", "/products/bulk-update-prices",
                               Fault::withStatus(200, Json{{"affected_products", 3}}));
         open();
-        QVERIFY(clickButton(screen, "updatePricesButton"));
-        QVERIFY(clickButton(AppDialog::current(f->root()), "confirmButton"));
+        QVERIFY(click(screen, "updatePricesButton"));
+        QVERIFY(click(AppDialog::current(f->root()), "confirmButton"));
         QTRY_VERIFY(!screen);
         QCOMPARE(lastSnack(), QStringLiteral("Fiyatlar güncellendi"));
     }
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_VERIFY(combo->isVisibleTo(screen));
         QVERIFY(combo->count() > 1);
-        QCOMPARE(countOf(f->server, "POST", "/products/bulk-update-prices"), 0);
+        QCOMPARE(requestCount(f->server, "POST", "/products/bulk-update-prices"), 0);
     }
 };
 

@@ -105,8 +105,8 @@ class TestMenuManagement : public QObject {
         showTab(MenuManagementScreen::productsTab);
         if (editing) {
             screen->productsView()->searchField()->setText(QStringLiteral("Mercimek"));
-            if (!clickButton(screen->productsView(), "editProductButton")) return false;
-        } else if (!clickButton(screen, "addFloatingButton")) {
+            if (!click(screen->productsView(), "editProductButton")) return false;
+        } else if (!click(screen, "addFloatingButton")) {
             return false;
         }
         return QTest::qWaitFor([this] { return productForm() != nullptr; });
@@ -187,23 +187,23 @@ private Q_SLOTS:
         auto bulk = [&] { return !visible<QToolButton>(screen, "bulkPriceButton").isEmpty(); };
         auto deleteAll = [&] { return !visible<QToolButton>(screen, "deleteAllButton").isEmpty(); };
         QVERIFY(!bulk() && deleteAll());
-        const int before = countOf(f->server, "GET", "/products");
+        const int before = requestCount(f->server, "GET", "/products");
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(bulk() && deleteAll());
         showTab(MenuManagementScreen::templatesTab);
         QVERIFY(!bulk() && !deleteAll());
         // The template tab loads nothing of the lists; back on products they load again.
-        QCOMPARE(countOf(f->server, "GET", "/products"), before + 1);
+        QCOMPARE(requestCount(f->server, "GET", "/products"), before + 1);
         showTab(MenuManagementScreen::productsTab);
-        QCOMPARE(countOf(f->server, "GET", "/products"), before + 2);
+        QCOMPARE(requestCount(f->server, "GET", "/products"), before + 2);
         QVERIFY(bulk());
         // The add button adds a product on the product and template tabs, a category on
         // the first.
-        QVERIFY(clickButton(screen, "addFloatingButton"));
+        QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
         BottomSheet::of(productForm())->close();
         showTab(MenuManagementScreen::categoriesTab);
-        QVERIFY(clickButton(screen, "addFloatingButton"));
+        QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(categoryForm());
     }
 
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(badges(), expectedBadges);
         QTRY_VERIFY(f->server.lastRequest("POST", "/categories/reorder")->status != 0);
         QCoreApplication::processEvents();
-        QCOMPARE(countOf(f->server, "GET", "/categories"), 1);  // no reload after a move
+        QCOMPARE(requestCount(f->server, "GET", "/categories"), 1);  // no reload after a move
         QCOMPARE(badges(), expectedBadges);
     }
 
@@ -456,12 +456,12 @@ private Q_SLOTS:
             QCOMPARE(row->findChild<QToolButton*>("editProductButton")->isEnabled(), known);
             QCOMPARE(row->findChild<QToolButton*>("deleteProductButton")->isEnabled(), known);
         }
-        QVERIFY(clickButton(screen, "deleteAllButton"));
+        QVERIFY(click(screen, "deleteAllButton"));
         AppDialog* dialog = AppDialog::current(f->root());
         QVERIFY(dialog);
         QVERIFY2(labelText(dialog, "dialogMessage").startsWith(QStringLiteral("1 adet ürün")),
                  qPrintable(labelText(dialog, "dialogMessage")));
-        QVERIFY(clickButton(dialog, "confirmButton"));
+        QVERIFY(click(dialog, "confirmButton"));
         QTRY_COMPARE(lastSnack(), QStringLiteral("1 ürün silindi"));
         QCOMPARE(deletePaths(), QStringList{"/products/1"});
     }
@@ -572,7 +572,7 @@ private Q_SLOTS:
         fillProduct(form, QStringLiteral(" Ezogelin "), price);
         if (withPhoto) pickPhoto(form);
         const int loadsBefore = loads();
-        QVERIFY(clickButton(form, "saveButton"));
+        QVERIFY(click(form, "saveButton"));
         QTRY_VERIFY(f->server.lastRequest(method, path).has_value());
         const auto request = *f->server.lastRequest(method, path);
         QCOMPARE(request.path, path);
@@ -643,11 +643,11 @@ private Q_SLOTS:
         store().data()["categories"] = Json::array();
         open();
         showTab(MenuManagementScreen::productsTab);
-        QVERIFY(clickButton(screen, "addFloatingButton"));
+        QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
         QCOMPARE(productForm()->findChild<QComboBox*>("categoryCombo")->count(), 0);
         fillProduct(productForm(), QStringLiteral("Boza"), QStringLiteral("30"));
-        QVERIFY(clickButton(productForm(), "saveButton"));
+        QVERIFY(click(productForm(), "saveButton"));
         QTRY_VERIFY(f->server.lastRequest("POST", "/products").has_value());
         QVERIFY(f->server.lastRequest("POST", "/products")->json()["category_id"].is_null());
         // The backend wants a category: the form stays with what was typed.
@@ -676,12 +676,12 @@ private Q_SLOTS:
         QFETCH(QString, message);
         open();
         showTab(MenuManagementScreen::productsTab);
-        QVERIFY(clickButton(screen, "addFloatingButton"));
+        QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
         fillProduct(productForm(), QStringLiteral("Boza"), price);
-        QVERIFY(clickButton(productForm(), "saveButton"));
+        QVERIFY(click(productForm(), "saveButton"));
         QCOMPARE(lastSnack(), message);
-        QCOMPARE(countOf(f->server, "POST", "/products"), 0);
+        QCOMPARE(requestCount(f->server, "POST", "/products"), 0);
         QVERIFY(productForm());
         QCOMPARE(productForm()->priceText(), price);
         QCOMPARE(productForm()->name(), QStringLiteral("Boza"));
@@ -691,7 +691,7 @@ private Q_SLOTS:
         open();
         showTab(MenuManagementScreen::productsTab);
         f->server.injectFault("POST", "/products", Fault::delayed(400));
-        QVERIFY(clickButton(screen, "addFloatingButton"));
+        QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
         productForm()->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(0);
         fillProduct(productForm(), QStringLiteral("Boza"), QStringLiteral("30"));
@@ -701,7 +701,7 @@ private Q_SLOTS:
         save->click();
         QTest::mouseClick(save, Qt::LeftButton);
         QTRY_VERIFY(!productForm());
-        QCOMPARE(countOf(f->server, "POST", "/products"), 1);
+        QCOMPARE(requestCount(f->server, "POST", "/products"), 1);
     }
 
     void categorySaves_data() {
@@ -716,13 +716,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
         open();
-        QVERIFY(clickButton(screen, editing ? "editCategoryButton" : "addFloatingButton"));
+        QVERIFY(click(screen, editing ? "editCategoryButton" : "addFloatingButton"));
         QTRY_VERIFY(categoryForm());
         auto* name = categoryForm()->findChild<QLineEdit*>("categoryNameField");
         QCOMPARE(name->text(), editing ? QStringLiteral("Başlangıçlar") : QString());
         name->setText(QStringLiteral("Çorbalar "));
         const int loadsBefore = loads();
-        QVERIFY(clickButton(categoryForm(), "saveButton"));
+        QVERIFY(click(categoryForm(), "saveButton"));
         QVERIFY(categoryForm()->saveButton()->isBusy());
         QTRY_VERIFY(f->server.lastRequest(method, path).has_value());
         QCOMPARE(f->server.lastRequest(method, path)->json(), (Json{{"name", "Çorbalar "}}));
@@ -756,7 +756,7 @@ private Q_SLOTS:
         QWidget* form = nullptr;
         if (category) {
             open();
-            QVERIFY(clickButton(screen, "addFloatingButton"));
+            QVERIFY(click(screen, "addFloatingButton"));
             QTRY_VERIFY(categoryForm());
             form = categoryForm();
             name = form->findChild<QLineEdit*>("categoryNameField");
@@ -778,7 +778,7 @@ private Q_SLOTS:
         }
         f->server.injectFault(method, path, injected);
         const int loadsBefore = loads();
-        QVERIFY(clickButton(form, "saveButton"));
+        QVERIFY(click(form, "saveButton"));
         QTRY_VERIFY(f->server.lastRequest(method, path) &&
                     f->server.lastRequest(method, path)->status != 0);
         const std::string collection = category ? "categories" : "products";
@@ -801,7 +801,7 @@ private Q_SLOTS:
             QVERIFY2(lastSnack().contains(fault), qPrintable(lastSnack()));
             QVERIFY(!stored());
             // Nothing was sent again, to the route or anywhere else.
-            QCOMPARE(countOf(f->server, method, path), 1);
+            QCOMPARE(requestCount(f->server, method, path), 1);
             QCOMPARE(loads(), loadsBefore);
         }
         QVERIFY(category ? categoryForm() != nullptr : productForm() != nullptr);
@@ -826,9 +826,9 @@ private Q_SLOTS:
 
     void failedCategorySaveKeepsTheSheet() {
         open();
-        QVERIFY(clickButton(screen, "addFloatingButton"));
+        QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(categoryForm());
-        QVERIFY(clickButton(categoryForm(), "saveButton"));  // a blank name is refused
+        QVERIFY(click(categoryForm(), "saveButton"));  // a blank name is refused
         QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));
         QVERIFY(categoryForm());
         QVERIFY(!categoryForm()->saveButton()->isBusy());
@@ -863,7 +863,7 @@ private Q_SLOTS:
         if (failure == "reload") f->server.injectFault("GET", "/products", Fault::withStatus(503));
         const int loadsBefore = loads();
         // No question: the row goes at once.
-        QVERIFY(clickButton(screen, button));
+        QVERIFY(click(screen, button));
         QVERIFY(!AppDialog::current(f->root()));
         QTRY_VERIFY(f->server.lastRequest("DELETE", path).has_value());
         if (failure == "delete") {
@@ -906,7 +906,7 @@ private Q_SLOTS:
         const bool categories = tab == MenuManagementScreen::categoriesTab;
         const int count = categories ? 5 : 16;
         const QString noun = categories ? QStringLiteral("kategori") : QStringLiteral("ürün");
-        QVERIFY(clickButton(screen, "deleteAllButton"));
+        QVERIFY(click(screen, "deleteAllButton"));
         AppDialog* dialog = AppDialog::current(f->root());
         QVERIFY(dialog);
         QCOMPARE(labelText(dialog, "dialogTitle"), QStringLiteral("Tümünü Sil"));
@@ -916,7 +916,7 @@ private Q_SLOTS:
                      .arg(count)
                      .arg(noun));
         const int loadsBefore = loads();
-        QVERIFY(clickButton(dialog, approve ? "confirmButton" : "cancelButton"));
+        QVERIFY(click(dialog, approve ? "confirmButton" : "cancelButton"));
         if (!approve) {
             QCoreApplication::processEvents();
             QCOMPARE(deletePaths(), QStringList{});
@@ -933,7 +933,7 @@ private Q_SLOTS:
         store().data()["products"] = Json::array();
         open();
         showTab(MenuManagementScreen::productsTab);
-        QVERIFY(clickButton(screen, "deleteAllButton"));
+        QVERIFY(click(screen, "deleteAllButton"));
         QVERIFY(!AppDialog::current(f->root()));
         QCOMPARE(lastSnack(), QStringLiteral("Silinecek ürün yok"));
     }
@@ -942,9 +942,9 @@ private Q_SLOTS:
         store().remove("categories", 6);
         f->server.injectFault("DELETE", "/categories/3", Fault::withStatus(500));
         open();
-        QVERIFY(clickButton(screen, "deleteAllButton"));
+        QVERIFY(click(screen, "deleteAllButton"));
         const int loadsBefore = loads();
-        QVERIFY(clickButton(AppDialog::current(f->root()), "confirmButton"));
+        QVERIFY(click(AppDialog::current(f->root()), "confirmButton"));
         QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));
         QCOMPARE(lastSnackColor(), QColor(0xF4, 0x43, 0x36));
         QCOMPARE(deletePaths(), (QStringList{"/categories/1", "/categories/2", "/categories/3"}));
@@ -975,7 +975,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         open();
         showTab(MenuManagementScreen::productsTab);
-        QVERIFY(clickButton(screen, "bulkPriceButton"));
+        QVERIFY(click(screen, "bulkPriceButton"));
         AppDialog* dialog = AppDialog::current(f->root());
         QVERIFY(dialog);
         auto* field = dialog->findChild<QLineEdit*>("percentageField");
@@ -990,7 +990,7 @@ private Q_SLOTS:
                  sent >= 0 ? QStringLiteral("Fiyatlar artırılacak")
                            : QStringLiteral("Fiyatlar düşürülecek"));
         const int loadsBefore = loads();
-        QVERIFY(clickButton(dialog, "applyButton"));
+        QVERIFY(click(dialog, "applyButton"));
         QTRY_VERIFY(f->server.lastRequest("POST", "/products/bulk-update-prices").has_value());
         const Json body = f->server.lastRequest("POST", "/products/bulk-update-prices")->json();
         QVERIFY(body["percentage"].is_number_float());
@@ -1021,7 +1021,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         open();
         showTab(MenuManagementScreen::productsTab);
-        QVERIFY(clickButton(screen, "bulkPriceButton"));
+        QVERIFY(click(screen, "bulkPriceButton"));
         AppDialog* dialog = AppDialog::current(f->root());
         QVERIFY(dialog);
         auto* field = dialog->findChild<QLineEdit*>("percentageField");
@@ -1037,14 +1037,14 @@ private Q_SLOTS:
         QTest::mouseClick(apply, Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(AppDialog::current(f->root()), dialog);
-        QCOMPARE(countOf(f->server, "POST", "/products/bulk-update-prices"), 0);
+        QCOMPARE(requestCount(f->server, "POST", "/products/bulk-update-prices"), 0);
 
         // Corrected, it is taken again, and what is sent is what the field shows.
         field->setText(QStringLiteral("20"));
         QVERIFY(!field->property("invalid").toBool());
         QVERIFY(apply->isEnabled());
         QCOMPARE(labelText(dialog, "sliderLabel"), QStringLiteral("+20.0%"));
-        QVERIFY(clickButton(dialog, "applyButton"));
+        QVERIFY(click(dialog, "applyButton"));
         QTRY_VERIFY(f->server.lastRequest("POST", "/products/bulk-update-prices").has_value());
         QCOMPARE(
             f->server.lastRequest("POST", "/products/bulk-update-prices")->json()["percentage"],
@@ -1057,7 +1057,7 @@ private Q_SLOTS:
         f->signIn(QStringLiteral("admin"));
         open();
         showTab(MenuManagementScreen::productsTab);
-        QVERIFY(clickButton(screen, "bulkPriceButton"));
+        QVERIFY(click(screen, "bulkPriceButton"));
         AppDialog* dialog = AppDialog::current(f->root());
         QVERIFY(dialog);
         auto* label = dialog->findChild<QLabel*>("sliderLabel");
@@ -1071,18 +1071,18 @@ private Q_SLOTS:
                               Fault::withStatus(200, Json::object()));
         open();
         showTab(MenuManagementScreen::productsTab);
-        QVERIFY(clickButton(screen, "bulkPriceButton"));
-        QVERIFY(clickButton(AppDialog::current(f->root()), "applyButton"));
+        QVERIFY(click(screen, "bulkPriceButton"));
+        QVERIFY(click(AppDialog::current(f->root()), "applyButton"));
         QTRY_COMPARE(lastSnack(), QStringLiteral("Fiyatlar güncellendi (0 ürün)"));
     }
 
     void bulkPriceCancelledSendsNothing() {
         open();
         showTab(MenuManagementScreen::productsTab);
-        QVERIFY(clickButton(screen, "bulkPriceButton"));
-        QVERIFY(clickButton(AppDialog::current(f->root()), "cancelButton"));
+        QVERIFY(click(screen, "bulkPriceButton"));
+        QVERIFY(click(AppDialog::current(f->root()), "cancelButton"));
         QCoreApplication::processEvents();
-        QCOMPARE(countOf(f->server, "POST", "/products/bulk-update-prices"), 0);
+        QCOMPARE(requestCount(f->server, "POST", "/products/bulk-update-prices"), 0);
     }
 };
 

@@ -14,6 +14,8 @@
 #include "menu_test_support.h"
 #include "ui/bottom_sheet.h"
 #include "ui/network_image.h"
+#include "render_checks.h"
+#include "data_rows.h"
 
 using namespace menutest;
 
@@ -21,31 +23,9 @@ class TestMenuRender : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
 
-    void shot(const QString& name, const QString& language) {
-        // The pictures from the devserver's storage are in.
-        const bool pictures = QTest::qWaitFor(
-            [&] {
-                for (NetworkImage* image : f->root()->findChildren<NetworkImage*>())
-                    if (image->isVisible() && !image->isLoaded() && !image->hasFailed())
-                        return false;
-                return true;
-            },
-            3000);
-        if (!pictures) qWarning("%s: a picture was still loading", qPrintable(name));
-        QCoreApplication::processEvents();
-        AppFixture::screenshot(f->root(), name + QLatin1Char('-') + language);
-    }
+    void shot(const QString& name, const QString& language) { testing::shot(*f, name, language); }
 
-    void checkInside(QWidget* within) {
-        const QRect window = f->root()->rect();
-        for (QLabel* label : within->findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(f->root()) || label->text().isEmpty()) continue;
-            const QRect r(label->mapTo(f->root(), QPoint(0, 0)), label->size());
-            if (!window.intersects(r)) continue;  // scrolled out of view
-            QVERIFY2(r.left() >= 0 && r.right() <= window.right(),
-                     qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
-        }
-    }
+    void checkInside(QWidget* within) { testing::checkInside(*f, within); }
 
     void closeOverlays() {
         while (AppDialog* dialog = AppDialog::current(f->root())) dialog->close();
@@ -55,10 +35,7 @@ class TestMenuRender : public QObject {
 
 private Q_SLOTS:
     void screens_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Turkish") << "tr";
-        QTest::newRow("English") << "en";
-        QTest::newRow("Arabic") << "ar";
+        testing::addLanguageRows();
     }
     void screens() {
         QFETCH(QString, language);
@@ -76,7 +53,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!labelTexts(menu->productsView(), "productName").isEmpty());
         shot(QStringLiteral("menu-products"), language);
         checkInside(menu);
-        QVERIFY(clickButton(menu->productsView(), "editProductButton"));
+        QVERIFY(click(menu->productsView(), "editProductButton"));
         QTRY_VERIFY(f->root()->findChild<MenuProductForm*>());
         // The stored photo is in.
         QTRY_VERIFY(f->root()
@@ -86,10 +63,10 @@ private Q_SLOTS:
         shot(QStringLiteral("menu-product-sheet"), language);
         checkInside(f->root()->findChild<MenuProductForm*>());
         closeOverlays();
-        QVERIFY(clickButton(menu, "deleteAllButton"));
+        QVERIFY(click(menu, "deleteAllButton"));
         shot(QStringLiteral("menu-delete-all"), language);
         closeOverlays();
-        QVERIFY(clickButton(menu, "bulkPriceButton"));
+        QVERIFY(click(menu, "bulkPriceButton"));
         shot(QStringLiteral("menu-bulk-dialog"), language);
         checkInside(AppDialog::current(f->root()));
         closeOverlays();
@@ -116,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(f->root()->findChild<BottomSheet*>());
         shot(QStringLiteral("template-sheet"), language);
         checkInside(f->root()->findChild<BottomSheet*>());
-        QVERIFY(clickButton(f->root()->findChild<BottomSheet*>(), "addProductButton"));
+        QVERIFY(click(f->root()->findChild<BottomSheet*>(), "addProductButton"));
         QTRY_VERIFY(AppDialog::current(f->root()));
         shot(QStringLiteral("template-category-choice"), language);
         closeOverlays();

@@ -50,7 +50,7 @@ class TestTemplateMenus : public QObject {
     bool addProduct(const QString& name) {
         for (QWidget* tile : visible<QWidget>(sheet(), "templateProductTile")) {
             if (labelText(tile, "templateProductName") == name)
-                return clickButton(tile, "addProductButton");
+                return click(tile, "addProductButton");
         }
         return false;
     }
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(retry->text(), QStringLiteral("Tekrar Dene"));
         // A retry that fails again keeps the error; one that goes through clears it.
         QTest::mouseClick(retry, Qt::LeftButton);
-        QTRY_COMPARE(countOf(f->server, "GET", path), 2);
+        QTRY_COMPARE(requestCount(f->server, "GET", path), 2);
         QTRY_VERIFY(!retry->isBusy());
         QVERIFY(!body->errorText().isEmpty());
         f->server.clearFaults();
@@ -166,21 +166,21 @@ private Q_SLOTS:
         QFETCH(QString, message);
         open();
         QVERIFY(openSheet(shown));
-        QVERIFY(clickButton(sheet(), "addAllButton"));
+        QVERIFY(click(sheet(), "addAllButton"));
         const QString path = QStringLiteral("/templates/categories/%1/copy").arg(id);
         QTRY_VERIFY(f->server.lastRequest("POST", path).has_value());
         QCOMPARE(f->server.lastRequest("POST", path)->json(), (Json{{"copy_products", true}}));
         QTRY_COMPARE(lastSnack(), message);
         QCOMPARE(lastSnackColor(), QColor::fromRgba(0xFF10B981));
         QTRY_VERIFY(!sheet());
-        QCOMPARE(countOf(f->server, "GET", "/templates/categories"), 1);  // nothing reloaded
+        QCOMPARE(requestCount(f->server, "GET", "/templates/categories"), 1);  // nothing reloaded
     }
 
     void failedCategoryCopyKeepsTheSheet() {
         f->server.injectFault("POST", "/templates/categories/<id>/copy", Fault::withStatus(500));
         open();
         QVERIFY(openSheet(QStringLiteral("Salatalar")));
-        QVERIFY(clickButton(sheet(), "addAllButton"));
+        QVERIFY(click(sheet(), "addAllButton"));
         QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));
         QCOMPARE(lastSnackColor(), QColor(0xF4, 0x43, 0x36));
         QVERIFY(sheet());
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(labelTexts(choice, "categoryChoiceName"),
                  (QStringList{"Başlangıçlar", "Ana Yemekler", "Pizzalar", "Tatlılar", "İçecekler",
                               "Kahvaltı"}));
-        QVERIFY(clickButton(choice, "categoryChoiceButton", 1));
+        QVERIFY(click(choice, "categoryChoiceButton", 1));
         QTRY_VERIFY(f->server.lastRequest("POST", "/templates/products/4/copy").has_value());
         QCOMPARE(f->server.lastRequest("POST", "/templates/products/4/copy")->json(),
                  (Json{{"category_id", 2}}));
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(sheet());
         QVERIFY(addProduct(QStringLiteral("Tavuk Burger")));
         QTRY_VERIFY(AppDialog::current(f->root()));
-        QVERIFY(clickButton(AppDialog::current(f->root()), "categoryChoiceButton", 0));
+        QVERIFY(click(AppDialog::current(f->root()), "categoryChoiceButton", 0));
         QTRY_COMPARE(lastSnack(), QStringLiteral("Tavuk Burger eklendi!"));
     }
 
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QTRY_VERIFY(AppDialog::current(f->root()));
         AppDialog::current(f->root())->close();
         QCoreApplication::processEvents();
-        QCOMPARE(countOf(f->server, "POST", "/templates/products/6/copy"), 0);
+        QCOMPARE(requestCount(f->server, "POST", "/templates/products/6/copy"), 0);
         QCOMPARE(snackTexts(), QStringList{});
     }
 
@@ -244,7 +244,7 @@ private Q_SLOTS:
             QCOMPARE(lastSnackColor(), QColor(0xF4, 0x43, 0x36));
         }
         QVERIFY(!AppDialog::current(f->root()));
-        QCOMPARE(countOf(f->server, "POST", "/templates/products/7/copy"), 0);
+        QCOMPARE(requestCount(f->server, "POST", "/templates/products/7/copy"), 0);
     }
 
     void failedProductCopy() {
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(openSheet(QStringLiteral("Salatalar")));
         QVERIFY(addProduct(QStringLiteral("Sezar Salata")));
         QTRY_VERIFY(AppDialog::current(f->root()));
-        QVERIFY(clickButton(AppDialog::current(f->root()), "categoryChoiceButton", 0));
+        QVERIFY(click(AppDialog::current(f->root()), "categoryChoiceButton", 0));
         QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));
         QVERIFY(sheet());
     }
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!area->isRefreshing());
         QVERIFY(!body->errorText().isEmpty());
         QVERIFY(!visible<QWidget>(body, "templateErrorText").isEmpty());
-        QCOMPARE(countOf(f->server, "GET", "/templates/categories"), 2);
+        QCOMPARE(requestCount(f->server, "GET", "/templates/categories"), 2);
     }
 };
 

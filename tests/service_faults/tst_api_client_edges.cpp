@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "api_failure.h"
 #include "await.h"
 #include "core/network/api_client.h"
 #include "scripted_http_server.h"
@@ -119,14 +120,7 @@ private:
     QByteArray m_request;
 };
 
-std::optional<ApiException> failureOf(QCoro::Task<ApiResponse> task) {
-    try {
-        testing::await(std::move(task));
-    } catch (const ApiException& e) {
-        return e;
-    }
-    return std::nullopt;
-}
+using testing::failureOf;
 
 void pointAt(quint16 port) {
     qputenv("DAVAVI_API_BASE_URL", QStringLiteral("http://127.0.0.1:%1/api").arg(port).toUtf8());

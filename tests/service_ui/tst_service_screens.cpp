@@ -28,6 +28,7 @@
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/widgets.h"
+#include "data_rows.h"
 
 using namespace servicetest;
 using devserver::Fault;
@@ -460,10 +461,7 @@ private Q_SLOTS:
     // Each list while it is pulled and while its reload runs, in Turkish, English and Arabic
     // (right to left), drawn to $DAVAVI_SCREENSHOT_DIR when it is set.
     void screenshots_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("tr") << "tr";
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
+        testing::addLanguageRows();
     }
     void screenshots() {
         QFETCH(QString, language);

@@ -2,10 +2,13 @@
 
 #include "features/admin/app_settings/presentation/about_screen.h"
 
-#include "settings_test_support.h"
+#include "finders.h"
+#include "pages.h"
+#include "render_checks.h"
+#include "requests.h"
 #include "ui/localization_scope.h"
 
-using namespace settingstest;
+using namespace testing;
 
 // The About page: only its labels follow the language; its values and the rights notice
 // stay the same, and it asks the backend nothing.

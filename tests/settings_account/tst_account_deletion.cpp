@@ -7,13 +7,16 @@
 
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
 #include "in_view.h"
-#include "settings_test_support.h"
+#include "finders.h"
+#include "pages.h"
+#include "render_checks.h"
+#include "requests.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
-using namespace settingstest;
+using namespace testing;
 using devserver::Fault;
 using devserver::Json;
 

@@ -7,11 +7,14 @@
 
 #include "features/admin/translations/presentation/language_card.h"
 #include "features/admin/translations/presentation/language_settings_screen.h"
-#include "settings_test_support.h"
+#include "finders.h"
+#include "pages.h"
+#include "render_checks.h"
+#include "requests.h"
 #include "ui/dialog.h"
 #include "ui/pull_to_refresh.h"
 
-using namespace settingstest;
+using namespace testing;
 using devserver::Fault;
 using devserver::Json;
 

@@ -10,11 +10,14 @@
 #include "core/storage/preferences.h"
 #include "features/admin/app_settings/presentation/language_bottom_sheet.h"
 #include "l10n/app_localizations.h"
-#include "settings_test_support.h"
+#include "finders.h"
+#include "pages.h"
+#include "render_checks.h"
+#include "requests.h"
 #include "ui/bottom_sheet.h"
 #include "ui/localization_scope.h"
 
-using namespace settingstest;
+using namespace testing;
 
 // The interface-language sheet: its 42 rows and their search, the current language's chip
 // and mark, and the opener that applies a tapped language and closes the sheet.

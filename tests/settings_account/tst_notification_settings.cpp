@@ -3,10 +3,13 @@
 #include "core/services/firebase_service.h"
 #include "core/storage/preferences.h"
 #include "features/admin/app_settings/presentation/notification_settings_screen.h"
-#include "settings_test_support.h"
+#include "finders.h"
+#include "pages.h"
+#include "render_checks.h"
+#include "requests.h"
 #include "ui/switch.h"
 
-using namespace settingstest;
+using namespace testing;
 using devserver::Json;
 
 // The notification settings page: the three switches read from and stored on the device

@@ -14,9 +14,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include "settings_test_support.h"
+#include "finders.h"
+#include "pages.h"
+#include "render_checks.h"
+#include "requests.h"
+#include "data_rows.h"
 
-using namespace settingstest;
+using namespace testing;
 
 // Draws the settings and account screens in Turkish, English and Arabic with the demo data
 // (PNG files when DAVAVI_SCREENSHOT_DIR is set) and checks that no text is laid out off
@@ -25,23 +29,11 @@ class TestSettingsAccountRender : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
 
-    void checkInside(QWidget* within) {
-        const QRect window = f->root()->rect();
-        for (QLabel* label : within->findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(f->root()) || label->text().isEmpty()) continue;
-            const QRect r(label->mapTo(f->root(), QPoint(0, 0)), label->size());
-            if (!window.intersects(r)) continue;
-            QVERIFY2(r.left() >= 0 && r.right() <= window.right(),
-                     qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
-        }
-    }
+    void checkInside(QWidget* within) { testing::checkInside(*f, within); }
 
 private Q_SLOTS:
     void screens_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Turkish") << "tr";
-        QTest::newRow("English") << "en";
-        QTest::newRow("Arabic") << "ar";
+        testing::addLanguageRows();
     }
     void screens() {
         QFETCH(QString, language);

@@ -3,9 +3,12 @@
 
 #include "features/admin/app_settings/presentation/theme_settings_screen.h"
 #include "in_view.h"
-#include "settings_test_support.h"
+#include "finders.h"
+#include "pages.h"
+#include "render_checks.h"
+#include "requests.h"
 
-using namespace settingstest;
+using namespace testing;
 using devserver::Fault;
 using devserver::Json;
 

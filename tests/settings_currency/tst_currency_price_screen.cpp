@@ -17,12 +17,15 @@
 #include "features/admin/currency/presentation/currency_price_management_screen.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
-#include "settings_test_support.h"
+#include "debug_console.h"
+#include "finders.h"
+#include "requests.h"
 #include "ui/localization_scope.h"
 
 using devserver::Fault;
 using devserver::Json;
 using namespace settingstest;
+using namespace testing;
 
 namespace {
 

@@ -15,31 +15,24 @@
 #include "features/admin/custom_domain/presentation/domain_settings_screen.h"
 #include "main.h"
 #include "router.h"
-#include "settings_test_support.h"
+#include "debug_console.h"
+#include "finders.h"
+#include "requests.h"
 #include "ui/dialog.h"
+#include "render_checks.h"
+#include "data_rows.h"
 
 using devserver::Json;
 using namespace settingstest;
+using namespace testing;
 
 class TestSettingsRenders : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
 
-    void shot(const QString& name, const QString& language) {
-        QCoreApplication::processEvents();
-        AppFixture::screenshot(f->root(), name + QLatin1Char('-') + language);
-    }
+    void shot(const QString& name, const QString& language) { testing::shot(*f, name, language); }
 
-    void checkInside(QWidget* within) {
-        const QRect window = f->root()->rect();
-        for (QLabel* label : within->findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(f->root()) || label->text().isEmpty()) continue;
-            const QRect r(label->mapTo(f->root(), QPoint(0, 0)), label->size());
-            if (!window.intersects(r)) continue;
-            QVERIFY2(r.left() >= 0 && r.right() <= window.right(),
-                     qPrintable(label->objectName() + QStringLiteral(": ") + label->text()));
-        }
-    }
+    void checkInside(QWidget* within) { testing::checkInside(*f, within); }
 
     template <typename Screen>
     Screen* push(Screen* screen) {
@@ -66,10 +59,7 @@ private Q_SLOTS:
     void cleanup() { f.reset(); }
 
     void screens_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Turkish") << "tr";
-        QTest::newRow("English") << "en";
-        QTest::newRow("Arabic") << "ar";
+        testing::addLanguageRows();
     }
     void screens() {
         QFETCH(QString, language);

@@ -14,7 +14,9 @@
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "router.h"
-#include "settings_test_support.h"
+#include "debug_console.h"
+#include "finders.h"
+#include "requests.h"
 #include "ui/localization_scope.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/reorderable_list.h"
@@ -23,6 +25,7 @@
 using devserver::Fault;
 using devserver::Json;
 using namespace settingstest;
+using namespace testing;
 
 class TestCurrencySettingsScreen : public QObject {
     Q_OBJECT

@@ -7,11 +7,13 @@
 #include "await.h"
 #include "core/di/injection.h"
 #include "core/services/domain_subscription_service.h"
-#include "settings_test_support.h"
+#include "debug_console.h"
+#include "finders.h"
+#include "requests.h"
 
 using devserver::Fault;
 using devserver::Json;
-using settingstest::DebugConsole;
+using testing::DebugConsole;
 
 namespace {
 

@@ -16,13 +16,15 @@
 #include "features/admin/custom_domain/presentation/domain_settings_screen.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
-#include "settings_test_support.h"
+#include "debug_console.h"
+#include "finders.h"
+#include "requests.h"
 #include "ui/dialog.h"
 #include "ui/localization_scope.h"
 #include "ui/reorderable_list.h"
 
 using devserver::Json;
-using namespace settingstest;
+using namespace testing;
 
 class TestSettingsFlow : public QObject {
     Q_OBJECT
