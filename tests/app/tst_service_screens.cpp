@@ -11,6 +11,7 @@
 #include <engine/messenger.h>
 
 #include "app_fixture.h"
+#include "data_rows.h"
 #include "devserver/data_store.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
 #include "features/admin/orders/presentation/order_card.h"
@@ -28,7 +29,6 @@
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/widgets.h"
-#include "data_rows.h"
 
 using namespace servicetest;
 using devserver::Fault;
@@ -460,9 +460,7 @@ private Q_SLOTS:
 
     // Each list while it is pulled and while its reload runs, in Turkish, English and Arabic
     // (right to left), drawn to $DAVAVI_SCREENSHOT_DIR when it is set.
-    void screenshots_data() {
-        testing::addLanguageRows();
-    }
+    void screenshots_data() { testing::addLanguageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");

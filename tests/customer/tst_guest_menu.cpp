@@ -13,15 +13,15 @@
 
 #include "app_fixture.h"
 #include "core/images/network_image_cache.h"
+#include "data_rows.h"
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "features/customer/presentation/widgets/cached_network_image.h"
+#include "finders.h"
 #include "router.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"
-#include "data_rows.h"
-#include "finders.h"
 
 using devserver::Fault;
 
@@ -524,9 +524,7 @@ private Q_SLOTS:
         QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("menuHeaderBackground"))->isVisible());
     }
 
-    void screenshots_data() {
-        testing::addLanguageRows();
-    }
+    void screenshots_data() { testing::addLanguageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         f.reset();

@@ -9,12 +9,12 @@
 
 #include "app_fixture.h"
 #include "core/scanner/scanner_controller.h"
+#include "data_rows.h"
 #include "fake_camera.h"
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "features/customer/presentation/screens/scanner_screen.h"
 #include "qr_image.h"
 #include "router.h"
-#include "data_rows.h"
 
 namespace {
 
@@ -215,9 +215,7 @@ private Q_SLOTS:
         QVERIFY(align->geometry().bottom() < staff->geometry().top());
     }
 
-    void screenshots_data() {
-        testing::addLanguageRows();
-    }
+    void screenshots_data() { testing::addLanguageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         f.reset();

@@ -7,6 +7,7 @@
 #include "await.h"
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
+#include "data_rows.h"
 #include "editor_test_support.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "features/menu/presentation/template_menu_screen.h"
@@ -15,7 +16,6 @@
 #include "router.h"
 #include "ui/image_cropper.h"
 #include "ui/network_image.h"
-#include "data_rows.h"
 
 using namespace editortest;
 using devserver::DevServer;
@@ -157,7 +157,8 @@ private Q_SLOTS:
         QCOMPARE(productCards(screen).size(), 4);
         QWidget* lentil = productCard(screen, 1);
         QCOMPARE(labelText(lentil, QStringLiteral("productPriceText")), QStringLiteral("₺45.50"));
-        QCOMPARE(labelText(lentil, QStringLiteral("productCategoryText")), QStringLiteral("Çorbalar"));
+        QCOMPARE(labelText(lentil, QStringLiteral("productCategoryText")),
+                 QStringLiteral("Çorbalar"));
         QVERIFY(qobject_cast<NetworkImage*>(
             lentil->findChild<QWidget*>(QStringLiteral("productImage"))));
         QWidget* ezogelin = productCard(screen, 2);
@@ -168,7 +169,8 @@ private Q_SLOTS:
         QVERIFY(
             ezogelin->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
         QWidget* old = productCard(screen, 3);
-        QCOMPARE(labelText(old, QStringLiteral("productCategoryText")), QStringLiteral("Bilinmeyen"));
+        QCOMPARE(labelText(old, QStringLiteral("productCategoryText")),
+                 QStringLiteral("Bilinmeyen"));
         QVERIFY(!old->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
     }
 
@@ -668,7 +670,8 @@ private Q_SLOTS:
                  QStringLiteral("Çorbalar"));
         QCOMPARE(fresh->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->count(), 3);
         QCOMPARE(fresh->photoArea()->shown(), QStringLiteral("placeholder"));
-        QCOMPARE(labelText(fresh, QStringLiteral("imagePlaceholderText")), QStringLiteral("Resim Ekle"));
+        QCOMPARE(labelText(fresh, QStringLiteral("imagePlaceholderText")),
+                 QStringLiteral("Resim Ekle"));
         QCOMPARE(fresh->findChild<QPushButton*>(QStringLiteral("saveButton"))->text(),
                  QStringLiteral("Ekle"));
     }
@@ -982,9 +985,7 @@ private Q_SLOTS:
 
     // ---- how it looks (run with DAVAVI_SCREENSHOT_DIR set)
 
-    void renders_data() {
-        testing::addLanguageRows();
-    }
+    void renders_data() { testing::addLanguageRows(); }
     void renders() {
         QFETCH(QString, language);
         if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");

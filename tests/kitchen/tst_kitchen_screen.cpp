@@ -13,13 +13,13 @@
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
 #include "core/theme/app_theme.h"
+#include "data_rows.h"
 #include "devserver/orders_logic.h"
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "floor_test_helpers.h"
 #include "l10n/app_localizations.h"
 #include "ui/localization_scope.h"
 #include "ui/widgets.h"
-#include "data_rows.h"
 
 using namespace floortest;
 using devserver::Fault;
@@ -574,9 +574,7 @@ private Q_SLOTS:
     }
 
     // Every status on the board, in Turkish, English and Arabic.
-    void screenshots_data() {
-        testing::addLanguageRows();
-    }
+    void screenshots_data() { testing::addLanguageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         setLanguage(language);

@@ -12,6 +12,7 @@
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
+#include "data_rows.h"
 #include "devserver/orders_logic.h"
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
 #include "features/waiter/presentation/widgets/waiter_product_picker.h"
@@ -22,7 +23,6 @@
 #include "ui/dialog.h"
 #include "ui/network_image.h"
 #include "ui/widgets.h"
-#include "data_rows.h"
 
 using namespace floortest;
 using devserver::Fault;
@@ -867,9 +867,7 @@ private Q_SLOTS:
         QVERIFY(ScaffoldMessenger::shownForTests().isEmpty());
     }
 
-    void screenshots_data() {
-        testing::addLanguageRows();
-    }
+    void screenshots_data() { testing::addLanguageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         f->root();

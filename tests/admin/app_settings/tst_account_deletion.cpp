@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
-#include "in_view.h"
 #include "finders.h"
+#include "in_view.h"
 #include "pages.h"
 #include "render_checks.h"
 #include "requests.h"

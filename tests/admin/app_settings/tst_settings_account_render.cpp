@@ -14,11 +14,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include "data_rows.h"
 #include "finders.h"
 #include "pages.h"
 #include "render_checks.h"
 #include "requests.h"
-#include "data_rows.h"
 
 using namespace testing;
 
@@ -32,9 +33,7 @@ class TestSettingsAccountRender : public QObject {
     void checkInside(QWidget* within) { testing::checkInside(*f, within); }
 
 private Q_SLOTS:
-    void screens_data() {
-        testing::addLanguageRows();
-    }
+    void screens_data() { testing::addLanguageRows(); }
     void screens() {
         QFETCH(QString, language);
         f = std::make_unique<AppFixture>(language);

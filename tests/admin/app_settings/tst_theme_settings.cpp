@@ -2,8 +2,8 @@
 #include <QtTest>
 
 #include "features/admin/app_settings/presentation/theme_settings_screen.h"
-#include "in_view.h"
 #include "finders.h"
+#include "in_view.h"
 #include "pages.h"
 #include "render_checks.h"
 #include "requests.h"

@@ -14,12 +14,12 @@
 #include "app_fixture.h"
 #include "bidi_order.h"
 #include "currency_test_support.h"
-#include "features/admin/currency/presentation/currency_price_management_screen.h"
-#include "l10n/app_localizations.h"
-#include "router.h"
 #include "debug_console.h"
+#include "features/admin/currency/presentation/currency_price_management_screen.h"
 #include "finders.h"
+#include "l10n/app_localizations.h"
 #include "requests.h"
+#include "router.h"
 #include "ui/localization_scope.h"
 
 using devserver::Fault;

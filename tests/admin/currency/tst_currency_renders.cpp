@@ -10,17 +10,17 @@
 
 #include "app_fixture.h"
 #include "currency_test_support.h"
+#include "data_rows.h"
+#include "debug_console.h"
 #include "features/admin/currency/presentation/currency_price_management_screen.h"
 #include "features/admin/currency/presentation/currency_settings_screen.h"
 #include "features/admin/custom_domain/presentation/domain_settings_screen.h"
-#include "main.h"
-#include "router.h"
-#include "debug_console.h"
 #include "finders.h"
-#include "requests.h"
-#include "ui/dialog.h"
+#include "main.h"
 #include "render_checks.h"
-#include "data_rows.h"
+#include "requests.h"
+#include "router.h"
+#include "ui/dialog.h"
 
 using devserver::Json;
 using namespace settingstest;
@@ -58,9 +58,7 @@ class TestSettingsRenders : public QObject {
 private Q_SLOTS:
     void cleanup() { f.reset(); }
 
-    void screens_data() {
-        testing::addLanguageRows();
-    }
+    void screens_data() { testing::addLanguageRows(); }
     void screens() {
         QFETCH(QString, language);
         f = std::make_unique<AppFixture>(language);

@@ -12,13 +12,13 @@
 #include <QToolButton>
 
 #include "app_fixture.h"
+#include "debug_console.h"
 #include "features/admin/currency/presentation/currency_settings_screen.h"
 #include "features/admin/custom_domain/presentation/domain_settings_screen.h"
-#include "l10n/app_localizations.h"
-#include "router.h"
-#include "debug_console.h"
 #include "finders.h"
+#include "l10n/app_localizations.h"
 #include "requests.h"
+#include "router.h"
 #include "ui/dialog.h"
 #include "ui/localization_scope.h"
 #include "ui/reorderable_list.h"

@@ -8,12 +8,12 @@
 #include <QStackedWidget>
 
 #include "app_fixture.h"
-#include "features/admin/custom_domain/presentation/domain_settings_screen.h"
-#include "l10n/app_localizations.h"
-#include "router.h"
 #include "debug_console.h"
+#include "features/admin/custom_domain/presentation/domain_settings_screen.h"
 #include "finders.h"
+#include "l10n/app_localizations.h"
 #include "requests.h"
+#include "router.h"
 #include "ui/dialog.h"
 #include "ui/localization_scope.h"
 

@@ -7,15 +7,15 @@
 
 #include "admin_test_support.h"
 #include "app_fixture.h"
+#include "data_rows.h"
 #include "devserver/orders_logic.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
 #include "features/admin/orders/presentation/order_card.h"
 #include "features/admin/orders/presentation/order_detail_modal.h"
 #include "main.h"
+#include "render_checks.h"
 #include "shared/models/order_model.h"
 #include "ui/dialog.h"
-#include "render_checks.h"
-#include "data_rows.h"
 
 using namespace admintest;
 
@@ -56,9 +56,7 @@ class TestAdminScreens : public QObject {
     void checkInside(QWidget* within) { testing::checkInside(*f, within); }
 
 private Q_SLOTS:
-    void screens_data() {
-        testing::addLanguageRows();
-    }
+    void screens_data() { testing::addLanguageRows(); }
     void screens() {
         QFETCH(QString, language);
         f = std::make_unique<AppFixture>(language);

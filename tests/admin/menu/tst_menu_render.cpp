@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "data_rows.h"
 #include "features/admin/menu/presentation/menu_forms.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/menu/presentation/menu_products_tab.h"
@@ -12,10 +13,9 @@
 #include "features/menu/presentation/template_menu_body.h"
 #include "features/menu/presentation/template_menu_screen.h"
 #include "menu_test_support.h"
+#include "render_checks.h"
 #include "ui/bottom_sheet.h"
 #include "ui/network_image.h"
-#include "render_checks.h"
-#include "data_rows.h"
 
 using namespace menutest;
 
@@ -34,9 +34,7 @@ class TestMenuRender : public QObject {
     }
 
 private Q_SLOTS:
-    void screens_data() {
-        testing::addLanguageRows();
-    }
+    void screens_data() { testing::addLanguageRows(); }
     void screens() {
         QFETCH(QString, language);
         f = std::make_unique<AppFixture>(language);

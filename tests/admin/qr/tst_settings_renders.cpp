@@ -3,16 +3,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "data_rows.h"
 #include "features/admin/qr/presentation/qr_code_form.h"
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
 #include "features/admin/qr/presentation/qr_detail_screen.h"
 #include "main.h"
+#include "render_checks.h"
 #include "settings_menu_support.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
-#include "render_checks.h"
-#include "data_rows.h"
 
 using namespace settingstest;
 
@@ -50,9 +50,7 @@ class TestSettingsRenders : public QObject {
 private Q_SLOTS:
     void cleanup() { f.reset(); }
 
-    void screens_data() {
-        testing::addLanguageRows();
-    }
+    void screens_data() { testing::addLanguageRows(); }
     void screens() {
         QFETCH(QString, language);
         f = std::make_unique<AppFixture>(language);

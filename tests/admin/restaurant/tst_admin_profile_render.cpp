@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "data_rows.h"
 #include "devserver/orders_logic.h"
 #include "features/admin/restaurant/presentation/reports_screen.h"
 #include "features/admin/restaurant/presentation/restaurant_settings_screen.h"
@@ -17,11 +18,10 @@
 #include "main.h"
 #include "photo_pick.h"
 #include "profile_test_support.h"
+#include "render_checks.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 #include "ui/switch.h"
-#include "render_checks.h"
-#include "data_rows.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -72,9 +72,7 @@ class TestAdminProfileRender : public QObject {
 private Q_SLOTS:
     void initTestCase() { testing::registerFileSelector(); }
 
-    void screens_data() {
-        testing::addLanguageRows();
-    }
+    void screens_data() { testing::addLanguageRows(); }
     void screens() {
         QFETCH(QString, language);
         f = std::make_unique<AppFixture>(language);

@@ -43,12 +43,14 @@ class TestRestaurantScreen : public QObject {
         return visibleOne<ToggleSwitch>(screen, QStringLiteral("customerCanOrderSwitch"));
     }
     void save() {
-        QTest::mouseClick(visibleOne<BusyButton>(screen, QStringLiteral("saveButton")), Qt::LeftButton);
+        QTest::mouseClick(visibleOne<BusyButton>(screen, QStringLiteral("saveButton")),
+                          Qt::LeftButton);
     }
     bool pickLogo(bool confirmCrop = true) {
         testing::answerFileDialog(
             testing::writePicture(pictures, QStringLiteral("wide.png"), QSize(900, 500)));
-        QTest::mouseClick(visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar")), Qt::LeftButton);
+        QTest::mouseClick(visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar")),
+                          Qt::LeftButton);
         return testing::finishCrop(screen, confirmCrop);
     }
     // The text fields and file names of the last multipart save.
@@ -101,7 +103,8 @@ private Q_SLOTS:
         QCOMPARE(field("emailField")->text(), QStringLiteral("info@demo-restoran.test"));
         QCOMPARE(field("addressField")->layoutDirection(), Qt::LeftToRight);
         QVERIFY(allowSwitch()->isChecked());
-        QTRY_VERIFY(!visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar"))->showsPlaceholder());
+        QTRY_VERIFY(
+            !visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar"))->showsPlaceholder());
         field("addressField")->setText(QStringLiteral("Moda Cd. 5"));
         save();
         QTRY_VERIFY(!screen);
@@ -145,7 +148,8 @@ private Q_SLOTS:
         open();
         QTest::mouseClick(allowSwitch(), Qt::LeftButton);
         QCOMPARE(screen->allowCustomerOrders(), !shown);
-        QCOMPARE(requestCount(f->server, "PUT", QStringLiteral("/restaurant")), 1);  // nothing sent yet
+        QCOMPARE(requestCount(f->server, "PUT", QStringLiteral("/restaurant")),
+                 1);  // nothing sent yet
         save();
         QTRY_VERIFY(!screen);
         QCOMPARE(f->server.lastRequest("PUT", QStringLiteral("/restaurant"))

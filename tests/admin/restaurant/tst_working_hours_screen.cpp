@@ -165,7 +165,8 @@ private Q_SLOTS:
         settings()["working_hours"] = hours;
         open();
         QCOMPARE(screen->hours().custom, custom);
-        QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(), custom);
+        QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(),
+                 custom);
         QCOMPARE(visible<QCheckBox>(screen, QStringLiteral("closedCheckBox")).size(),
                  custom ? 7 : 0);
     }
@@ -286,7 +287,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isSaving());
         QVERIFY(lastSnack().startsWith(l10n()->errorWithMessage(QString())));
         QVERIFY(screen && screen->hours().custom);
-        QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(), true);
+        QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(),
+                 true);
         f->server.clearFaults();
         QTest::mouseClick(saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen);
