@@ -1,4 +1,8 @@
-# add_app_test(name SOURCES a.cpp ... LIBS lib ... [XVFB] [TIMEOUT s])
+# add_app_test(name SOURCES a.cpp ... LIBS lib ... [ENV VAR=value ...] [TIMEOUT s])
+#
+# A test may take TIMEOUT seconds; without it, APP_TEST_TIMEOUT as the test's folder (or a
+# folder above it) set it, else 300. A folder sets its default once at its top, and a test
+# names its own only where it needs more.
 #
 # Every test runs with a fresh HOME and a private 0700 XDG_RUNTIME_DIR under the build
 # tree, English-neutral C.UTF-8 locale and the offscreen platform, so nothing leaks
@@ -17,7 +21,11 @@ function(add_app_test name)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    if(APP_TEST_TIMEOUT)
+      set(T_TIMEOUT ${APP_TEST_TIMEOUT})
+    else()
+      set(T_TIMEOUT 300)
+    endif()
   endif()
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   add_test(NAME ${name}

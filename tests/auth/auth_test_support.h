@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
@@ -12,38 +11,19 @@
 #include "app_fixture.h"
 #include "core/json/json.h"
 #include "core/storage/preferences.h"
+#include "data_rows.h"
+#include "debug_console.h"
+#include "finders.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "ui/localization_scope.h"
-#include "ui/snack_bar.h"
 
-// What the sign-in tests share: the debug console as a list of lines, and short ways to
-// reach the widgets of the shown screen.
+// What the sign-in tests share: short ways to reach the widgets of the shown screen.
 namespace authtest {
 
-// Collects the lines written to the debug console while it lives.
-class DebugConsole {
-public:
-    DebugConsole() {
-        lines().clear();
-        m_previous = qInstallMessageHandler(&DebugConsole::handle);
-    }
-    ~DebugConsole() { qInstallMessageHandler(m_previous); }
-
-    static QStringList& lines() {
-        static QStringList collected;
-        return collected;
-    }
-    QString joined() const { return lines().join(QLatin1Char('\n')); }
-    bool contains(const QString& part) const { return joined().contains(part); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (context.category && QByteArray(context.category) == "davavi.debug")
-            lines().append(message);
-    }
-    QtMessageHandler m_previous = nullptr;
-};
+using testing::addLanguageRows;
+using testing::DebugConsole;
+using testing::snackTexts;
 
 template <typename T = QWidget>
 T* find(QWidget* root, const QString& name) {
@@ -82,12 +62,6 @@ bool answered(const Server& server, const QByteArray& method, const QString& pat
     return !log.isEmpty() && log.last().status != 0;
 }
 
-inline QStringList snackTexts() {
-    QStringList texts;
-    for (const SnackBar& bar : ScaffoldMessenger::shownForTests()) texts.append(bar.text);
-    return texts;
-}
-
 inline std::optional<QString> savedString(const QString& key) {
     return SharedPreferences::instanceNow()->getString(key);
 }
@@ -113,14 +87,6 @@ inline const AppLocalizations* l10n() {
 template <typename Server>
 int postCount(const Server& server, const QString& path) {
     return int(server.requests("POST", path).size());
-}
-
-// The languages each screen is drawn in: Turkish, English, and Arabic from right to left.
-inline void languageRows() {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("tr") << "tr";
-    QTest::newRow("en") << "en";
-    QTest::newRow("ar") << "ar";
 }
 
 // Goes to `elsewhere` while the answer to POST `path` is still on its way: the page must be

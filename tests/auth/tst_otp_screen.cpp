@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(verify()->hasFocus());
     }
 
-    void screenshots_data() { languageRows(); }
+    void screenshots_data() { addLanguageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         openFor(kAdminPhone, language);

@@ -548,7 +548,7 @@ private Q_SLOTS:
                  QStringLiteral("QR Menu"));
     }
 
-    void screenshots_data() { languageRows(); }
+    void screenshots_data() { addLanguageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         qputenv("DAVAVI_DEMO_ACCOUNTS", kDemoSetting);

@@ -248,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(find<QPushButton>(page, QStringLiteral("signInButton"))->hasFocus());
     }
 
-    void screenshots_data() { languageRows(); }
+    void screenshots_data() { addLanguageRows(); }
     void screenshots() {
         QFETCH(QString, language);
         open(language);

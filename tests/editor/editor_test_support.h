@@ -17,23 +17,16 @@
 #include "features/editor/presentation/screens/editor_home_screen.h"
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "features/editor/presentation/widgets/editor_dialogs.h"
+#include "finders.h"
 #include "ui/dialog.h"
 #include "ui/reorderable_list.h"
-#include "ui/snack_bar.h"
 #include "ui/switch.h"
 
 namespace editortest {
 
-inline QStringList snackTexts() {
-    QStringList texts;
-    for (const SnackBar& bar : ScaffoldMessenger::shownForTests()) texts << bar.text;
-    return texts;
-}
-
-inline QString text(QWidget* parent, const QString& name) {
-    auto* label = parent ? parent->findChild<QLabel*>(name) : nullptr;
-    return label ? label->text() : QStringLiteral("<none>");
-}
+using testing::click;
+using testing::labelText;
+using testing::snackTexts;
 
 // What the screen's body shows: "loading", "error" or "tabs".
 inline QString bodyState(EditorHomeScreen* screen) {
@@ -53,7 +46,7 @@ inline QStringList categoryNames(EditorHomeScreen* screen) {
     QStringList names;
     ReorderableList* list = categoryList(screen);
     for (int i = 0; i < list->count(); ++i)
-        names << text(list->row(i), QStringLiteral("categoryNameText"));
+        names << labelText(list->row(i), QStringLiteral("categoryNameText"));
     return names;
 }
 
@@ -88,12 +81,6 @@ inline void chooseFromMenu(QWidget* card, const QString& buttonName, const QStri
     auto* action = button->cardMenu()->findChild<QAction*>(actionName);
     QVERIFY(action);
     action->trigger();
-}
-
-inline void click(QWidget* widget) {
-    QVERIFY(widget);
-    QCoreApplication::processEvents();
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
 template <typename T>

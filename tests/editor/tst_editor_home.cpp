@@ -7,6 +7,7 @@
 #include "await.h"
 #include "core/di/injection.h"
 #include "core/services/locale_service.h"
+#include "data_rows.h"
 #include "editor_test_support.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "features/menu/presentation/template_menu_screen.h"
@@ -128,11 +129,11 @@ private Q_SLOTS:
         QCOMPARE(f->server.requests("GET", QStringLiteral("/products")).size(), 1);
         QCOMPARE(categoryNames(screen), QStringList({"Çorbalar", "Tatlılar", "İçecekler"}));
         QWidget* soups = categoryCard(screen, 1);
-        QCOMPARE(text(soups, QStringLiteral("categoryIconText")), QStringLiteral("🥣"));
-        QCOMPARE(text(soups, QStringLiteral("productCountText")), QStringLiteral("2 ürün"));
+        QCOMPARE(labelText(soups, QStringLiteral("categoryIconText")), QStringLiteral("🥣"));
+        QCOMPARE(labelText(soups, QStringLiteral("productCountText")), QStringLiteral("2 ürün"));
         QWidget* sweets = categoryCard(screen, 2);
-        QCOMPARE(text(sweets, QStringLiteral("categoryIconText")), QStringLiteral("📁"));
-        QCOMPARE(text(sweets, QStringLiteral("productCountText")), QStringLiteral("0 ürün"));
+        QCOMPARE(labelText(sweets, QStringLiteral("categoryIconText")), QStringLiteral("📁"));
+        QCOMPARE(labelText(sweets, QStringLiteral("productCountText")), QStringLiteral("0 ürün"));
         QVERIFY(!sweets->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"))->isChecked());
         // A category without "is_active" shows its switch on.
         QVERIFY(categoryCard(screen, 3)
@@ -155,30 +156,32 @@ private Q_SLOTS:
         screen->selectTab(1);
         QCOMPARE(productCards(screen).size(), 4);
         QWidget* lentil = productCard(screen, 1);
-        QCOMPARE(text(lentil, QStringLiteral("productPriceText")), QStringLiteral("₺45.50"));
-        QCOMPARE(text(lentil, QStringLiteral("productCategoryText")), QStringLiteral("Çorbalar"));
+        QCOMPARE(labelText(lentil, QStringLiteral("productPriceText")), QStringLiteral("₺45.50"));
+        QCOMPARE(labelText(lentil, QStringLiteral("productCategoryText")),
+                 QStringLiteral("Çorbalar"));
         QVERIFY(qobject_cast<NetworkImage*>(
             lentil->findChild<QWidget*>(QStringLiteral("productImage"))));
         QWidget* ezogelin = productCard(screen, 2);
-        QCOMPARE(text(ezogelin, QStringLiteral("productPriceText")), QStringLiteral("₺45"));
+        QCOMPARE(labelText(ezogelin, QStringLiteral("productPriceText")), QStringLiteral("₺45"));
         QVERIFY(ezogelin->findChild<QWidget*>(QStringLiteral("productImage")));
         QVERIFY(!qobject_cast<NetworkImage*>(
             ezogelin->findChild<QWidget*>(QStringLiteral("productImage"))));
         QVERIFY(
             ezogelin->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
         QWidget* old = productCard(screen, 3);
-        QCOMPARE(text(old, QStringLiteral("productCategoryText")), QStringLiteral("Bilinmeyen"));
+        QCOMPARE(labelText(old, QStringLiteral("productCategoryText")),
+                 QStringLiteral("Bilinmeyen"));
         QVERIFY(!old->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
     }
 
     void emptyLists() {
         seedMenu("[]", "[]");
         EditorHomeScreen* screen = open();
-        QCOMPARE(text(screen, QStringLiteral("emptyCategoriesText")),
+        QCOMPARE(labelText(screen, QStringLiteral("emptyCategoriesText")),
                  QStringLiteral("Henüz kategori eklenmemiş"));
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("emptyCategoriesText"))->isVisible());
         screen->selectTab(1);
-        QCOMPARE(text(screen, QStringLiteral("emptyProductsText")),
+        QCOMPARE(labelText(screen, QStringLiteral("emptyProductsText")),
                  QStringLiteral("Henüz ürün eklenmemiş"));
     }
 
@@ -245,7 +248,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/categories/1")));
         drag(categoryList(screen), 0, 3);
         setLanguage(QStringLiteral("en"));
-        QTRY_COMPARE(text(categoryCard(screen, 1), QStringLiteral("productCountText")),
+        QTRY_COMPARE(labelText(categoryCard(screen, 1), QStringLiteral("productCountText")),
                      QStringLiteral("2 products"));
         QCOMPARE(categoryNames(screen), QStringList({"Tatlılar", "İçecekler", "Çorbalar"}));
         QVERIFY(!categoryCard(screen, 1)
@@ -255,7 +258,7 @@ private Q_SLOTS:
                  QStringLiteral("Logout"));
         // The editor's own dialogs keep their fixed Turkish texts.
         click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
-        QCOMPARE(text(AppDialog::current(screen), QStringLiteral("dialogTitle")),
+        QCOMPARE(labelText(AppDialog::current(screen), QStringLiteral("dialogTitle")),
                  QStringLiteral("Yeni Kategori"));
     }
 
@@ -411,7 +414,7 @@ private Q_SLOTS:
             click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
         AppDialog* dialog = AppDialog::current(screen);
         QVERIFY(qobject_cast<EditorCategoryDialog*>(dialog));
-        QCOMPARE(text(dialog, QStringLiteral("dialogTitle")),
+        QCOMPARE(labelText(dialog, QStringLiteral("dialogTitle")),
                  id ? QStringLiteral("Kategori Düzenle") : QStringLiteral("Yeni Kategori"));
         auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField"));
         auto* iconField = dialog->findChild<QLineEdit*>(QStringLiteral("categoryIconField"));
@@ -507,9 +510,9 @@ private Q_SLOTS:
         }
         AppDialog* dialog = AppDialog::current(screen);
         QVERIFY(dialog);
-        QCOMPARE(text(dialog, QStringLiteral("dialogTitle")),
+        QCOMPARE(labelText(dialog, QStringLiteral("dialogTitle")),
                  product ? QStringLiteral("Ürün Sil") : QStringLiteral("Kategori Sil"));
-        QCOMPARE(text(dialog, QStringLiteral("dialogMessage")),
+        QCOMPARE(labelText(dialog, QStringLiteral("dialogMessage")),
                  product
                      ? QStringLiteral("Bu ürün silinecek. Emin misiniz?")
                      : QStringLiteral("Bu kategori ve içindeki ürünler silinecek. Emin misiniz?"));
@@ -646,7 +649,7 @@ private Q_SLOTS:
         EditorHomeScreen* screen = open();
         EditorProductDialog* dialog = openProductDialog(screen, 1);
         QVERIFY(dialog);
-        QCOMPARE(text(dialog, QStringLiteral("dialogTitle")), QStringLiteral("Ürün Düzenle"));
+        QCOMPARE(labelText(dialog, QStringLiteral("dialogTitle")), QStringLiteral("Ürün Düzenle"));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->text(),
                  QStringLiteral("45.50"));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->text(),
@@ -662,12 +665,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!AppDialog::current(screen));
 
         EditorProductDialog* fresh = openProductDialog(screen, std::nullopt);
-        QCOMPARE(text(fresh, QStringLiteral("dialogTitle")), QStringLiteral("Yeni Ürün"));
+        QCOMPARE(labelText(fresh, QStringLiteral("dialogTitle")), QStringLiteral("Yeni Ürün"));
         QCOMPARE(fresh->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->currentText(),
                  QStringLiteral("Çorbalar"));
         QCOMPARE(fresh->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->count(), 3);
         QCOMPARE(fresh->photoArea()->shown(), QStringLiteral("placeholder"));
-        QCOMPARE(text(fresh, QStringLiteral("imagePlaceholderText")), QStringLiteral("Resim Ekle"));
+        QCOMPARE(labelText(fresh, QStringLiteral("imagePlaceholderText")),
+                 QStringLiteral("Resim Ekle"));
         QCOMPARE(fresh->findChild<QPushButton*>(QStringLiteral("saveButton"))->text(),
                  QStringLiteral("Ekle"));
     }
@@ -861,7 +865,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFile::exists(photo));
         QCOMPARE(f->server.requests("POST", QStringLiteral("/products/4?_method=PUT")).size(), 2);
         QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(text(productCard(screen, 4), QStringLiteral("productNameText")),
+        QCOMPARE(labelText(productCard(screen, 4), QStringLiteral("productNameText")),
                  QStringLiteral("Yayık Ayranı"));
         QVERIFY(f->server.store().find("products", 4)->value("image", Json()).is_string());
     }
@@ -981,12 +985,7 @@ private Q_SLOTS:
 
     // ---- how it looks (run with DAVAVI_SCREENSHOT_DIR set)
 
-    void renders_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("tr") << "tr";
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
-    }
+    void renders_data() { testing::addLanguageRows(); }
     void renders() {
         QFETCH(QString, language);
         if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");

@@ -12,9 +12,13 @@
 
 #include "app_fixture.h"
 #include "features/floor/presentation/widgets/pill_label.h"
-#include "ui/snack_bar.h"
+#include "finders.h"
 
 namespace floortest {
+
+using testing::click;
+using testing::labelText;
+using testing::snackTexts;
 
 inline Json parse(const char* text) {
     return Json::parse(text);
@@ -34,11 +38,6 @@ QList<T*> inLayoutOrder(QWidget* root, const QString& name) {
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
     return found;
-}
-
-inline QString labelText(QWidget* parent, const QString& name) {
-    auto* label = parent->findChild<QLabel*>(name);
-    return label ? label->text() : QStringLiteral("<none>");
 }
 
 // The title of every card with that object name, top to bottom.
@@ -61,21 +60,6 @@ inline QStringList labelTexts(QWidget* parent, const QString& name) {
     QStringList texts;
     for (QLabel* label : inLayoutOrder<QLabel>(parent, name)) texts << label->text();
     return texts;
-}
-
-inline QStringList snackTexts() {
-    QStringList texts;
-    for (const SnackBar& bar : ScaffoldMessenger::shownForTests()) texts << bar.text;
-    return texts;
-}
-
-// Widgets added to a shown page appear at the next turn of the event loop; the click waits
-// for that as a person would.
-inline void click(QWidget* widget) {
-    QVERIFY(widget);
-    QCoreApplication::processEvents();
-    QVERIFY(widget->isVisible());
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
 // The orders answer with these records in place of the route's own (every fault injected

@@ -28,6 +28,13 @@ inline double quantile(const QList<double>& sorted, double share) {
     return sorted[below] + (position - double(below)) * (sorted[below + 1] - sorted[below]);
 }
 
+// The middle sample of `values` (the upper one of an even count), as the figures that print
+// one number take it.
+inline double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 inline Spread spreadOf(QList<double> values) {
     std::sort(values.begin(), values.end());
     return {quantile(values, 0.5), quantile(values, 0.25), quantile(values, 0.75)};

@@ -18,4 +18,13 @@ inline void addPairRows(std::initializer_list<const char*> firsts,
                 << QString::fromLatin1(first) << QString::fromLatin1(second);
 }
 
+// The languages a screen is drawn in, one row each in the QString column "language":
+// Turkish, English, and Arabic from right to left.
+inline void addLanguageRows() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("tr") << QStringLiteral("tr");
+    QTest::newRow("en") << QStringLiteral("en");
+    QTest::newRow("ar") << QStringLiteral("ar");
+}
+
 }  // namespace testing

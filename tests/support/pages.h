@@ -1,0 +1,47 @@
+#pragma once
+
+// Opening a screen the way the application opens it, for the screen tests.
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <type_traits>
+
+#include "app_fixture.h"
+#include "features/admin/home/presentation/admin_settings_tab.h"
+#include "features/admin/widgets/settings_page.h"
+#include "router.h"
+
+namespace testing {
+
+// Pushes a new `Page` over what the root view shows, as the settings menu or the editor's
+// menu does.
+template <typename Page>
+Page* pushPage(AppFixture& f) {
+    f.root();
+    auto* page = new Page;
+    if constexpr (std::is_base_of_v<SettingsPage, Page>)
+        AdminSettingsTab::pushPage(page);
+    else
+        AppRouter::router()->push(page);
+    QCoreApplication::processEvents();
+    return page;
+}
+
+// Signs the administrator in, shows the home and pushes a new `Screen` on top of it, as
+// the settings list does.
+template <typename Screen>
+Screen* openAboveHome(AppFixture& f) {
+    f.signIn(QStringLiteral("admin"));
+    f.go(QStringLiteral("/admin"));
+    auto* screen = new Screen;
+    // As the settings menu opens it, which answers the page's close requests.
+    if constexpr (std::is_base_of_v<SettingsPage, Screen>)
+        AdminSettingsTab::pushPage(screen);
+    else
+        AppRouter::router()->push(screen);
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+}  // namespace testing
