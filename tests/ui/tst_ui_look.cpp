@@ -44,6 +44,40 @@ class UiLookTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The sign-in's first frame shows a box that can be ticked: the theme's pictures (the tick,
+    // the drop-down's arrow) are drawn without loading Qt SVG or any image plug-in, each a
+    // library more to load and relocate at start. First of the cases: saving a screenshot
+    // (DAVAVI_SCREENSHOT_DIR) has Qt's picture writer load every image plug-in.
+    void themePicturesLoadNoLibraries_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void themePicturesLoadNoLibraries() {
+        QFETCH(bool, dark);
+        styling::setTheme(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        QWidget page;
+        styling::apply(&page);
+        auto* column = new QVBoxLayout(&page);
+        auto* ticked = new QCheckBox(QStringLiteral("Beni hatırla"), &page);
+        ticked->setChecked(true);
+        column->addWidget(ticked);
+        auto* dropDown = new QComboBox(&page);
+        dropDown->addItem(QStringLiteral("Garson"));
+        column->addWidget(dropDown);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QImage drawn = page.grab().toImage();
+        QVERIFY(!drawn.isNull());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QString loaded = QString::fromLocal8Bit(maps.readAll());
+        QVERIFY(!loaded.contains(QLatin1String("libQt6Svg")));
+        QVERIFY(!loaded.contains(QLatin1String("/imageformats/")));
+        QVERIFY(!loaded.contains(QLatin1String("/iconengines/")));
+        styling::setTheme(AppTheme::lightTheme());
+    }
+
     void tickedBoxShowsItsTick_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("ownRule");
@@ -95,39 +129,6 @@ private Q_SLOTS:
                              QStringLiteral("/checkbox-%1%2.png")
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                       ownRule.isEmpty() ? QString() : QStringLiteral("-red")));
-        styling::setTheme(AppTheme::lightTheme());
-    }
-
-    // The sign-in's first frame shows a box that can be ticked: the theme's pictures (the tick,
-    // the drop-down's arrow) are drawn without loading Qt SVG or any image plug-in, each a
-    // library more to load and relocate at start.
-    void themePicturesLoadNoLibraries_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
-    void themePicturesLoadNoLibraries() {
-        QFETCH(bool, dark);
-        styling::setTheme(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-        QWidget page;
-        styling::apply(&page);
-        auto* column = new QVBoxLayout(&page);
-        auto* ticked = new QCheckBox(QStringLiteral("Beni hatırla"), &page);
-        ticked->setChecked(true);
-        column->addWidget(ticked);
-        auto* dropDown = new QComboBox(&page);
-        dropDown->addItem(QStringLiteral("Garson"));
-        column->addWidget(dropDown);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const QImage drawn = page.grab().toImage();
-        QVERIFY(!drawn.isNull());
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QString loaded = QString::fromLocal8Bit(maps.readAll());
-        QVERIFY(!loaded.contains(QLatin1String("libQt6Svg")));
-        QVERIFY(!loaded.contains(QLatin1String("/imageformats/")));
-        QVERIFY(!loaded.contains(QLatin1String("/iconengines/")));
         styling::setTheme(AppTheme::lightTheme());
     }
 
