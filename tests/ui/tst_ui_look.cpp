@@ -1,9 +1,11 @@
 // What the kit's pieces show under the theme's style sheet: ticked boxes with their tick,
-// and a dragged row drawn raised under the pointer.
+// the drop-down's arrow, and a dragged row drawn raised under the pointer.
 
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
@@ -42,6 +44,40 @@ class UiLookTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The sign-in's first frame shows a box that can be ticked: the theme's pictures (the tick,
+    // the drop-down's arrow) are drawn without loading Qt SVG or any image plug-in, each a
+    // library more to load and relocate at start. First of the cases: saving a screenshot
+    // (DAVAVI_SCREENSHOT_DIR) has Qt's picture writer load every image plug-in.
+    void themePicturesLoadNoLibraries_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void themePicturesLoadNoLibraries() {
+        QFETCH(bool, dark);
+        styling::setTheme(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        QWidget page;
+        styling::apply(&page);
+        auto* column = new QVBoxLayout(&page);
+        auto* ticked = new QCheckBox(QStringLiteral("Beni hatırla"), &page);
+        ticked->setChecked(true);
+        column->addWidget(ticked);
+        auto* dropDown = new QComboBox(&page);
+        dropDown->addItem(QStringLiteral("Garson"));
+        column->addWidget(dropDown);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QImage drawn = page.grab().toImage();
+        QVERIFY(!drawn.isNull());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QString loaded = QString::fromLocal8Bit(maps.readAll());
+        QVERIFY(!loaded.contains(QLatin1String("libQt6Svg")));
+        QVERIFY(!loaded.contains(QLatin1String("/imageformats/")));
+        QVERIFY(!loaded.contains(QLatin1String("/iconengines/")));
+        styling::setTheme(AppTheme::lightTheme());
+    }
+
     void tickedBoxShowsItsTick_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("ownRule");
@@ -50,7 +86,7 @@ private Q_SLOTS:
         // The working hours' "closed" box fills itself red.
         const QString red = QStringLiteral(
             "QCheckBox::indicator:checked { background: #EF4444; border-color: #EF4444;"
-            " image: url(:/app/check.svg); }");
+            " image: url(:/app/check.shape); }");
         QTest::newRow("light, red fill") << false << red;
         QTest::newRow("dark, red fill") << true << red;
     }

@@ -61,7 +61,7 @@ QString styleSheetFor(const ThemeData& t, bool material) {
              "QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %1;"
              " border-radius: 4px; background: %2; }\n"
              "QCheckBox::indicator:checked { background: %3; border-color: %3;"
-             " image: url(:/app/check.svg); }\n"
+             " image: url(:/app/check.shape); }\n"
              "QCheckBox::indicator:disabled { border-color: %4; }\n"
              "QCheckBox::indicator:checked:disabled { background: %4; }\n")
              .arg(box, t.dark ? QStringLiteral("transparent") : QStringLiteral("#FFFFFF"),
@@ -69,7 +69,7 @@ QString styleSheetFor(const ThemeData& t, bool material) {
     s += QStringLiteral(
              "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
              " width: 28px; border: none; background: transparent; }\n"
-             "QComboBox::down-arrow { image: url(:/app/arrow_drop_down_%1.svg); width: 24px;"
+             "QComboBox::down-arrow { image: url(:/app/arrow_drop_down_%1.shape); width: 24px;"
              " height: 24px; }\n")
              .arg(t.dark ? QStringLiteral("dark") : QStringLiteral("light"));
     return s;

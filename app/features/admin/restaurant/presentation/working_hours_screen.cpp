@@ -270,7 +270,7 @@ void WorkingHoursScreen::_updateDays() {
         card.closedBox->setStyleSheet(
             closed
                 ? QStringLiteral("QCheckBox::indicator:checked { background: %1; border-color: %1;"
-                                 " image: url(:/app/check.svg); }")
+                                 " image: url(:/app/check.shape); }")
                       .arg(AppTheme::colours().closedRed.name())
                 : QString());
         card.closedBoxLabel->setStyleSheet(
