@@ -270,6 +270,8 @@ QCoro::Task<void> NotificationSettingsScreen::_setBadgeEnabled(bool value) {
 void NotificationSettingsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
+    // The hidden bar keeps the title as well: it is the page's name wherever it is read.
+    setTitle(l10n->notificationSettings());
     m_header->setTitle(l10n->notificationSettings());
     m_permissionTitle->setText(l10n->notificationsDisabled());
     m_permissionHint->setText(l10n->enableNotificationsHint());
