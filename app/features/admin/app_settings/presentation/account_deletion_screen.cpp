@@ -384,7 +384,7 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
     dialog->setContent(title);
     dialog->setMessage(l10n->deleteAccountWarning());
     dialog->addButton(l10n->giveUp(), false, QStringLiteral("giveUpButton"), false,
-                      kGrey.darker(130));
+                      AppTheme::colours().mutedText.darker(130));
     dialog->addButton(l10n->yesDelete(), true, QStringLiteral("yesDeleteButton"), true,
                       AppTheme::colours().danger);
     const QVariant answer = co_await dialog->exec();
