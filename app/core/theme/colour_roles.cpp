@@ -11,6 +11,9 @@ ColourRoles ColourRoles::standard() {
     c.softIcon = QColor::fromRgba(0xFF94A3B8);
     c.emptyIcon = QColor::fromRgba(0xFFCBD5E1);
     c.disabled = QColor::fromRgba(0xFFBDBDBD);
+    c.neutralText = QColor::fromRgba(0xFF4B5563);
+    c.inkText = QColor::fromRgba(0xFF111827);
+    c.chipText = QColor::fromRgba(0xFF212121);
 
     c.success = QColor::fromRgba(0xFF10B981);
     c.successMaterial = QColor::fromRgba(0xFF4CAF50);
@@ -20,6 +23,7 @@ ColourRoles ColourRoles::standard() {
     c.dangerStrong = QColor::fromRgba(0xFFEF4444);
     c.dangerDark = QColor::fromRgba(0xFFB91C1C);
     c.dangerTint = QColor::fromRgba(0xFFFEE2E2);
+    c.dangerWash = QColor::fromRgba(0xFFFEF2F2);
     c.dangerSoft = QColor::fromRgba(0xFFEF9A9A);
     c.errorIcon = QColor::fromRgba(0xFFDC2626);
     c.closedRed = QColor::fromRgba(0xFFE53935);
@@ -28,6 +32,7 @@ ColourRoles ColourRoles::standard() {
     c.amber = QColor::fromRgba(0xFFF59E0B);
     c.amberTint = QColor::fromRgba(0xFFFFF8E1);
     c.amberBadge = QColor::fromRgba(0xFFFFC107);
+    c.orange = QColor::fromRgba(0xFFF97316);
     c.info = QColor::fromRgba(0xFF2196F3);
     c.infoDark = QColor::fromRgba(0xFF1976D2);
 
@@ -54,7 +59,10 @@ ColourRoles ColourRoles::standard() {
     c.divider = QColor::fromRgba(0xFFEEEEEE);
     c.border = QColor::fromRgba(0xFFE5E7EB);
     c.borderSlate = QColor::fromRgba(0xFFE2E8F0);
+    c.chipOutline = QColor::fromRgba(0xFFD0D0D0);
+    c.rowLine = QColor::fromRgba(0xFFE0E0E0);
     c.lightFill = QColor::fromRgba(0xFFF5F5F5);
+    c.neutralFill = QColor::fromRgba(0xFFF3F4F6);
     c.fillSlate = QColor::fromRgba(0xFFF1F5F9);
     c.pictureFill = QColor::fromRgba(0xFFE0E0E0);
     c.savedFill = QColor::fromRgba(0xFFE8F5E9);

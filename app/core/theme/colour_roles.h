@@ -16,6 +16,9 @@ struct ColourRoles {
     QColor softIcon;        // slate 400: search and empty-logo icons
     QColor emptyIcon;       // slate 300: the large icon of an empty state
     QColor disabled;        // grey 400: an empty field's outline, a switch that is off
+    QColor neutralText;     // grey 600 of the app's own pages: a tag's text, a note's text
+    QColor inkText;         // grey 900 of the app's own pages: a list row's name
+    QColor chipText;        // grey 900: a currency chip's name
 
     // States.
     QColor success;          // saved, ready, open
@@ -26,6 +29,7 @@ struct ColourRoles {
     QColor dangerStrong;     // a remove control, the red settings entry
     QColor dangerDark;       // text on a red tint (account deletion)
     QColor dangerTint;       // the fill behind dark red text
+    QColor dangerWash;       // the faint fill of a warning card (account deletion)
     QColor dangerSoft;       // the faded icon of a load failure
     QColor errorIcon;        // the icon of an inline error box
     QColor closedRed;        // a day the restaurant is closed
@@ -34,6 +38,7 @@ struct ColourRoles {
     QColor amber;            // preparing, attention
     QColor amberTint;        // the fill of a notice in amber
     QColor amberBadge;       // the badge of the base currency
+    QColor orange;           // the notification page's header end
     QColor info;             // confirmed, information
     QColor infoDark;         // the icon of an information box
 
@@ -57,7 +62,10 @@ struct ColourRoles {
     QColor divider;      // grey 200: list separators, table headers
     QColor border;       // grey 200 of the app's own pages: card outlines
     QColor borderSlate;  // slate 200: field and card outlines of the forms
+    QColor chipOutline;  // the outline of a currency chip
+    QColor rowLine;      // grey 300: the line under a price row
     QColor lightFill;    // grey 100: a tool area behind a list
+    QColor neutralFill;  // grey 100 of the app's own pages: a search box, a note, a tag
     QColor fillSlate;    // slate 100: an empty logo, a field's back
     QColor pictureFill;  // grey 300: a picture that has not loaded
     QColor savedFill;    // the green tint of a row just saved

@@ -67,7 +67,8 @@ class TestAccountDeletion : public QObject {
         return label && label->isVisibleTo(screen) ? label->text() : QStringLiteral("<hidden>");
     }
     QString errorShown() {
-        auto* text = screen->findChild<QLabel*>(QStringLiteral("errorText"));
+        auto* box = screen->findChild<QWidget*>(QStringLiteral("errorBox"));
+        auto* text = box ? box->findChild<QLabel*>(QStringLiteral("errorText")) : nullptr;
         return isShown(screen, QStringLiteral("errorBox")) && text ? text->text()
                                                                    : QStringLiteral("<hidden>");
     }

@@ -1,6 +1,5 @@
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +21,6 @@
 #include "features/admin/app_settings/domain/app_settings_answers.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
@@ -34,9 +32,6 @@ namespace {
 using namespace adminwidgets;
 
 constexpr int kCodeLength = 6;
-const QColor kDarkRed = QColor(0xB9, 0x1C, 0x1C);
-const QColor kLightRed = QColor(0xFE, 0xE2, 0xE2);
-const QColor kMutedGrey = QColor(0x6B, 0x72, 0x80);
 
 AccountDeletionScreen::Tick g_tick;
 
@@ -54,7 +49,8 @@ QPushButton* redButton(QWidget* parent, const QString& objectName) {
         QStringLiteral("QPushButton#%1 { background: %2; color: white; border: none; "
                        "border-radius: 12px; font-weight: 700; }"
                        "QPushButton#%1:disabled { background: %3; }")
-            .arg(objectName, kRed.name(), rgba(kRed, 0.6)));
+            .arg(objectName, AppTheme::colours().danger.name(),
+                 rgba(AppTheme::colours().danger, 0.6)));
     return button;
 }
 
@@ -74,41 +70,38 @@ QString AccountDeletionScreen::failureText(const std::exception& failure) {
 }
 
 AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
-    : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
+    : SettingsPage(parent), _apiClient(getIt.get<ApiClient>()) {
     setObjectName(QStringLiteral("accountDeletionScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_appBar = new AppBar(QString(), this);
-    m_appBar->addBackButton();
-    m_appBar->setStyleSheet(
+    const ColourRoles& colours = AppTheme::colours();
+    appBar()->setStyleSheet(
         QStringLiteral("QFrame#appBar { background: %1; } QLabel#appBarTitle { color: %2; }")
-            .arg(kLightRed.name(), kDarkRed.name()));
-    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    outer->addWidget(m_appBar);
+            .arg(colours.dangerTint.name(), colours.dangerDark.name()));
 
-    QVBoxLayout* column =
-        scrollingColumn(this, outer, QStringLiteral("deletionScroll"), kAppSettingsPageWidth);
-    QWidget* holder = column->parentWidget();
-    m_scroll = findChild<QScrollArea*>(QStringLiteral("deletionScroll"));
+    const SettingsColumn body =
+        paddedColumn(QStringLiteral("deletionScroll"), kAppSettingsPageWidth);
+    QVBoxLayout* column = body.column;
+    QWidget* holder = body.holder;
+    m_scroll = body.area;
 
     auto* warning = new QFrame(holder);
     warning->setObjectName(QStringLiteral("warningCard"));
     warning->setAttribute(Qt::WA_StyledBackground);
     warning->setStyleSheet(
-        QStringLiteral("QFrame#warningCard { background: #FEF2F2; border: 1px solid %1; "
+        QStringLiteral("QFrame#warningCard { background: %1; border: 1px solid %2; "
                        "border-radius: 16px; }")
-            .arg(rgba(kRed, 0.5)));
+            .arg(colours.dangerWash.name(), rgba(colours.danger, 0.5)));
     auto* warningColumn = new QVBoxLayout(warning);
     warningColumn->setContentsMargins(20, 20, 20, 20);
     warningColumn->setSpacing(8);
-    warningColumn->addWidget(icons::label(QStringLiteral("warning_amber"), 64, kRed, warning), 0,
-                             Qt::AlignHCenter);
-    m_warningTitle = colouredLabel(warning, 20, 700, kDarkRed, QStringLiteral("warningTitle"));
+    warningColumn->addWidget(
+        icons::label(QStringLiteral("warning_amber"), 64, colours.danger, warning), 0,
+        Qt::AlignHCenter);
+    m_warningTitle =
+        colouredLabel(warning, 20, 700, colours.dangerDark, QStringLiteral("warningTitle"));
     m_warningTitle->setAlignment(Qt::AlignCenter);
     warningColumn->addWidget(m_warningTitle);
-    m_warningText = colouredLabel(warning, 14, 400, kDarkRed, QStringLiteral("warningText"));
+    m_warningText =
+        colouredLabel(warning, 14, 400, colours.dangerDark, QStringLiteral("warningText"));
     m_warningText->setAlignment(Qt::AlignCenter);
     m_warningText->setWordWrap(true);
     warningColumn->addWidget(m_warningText);
@@ -128,12 +121,11 @@ AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
     column->addWidget(m_stepTwo);
 
     m_errorBox = new ErrorBox(holder);
-    if (auto* text = m_errorBox->findChild<QLabel*>(QStringLiteral("errorText")))
-        text->setTextFormat(Qt::PlainText);
+    m_errorBox->textLabel()->setTextFormat(Qt::PlainText);
     column->addWidget(m_errorBox);
     column->addStretch(1);
-
-    retranslate();
+    showContent(addContent(body.area));
+    start();
 }
 
 AccountDeletionScreen::~AccountDeletionScreen() = default;
@@ -144,7 +136,8 @@ QWidget* AccountDeletionScreen::_buildDeleteItem(const QString& objectName) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(10);
-    layout->addWidget(icons::label(QStringLiteral("remove_circle"), 18, kRed, row));
+    layout->addWidget(
+        icons::label(QStringLiteral("remove_circle"), 18, AppTheme::colours().danger, row));
     auto* label = textLabel(QString(), row, 14, 400, QStringLiteral("deleteItemLabel"));
     m_itemLabels << label;
     layout->addWidget(label, 1);
@@ -182,13 +175,14 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("stepTwo"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#stepTwo { background: #F3F4F6; border-radius: 16px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#stepTwo { background: %1; border-radius: 16px; }")
+                            .arg(AppTheme::colours().neutralFill.name()));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
-    layout->addWidget(icons::label(QStringLiteral("phone_android"), 40, kIndigo, card), 0,
-                      Qt::AlignHCenter);
+    layout->addWidget(
+        icons::label(QStringLiteral("phone_android"), 40, AppTheme::colours().accent, card), 0,
+        Qt::AlignHCenter);
     m_sentTo = new PlainLabel(card);
     m_sentTo->setObjectName(QStringLiteral("sentToLabel"));
     m_sentTo->setFont(AppTheme::font(14));
@@ -223,7 +217,7 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
         QStringLiteral("QPushButton#deleteAccountButton { background: %1; color: white; "
                        "border: none; border-radius: 12px; font-weight: 700; }"
                        "QPushButton#deleteAccountButton:disabled { background: %2; }")
-            .arg(kRed.name(), rgba(kRed, 0.6)));
+            .arg(AppTheme::colours().danger.name(), rgba(AppTheme::colours().danger, 0.6)));
     connect(m_deleteButton, &QPushButton::clicked, this, [this] {
         if (!_isLoading) _confirmDeletion();
     });
@@ -245,15 +239,10 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
     return card;
 }
 
-void AccountDeletionScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
 void AccountDeletionScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_appBar->setTitle(l10n->deleteAccount());
+    setTitle(l10n->deleteAccount());
     m_warningTitle->setText(l10n->warning());
     m_warningText->setText(l10n->deleteAccountWarning());
     m_listHeading->setText(l10n->dataToBeDeleted());
@@ -289,7 +278,9 @@ void AccountDeletionScreen::_refresh() {
     m_remaining->setVisible(_remainingSeconds >= 1);
     m_remaining->setText(remainingText(*l10n, qMax(0, _remainingSeconds)));
     m_remaining->setStyleSheet(QStringLiteral("color: %1;")
-                                   .arg(_remainingSeconds >= 60 ? kMutedGrey.name() : kRed.name()));
+                                   .arg(_remainingSeconds >= 60
+                                            ? AppTheme::colours().hintText.name()
+                                            : AppTheme::colours().danger.name()));
     m_deleteButton->setBusy(_isLoading);
     m_deleteButton->setEnabled(!_isLoading);
     const bool waiting = _remainingSeconds > 0;
@@ -299,7 +290,8 @@ void AccountDeletionScreen::_refresh() {
         QStringLiteral(
             "QPushButton { color: %1; border: none; background: transparent; padding: 8px; "
             "font-weight: 600; }")
-            .arg(waiting ? kGrey.name() : kIndigo.name()));
+            .arg(waiting ? AppTheme::colours().mutedText.name()
+                         : AppTheme::colours().accent.name()));
     m_errorBox->setMessage(_error.value_or(QString()));
     if (stepTwoAppears) {
         _reveal(m_stepTwo);
@@ -385,14 +377,16 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
     auto* titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(8);
-    titleRow->addWidget(icons::label(QStringLiteral("warning_amber"), 28, kRed, title));
+    titleRow->addWidget(
+        icons::label(QStringLiteral("warning_amber"), 28, AppTheme::colours().danger, title));
     titleRow->addWidget(
         textLabel(l10n->lastWarning(), title, 20, 600, QStringLiteral("dialogTitle")), 1);
     dialog->setContent(title);
     dialog->setMessage(l10n->deleteAccountWarning());
     dialog->addButton(l10n->giveUp(), false, QStringLiteral("giveUpButton"), false,
-                      kGrey.darker(130));
-    dialog->addButton(l10n->yesDelete(), true, QStringLiteral("yesDeleteButton"), true, kRed);
+                      AppTheme::colours().mutedText.darker(130));
+    dialog->addButton(l10n->yesDelete(), true, QStringLiteral("yesDeleteButton"), true,
+                      AppTheme::colours().danger);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
 
@@ -412,14 +406,14 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
         if (!self) co_return;
         SnackBar bar;
         bar.text = message;
-        bar.background = QColor::fromRgba(AppTheme::successGreen);
+        bar.background = AppTheme::colours().success;
         bar.durationMs = 3000;
         // The app-wide bar stays up while the sign-in screen replaces every page.
         if (ScaffoldMessenger* root = ScaffoldMessenger::rootMessenger())
             root->showSnackBar(bar);
         else
             showSnackBar(this, bar);
-        AppRouter::router()->go(QStringLiteral("/login"));
+        showSignInScreen();
     } catch (const std::exception& e) {
         failure = failureText(e);
     }

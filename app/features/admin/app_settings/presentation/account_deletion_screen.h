@@ -4,15 +4,15 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "features/admin/widgets/settings_page.h"
+
 class ApiClient;
-class AppBar;
 class BusyButton;
 class ErrorBox;
 class QLabel;
@@ -24,7 +24,7 @@ class QVBoxLayout;
 // Deleting the restaurant's whole account: the backend sends a code to the account's phone,
 // the administrator types it and confirms a last warning; then the app returns to the
 // phone sign-in, with the sign-in kept on this device forgotten.
-class AccountDeletionScreen : public QWidget {
+class AccountDeletionScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit AccountDeletionScreen(QWidget* parent = nullptr);
@@ -47,7 +47,7 @@ public:
     static QString failureText(const std::exception& failure);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
     QCoro::Task<void> _runCountdown(int generation);
@@ -58,7 +58,6 @@ private:
     void _refresh();
     // Scrolls `target` into view once the column is laid out anew.
     void _reveal(QWidget* target);
-    void retranslate();
 
     std::shared_ptr<ApiClient> _apiClient;
     bool _isLoading = false;
@@ -71,7 +70,6 @@ private:
     // Each countdown carries the number it started with; an older one ends at its next pass.
     int _countdownGeneration = 0;
 
-    AppBar* m_appBar;
     QScrollArea* m_scroll;
     QLabel* m_warningTitle;
     QLabel* m_warningText;

@@ -21,6 +21,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
+#include "ui/tap_card.h"
 
 namespace {
 
@@ -76,31 +77,6 @@ private:
     double m_progress = 0;
     QVariantAnimation m_animation;
 };
-
-// A row of the list: the whole row takes the tap.
-class LanguageRow : public QFrame {
-public:
-    LanguageRow(std::function<void()> onTap, QWidget* parent = nullptr)
-        : QFrame(parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-void alignLeading(QLabel* label) {
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-}
 
 }  // namespace
 
@@ -200,9 +176,11 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     auto* tile = new QLabel(this);
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(icons::pixmap(QStringLiteral("translate"), 24, kIndigo, devicePixelRatioF()));
+    const ColourRoles& colours = AppTheme::colours();
+    tile->setPixmap(
+        icons::pixmap(QStringLiteral("translate"), 24, colours.accent, devicePixelRatioF()));
     tile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;").arg(rgba(kIndigo, 0.12)));
+        QStringLiteral("background: %1; border-radius: 12px;").arg(rgba(colours.accent, 0.12)));
     header->addWidget(tile);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -211,7 +189,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     auto* subtitle = textLabel(QString::number(_supportedLanguages().size()) + QLatin1Char(' ') +
                                    l10n->language().toLower(),
                                this, 13, 400, QStringLiteral("sheetSubtitle"));
-    subtitle->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colours.hintText.name()));
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
     m_chip = new QLabel(this);
@@ -221,7 +199,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_chip->setLayoutDirection(Qt::LeftToRight);
     m_chip->setStyleSheet(
         QStringLiteral("color: white; background: %1; border-radius: 12px; padding: 4px 12px;")
-            .arg(kIndigo.name()));
+            .arg(colours.accent.name()));
     m_chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(m_chip, 0, Qt::AlignVCenter);
     column->addLayout(header);
@@ -230,10 +208,11 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     searchBox->setObjectName(QStringLiteral("sheetSearchBox"));
     searchBox->setAttribute(Qt::WA_StyledBackground);
     searchBox->setStyleSheet(
-        QStringLiteral("QFrame#sheetSearchBox { background: #F3F4F6; border-radius: 12px; }"));
+        QStringLiteral("QFrame#sheetSearchBox { background: %1; border-radius: 12px; }")
+            .arg(colours.neutralFill.name()));
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(12, 0, 4, 0);
-    searchRow->addWidget(icons::label(QStringLiteral("search"), 20, kGrey, searchBox));
+    searchRow->addWidget(icons::label(QStringLiteral("search"), 20, colours.mutedText, searchBox));
     _searchController = new QLineEdit(searchBox);
     _searchController->setObjectName(QStringLiteral("searchField"));
     _searchController->setPlaceholderText(l10n->searchLanguage());
@@ -244,7 +223,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_clearButton = new QToolButton(searchBox);
     m_clearButton->setObjectName(QStringLiteral("clearButton"));
     m_clearButton->setAutoRaise(true);
-    m_clearButton->setIcon(icons::icon(QStringLiteral("clear"), kGrey, 20));
+    m_clearButton->setIcon(icons::icon(QStringLiteral("clear"), colours.mutedText, 20));
     m_clearButton->hide();
     searchRow->addWidget(m_clearButton);
     column->addWidget(searchBox);
@@ -256,7 +235,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
 
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(colours.border.name()));
     column->addWidget(divider);
 
     m_scroll = new QScrollArea(this);
@@ -284,12 +263,12 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_empty->setObjectName(QStringLiteral("emptyResult"));
     auto* emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch(1);
-    auto* emptyIcon = icons::label(QStringLiteral("search_off"), 56, kGrey, m_empty);
+    auto* emptyIcon = icons::label(QStringLiteral("search_off"), 56, colours.mutedText, m_empty);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto* emptyText =
         textLabel(l10n->searchLanguage(), m_empty, 15, 500, QStringLiteral("emptyText"));
     emptyText->setAlignment(Qt::AlignCenter);
-    emptyText->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(colours.hintText.name()));
     emptyColumn->addWidget(emptyText);
     emptyColumn->addStretch(2);
     column->addWidget(m_empty, 1);
@@ -301,13 +280,14 @@ LanguageBottomSheet::~LanguageBottomSheet() = default;
 
 QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool current) {
     const QString code = entry.first;
-    auto* row = new LanguageRow([this, code] { onSelect(code); });
+    const ColourRoles& colours = AppTheme::colours();
+    auto* row = new TapCard([this, code] { onSelect(code); }, nullptr, 0);
     row->setObjectName(QStringLiteral("languageRowFrame"));
     row->setAttribute(Qt::WA_StyledBackground);
     row->setStyleSheet(
         current ? QStringLiteral("QFrame#languageRowFrame { background: %1; border: 1px solid %2; "
                                  "border-radius: 12px; }")
-                      .arg(rgba(kIndigo, 0.08), rgba(kIndigo, 0.4))
+                      .arg(rgba(colours.accent, 0.08), rgba(colours.accent, 0.4))
                 : QStringLiteral("QFrame#languageRowFrame { background: transparent; border: none; "
                                  "border-radius: 12px; }"));
     auto* layout = new QHBoxLayout(row);
@@ -321,8 +301,9 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     QFont flagFont = font();
     flagFont.setPixelSize(24);
     flagTile->setFont(flagFont);
-    flagTile->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 10px;")
-                                .arg(current ? rgba(kIndigo, 0.15) : QStringLiteral("#F3F4F6")));
+    flagTile->setStyleSheet(
+        QStringLiteral("background: %1; border: none; border-radius: 10px;")
+            .arg(current ? rgba(colours.accent, 0.15) : colours.neutralFill.name()));
     layout->addWidget(flagTile);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -330,29 +311,30 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     native->setObjectName(QStringLiteral("nativeNameLabel"));
     native->setFont(AppTheme::font(15, current ? 700 : 500));
     native->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
-                              .arg(current ? kIndigo.name() : QStringLiteral("#111827")));
-    alignLeading(native);
+                              .arg(current ? colours.accent.name() : colours.inkText.name()));
+    ui::alignToLeadingEdge(native);
     texts->addWidget(native);
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
     auto* english = new PlainLabel(entry.second.englishName, row);
     english->setObjectName(QStringLiteral("englishNameLabel"));
     english->setFont(AppTheme::font(12));
-    english->setStyleSheet(
-        QStringLiteral("color: #6B7280; border: none; background: transparent;"));
+    english->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
+                               .arg(colours.hintText.name()));
     second->addWidget(english);
     auto* badge = new PlainLabel(code.toUpper(), row);
     badge->setObjectName(QStringLiteral("codeBadge"));
     badge->setFont(AppTheme::font(10, 600));
     badge->setStyleSheet(
-        QStringLiteral("color: #4B5563; background: #E5E7EB; border: none; border-radius: 4px; "
-                       "padding: 1px 5px;"));
+        QStringLiteral("color: %1; background: %2; border: none; border-radius: 4px; "
+                       "padding: 1px 5px;")
+            .arg(colours.neutralText.name(), colours.border.name()));
     second->addWidget(badge);
     second->addStretch(1);
     texts->addLayout(second);
     layout->addLayout(texts, 1);
     if (current) {
-        auto* check = iconCircle(QStringLiteral("check"), 28, kIndigo, row, 0.15);
+        auto* check = iconCircle(QStringLiteral("check"), 28, colours.accent, row, 0.15);
         check->setObjectName(QStringLiteral("currentCheck"));
         layout->addWidget(check);
     }
@@ -458,10 +440,9 @@ BottomSheet* showLanguageBottomSheet(QWidget* context) {
     options.maxDragSize = 0.95;
     BottomSheet* sheet = BottomSheet::show(context, content, options);
     sheet->setObjectName(QStringLiteral("languageSheet"));
-    if (auto* panel = sheet->findChild<QFrame*>(QStringLiteral("bottomSheetPanel")))
-        panel->setStyleSheet(
-            QStringLiteral("QFrame#bottomSheetPanel { background: white; "
-                           "border-top-left-radius: 24px; border-top-right-radius: 24px; }"));
+    sheet->panel()->setStyleSheet(
+        QStringLiteral("QFrame#bottomSheetPanel { background: white; "
+                       "border-top-left-radius: 24px; border-top-right-radius: 24px; }"));
     *opened = sheet;
     return sheet;
 }

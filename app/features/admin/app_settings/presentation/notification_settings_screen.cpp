@@ -1,6 +1,5 @@
 #include "features/admin/app_settings/presentation/notification_settings_screen.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -17,7 +16,6 @@
 #include "features/admin/widgets/collapsing_header.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/switch.h"
@@ -30,15 +28,6 @@ using namespace adminwidgets;
 constexpr int kExpanded = 140;
 constexpr int kCollapsed = 56;
 constexpr int kShownTokenLength = 30;
-const QColor kMutedGrey = QColor(0x6B, 0x72, 0x80);
-
-QLabel* styledLabel(QWidget* parent, int size, int weight, const QColor& color,
-                    const QString& objectName) {
-    auto* label = textLabel(QString(), parent, size, weight, objectName);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
-    return label;
-}
 
 // A card with an icon tile, two lines of text and something at its end.
 QFrame* rowCard(QWidget* parent, const QString& objectName) {
@@ -50,22 +39,21 @@ QFrame* rowCard(QWidget* parent, const QString& objectName) {
 }  // namespace
 
 NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
-    : QWidget(parent), _prefs(getIt.get<NotificationPreferencesService>()) {
+    : SettingsPage(parent), _prefs(getIt.get<NotificationPreferencesService>()) {
     setObjectName(QStringLiteral("notificationSettingsScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The collapsing header over the column is this page's bar and back control.
+    appBar()->hide();
 
     // The page always scrolls, even when what it shows would fit.
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("notificationScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    outer->addWidget(scroll);
+    showContent(addContent(scroll));
 
     m_header = new CollapsingHeader(scroll, kExpanded, kCollapsed, this);
-    m_header->setGradient(QColor(0xF5, 0x9E, 0x0B), QColor(0xF9, 0x73, 0x16));
+    m_header->setGradient(AppTheme::colours().amber, AppTheme::colours().orange);
     auto* bell = new QWidget;
     auto* bellLayout = new QVBoxLayout(bell);
     bellLayout->setContentsMargins(0, 0, 0, 12);
@@ -78,10 +66,10 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
         QStringLiteral("background: rgba(255, 255, 255, 0.25); border-radius: 16px;"));
     bellLayout->addWidget(tile, 0, Qt::AlignCenter);
     m_header->setExpandedContent(bell);
-    connect(m_header, &CollapsingHeader::backClicked, this, [] { AppRouter::router()->pop(); });
+    connect(m_header, &CollapsingHeader::backClicked, this, &SettingsPage::closeRequested);
 
     auto* content = makePage(scroll);
-    QWidget* holder = widthHolder(content, kAppSettingsPageWidth);
+    QWidget* holder = ui::widthHolder(content, kAppSettingsPageWidth);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(16, kExpanded + 16, 16, 16);
     column->setSpacing(0);
@@ -130,13 +118,13 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
             [this](bool on) { _setBadgeEnabled(on); });
 
     _loadSettings();
-    retranslate();
+    start();
 }
 
 NotificationSettingsScreen::~NotificationSettingsScreen() = default;
 
 QLabel* NotificationSettingsScreen::_buildSectionTitle(const QString& objectName) {
-    auto* label = styledLabel(nullptr, 13, 600, kMutedGrey, objectName);
+    auto* label = colouredLabel(nullptr, 13, 600, AppTheme::colours().hintText, objectName);
     label->setContentsMargins(4, 0, 4, 0);
     return label;
 }
@@ -148,15 +136,18 @@ QWidget* NotificationSettingsScreen::_buildPermissionCard() {
     card->setStyleSheet(
         QStringLiteral("QFrame#permissionCard { background: %1; border: 1px solid %2; "
                        "border-radius: 14px; }")
-            .arg(rgba(kRed, 0.06), rgba(kRed, 0.25)));
+            .arg(rgba(AppTheme::colours().danger, 0.06), rgba(AppTheme::colours().danger, 0.25)));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 12, 14);
     row->setSpacing(12);
-    row->addWidget(icons::label(QStringLiteral("warning_amber"), 28, kRed, card));
+    row->addWidget(
+        icons::label(QStringLiteral("warning_amber"), 28, AppTheme::colours().danger, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_permissionTitle = styledLabel(card, 15, 600, kRed, QStringLiteral("permissionTitle"));
-    m_permissionHint = styledLabel(card, 12, 400, kMutedGrey, QStringLiteral("permissionHint"));
+    m_permissionTitle =
+        colouredLabel(card, 15, 600, AppTheme::colours().danger, QStringLiteral("permissionTitle"));
+    m_permissionHint = colouredLabel(card, 12, 400, AppTheme::colours().hintText,
+                                     QStringLiteral("permissionHint"));
     m_permissionHint->setWordWrap(true);
     texts->addWidget(m_permissionTitle);
     texts->addWidget(m_permissionHint);
@@ -168,7 +159,7 @@ QWidget* NotificationSettingsScreen::_buildPermissionCard() {
     m_enableButton->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
                        "font-weight: 600; padding: 8px; }")
-            .arg(kIndigo.name()));
+            .arg(AppTheme::colours().accent.name()));
     connect(m_enableButton, &QPushButton::clicked, this, [this] { _requestPermission(); });
     row->addWidget(m_enableButton);
     return card;
@@ -182,18 +173,19 @@ QWidget* NotificationSettingsScreen::_buildNotificationToggle(const QString& obj
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(iconCircle(icon, 40, kAmber, card, 0.15));
+    row->addWidget(iconCircle(icon, 40, AppTheme::colours().amber, card, 0.15));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     *title = textLabel(QString(), card, 15, 600, QStringLiteral("toggleTitle"));
-    *subtitle = styledLabel(card, 12, 400, kMutedGrey, QStringLiteral("toggleSubtitle"));
+    *subtitle = colouredLabel(card, 12, 400, AppTheme::colours().hintText,
+                              QStringLiteral("toggleSubtitle"));
     (*subtitle)->setWordWrap(true);
     texts->addWidget(*title);
     texts->addWidget(*subtitle);
     row->addLayout(texts, 1);
     *toggle = new ToggleSwitch(card);
     (*toggle)->setObjectName(QStringLiteral("toggleSwitch"));
-    (*toggle)->setOnColor(kIndigo);
+    (*toggle)->setOnColor(AppTheme::colours().accent);
     row->addWidget(*toggle);
     return card;
 }
@@ -205,7 +197,7 @@ QWidget* NotificationSettingsScreen::_buildInfoCard() {
     column->setSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(icons::label(QStringLiteral("devices"), 24, kMutedGrey, card));
+    row->addWidget(icons::label(QStringLiteral("devices"), 24, AppTheme::colours().hintText, card));
     row->addWidget(
         textLabel(QStringLiteral("FCM Token"), card, 14, 600, QStringLiteral("tokenLabel")), 1);
     m_tokenChip = textLabel(QString(), card, 12, 600, QStringLiteral("tokenChip"));
@@ -220,7 +212,8 @@ QWidget* NotificationSettingsScreen::_buildInfoCard() {
     m_tokenText->setLayoutDirection(Qt::LeftToRight);
     m_tokenText->setWordWrap(true);
     m_tokenText->setStyleSheet(
-        QStringLiteral("background: #F3F4F6; color: #4B5563; border-radius: 8px; padding: 8px;"));
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
+            .arg(AppTheme::colours().neutralFill.name(), AppTheme::colours().neutralText.name()));
     column->addWidget(m_tokenText);
     return card;
 }
@@ -274,14 +267,11 @@ QCoro::Task<void> NotificationSettingsScreen::_setBadgeEnabled(bool value) {
     co_await _prefs->setBadgeEnabled(value);
 }
 
-void NotificationSettingsScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
 void NotificationSettingsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
+    // The hidden bar keeps the title as well: it is the page's name wherever it is read.
+    setTitle(l10n->notificationSettings());
     m_header->setTitle(l10n->notificationSettings());
     m_permissionTitle->setText(l10n->notificationsDisabled());
     m_permissionHint->setText(l10n->enableNotificationsHint());
@@ -307,7 +297,8 @@ void NotificationSettingsScreen::_refresh() {
 
     const std::optional<QString>& token = FirebaseService::_instance().fcmToken();
     const bool registered = token && !token->isEmpty();
-    const QColor chipColor = registered ? kGreen : kMutedGrey;
+    const QColor chipColor =
+        registered ? AppTheme::colours().success : AppTheme::colours().hintText;
     m_tokenChip->setText(registered ? l10n->registered() : l10n->notRegistered());
     m_tokenChip->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")

@@ -2,9 +2,10 @@
 
 #include <QCoroTask>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
+
+#include "features/admin/widgets/settings_page.h"
 
 class CollapsingHeader;
 class NotificationPreferencesService;
@@ -15,7 +16,7 @@ class ToggleSwitch;
 
 // The device's three notification preferences (new orders, their sound, the badge), the
 // notification permission and whether the device holds a push token.
-class NotificationSettingsScreen : public QWidget {
+class NotificationSettingsScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit NotificationSettingsScreen(QWidget* parent = nullptr);
@@ -31,7 +32,7 @@ public:
     QCoro::Task<void> _setBadgeEnabled(bool value);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
     void _loadSettings();
@@ -43,7 +44,6 @@ private:
     QWidget* _buildInfoCard();
     QLabel* _buildSectionTitle(const QString& objectName);
     void _refresh();
-    void retranslate();
 
     bool _isLoading = true;
     QString _permissionStatus = QStringLiteral("notDetermined");

@@ -1,15 +1,12 @@
 #include "features/admin/app_settings/presentation/theme_settings_screen.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -20,8 +17,8 @@
 #include "core/widgets/admin_widgets.h"
 #include "core/widgets/save_outcome.h"
 #include "features/admin/app_settings/domain/app_settings_answers.h"
+#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
@@ -31,10 +28,8 @@ namespace {
 using namespace adminwidgets;
 
 constexpr int kGap = 12;
-constexpr int kSettingsPageWidth = 720;
 constexpr double kWidthToHeight = 0.85;
 constexpr int kRadius = 16;
-const QColor kLightBorder = QColor(0xE5, 0xE7, 0xEB);
 
 }  // namespace
 
@@ -125,10 +120,9 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::white);
             p.drawEllipse(disc);
-            p.drawPixmap(
-                disc.adjusted(4, 4, -4, -4).toRect(),
-                icons::pixmap(QStringLiteral("check"), 16, QColor::fromRgba(AppTheme::accentIndigo),
-                              devicePixelRatioF()));
+            p.drawPixmap(disc.adjusted(4, 4, -4, -4).toRect(),
+                         icons::pixmap(QStringLiteral("check"), 16, AppTheme::colours().accent,
+                                       devicePixelRatioF()));
         }
 
         const QRectF textArea =
@@ -139,7 +133,7 @@ protected:
             Qt::AlignAbsolute;
         QFont nameFont = AppTheme::font(14, 600);
         p.setFont(nameFont);
-        p.setPen(QColor(0x1F, 0x29, 0x37));
+        p.setPen(AppTheme::colours().darkText);
         const QFontMetricsF nameMetrics(nameFont);
         const QString name =
             nameMetrics.elidedText(m_option.name, Qt::ElideRight, textArea.width());
@@ -148,7 +142,7 @@ protected:
 
         QFont descFont = AppTheme::font(11);
         p.setFont(descFont);
-        p.setPen(QColor(0x6B, 0x72, 0x80));
+        p.setPen(AppTheme::colours().hintText);
         const QFontMetricsF descMetrics(descFont);
         const QRectF descArea(
             textArea.left(), textArea.top() + nameMetrics.height() + 4, textArea.width(),
@@ -156,12 +150,12 @@ protected:
         p.drawText(descArea, leading | Qt::AlignTop | Qt::TextWordWrap,
                    twoLines(m_option.description, descFont, descArea.width()));
 
-        QColor mixed = kLightBorder;
-        const QColor indigo = QColor::fromRgba(AppTheme::accentIndigo);
-        mixed.setRedF(kLightBorder.redF() + (indigo.redF() - kLightBorder.redF()) * m_marked);
-        mixed.setGreenF(kLightBorder.greenF() +
-                        (indigo.greenF() - kLightBorder.greenF()) * m_marked);
-        mixed.setBlueF(kLightBorder.blueF() + (indigo.blueF() - kLightBorder.blueF()) * m_marked);
+        const QColor border = AppTheme::colours().border;
+        const QColor indigo = AppTheme::colours().accent;
+        QColor mixed = border;
+        mixed.setRedF(border.redF() + (indigo.redF() - border.redF()) * m_marked);
+        mixed.setGreenF(border.greenF() + (indigo.greenF() - border.greenF()) * m_marked);
+        mixed.setBlueF(border.blueF() + (indigo.blueF() - border.blueF()) * m_marked);
         const qreal width = 1 + m_marked;
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(mixed, width));
@@ -276,25 +270,11 @@ QList<ThemeOption> ThemeSettingsScreen::themeOptions() {
 }
 
 ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
-    : QWidget(parent), _apiClient(getIt.get<ApiClient>()), _themes(themeOptions()) {
+    : SettingsPage(parent), _apiClient(getIt.get<ApiClient>()), _themes(themeOptions()) {
     setObjectName(QStringLiteral("themeSettingsScreen"));
-    setAttribute(Qt::WA_StyledBackground);
+    const ColourRoles& colours = AppTheme::colours();
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_appBar = new AppBar(QString(), this);
-    m_appBar->addBackButton();
-    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    outer->addWidget(m_appBar);
-
-    m_body = new QStackedWidget(this);
-    outer->addWidget(m_body, 1);
-
-    m_states = LoadStatePages::addTo(m_body);
-    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadCurrentTheme(); });
-
-    auto* scroll = new QScrollArea(m_body);
+    auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("themeScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -316,19 +296,16 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     info->setStyleSheet(
         QStringLiteral(
             "QFrame#themeInfoBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(rgba(kIndigo, 0.08), rgba(kIndigo, 0.2)));
+            .arg(rgba(colours.accent, 0.08), rgba(colours.accent, 0.2)));
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(16, 14, 16, 14);
     infoRow->setSpacing(12);
-    infoRow->addWidget(icons::label(QStringLiteral("palette"), 28, kIndigo, info));
+    infoRow->addWidget(icons::label(QStringLiteral("palette"), 28, colours.accent, info));
     auto* infoTexts = new QVBoxLayout;
     infoTexts->setSpacing(2);
-    m_infoTitle = textLabel(QString(), info, 16, 700, QStringLiteral("infoTitleLabel"));
-    m_infoTitle->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(kIndigo.name()));
-    m_infoSubtitle = textLabel(QString(), info, 12, 400, QStringLiteral("infoSubtitleLabel"));
-    m_infoSubtitle->setStyleSheet(
-        QStringLiteral("color: #6B7280; background: transparent; border: none;"));
+    m_infoTitle = colouredLabel(info, 16, 700, colours.accent, QStringLiteral("infoTitleLabel"));
+    m_infoSubtitle =
+        colouredLabel(info, 12, 400, colours.hintText, QStringLiteral("infoSubtitleLabel"));
     m_infoSubtitle->setWordWrap(true);
     infoTexts->addWidget(m_infoTitle);
     infoTexts->addWidget(m_infoSubtitle);
@@ -344,37 +321,33 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     column->addWidget(grid);
     column->addStretch(1);
     scroll->setWidget(page);
-    m_body->addWidget(scroll);
-    m_content = scroll;
+    m_content = addContent(scroll);
 
-    retranslate();
     _showState();
-    _loadCurrentTheme();
+    start();
 }
 
 ThemeSettingsScreen::~ThemeSettingsScreen() = default;
 
-void ThemeSettingsScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
+QCoro::Task<void> ThemeSettingsScreen::load() {
+    return _loadCurrentTheme();
 }
 
 void ThemeSettingsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_appBar->setTitle(l10n->themeSettings());
+    setTitle(l10n->themeSettings());
     m_infoTitle->setText(l10n->themeSettings());
     m_infoSubtitle->setText(l10n->selectTheme());
-    m_states.retryButton->setText(l10n->retry());
 }
 
 void ThemeSettingsScreen::_showState() {
     if (_isLoading)
-        m_states.showLoading();
+        states().showLoading();
     else if (_loadFailure)
-        m_states.showError(*_loadFailure);
+        states().showError(*_loadFailure);
     else
-        m_body->setCurrentWidget(m_content);
+        showContent(m_content);
     for (ThemeCard* card : m_cards)
         card->setSelected(_selectedTheme && *_selectedTheme == card->option().id);
 }

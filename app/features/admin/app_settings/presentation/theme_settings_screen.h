@@ -4,17 +4,14 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
 
-#include "ui/state_pages.h"
+#include "features/admin/widgets/settings_page.h"
 
 class ApiClient;
-class AppBar;
 class QLabel;
-class QStackedWidget;
 class ThemeCard;
 
 // One look of the public menu as the administrator sees it; the names and descriptions are
@@ -29,7 +26,7 @@ struct ThemeOption {
 
 // The public menu's theme: six fixed looks in a grid, the restaurant's own marked; a tap
 // stores another one.
-class ThemeSettingsScreen : public QWidget {
+class ThemeSettingsScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit ThemeSettingsScreen(QWidget* parent = nullptr);
@@ -45,10 +42,10 @@ public:
     QCoro::Task<void> _saveTheme(QString identifier);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
-    void retranslate();
     void _showState();
     void _onCardTapped(const QString& identifier);
 
@@ -60,9 +57,6 @@ private:
     bool _isSaving = false;
     QList<ThemeOption> _themes;
 
-    AppBar* m_appBar;
-    QStackedWidget* m_body;
-    LoadStatePages m_states;
     QWidget* m_content = nullptr;
     QLabel* m_infoTitle;
     QLabel* m_infoSubtitle;

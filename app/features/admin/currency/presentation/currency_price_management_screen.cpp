@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -22,7 +20,6 @@
 #include "features/admin/currency/domain/currency_price_rules.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/auth_text_field.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
@@ -33,12 +30,6 @@
 namespace {
 
 using namespace adminwidgets;
-
-const QColor kSavedFill = QColor::fromRgba(0xFFE8F5E9);
-const QColor kToolArea = QColor::fromRgba(0xFFF5F5F5);
-const QColor kHeaderGrey = QColor::fromRgba(0xFFEEEEEE);
-const QColor kDarkGrey = QColor::fromRgba(0xFF616161);
-const QColor kTextGrey = QColor::fromRgba(0xFF9E9E9E);
 
 // The three columns of the header and of every product row.
 constexpr int kNameStretch = 3;
@@ -52,15 +43,16 @@ QPushButton* toolButton(const QString& icon, const QString& objectName, bool fil
     button->setFont(AppTheme::font(14, 600));
     // One height for all four, so the rounding (half of it) holds for each.
     button->setFixedHeight(36);
-    const QColor fg = filled ? QColor(Qt::white) : kIndigo;
+    const QColor indigo = AppTheme::colours().accent;
+    const QColor fg = filled ? QColor(Qt::white) : indigo;
     if (!icon.isEmpty()) button->setIcon(icons::icon(icon, fg, 18));
     button->setStyleSheet(
         filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                 " border-radius: 16px; padding: 0 16px; }")
-                     .arg(kIndigo.name())
+                     .arg(indigo.name())
                : QStringLiteral("QPushButton { background: transparent; color: %1;"
                                 " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }")
-                     .arg(kIndigo.name()));
+                     .arg(indigo.name()));
     return button;
 }
 
@@ -68,34 +60,17 @@ QPushButton* toolButton(const QString& icon, const QString& objectName, bool fil
 
 CurrencyPriceManagementScreen::CurrencyPriceManagementScreen(QString currencyCode,
                                                              Currency currency, QWidget* parent)
-    : QWidget(parent),
+    : SettingsPage(parent),
       m_currencyCode(std::move(currencyCode)),
       m_currency(std::move(currency)),
       _currencyService(CurrencyService::_instance()) {
     setObjectName(QStringLiteral("currencyPriceManagementScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    m_bar = new AppBar(QString(), this);
-    m_bar->addBackButton();
-    connect(m_bar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
     m_saveButton =
-        m_bar->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveButton"));
+        appBar()->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveButton"));
     connect(m_saveButton, &QToolButton::clicked, this, [this] { _savePrices(); });
-    m_savingIndicator = new ProgressCircle(m_bar, 20, QColor());
+    m_savingIndicator = new ProgressCircle(appBar(), 20, QColor());
     m_savingIndicator->setObjectName(QStringLiteral("savingIndicator"));
-    m_bar->actionsLayout()->addWidget(m_savingIndicator);
-    column->addWidget(m_bar);
-
-    m_body = new QStackedWidget(this);
-    column->addWidget(m_body, 1);
-    m_states = LoadStatePages::addTo(m_body);
-    m_loadingPage = m_states.loadingPage;
-    m_errorPage = m_states.errorPage;
-    m_errorText = m_states.errorText;
-    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
+    appBar()->actionsLayout()->addWidget(m_savingIndicator);
 
     m_contentPage = makePage();
     auto* content = new QVBoxLayout(m_contentPage);
@@ -117,11 +92,14 @@ CurrencyPriceManagementScreen::CurrencyPriceManagementScreen(QString currencyCod
     m_rows->addStretch(1);
     scroll->setWidget(rows);
     content->addWidget(scroll, 1);
-    m_body->addWidget(m_contentPage);
+    addContent(m_contentPage);
 
-    retranslate();
     _showBody();
-    _loadData();
+    start();
+}
+
+QCoro::Task<void> CurrencyPriceManagementScreen::load() {
+    return _loadData();
 }
 
 CurrencyPriceManagementScreen::~CurrencyPriceManagementScreen() = default;
@@ -136,19 +114,13 @@ QString CurrencyPriceManagementScreen::priceText(qint64 productId) const {
     return record == m_recordOf.constEnd() ? QString() : _controllers[*record].text;
 }
 
-void CurrencyPriceManagementScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
 void CurrencyPriceManagementScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    m_bar->setTitle(m_currency.flag + QStringLiteral(" ") + l10n->currencyPrices(m_currencyCode));
+    setTitle(m_currency.flag + QStringLiteral(" ") + l10n->currencyPrices(m_currencyCode));
     m_saveButton->setToolTip(l10n->save());
     m_categoryLabel->setText(l10n->categoryLabel());
     m_convertButton->setText(l10n->convertCurrency());
     m_roundButton->setText(l10n->roundPrices());
-    m_states.retryButton->setText(l10n->retry());
     m_headerProduct->setText(l10n->productLabel());
     _fillCategoryChoice();
 }
@@ -192,8 +164,8 @@ QWidget* CurrencyPriceManagementScreen::_buildToolArea() {
     auto* area = new QFrame;
     area->setObjectName(QStringLiteral("priceToolArea"));
     area->setAttribute(Qt::WA_StyledBackground);
-    area->setStyleSheet(
-        QStringLiteral("QFrame#priceToolArea { background: %1; }").arg(kToolArea.name()));
+    area->setStyleSheet(QStringLiteral("QFrame#priceToolArea { background: %1; }")
+                            .arg(AppTheme::colours().lightFill.name()));
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
@@ -252,8 +224,8 @@ QWidget* CurrencyPriceManagementScreen::_buildHeaderRow() {
     auto* header = new QFrame;
     header->setObjectName(QStringLiteral("priceHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(
-        QStringLiteral("QFrame#priceHeader { background: %1; }").arg(kHeaderGrey.name()));
+    header->setStyleSheet(QStringLiteral("QFrame#priceHeader { background: %1; }")
+                              .arg(AppTheme::colours().divider.name()));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
@@ -278,7 +250,8 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     row->setProperty("productId", product.id);
     row->setAttribute(Qt::WA_StyledBackground);
     row->setStyleSheet(
-        QStringLiteral("QFrame#productRow { border: none; border-bottom: 1px solid #E0E0E0; }"));
+        QStringLiteral("QFrame#productRow { border: none; border-bottom: 1px solid %1; }")
+            .arg(AppTheme::colours().rowLine.name()));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 8, 16, 8);
     line->setSpacing(12);
@@ -292,7 +265,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     if (product.productCategoryName) {
         QLabel* category = plainText(row, 12, 400, QStringLiteral("productCategory"));
         category->setText(*product.productCategoryName);
-        setTextColor(category, kTextGrey);
+        setTextColor(category, AppTheme::colours().mutedText);
         names->addWidget(category);
     }
     line->addLayout(names, kNameStretch);
@@ -300,7 +273,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     QLabel* amount = plainText(row, 14, 400, QStringLiteral("defaultPriceLabel"));
     amount->setText(product.defaultSymbol + currencyrules::writeAmount(product.defaultPrice));
     amount->setAlignment(Qt::AlignCenter);
-    setTextColor(amount, kDarkGrey);
+    setTextColor(amount, AppTheme::colours().strongGreyText);
     line->addWidget(amount, kPriceStretch);
 
     auto* field = new DecoratedLineEdit(row);
@@ -313,8 +286,8 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     field->setLayoutDirection(Qt::LeftToRight);
     field->setMinimumWidth(90);
     if (product.hasSavedPrice)
-        field->setStyleSheet(
-            QStringLiteral("QLineEdit#priceField { background: %1; }").arg(kSavedFill.name()));
+        field->setStyleSheet(QStringLiteral("QLineEdit#priceField { background: %1; }")
+                                 .arg(AppTheme::colours().savedFill.name()));
     // The record's text, before the field reports changes: building a row is no edit.
     field->setText(price.text);
     _markReadability(field, price.unsavable);
@@ -390,15 +363,14 @@ void CurrencyPriceManagementScreen::_showBody() {
     m_saveButton->setVisible(_hasChanges && !_isSaving);
     m_savingIndicator->setVisible(_isSaving);
     if (_isLoading) {
-        m_body->setCurrentWidget(m_loadingPage);
+        states().showLoading();
         return;
     }
     if (_error) {
-        m_errorText->setText(*_error);
-        m_body->setCurrentWidget(m_errorPage);
+        states().showError(*_error);
         return;
     }
-    m_body->setCurrentWidget(m_contentPage);
+    showContent(m_contentPage);
 }
 
 void CurrencyPriceManagementScreen::_markReadability(QLineEdit* field, bool unreadable) {
@@ -503,7 +475,7 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_convertAllPrices() {
     SnackBar bar;
     if (failure) {
         bar.text = l10n->errorDetails(*failure);
-        bar.background = kRed;
+        bar.background = AppTheme::colours().danger;
     } else {
         for (const ConvertedPrice& price : std::as_const(converted)) {
             const auto record = m_recordOf.constFind(price.productId);
@@ -512,7 +484,7 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_convertAllPrices() {
         }
         _hasChanges = true;
         bar.text = l10n->productPricesConverted(converted.size());
-        bar.background = kSettingsSuccess;
+        bar.background = AppTheme::colours().successMaterial;
     }
     _isLoading = false;
     _showBody();
@@ -554,7 +526,7 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
         SnackBar bar;
         bar.text = l10n->errorDetails(l10n->priceWithSymbol(m_currency.symbol) +
                                       QStringLiteral(": ") + text);
-        bar.background = kRed;
+        bar.background = AppTheme::colours().danger;
         showSnackBar(this, bar);
         co_return;
     }
@@ -583,6 +555,6 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
     bar.text = failure ? l10n->errorDetails(*failure) : l10n->pricesSavedCount(prices.size());
-    bar.background = failure ? kRed : kSettingsSuccess;
+    bar.background = failure ? AppTheme::colours().danger : AppTheme::colours().successMaterial;
     showSnackBar(this, bar);
 }

@@ -5,15 +5,13 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
 
 #include "core/services/currency_service.h"
-#include "ui/state_pages.h"
+#include "features/admin/widgets/settings_page.h"
 
-class AppBar;
 class DecoratedLineEdit;
 class LazyColumn;
 class ProgressCircle;
@@ -22,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -31,7 +28,7 @@ class QVBoxLayout;
 // conversion, rounded or changed by ten per cent, and saved. What each field holds is kept
 // for every product; only the rows in view and a screen ahead are built, each field bound to
 // its product's text.
-class CurrencyPriceManagementScreen : public QWidget {
+class CurrencyPriceManagementScreen : public SettingsPage {
     Q_OBJECT
 public:
     CurrencyPriceManagementScreen(QString currencyCode, Currency currency,
@@ -60,10 +57,10 @@ public:
     void selectCategory(std::optional<qint64> id);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
-    void retranslate();
     void _showBody();
     void _updateSaveAction();
     void _takePrices();
@@ -113,15 +110,9 @@ private:
     // took their values.
     quint64 m_changeCount = 0;
 
-    AppBar* m_bar = nullptr;
     QToolButton* m_saveButton = nullptr;
     ProgressCircle* m_savingIndicator = nullptr;
-    QStackedWidget* m_body = nullptr;
     QScrollArea* m_priceList = nullptr;
-    QWidget* m_loadingPage = nullptr;
-    LoadStatePages m_states;
-    QWidget* m_errorPage = nullptr;
-    QLabel* m_errorText = nullptr;
     QWidget* m_contentPage = nullptr;
     QLabel* m_categoryLabel = nullptr;
     QComboBox* m_categoryChoice = nullptr;

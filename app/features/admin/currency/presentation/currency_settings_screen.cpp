@@ -1,6 +1,5 @@
 #include "features/admin/currency/presentation/currency_settings_screen.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,10 +20,9 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
-#include "features/admin/currency/presentation/currency_settings_widgets.h"
+#include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/auth_text_field.h"
 #include "ui/flow_layout.h"
 #include "ui/icons.h"
@@ -34,19 +31,12 @@
 #include "ui/reorderable_list.h"
 #include "ui/snack_bar.h"
 #include "ui/switch.h"
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
 
 namespace {
 
 using namespace adminwidgets;
-using currencywidgets::TapRow;
-
-const QColor kLightAmber = QColor::fromRgba(0xFFFFF8E1);
-const QColor kBadgeAmber = QColor::fromRgba(0xFFFFC107);
-const QColor kLightPurple = QColor::fromRgba(0xFFEDE7F6);
-const QColor kPurple = QColor::fromRgba(0xFF7E57C2);
-const QColor kTextGrey = QColor::fromRgba(0xFF757575);
-const QColor kLine = QColor::fromRgba(0xFFEEEEEE);
 
 // The outcome of one of the load's three calls, and when it ended among them.
 template <typename T>
@@ -71,17 +61,10 @@ QCoro::Task<Outcome<T>> settleCall(QCoro::Task<T> call, std::shared_ptr<int> end
 }  // namespace
 
 CurrencySettingsScreen::CurrencySettingsScreen(QWidget* parent)
-    : QWidget(parent), _currencyService(CurrencyService::_instance()) {
+    : SettingsPage(parent), _currencyService(CurrencyService::_instance()) {
     setObjectName(QStringLiteral("currencySettingsScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
 
-    m_bar = new AppBar(QString(), this);
-    m_bar->addBackButton();
-    connect(m_bar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    m_saveButton = new QToolButton(m_bar);
+    m_saveButton = new QToolButton(appBar());
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_saveButton->setIcon(
@@ -89,43 +72,32 @@ CurrencySettingsScreen::CurrencySettingsScreen(QWidget* parent)
     m_saveButton->setAutoRaise(true);
     m_saveButton->setCursor(Qt::PointingHandCursor);
     m_saveButton->setFont(AppTheme::font(14, 600));
-    m_bar->actionsLayout()->addWidget(m_saveButton);
+    appBar()->actionsLayout()->addWidget(m_saveButton);
     connect(m_saveButton, &QToolButton::clicked, this, [this] { _saveSettings(); });
-    column->addWidget(m_bar);
 
-    m_body = new QStackedWidget(this);
-    column->addWidget(m_body, 1);
-    m_loadingPage = makePage();
-    auto* loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loadingPage);
-    m_errorPage = _buildErrorState();
-    m_body->addWidget(m_errorPage);
-
-    m_content = new PullToRefreshArea(this);
+    m_errorPage = addContent(_buildErrorState());
+    m_content = new PullToRefreshArea;
     m_content->setObjectName(QStringLiteral("currencySettingsList"));
     m_content->setFrameShape(QFrame::NoFrame);
     m_content->setWidgetResizable(true);
     m_content->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content->setReload([this] { return _loadData(); });
     m_content->setWidget(_buildContent());
-    m_body->addWidget(m_content);
+    addContent(m_content);
 
-    retranslate();
     _showBody();
-    _loadData();
+    start();
 }
 
 CurrencySettingsScreen::~CurrencySettingsScreen() = default;
 
-void CurrencySettingsScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
+QCoro::Task<void> CurrencySettingsScreen::load() {
+    return _loadData();
 }
 
 void CurrencySettingsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    m_bar->setTitle(l10n->currencySettings());
+    setTitle(l10n->currencySettings());
     m_saveButton->setText(l10n->save());
     m_retryButton->setText(l10n->retry());
     m_defaultTitle->setText(l10n->defaultCurrency());
@@ -149,7 +121,7 @@ QWidget* CurrencySettingsScreen::_buildErrorState() {
     column->setSpacing(16);
     column->addStretch(1);
     column->addWidget(
-        icons::label(QStringLiteral("error_outline"), 72, QColor(0xEF, 0x9A, 0x9A), page), 0,
+        icons::label(QStringLiteral("error_outline"), 72, AppTheme::colours().dangerSoft, page), 0,
         Qt::AlignHCenter);
     m_errorText = plainText(page, 14, 400, QStringLiteral("errorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
@@ -172,7 +144,7 @@ QWidget* CurrencySettingsScreen::_buildSectionHeader(QLabel*& title, const QStri
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(4, 8, 4, 0);
     row->setSpacing(8);
-    row->addWidget(icons::label(icon, 22, kIndigo, header));
+    row->addWidget(icons::label(icon, 22, AppTheme::colours().accent, header));
     title = plainText(header, 16, 700, QStringLiteral("sectionTitle"));
     row->addWidget(title, 1);
     return header;
@@ -191,7 +163,8 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* defaultColumn = new QVBoxLayout(defaultBox);
     defaultColumn->setContentsMargins(0, 0, 0, 0);
     defaultColumn->setSpacing(10);
-    m_defaultHint = greyText(defaultBox, 13, kTextGrey, QStringLiteral("defaultCurrencyHint"));
+    m_defaultHint = greyText(defaultBox, 13, AppTheme::colours().subtleText,
+                             QStringLiteral("defaultCurrencyHint"));
     defaultColumn->addWidget(m_defaultHint);
     m_defaultChoice = new FormDropDown(defaultBox);
     m_defaultChoice->setObjectName(QStringLiteral("defaultCurrencyChoice"));
@@ -206,7 +179,8 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* activeColumn = new QVBoxLayout(activeBox);
     activeColumn->setContentsMargins(0, 0, 0, 0);
     activeColumn->setSpacing(10);
-    m_activeHint = greyText(activeBox, 13, kTextGrey, QStringLiteral("activeCurrenciesHint"));
+    m_activeHint = greyText(activeBox, 13, AppTheme::colours().subtleText,
+                            QStringLiteral("activeCurrenciesHint"));
     activeColumn->addWidget(m_activeHint);
     m_chips = new QWidget(activeBox);
     m_chips->setObjectName(QStringLiteral("currencyChips"));
@@ -222,7 +196,8 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     dualTexts->setSpacing(2);
     m_dualTitle = plainText(dualBox, 15, 500, QStringLiteral("showDualPriceTitle"));
     dualTexts->addWidget(m_dualTitle);
-    m_dualSubtitle = greyText(dualBox, 13, kTextGrey, QStringLiteral("examplePriceText"));
+    m_dualSubtitle =
+        greyText(dualBox, 13, AppTheme::colours().subtleText, QStringLiteral("examplePriceText"));
     dualTexts->addWidget(m_dualSubtitle);
     dualRow->addLayout(dualTexts, 1);
     m_dualSwitch = new ToggleSwitch(dualBox);
@@ -249,7 +224,8 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     listColumn->addWidget(m_list);
     m_listCard = listCard;
     column->addWidget(listCard);
-    m_selectMore = greyText(holder, 14, kTextGrey, QStringLiteral("selectAdditionalCurrencyText"));
+    m_selectMore = greyText(holder, 14, AppTheme::colours().subtleText,
+                            QStringLiteral("selectAdditionalCurrencyText"));
     QFont italic = m_selectMore->font();
     italic.setItalic(true);
     m_selectMore->setFont(italic);
@@ -264,15 +240,15 @@ void CurrencySettingsScreen::_showBody() {
     m_saveButton->setVisible(_hasChanges);
     m_saveButton->setEnabled(!_isLoading);
     if (_isLoading) {
-        m_body->setCurrentWidget(m_loadingPage);
+        states().showLoading();
         return;
     }
     if (_error) {
         m_errorText->setText(*_error);
-        m_body->setCurrentWidget(m_errorPage);
+        showContent(m_errorPage);
         return;
     }
-    m_body->setCurrentWidget(m_content);
+    showContent(m_content);
 }
 
 void CurrencySettingsScreen::_fillContent() {
@@ -314,21 +290,25 @@ void CurrencySettingsScreen::_fillChips() {
         const bool isDefault = c.code == _defaultCurrency;
         if (isDefault) {
             // In its own colour although the chip cannot be tapped.
-            QIcon star = icons::icon(QStringLiteral("star"), kAmber, 18);
-            star.addPixmap(icons::pixmap(QStringLiteral("star"), 18, kAmber, devicePixelRatioF()),
+            QIcon star = icons::icon(QStringLiteral("star"), AppTheme::colours().amber, 18);
+            star.addPixmap(icons::pixmap(QStringLiteral("star"), 18, AppTheme::colours().amber,
+                                         devicePixelRatioF()),
                            QIcon::Disabled);
             chip->setIcon(star);
             chip->setEnabled(false);
         }
-        const QString background = isDefault ? kLightAmber.name() : QStringLiteral("transparent");
+        const ColourRoles& colours = AppTheme::colours();
+        const QString background =
+            isDefault ? colours.amberTint.name() : QStringLiteral("transparent");
         chip->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { background: %1; color: #212121; border: 1px solid #D0D0D0;"
-                " border-radius: 8px; padding: 6px 12px; }"
-                "QPushButton:checked { background: %2; border-color: %3; }"
-                "QPushButton:disabled { color: #212121; }")
-                .arg(background, isDefault ? kLightAmber.name() : kLightPurple.name(),
-                     kPurple.name()));
+            QStringLiteral("QPushButton { background: %1; color: %4; border: 1px solid %5;"
+                           " border-radius: 8px; padding: 6px 12px; }"
+                           "QPushButton:checked { background: %2; border-color: %3; }"
+                           "QPushButton:disabled { color: %4; }")
+                .arg(background,
+                     isDefault ? colours.amberTint.name() : colours.currencyPurpleTint.name(),
+                     colours.currencyPurple.name(), colours.chipText.name(),
+                     colours.chipOutline.name()));
         const QString code = c.code;
         connect(chip, &QPushButton::clicked, this,
                 [this, code](bool checked) { _toggleCurrency(code, checked); });
@@ -353,17 +333,21 @@ Currency CurrencySettingsScreen::_currencyFor(const QString& code) const {
 QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Currency& currency) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const bool isDefault = code == _defaultCurrency;
+    const ColourRoles& colours = AppTheme::colours();
     QFrame* row =
         isDefault ? new QFrame
-                  : new TapRow([this, code, currency] { _openPriceManagement(code, currency); });
+                  : new TapCard([this, code, currency] { _openPriceManagement(code, currency); },
+                                nullptr, 0);
     row->setObjectName(isDefault ? QStringLiteral("defaultCurrencyRow")
                                  : QStringLiteral("currencyRow"));
     row->setProperty("code", code);
     row->setAttribute(Qt::WA_StyledBackground);
     row->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: none; border-bottom: 1px solid %3; }")
-            .arg(row->objectName(), isDefault ? kLightAmber.name() : QStringLiteral("transparent"),
-                 kLine.name()));
+        QStringLiteral("QFrame#%1 { background: %2; border: none; border-bottom: 1px solid %3;"
+                       " border-radius: 0; }")
+            .arg(row->objectName(),
+                 isDefault ? colours.amberTint.name() : QStringLiteral("transparent"),
+                 colours.divider.name()));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(isDefault ? 16 : 4, 10, 12, 10);
     line->setSpacing(12);
@@ -383,12 +367,13 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
         badge->setText(l10n->defaultLabel());
         badge->setStyleSheet(
             QStringLiteral("background: %1; color: black; border-radius: 6px; padding: 2px 8px;")
-                .arg(kBadgeAmber.name()));
+                .arg(colours.amberBadge.name()));
         titleRow->addWidget(badge);
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    QLabel* subtitle = greyText(row, 13, kTextGrey, QStringLiteral("currencyRowSubtitle"));
+    QLabel* subtitle =
+        greyText(row, 13, AppTheme::colours().subtleText, QStringLiteral("currencyRowSubtitle"));
     if (isDefault) {
         subtitle->setText(l10n->mainCurrency());
     } else {
@@ -407,7 +392,7 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         line->addWidget(
             icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
-                         QColor(0x9E, 0x9E, 0x9E), row));
+                         colours.mutedText, row));
     }
     return row;
 }
@@ -478,8 +463,7 @@ double CurrencySettingsScreen::_getRelativeRate(const QString& code) const {
 }
 
 void CurrencySettingsScreen::_openPriceManagement(const QString& code, const Currency& currency) {
-    GoRouter* router = AppRouter::router();
-    router->push(new CurrencyPriceManagementScreen(code, currency, router->navigator()));
+    AdminSettingsTab::pushPage(new CurrencyPriceManagementScreen(code, currency, parentWidget()));
 }
 
 // ---- backend
@@ -545,6 +529,6 @@ QCoro::Task<void> CurrencySettingsScreen::_saveSettings() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
     bar.text = failure ? l10n->errorDetails(*failure) : l10n->settingsSaved();
-    bar.background = failure ? kRed : kSettingsSuccess;
+    bar.background = failure ? AppTheme::colours().danger : AppTheme::colours().successMaterial;
     showSnackBar(this, bar);
 }

@@ -5,19 +5,17 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <optional>
 
 #include "core/services/currency_service.h"
 #include "features/admin/currency/presentation/currency_price_management_screen.h"
+#include "features/admin/widgets/settings_page.h"
 
-class AppBar;
 class PullToRefreshArea;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class ReorderableList;
@@ -26,7 +24,7 @@ class ToggleSwitch;
 // The restaurant's currencies: the default currency, the further currencies guests may see
 // and their order, and whether guests see two prices. Each further currency opens its price
 // list (CurrencyPriceManagementScreen).
-class CurrencySettingsScreen : public QWidget {
+class CurrencySettingsScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit CurrencySettingsScreen(QWidget* parent = nullptr);
@@ -42,10 +40,10 @@ public:
     QCoro::Task<void> _loadData();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
-    void retranslate();
     void _showBody();
     void _fillContent();
     QWidget* _buildContent();
@@ -78,10 +76,7 @@ private:
     bool _showBothPrices = true;
     bool _hasChanges = false;
 
-    AppBar* m_bar = nullptr;
     QToolButton* m_saveButton = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_loadingPage = nullptr;
     QWidget* m_errorPage = nullptr;
     QLabel* m_errorText = nullptr;
     QPushButton* m_retryButton = nullptr;

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,7 +19,6 @@
 #include "core/widgets/save_outcome.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/auth_text_field.h"
 #include "ui/bidi_text.h"
 #include "ui/dialog.h"
@@ -33,13 +31,6 @@ namespace {
 
 using namespace adminwidgets;
 
-const QColor kStatusGreen = QColor::fromRgba(0xFF10B981);
-const QColor kStatusOrange = QColor::fromRgba(0xFFFF9800);
-const QColor kStatusRed = QColor::fromRgba(0xFFF44336);
-const QColor kStatusGrey = QColor::fromRgba(0xFF9E9E9E);
-const QColor kSupportGreen = QColor::fromRgba(0xFF10B981);
-const QColor kTextGrey = QColor::fromRgba(0xFF64748B);
-
 // One or more labels of ASCII letters, digits and inner hyphens, joined by single dots. The
 // classes are spelled out instead of ignoring case, which would let "ſ" and the Kelvin sign
 // pass as letters, and \z ends the match at the very end, where "$" would also allow a
@@ -49,6 +40,12 @@ const QRegularExpression& domainPattern() {
         QStringLiteral("\\A[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?"
                        "(\\.[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?)*\\z"));
     return pattern;
+}
+
+// `colour` at `alpha` (0 to 255): the fill and outline of an info card.
+QColor faded(QColor colour, int alpha) {
+    colour.setAlpha(alpha);
+    return colour;
 }
 
 // Text from the backend or a person, never read as markup.
@@ -111,31 +108,11 @@ QWidget* centred(QWidget* content, QWidget* parent) {
 
 }  // namespace
 
-DomainSettingsScreen::DomainSettingsScreen(QWidget* parent) : QWidget(parent) {
+DomainSettingsScreen::DomainSettingsScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("domainSettingsScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    m_errorPage = addContent(_buildErrorState());
 
-    m_bar = new AppBar(QString(), this);
-    m_bar->addBackButton();
-    connect(m_bar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    column->addWidget(m_bar);
-
-    m_body = new QStackedWidget(this);
-    m_body->setObjectName(QStringLiteral("domainBody"));
-    column->addWidget(m_body, 1);
-
-    m_loadingPage = makePage();
-    auto* loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loadingPage);
-
-    m_errorPage = _buildErrorState();
-    m_body->addWidget(m_errorPage);
-
-    auto* scroll = new QScrollArea(m_body);
+    auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("domainContent"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -157,13 +134,15 @@ DomainSettingsScreen::DomainSettingsScreen(QWidget* parent) : QWidget(parent) {
     innerColumn->setContentsMargins(16, 16, 16, 24);
     innerColumn->addWidget(centred(content, inner));
     scroll->setWidget(inner);
-    m_contentPage = scroll;
-    m_body->addWidget(m_contentPage);
+    m_contentPage = addContent(scroll);
 
     _service = getIt.get<DomainSubscriptionService>();
-    retranslate();
     _showBody();
-    _loadStatus();
+    start();
+}
+
+QCoro::Task<void> DomainSettingsScreen::load() {
+    return _loadStatus();
 }
 
 DomainSettingsScreen::~DomainSettingsScreen() = default;
@@ -184,21 +163,21 @@ std::optional<QString> DomainSettingsScreen::validateDomain(const QString& text)
 }
 
 void DomainSettingsScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
+    SettingsPage::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange) {
         _pointExamples();
         m_helperText->setText(bidi::isolateLeftToRightRuns(
             AppLocalizations::of(this)->domainHelperText(), layoutDirection()));
     }
-    QWidget::changeEvent(event);
 }
 
 void DomainSettingsScreen::_pointExamples() {
     // The pointers face the names they stand before, in either writing direction.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QString name = rtl ? QStringLiteral("arrow_left") : QStringLiteral("arrow_right");
-    for (QLabel* pointer : findChildren<QLabel*>(QStringLiteral("examplePointer"))) {
-        pointer->setPixmap(icons::pixmap(name, 18, kIndigo, devicePixelRatioF()));
+    for (QLabel* pointer : m_examplePointers) {
+        pointer->setPixmap(
+            icons::pixmap(name, 18, AppTheme::colours().accent, devicePixelRatioF()));
         pointer->setProperty("iconName", name);
     }
 }
@@ -206,7 +185,7 @@ void DomainSettingsScreen::_pointExamples() {
 void DomainSettingsScreen::retranslate() {
     _pointExamples();
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    m_bar->setTitle(l10n->domainSettings());
+    setTitle(l10n->domainSettings());
     m_errorTitle->setText(l10n->error());
     m_retryButton->setText(l10n->retry());
     m_formTitle->setText(l10n->requestDomain());
@@ -231,19 +210,19 @@ void DomainSettingsScreen::retranslate() {
 
 void DomainSettingsScreen::_showBody() {
     if (_isLoading) {
-        m_body->setCurrentWidget(m_loadingPage);
+        states().showLoading();
         return;
     }
     if (_error) {
         m_errorText->setText(*_error);
-        m_body->setCurrentWidget(m_errorPage);
+        showContent(m_errorPage);
         return;
     }
     _buildStatusCard();
     const bool requestable = !_status || _status->status == QLatin1String("rejected") ||
                              _status->status == QLatin1String("expired");
     m_requestForm->setVisible(requestable);
-    m_body->setCurrentWidget(m_contentPage);
+    showContent(m_contentPage);
     if (requestable && isVisible()) m_domainField->lineEdit()->setFocus();
 }
 
@@ -253,8 +232,9 @@ QWidget* DomainSettingsScreen::_buildErrorState() {
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(12);
     column->addStretch(1);
-    column->addWidget(icons::label(QStringLiteral("error_outline"), 64, kStatusRed, page), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        icons::label(QStringLiteral("error_outline"), 64, AppTheme::colours().danger, page), 0,
+        Qt::AlignHCenter);
     m_errorTitle = textLabel(QString(), page, 20, 700, QStringLiteral("errorTitle"));
     m_errorTitle->setAlignment(Qt::AlignCenter);
     column->addWidget(m_errorTitle);
@@ -301,7 +281,8 @@ void DomainSettingsScreen::_buildStatusCard() {
     label->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(info.color.name()));
     texts->addWidget(label);
-    QLabel* domain = greyText(card, 14, kTextGrey, QStringLiteral("statusDomainLabel"));
+    QLabel* domain =
+        greyText(card, 14, AppTheme::colours().secondaryText, QStringLiteral("statusDomainLabel"));
     domain->setText(_status->domain);
     // A host name reads left to right in every language.
     domain->setLayoutDirection(Qt::LeftToRight);
@@ -332,7 +313,7 @@ QWidget* DomainSettingsScreen::_buildRequestForm() {
     column->setSpacing(14);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
-    heading->addWidget(iconTile(QStringLiteral("language"), kIndigo, card));
+    heading->addWidget(iconTile(QStringLiteral("language"), AppTheme::colours().accent, card));
     m_formTitle = textLabel(QString(), card, 17, 700, QStringLiteral("requestFormTitle"));
     heading->addWidget(m_formTitle, 1);
     column->addLayout(heading);
@@ -345,11 +326,12 @@ QWidget* DomainSettingsScreen::_buildRequestForm() {
     edit->setLayoutDirection(Qt::LeftToRight);
     connect(edit, &QLineEdit::returnPressed, this, [this] { _requestDomain(); });
     column->addWidget(m_domainField);
-    m_helperText = greyText(card, 12, kTextGrey, QStringLiteral("domainHelperText"));
+    m_helperText =
+        greyText(card, 12, AppTheme::colours().secondaryText, QStringLiteral("domainHelperText"));
     column->addWidget(m_helperText);
 
-    m_requestButton = wideButton(QString(), kIndigo, QStringLiteral("requestDomainButton"),
-                                 m_requestButtonText, card);
+    m_requestButton = wideButton(QString(), AppTheme::colours().accent,
+                                 QStringLiteral("requestDomainButton"), m_requestButtonText, card);
     connect(m_requestButton, &QPushButton::clicked, this, [this] { _requestDomain(); });
     column->addWidget(m_requestButton);
     return card;
@@ -411,43 +393,47 @@ QWidget* DomainSettingsScreen::_buildInfoSection() {
         auto* pointer = new QLabel(examples);
         pointer->setObjectName(QStringLiteral("examplePointer"));
         pointer->setFixedSize(18, 18);
+        m_examplePointers << pointer;
         line->addWidget(pointer);
         QLabel* name = plainLabel(examples, 13, 500, QStringLiteral("exampleDomainLabel"));
         name->setText(host);
         name->setWordWrap(false);
-        name->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(kIndigo.name()));
+        name->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                .arg(AppTheme::colours().accent.name()));
         line->addWidget(name, 1);
         exampleColumn->addLayout(line);
     }
     domainColumn->addWidget(examples);
-    column->addWidget(_buildInfoCard(QStringLiteral("language"), kIndigo,
-                                     QColor(0x63, 0x66, 0xF1, 20), QColor(0x63, 0x66, 0xF1, 60),
-                                     m_customDomainTitle, domainContent));
+    column->addWidget(_buildInfoCard(QStringLiteral("language"), AppTheme::colours().accent,
+                                     faded(AppTheme::colours().accent, 20),
+                                     faded(AppTheme::colours().accent, 60), m_customDomainTitle,
+                                     domainContent));
 
     m_noteText = plainLabel(nullptr, 14, 400, QStringLiteral("domainPurchaseNote"));
-    column->addWidget(_buildInfoCard(QStringLiteral("warning"), kOrange,
-                                     QColor(0xFF, 0x98, 0x00, 20), QColor(0xFF, 0x98, 0x00, 70),
-                                     m_noteTitle, m_noteText));
+    column->addWidget(_buildInfoCard(QStringLiteral("warning"), AppTheme::colours().warning,
+                                     faded(AppTheme::colours().warning, 20),
+                                     faded(AppTheme::colours().warning, 70), m_noteTitle,
+                                     m_noteText));
 
     m_supportText = plainLabel(nullptr, 14, 400, QStringLiteral("freeSupportDesc"));
-    column->addWidget(_buildInfoCard(QStringLiteral("support_agent"), kSupportGreen,
-                                     QColor(0x10, 0xB9, 0x81, 20), QColor(), m_supportTitle,
-                                     m_supportText));
+    column->addWidget(_buildInfoCard(QStringLiteral("support_agent"), AppTheme::colours().success,
+                                     faded(AppTheme::colours().success, 20), QColor(),
+                                     m_supportTitle, m_supportText));
     return section;
 }
 
 DomainSettingsScreen::StatusInfo DomainSettingsScreen::_getStatusInfo(const QString& status) const {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (status == QLatin1String("active"))
-        return {l10n->active(), kStatusGreen, QStringLiteral("check_circle")};
+        return {l10n->active(), AppTheme::colours().success, QStringLiteral("check_circle")};
     if (status == QLatin1String("pending_approval"))
-        return {l10n->pendingApproval(), kStatusOrange, QStringLiteral("hourglass_empty")};
+        return {l10n->pendingApproval(), AppTheme::colours().warning,
+                QStringLiteral("hourglass_empty")};
     if (status == QLatin1String("expired"))
-        return {l10n->expired(), kStatusRed, QStringLiteral("timer_off")};
+        return {l10n->expired(), AppTheme::colours().danger, QStringLiteral("timer_off")};
     if (status == QLatin1String("rejected"))
-        return {l10n->rejected(), kStatusRed, QStringLiteral("cancel")};
-    return {status, kStatusGrey, QStringLiteral("help")};
+        return {l10n->rejected(), AppTheme::colours().danger, QStringLiteral("cancel")};
+    return {status, AppTheme::colours().mutedText, QStringLiteral("help")};
 }
 
 // ---- backend
@@ -536,12 +522,13 @@ QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
     column->setSpacing(12);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
-    heading->addWidget(iconTile(QStringLiteral("edit"), kIndigo, content));
+    heading->addWidget(iconTile(QStringLiteral("edit"), AppTheme::colours().accent, content));
     QLabel* title =
         textLabel(l10n->editDomain(), content, 20, 600, QStringLiteral("editDomainTitle"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    QLabel* hint = greyText(content, 14, kTextGrey, QStringLiteral("enterDomainText"));
+    QLabel* hint =
+        greyText(content, 14, AppTheme::colours().secondaryText, QStringLiteral("enterDomainText"));
     hint->setText(l10n->enterDomain());
     column->addWidget(hint);
     auto* field = new AuthTextField(QStringLiteral("editDomainField"), content);
@@ -632,7 +619,7 @@ QCoro::Task<bool> DomainSettingsScreen::_updateDomain(QString domain) {
     }
     SnackBar bar;
     bar.text = l10n->saved() + QStringLiteral("!");
-    bar.background = kStatusGreen;
+    bar.background = AppTheme::colours().success;
     showSnackBar(this, bar);
     co_await _loadStatus();
     co_return true;

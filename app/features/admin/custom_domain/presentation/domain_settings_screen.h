@@ -2,27 +2,26 @@
 
 #include <QColor>
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
 
 #include "core/services/domain_subscription_service.h"
+#include "features/admin/widgets/settings_page.h"
 
-class AppBar;
 class AppDialog;
 class AuthTextField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The restaurant's custom web domain: its state, a request for a domain, a change of the
 // requested domain, and how a domain is set up.
-class DomainSettingsScreen : public QWidget {
+class DomainSettingsScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit DomainSettingsScreen(QWidget* parent = nullptr);
@@ -38,6 +37,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
     struct StatusInfo {
@@ -46,7 +47,6 @@ private:
         QString icon;
     };
 
-    void retranslate();
     void _pointExamples();
     void _showBody();
     void _buildStatusCard();
@@ -72,9 +72,6 @@ private:
     bool _isLoading = true;
     std::optional<QString> _error;
 
-    AppBar* m_bar = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_loadingPage = nullptr;
     QWidget* m_errorPage = nullptr;
     QWidget* m_contentPage = nullptr;
     QLabel* m_errorTitle = nullptr;
@@ -95,4 +92,5 @@ private:
     QLabel* m_noteText = nullptr;
     QLabel* m_supportTitle = nullptr;
     QLabel* m_supportText = nullptr;
+    QList<QLabel*> m_examplePointers;
 };
