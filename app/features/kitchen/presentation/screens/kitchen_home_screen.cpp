@@ -20,7 +20,6 @@
 #include "features/kitchen/domain/kitchen_board.h"
 #include "features/kitchen/presentation/widgets/kitchen_order_card.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
@@ -235,7 +234,7 @@ QCoro::Task<void> KitchenHomeScreen::_signOut() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     co_await forgetStoredSignIn(api);
     if (!self) co_return;
-    AppRouter::router()->go(QStringLiteral("/phone-login"));
+    showSignInScreen();
 }
 
 void KitchenHomeScreen::_buildBody() {

@@ -25,7 +25,6 @@
 #include "features/waiter/presentation/widgets/waiter_product_picker.h"
 #include "features/waiter/presentation/widgets/waiter_table_sheet.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
@@ -631,5 +630,5 @@ QCoro::Task<void> WaiterHomeScreen::_signOut() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     co_await forgetStoredSignIn(api);
     if (!self) co_return;
-    AppRouter::router()->go(QStringLiteral("/phone-login"));
+    showSignInScreen();
 }
