@@ -18,7 +18,7 @@ constexpr int kIconSize = 20;
 constexpr int kGap = 8;
 
 QColor decorationColor() {
-    return QColor::fromRgba(0xFF64748B);
+    return AppTheme::colours().secondaryText;
 }
 
 void repolish(QWidget* w) {

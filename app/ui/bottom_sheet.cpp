@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/theme/app_theme.h"
+
 BottomSheet* BottomSheet::show(QWidget* context, QWidget* content, BottomSheetOptions options) {
     return new BottomSheet(context->window(), content, options);
 }
@@ -38,7 +40,8 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
         m_handle->setCursor(Qt::SizeVerCursor);
         auto* bar = new QFrame(m_handle);
         bar->setFixedSize(40, 4);
-        bar->setStyleSheet(QStringLiteral("background: #CBD5E1; border-radius: 2px;"));
+        bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                               .arg(AppTheme::colours().emptyIcon.name()));
         auto* hl = new QHBoxLayout(m_handle);
         hl->addWidget(bar, 0, Qt::AlignCenter);
         m_handle->installEventFilter(this);

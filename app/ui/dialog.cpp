@@ -72,20 +72,21 @@ QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QS
     auto* button = new QPushButton(text, m_card);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
+    const ColourRoles& colours = AppTheme::colours();
     if (primary) {
-        const QColor bg = color.isValid() ? color : QColor::fromRgba(AppTheme::accentIndigo);
+        const QColor bg = color.isValid() ? color : colours.accent;
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                            " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
-                           "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
-                .arg(bg.name()));
+                           "QPushButton:disabled { background: %2; color: %3; }")
+                .arg(bg.name(), colours.pictureFill.name(), colours.mutedText.name()));
     } else {
-        const QColor fg = color.isValid() ? color : QColor::fromRgba(AppTheme::accentIndigo);
+        const QColor fg = color.isValid() ? color : colours.accent;
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
                            " padding: 10px 12px; font-weight: 600; }"
-                           "QPushButton:disabled { color: #9E9E9E; }")
-                .arg(fg.name()));
+                           "QPushButton:disabled { color: %2; }")
+                .arg(fg.name(), colours.mutedText.name()));
     }
     // The dialog's main answer is what Enter in one of its fields gives.
     if (primary && !defaultButton()) setDefaultButton(button);
@@ -124,7 +125,7 @@ QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString mes
     dialog->addButton(cancelText, false, QStringLiteral("cancelButton"));
     QPushButton* confirm =
         dialog->addButton(confirmText, true, QStringLiteral("confirmButton"), destructive,
-                          destructive ? QColor(0xF4, 0x43, 0x36) : QColor());
+                          destructive ? AppTheme::colours().danger : QColor());
     // The question's answer is what Enter gives, a red one too: Tab to the other button
     // and Enter there to step back.
     dialog->setDefaultButton(confirm);

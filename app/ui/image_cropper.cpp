@@ -100,7 +100,7 @@ void CropArea::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.fillRect(rect(), QColor(0x12, 0x12, 0x12));
+    p.fillRect(rect(), AppTheme::colours().cropperBackground);
     const QRectF img = imageRectOnScreen();
     p.drawImage(img, m_image);
     const qreal s = scale();
@@ -120,8 +120,7 @@ void CropArea::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
         p.drawLine(QPointF(frame.left(), y), QPointF(frame.right(), y));
     }
-    p.setPen(QPen(
-        hasFocus() ? QColor::fromRgba(AppTheme::accentIndigo).lighter(150) : QColor(Qt::white), 2));
+    p.setPen(QPen(hasFocus() ? AppTheme::colours().accent.lighter(150) : QColor(Qt::white), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(frame);
     p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::SquareCap));
@@ -220,7 +219,7 @@ void CropArea::keyPressEvent(QKeyEvent* event) {
 }
 
 ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const QString& title)
-    : Overlay(context->window(), QColor(0x12, 0x12, 0x12)) {
+    : Overlay(context->window(), AppTheme::colours().cropperBackground) {
     setObjectName(QStringLiteral("imageCropper"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -235,7 +234,7 @@ ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const Q
             "QFrame#cropToolbar { background: %1; }"
             "QToolButton { border: none; background: transparent; padding: 6px; }"
             "QToolButton:focus { background: rgba(255, 255, 255, 0.18); border-radius: 20px; }")
-            .arg(QColor::fromRgba(AppTheme::accentIndigo).name()));
+            .arg(AppTheme::colours().accent.name()));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     m_cancel = new QToolButton(bar);

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "core/images/network_image_cache.h"
+#include "core/theme/app_theme.h"
 #include "ui/icons.h"
 
 NetworkImage::NetworkImage(const QString& url, int size, const QString& fallbackIcon,
@@ -18,7 +19,7 @@ NetworkImage::NetworkImage(const QString& url, int size, const QString& fallback
 }
 
 void NetworkImage::showFallback() {
-    setPixmap(icons::pixmap(m_fallbackIcon, m_size * 3 / 5, QColor(0x9E, 0x9E, 0x9E),
+    setPixmap(icons::pixmap(m_fallbackIcon, m_size * 3 / 5, AppTheme::colours().mutedText,
                             devicePixelRatioF()));
 }
 

@@ -60,7 +60,7 @@ void RefreshIndicator::paintEvent(QPaintEvent*) {
     p.setBrush(palette().color(QPalette::Base));
     p.drawEllipse(disc);
 
-    QColor arc = QColor::fromRgba(AppTheme::accentIndigo);
+    QColor arc = AppTheme::colours().accent;
     if (!isSpinning()) arc.setAlphaF(0.4 + 0.6 * m_progress);
     QPen pen(arc, 3);
     pen.setCapStyle(Qt::RoundCap);

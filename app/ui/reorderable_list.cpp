@@ -35,7 +35,7 @@ ReorderableList::ReorderableList(QWidget* parent) : QScrollArea(parent) {
     m_indicator->setObjectName(QStringLiteral("dropIndicator"));
     m_indicator->setFixedHeight(3);
     m_indicator->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;")
-                                   .arg(QColor::fromRgba(AppTheme::accentIndigo).name()));
+                                   .arg(AppTheme::colours().accent.name()));
     m_indicator->hide();
 }
 
@@ -46,14 +46,14 @@ ReorderableList::~ReorderableList() {
 
 QLabel* ReorderableList::createHandle(QWidget* parent) {
     auto* handle =
-        icons::label(QStringLiteral("drag_handle"), 24, QColor(0x9E, 0x9E, 0x9E), parent);
+        icons::label(QStringLiteral("drag_handle"), 24, AppTheme::colours().mutedText, parent);
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setCursor(Qt::OpenHandCursor);
     // Tab reaches the handle, where Ctrl+Up and Ctrl+Down move the row; it shows when it
     // holds the focus.
     handle->setFocusPolicy(Qt::TabFocus);
     handle->setStyleSheet(QStringLiteral("QLabel:focus { background: %1; border-radius: 6px; }")
-                              .arg(rgba(QColor::fromRgba(AppTheme::accentIndigo), 0.18)));
+                              .arg(rgba(AppTheme::colours().accent, 0.18)));
     return handle;
 }
 

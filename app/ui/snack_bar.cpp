@@ -229,13 +229,13 @@ void showErrorSnackBar(QWidget* context, const QString& text, int durationMs) {
     SnackBar bar;
     bar.text = text;
     bar.durationMs = durationMs;
-    bar.background = QColor(0xF4, 0x43, 0x36);  // Material red
+    bar.background = AppTheme::colours().danger;
     showSnackBar(context, bar);
 }
 
 void showSuccessSnackBar(QWidget* context, const QString& text) {
     SnackBar bar;
     bar.text = text;
-    bar.background = QColor::fromRgba(AppTheme::successGreen);
+    bar.background = AppTheme::colours().success;
     showSnackBar(context, bar);
 }

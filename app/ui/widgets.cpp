@@ -162,19 +162,20 @@ void setTextColor(QWidget* widget, const QColor& color) {
 ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("errorBox"));
     setAttribute(Qt::WA_StyledBackground);
+    const ColourRoles& colours = AppTheme::colours();
     setStyleSheet(QStringLiteral(
         "QFrame#errorBox { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 8px; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    row->addWidget(
-        icons::label(QStringLiteral("error_outline"), 20, QColor(0xDC, 0x26, 0x26), this), 0,
-        Qt::AlignTop);
+    row->addWidget(icons::label(QStringLiteral("error_outline"), 20, colours.errorIcon, this), 0,
+                   Qt::AlignTop);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("errorText"));
     m_text->setWordWrap(true);
     m_text->setFont(AppTheme::font(14));
-    m_text->setStyleSheet(QStringLiteral("color: #B91C1C; background: transparent; border: none;"));
+    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                              .arg(colours.dangerDark.name()));
     row->addWidget(m_text, 1);
     hide();
 }

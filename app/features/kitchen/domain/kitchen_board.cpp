@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/theme/app_theme.h"
 #include "shared/models/order_model.h"
 
 namespace kitchen {
@@ -129,15 +130,15 @@ QColor statusColor(const QString& status) {
 std::optional<ForwardStep> forwardStep(const QString& status) {
     if (status == OrderStatus::pending || status == OrderStatus::confirmed)
         return ForwardStep{ForwardStep::Kind::StartPreparing, OrderStatus::preparing,
-                           QColor::fromRgba(0xFFF59E0B), true};
+                           AppTheme::colours().amber, true};
     if (status == OrderStatus::preparing)
         return ForwardStep{ForwardStep::Kind::Ready, OrderStatus::ready,
-                           QColor::fromRgba(0xFF10B981), true};
+                           AppTheme::colours().success, true};
     if (status == OrderStatus::ready)
         // Outlined in the accent colour: the last step hands the order over, it is not
         // kitchen work.
         return ForwardStep{ForwardStep::Kind::SentToService, OrderStatus::served,
-                           QColor::fromRgba(0xFF6366F1), false};
+                           AppTheme::colours().accent, false};
     return std::nullopt;
 }
 

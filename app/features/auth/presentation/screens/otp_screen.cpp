@@ -20,6 +20,7 @@
 #include "router.h"
 #include "ui/auth_text_field.h"
 #include "ui/busy_button.h"
+#include "ui/labels.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -52,7 +53,7 @@ void OtpScreen::setCountdownTickForTests(std::chrono::milliseconds tick) {
 OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(std::move(phone)) {
     setObjectName(QStringLiteral("otpScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    const QColor primary = QColor::fromRgba(AppTheme::accentIndigo);
+    const QColor primary = AppTheme::colours().accent;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -80,9 +81,14 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
                                     16, columnHolder),
                       0, Qt::AlignHCenter);
 
-    m_title = makeTitleLabel(24, true, columnHolder);
+    m_title = ui::label({}, columnHolder, 24, 700, {}, QStringLiteral("titleLabel"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_hint = makeMutedLabel(QStringLiteral("hintLabel"), 14, true, columnHolder);
+    m_hint = ui::label({}, columnHolder, 14, 400, AppTheme::colours().secondaryText,
+                       QStringLiteral("hintLabel"));
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setWordWrap(true);
     column->addWidget(m_hint);
     m_phoneLabel = new QLabel(QStringLiteral("+") + m_phone, columnHolder);
     m_phoneLabel->setObjectName(QStringLiteral("phoneLabel"));
@@ -100,8 +106,9 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     m_errorBox->setWordWrap(true);
     m_errorBox->setFont(AppTheme::font(14));
     m_errorBox->setStyleSheet(
-        QStringLiteral("QLabel#errorBox { background: #FEE2E2; color: #991B1B; border-radius: 8px; "
-                       "padding: 12px; }"));
+        QStringLiteral("QLabel#errorBox { background: %1; color: #991B1B; border-radius: 8px; "
+                       "padding: 12px; }")
+            .arg(AppTheme::colours().dangerTint.name()));
     m_errorBox->hide();
     column->addWidget(m_errorBox);
 

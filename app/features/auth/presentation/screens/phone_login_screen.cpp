@@ -27,6 +27,7 @@
 #include "ui/auth_text_field.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -77,7 +78,7 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
     // The gradient covers every pixel of the page: what lies under it (the window's, the
     // view's and the page stack's backgrounds) is not painted first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const QColor primary = QColor::fromRgba(AppTheme::accentIndigo);
+    const QColor primary = AppTheme::colours().accent;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -126,9 +127,14 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
         makeIconBadge(QStringLiteral("badge"), QStringLiteral("restaurant_menu"), 72, 36, card), 0,
         Qt::AlignHCenter);
 
-    m_title = makeTitleLabel(28, true, card);
+    m_title = ui::label({}, card, 28, 700, {}, QStringLiteral("titleLabel"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
     form->addWidget(m_title);
-    m_subtitle = makeMutedLabel(QStringLiteral("subtitleLabel"), 16, true, card);
+    m_subtitle = ui::label({}, card, 16, 400, AppTheme::colours().secondaryText,
+                           QStringLiteral("subtitleLabel"));
+    m_subtitle->setAlignment(Qt::AlignCenter);
+    m_subtitle->setWordWrap(true);
     form->addWidget(m_subtitle);
     form->addSpacing(4);
 
@@ -225,7 +231,7 @@ PhoneLoginScreen::~PhoneLoginScreen() = default;
 
 void PhoneLoginScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QColor primary = QColor::fromRgba(AppTheme::accentIndigo);
+    const QColor primary = AppTheme::colours().accent;
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     gradient.setColorAt(0, primary);
     gradient.setColorAt(1, primary.darker(140));
@@ -377,7 +383,7 @@ void PhoneLoginScreen::_onDemoSelected(int index) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
     bar.text = l10n->credentialsFilled(demoRoleWord(account.role, *l10n));
-    bar.background = QColor::fromRgba(AppTheme::successGreen);
+    bar.background = AppTheme::colours().success;
     bar.durationMs = 1000;
     showSnackBar(this, bar);
 }

@@ -8,12 +8,14 @@
 
 #include "core/di/injection.h"
 #include "core/services/debug_log.h"
+#include "core/theme/app_theme.h"
 #include "features/auth/domain/sign_in_rules.h"
 #include "features/auth/presentation/widgets/auth_page.h"
 #include "l10n/app_localizations.h"
 #include "router.h"
 #include "ui/auth_text_field.h"
 #include "ui/busy_button.h"
+#include "ui/labels.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 
@@ -46,9 +48,15 @@ RegisterScreen::RegisterScreen(QWidget* parent)
     QWidget* columnHolder = page.holder;
     QVBoxLayout* column = page.layout;
 
-    m_title = makeTitleLabel(28, false, columnHolder);
+    // The title and its line follow the language's direction when it changes here.
+    m_title = ui::label({}, columnHolder, 28, 700, {}, QStringLiteral("titleLabel"));
+    m_title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_subtitle = makeMutedLabel(QStringLiteral("subtitleLabel"), 16, false, columnHolder);
+    m_subtitle = ui::label({}, columnHolder, 16, 400, AppTheme::colours().secondaryText,
+                           QStringLiteral("subtitleLabel"));
+    m_subtitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_subtitle->setWordWrap(true);
     column->addWidget(m_subtitle);
     column->addSpacing(8);
 

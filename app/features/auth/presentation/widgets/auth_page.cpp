@@ -15,7 +15,7 @@ namespace {
 constexpr int kColumnMaxWidth = 400;
 
 QColor primary() {
-    return QColor::fromRgba(AppTheme::accentIndigo);
+    return AppTheme::colours().accent;
 }
 }  // namespace
 
@@ -57,25 +57,6 @@ QLabel* makeIconBadge(const QString& objectName, const QString& iconName, int si
     return badge;
 }
 
-QLabel* makeTitleLabel(int pointSize, bool centred, QWidget* parent) {
-    auto* title = new QLabel(parent);
-    title->setObjectName(QStringLiteral("titleLabel"));
-    title->setFont(AppTheme::font(pointSize, 700));
-    if (centred) title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
-    return title;
-}
-
-QLabel* makeMutedLabel(const QString& objectName, int pointSize, bool centred, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setFont(AppTheme::font(pointSize));
-    if (centred) label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #64748B;"));
-    return label;
-}
-
 QPushButton* makeLinkButton(const QString& objectName, const QString& padding,
                             bool greyWhenDisabled, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -87,7 +68,8 @@ QPushButton* makeLinkButton(const QString& objectName, const QString& padding,
                         " font-weight: 600; padding: %3; }")
                         .arg(objectName, primary().name(), padding);
     if (greyWhenDisabled)
-        style += QStringLiteral(" QPushButton#%1:disabled { color: #9E9E9E; }").arg(objectName);
+        style += QStringLiteral(" QPushButton#%1:disabled { color: %2; }")
+                     .arg(objectName, AppTheme::colours().mutedText.name());
     style +=
         QStringLiteral(" QPushButton#%1:focus { text-decoration: underline; }").arg(objectName);
     button->setStyleSheet(style);
@@ -101,7 +83,8 @@ LinkRow makeLinkRow(const QString& labelName, const QString& buttonName, const Q
     row->addStretch(1);
     auto* label = new QLabel(parent);
     label->setObjectName(labelName);
-    label->setStyleSheet(QStringLiteral("color: #64748B;"));
+    label->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppTheme::colours().secondaryText.name()));
     row->addWidget(label);
     QPushButton* button = makeLinkButton(buttonName, padding, false, parent);
     row->addWidget(button);

@@ -26,11 +26,6 @@ AuthColumn addAuthColumn(QVBoxLayout* outer, QWidget* screen, const QString& scr
 QLabel* makeIconBadge(const QString& objectName, const QString& iconName, int size, int radius,
                       QWidget* parent);
 
-// The screen's bold, wrapping title ("titleLabel").
-QLabel* makeTitleLabel(int pointSize, bool centred, QWidget* parent);
-// A grey, wrapping line of explanation under the title.
-QLabel* makeMutedLabel(const QString& objectName, int pointSize, bool centred, QWidget* parent);
-
 // A flat button drawn as an accent link, underlined while it has the keyboard focus.
 QPushButton* makeLinkButton(const QString& objectName, const QString& padding,
                             bool greyWhenDisabled, QWidget* parent);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
+#include "ui/state_pages.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -41,10 +43,8 @@ const QString kRetry = QStringLiteral("Tekrar Dene");
 const QString kCartTitle = QStringLiteral("Sepetim");
 const QString kAddedToCart = QStringLiteral(" sepete eklendi");
 
-const QColor kGrey(0x9E, 0x9E, 0x9E);
-
 QColor primaryColor() {
-    return QColor::fromRgba(AppTheme::accentIndigo);
+    return AppTheme::colours().accent;
 }
 
 // Icons are drawn from the icon font; a menu draws the same few many times.
@@ -194,9 +194,9 @@ public:
         badge->setObjectName(QStringLiteral("cartBadgeLabel"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFont(AppTheme::font(11, 700));
-        badge->setStyleSheet(
-            QStringLiteral("QLabel#cartBadgeLabel { background: #EF4444; color: white; "
-                           "border-radius: 9px; padding: 0 4px; }"));
+        badge->setStyleSheet(QStringLiteral("QLabel#cartBadgeLabel { background: %1; color: white; "
+                                            "border-radius: 9px; padding: 0 4px; }")
+                                 .arg(AppTheme::colours().dangerStrong.name()));
         badge->setMinimumSize(18, 18);
         row->addWidget(iconBox);
         total = new QLabel(this);
@@ -230,6 +230,7 @@ const ThemeData& currentTheme(const QWidget* widget) {
 // The menu's own look, given once to the page so the many cards only match it.
 QString menuStyleSheet(const ThemeData& theme) {
     const QColor primary = primaryColor();
+    const ColourRoles& colours = theme.colours;
     return QStringLiteral(
                "QFrame#productCard { border: 1px solid %6; }"
                "QLabel#categoryNameLabel { font-size: 20px; font-weight: 700; color: %4; }"
@@ -245,10 +246,10 @@ QString menuStyleSheet(const ThemeData& theme) {
                "QLabel#callWaiterStrip { background: #FFF3E0; color: #E65100; border: 1px solid "
                "#FFB74D;"
                " border-radius: 8px; padding: 12px 14px; font-size: 14px; }")
-        .arg(primary.name(), kGrey.name(),
+        .arg(primary.name(), colours.mutedText.name(),
              QColor(primary.red(), primary.green(), primary.blue(), 28).name(QColor::HexArgb),
              theme.textPrimary.name(), theme.textSecondary.name(),
-             theme.dark ? QStringLiteral("#334155") : QStringLiteral("#E5E7EB"));
+             theme.dark ? QStringLiteral("#334155") : colours.border.name());
 }
 
 }  // namespace
@@ -315,10 +316,8 @@ void MenuScreen::_rebuild() {
     m_scroll = nullptr;
     m_strip = nullptr;
     m_errorText = nullptr;
-    if (_isLoading)
-        m_body = _buildLoading();
-    else if (_error)
-        m_body = _buildError();
+    if (_isLoading || _error)
+        m_body = _buildStatePages();
     else
         m_body = _buildMenuPage();
     m_body->show();
@@ -326,41 +325,30 @@ void MenuScreen::_rebuild() {
     _place();
 }
 
-QWidget* MenuScreen::_buildLoading() {
-    QWidget* page = makePage(this);
-    page->setObjectName(QStringLiteral("page"));
-    auto* layout = new QVBoxLayout(page);
-    auto* progress = new ProgressCircle(page);
-    progress->setObjectName(QStringLiteral("menuLoadingIndicator"));
-    layout->addWidget(progress, 0, Qt::AlignCenter);
-    return page;
-}
-
-QWidget* MenuScreen::_buildError() {
-    QWidget* page = makePage(this);
-    page->setObjectName(QStringLiteral("page"));
-    auto* column = new QVBoxLayout(page);
+QWidget* MenuScreen::_buildStatePages() {
+    auto* body = new QStackedWidget(this);
+    const LoadStatePages states = LoadStatePages::addTo(body);
+    states.loadingPage->findChild<ProgressCircle*>()->setObjectName(
+        QStringLiteral("menuLoadingIndicator"));
+    // A guest's failure leads with a large icon and reads larger than a staff screen's.
+    auto* column = static_cast<QVBoxLayout*>(states.errorPage->layout());
     column->setContentsMargins(24, 24, 24, 24);
-    column->addStretch(1);
-    column->addWidget(
-        icons::label(QStringLiteral("error_outline"), 64, QColor(0xF4, 0x43, 0x36), page), 0,
-        Qt::AlignHCenter);
-    column->addSpacing(16);
-    m_errorText = new QLabel(*_error, page);
+    column->insertWidget(1,
+                         icons::label(QStringLiteral("error_outline"), 64,
+                                      AppTheme::colours().danger, states.errorPage),
+                         0, Qt::AlignHCenter);
+    column->insertSpacing(2, 16);
+    m_errorText = states.errorText;
     m_errorText->setObjectName(QStringLiteral("menuErrorLabel"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
     m_errorText->setFont(AppTheme::font(16));
-    column->addWidget(m_errorText);
-    column->addSpacing(16);
-    auto* retry = new QPushButton(kRetry, page);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setProperty("raised", true);
-    retry->setCursor(Qt::PointingHandCursor);
-    connect(retry, &QPushButton::clicked, this, [this] { _loadMenu(); });
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
+    states.retryButton->setText(kRetry);
+    states.retryButton->setCursor(Qt::PointingHandCursor);
+    connect(states.retryButton, &QPushButton::clicked, this, [this] { _loadMenu(); });
+    if (_isLoading)
+        states.showLoading();
+    else
+        states.showError(*_error);
+    return body;
 }
 
 QWidget* MenuScreen::_buildMenuPage() {
@@ -496,6 +484,7 @@ QWidget* MenuScreen::_buildProductCard(const Json& product, QWidget* parent) {
         auto* add = iconButton(QStringLiteral("add_circle"), primaryColor(), 28,
                                QStringLiteral("addToCartButton"), card);
         add->setEnabled(!_isSubmitting);
+        m_cartControls.append(add);
         connect(add, &QToolButton::clicked, this, [this, product] { _addToCart(product); });
         row->addWidget(add, 0, Qt::AlignVCenter);
     } else {
@@ -640,6 +629,7 @@ QWidget* MenuScreen::_buildCartSheet() {
         auto* minus = iconButton(QStringLiteral("remove_circle_outline"), primaryColor(), 26,
                                  QStringLiteral("cartLineMinusButton"), rowWidget);
         minus->setEnabled(!_isSubmitting);
+        m_cartControls.append(minus);
         connect(minus, &QToolButton::clicked, this, [this, i] { _changeLine(i, -1); });
         row->addWidget(minus);
         auto* quantity = new QLabel(QString::number(GuestCart::quantityOf(line)), rowWidget);
@@ -651,6 +641,7 @@ QWidget* MenuScreen::_buildCartSheet() {
         auto* plus = iconButton(QStringLiteral("add_circle_outline"), primaryColor(), 26,
                                 QStringLiteral("cartLinePlusButton"), rowWidget);
         plus->setEnabled(!_isSubmitting);
+        m_cartControls.append(plus);
         connect(plus, &QToolButton::clicked, this, [this, i] { _changeLine(i, +1); });
         row->addWidget(plus);
         lines->addWidget(rowWidget);
@@ -688,13 +679,8 @@ void MenuScreen::_setSubmitting(bool submitting) {
     _isSubmitting = submitting;
     if (m_placeOrderButton) m_placeOrderButton->setBusy(submitting);
     // Every control that changes the cart rests with the order button.
-    QList<QToolButton*> controls;
-    if (m_body) controls += m_body->findChildren<QToolButton*>(QStringLiteral("addToCartButton"));
-    if (BottomSheet* sheet = cartSheet()) {
-        controls += sheet->findChildren<QToolButton*>(QStringLiteral("cartLineMinusButton"));
-        controls += sheet->findChildren<QToolButton*>(QStringLiteral("cartLinePlusButton"));
-    }
-    for (QToolButton* control : controls) control->setEnabled(!submitting);
+    m_cartControls.removeIf([](const QPointer<QToolButton>& control) { return !control; });
+    for (QToolButton* control : std::as_const(m_cartControls)) control->setEnabled(!submitting);
 }
 
 QCoro::Task<void> MenuScreen::_submitOrder() {

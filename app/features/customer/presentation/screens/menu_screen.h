@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 
 // What a guest sees after scanning a table's QR code: the public menu of that code by
 // category and, when the restaurant takes orders from guests, a cart that is sent as an
@@ -55,8 +57,7 @@ protected:
 private:
     void retranslate();
     void _rebuild();
-    QWidget* _buildLoading();
-    QWidget* _buildError();
+    QWidget* _buildStatePages();
     QWidget* _buildMenuPage();
     QWidget* _buildCartSheet();
     void _updateCartButton();
@@ -92,4 +93,7 @@ private:
     std::unique_ptr<LazyColumn> m_lazyColumn;
     QPointer<BottomSheet> _cartSheet;
     QPointer<BusyButton> m_placeOrderButton;
+    // The add, minus and plus buttons of the cards and the cart sheet, which rest while an
+    // order is on its way; a page or sheet that goes takes its own with it.
+    QList<QPointer<QToolButton>> m_cartControls;
 };

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "core/images/network_image_cache.h"
+#include "core/theme/app_theme.h"
 #include "ui/icons.h"
 
 namespace {
@@ -15,8 +16,8 @@ const QPixmap& placeholderIcon(int size, qreal ratio) {
     const QString key = QStringLiteral("%1@%2").arg(size).arg(ratio);
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(
-            key, icons::pixmap(QStringLiteral("image"), size, QColor(0x9E, 0x9E, 0x9E), ratio));
+        it = cache.insert(key, icons::pixmap(QStringLiteral("image"), size,
+                                             AppTheme::colours().mutedText, ratio));
     return *it;
 }
 }  // namespace
@@ -55,7 +56,7 @@ void CachedNetworkImage::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     if (m_image.isNull()) {
-        painter.fillPath(clip, QColor(0xE0, 0xE0, 0xE0));
+        painter.fillPath(clip, AppTheme::colours().pictureFill);
         const int iconSize = qMin(width(), height()) / 2;
         const QPixmap& icon = placeholderIcon(iconSize, devicePixelRatioF());
         painter.drawPixmap((width() - iconSize) / 2, (height() - iconSize) / 2, icon);

@@ -20,7 +20,6 @@
 #include "features/kitchen/domain/kitchen_board.h"
 #include "features/kitchen/presentation/widgets/kitchen_order_card.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
@@ -31,8 +30,6 @@
 #include "ui/widgets.h"
 
 namespace {
-
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
 
 std::optional<KitchenTiming>& defaultTimingSlot() {
     static std::optional<KitchenTiming> slot;
@@ -77,14 +74,17 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     column->addWidget(m_body, 1);
     m_states = LoadStatePages::addTo(m_body);
     styling::apply(m_states.loadingPage);
-    styling::apply(m_states.errorPage, QStringLiteral("QLabel#errorText { color: #F44336; }"));
+    styling::apply(
+        m_states.errorPage,
+        QStringLiteral("QLabel#errorText { color: %1; }").arg(AppTheme::colours().danger.name()));
 
     m_emptyPage = makePage();
     styling::apply(m_emptyPage);
     auto* empty = new QVBoxLayout(m_emptyPage);
     empty->addStretch(1);
-    empty->addWidget(icons::label(QStringLiteral("check_circle"), 80, kGreen, m_emptyPage), 0,
-                     Qt::AlignHCenter);
+    empty->addWidget(
+        icons::label(QStringLiteral("check_circle"), 80, AppTheme::colours().success, m_emptyPage),
+        0, Qt::AlignHCenter);
     empty->addSpacing(16);
     m_emptyText = new QLabel(m_emptyPage);
     m_emptyText->setObjectName(QStringLiteral("noPendingOrdersText"));
@@ -235,7 +235,7 @@ QCoro::Task<void> KitchenHomeScreen::_signOut() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     co_await forgetStoredSignIn(api);
     if (!self) co_return;
-    AppRouter::router()->go(QStringLiteral("/phone-login"));
+    showSignInScreen();
 }
 
 void KitchenHomeScreen::_buildBody() {

@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr QRgb kGrey = 0xFF9E9E9E;
-constexpr QRgb kCategoryGrey = 0xFF757575;
-constexpr QRgb kNotesOrange = 0xFFFF9800;
-constexpr QRgb kAmber = 0xFFF59E0B;
 constexpr int kTableIconSize = 24;
 constexpr int kMarkSize = 20;
 constexpr int kNotesIconSize = 18;
@@ -156,7 +152,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
             this);
         name->setObjectName(QStringLiteral("orderCategoryLabel"));
         name->setFont(categoryFont());
-        setTextColor(name, QColor::fromRgba(kCategoryGrey));
+        setTextColor(name, AppTheme::colours().subtleText);
         titles->addWidget(name, 0, Qt::AlignLeft);
     }
     header->addLayout(titles, 1);
@@ -171,19 +167,21 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         const bool done = kitchen::lineDone(line);
-        row->addWidget(done
-                           ? iconLabel(QStringLiteral("check_circle"), kMarkSize,
-                                       AppTheme::successGreen, QStringLiteral("lineDoneIcon"), this)
-                           : iconLabel(QStringLiteral("radio_button_unchecked"), kMarkSize, kGrey,
-                                       QStringLiteral("lineOpenIcon"), this));
+        row->addWidget(done ? iconLabel(QStringLiteral("check_circle"), kMarkSize,
+                                        AppTheme::colours().success.rgba(),
+                                        QStringLiteral("lineDoneIcon"), this)
+                            : iconLabel(QStringLiteral("radio_button_unchecked"), kMarkSize,
+                                        AppTheme::colours().mutedText.rgba(),
+                                        QStringLiteral("lineOpenIcon"), this));
         auto* label = new PlainLabel(kitchen::lineText(line), this);
         label->setObjectName(QStringLiteral("lineText"));
         label->setFont(lineFont(done));
-        if (done) setTextColor(label, QColor::fromRgba(kGrey));
+        if (done) setTextColor(label, AppTheme::colours().mutedText);
         row->addWidget(label);
         const QString notes = kitchen::lineNotes(line);
         if (!notes.isEmpty()) {
-            QLabel* info = iconLabel(QStringLiteral("info_outline"), kNotesIconSize, kNotesOrange,
+            QLabel* info = iconLabel(QStringLiteral("info_outline"), kNotesIconSize,
+                                     AppTheme::colours().warning.rgba(),
                                      QStringLiteral("lineNotesIcon"), this);
             info->setToolTip(plainToolTip(notes));
             row->addWidget(info);
@@ -220,17 +218,16 @@ QList<QPushButton*> KitchenOrderCard::_buildActionButtons(const QString& status)
     QPushButton* button = nullptr;
     switch (step->kind) {
         case kitchen::ForwardStep::Kind::StartPreparing:
-            button = new StepButton(QColor::fromRgba(kAmber), Qt::white, QColor(), this);
+            button = new StepButton(AppTheme::colours().amber, Qt::white, QColor(), this);
             button->setObjectName(QStringLiteral("startPreparingButton"));
             break;
         case kitchen::ForwardStep::Kind::Ready:
-            button =
-                new StepButton(QColor::fromRgba(AppTheme::successGreen), Qt::white, QColor(), this);
+            button = new StepButton(AppTheme::colours().success, Qt::white, QColor(), this);
             button->setObjectName(QStringLiteral("readyButton"));
             break;
         case kitchen::ForwardStep::Kind::SentToService:
-            button = new StepButton(QColor(), QColor::fromRgba(AppTheme::accentIndigo),
-                                    QColor::fromRgba(AppTheme::accentIndigo), this);
+            button = new StepButton(QColor(), AppTheme::colours().accent,
+                                    AppTheme::colours().accent, this);
             button->setObjectName(QStringLiteral("sentToServiceButton"));
             break;
     }

@@ -25,7 +25,6 @@
 #include "features/waiter/presentation/widgets/waiter_product_picker.h"
 #include "features/waiter/presentation/widgets/waiter_table_sheet.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "shared/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
@@ -39,23 +38,23 @@
 
 namespace {
 
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
-const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
-
 QColor withAlpha(QColor color, int alpha) {
     color.setAlpha(alpha);
     return color;
 }
 
 QString screenStyleSheet() {
+    const ColourRoles& colours = AppTheme::colours();
     return QStringLiteral(
-        "QLabel#errorText { color: #F44336; }"
-        "QPushButton[chip=\"true\"] { background: palette(base); color: palette(text);"
-        " border: 1px solid #E0E0E0; border-radius: 14px; padding: 6px 14px; }"
-        "QPushButton[chip=\"true\"]:checked { background: #E0E7FF; color: #3730A3;"
-        " border: 1px solid #6366F1; font-weight: 600; }"
-        "QLabel#tableStateLabel[open=\"false\"] { color: #9E9E9E; }"
-        "QLabel#tableTotalLabel { color: #10B981; }");
+               "QLabel#errorText { color: %1; }"
+               "QPushButton[chip=\"true\"] { background: palette(base); color: palette(text);"
+               " border: 1px solid %2; border-radius: 14px; padding: 6px 14px; }"
+               "QPushButton[chip=\"true\"]:checked { background: #E0E7FF; color: #3730A3;"
+               " border: 1px solid %3; font-weight: 600; }"
+               "QLabel#tableStateLabel[open=\"false\"] { color: %4; }"
+               "QLabel#tableTotalLabel { color: %5; }")
+        .arg(colours.danger.name(), colours.pictureFill.name(), colours.accent.name(),
+             colours.mutedText.name(), colours.success.name());
 }
 
 QCoro::Task<void> nothingToDo() {
@@ -118,15 +117,16 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     m_noCategoryTablesPage = makePage();
     auto* noCategory = new QVBoxLayout(m_noCategoryTablesPage);
     noCategory->addStretch(1);
-    noCategory->addWidget(
-        icons::label(QStringLiteral("table_restaurant"), 64, kGrey, m_noCategoryTablesPage), 0,
-        Qt::AlignHCenter);
+    noCategory->addWidget(icons::label(QStringLiteral("table_restaurant"), 64,
+                                       AppTheme::colours().mutedText, m_noCategoryTablesPage),
+                          0, Qt::AlignHCenter);
     noCategory->addSpacing(12);
     m_noCategoryTablesText = new QLabel(m_noCategoryTablesPage);
     m_noCategoryTablesText->setObjectName(QStringLiteral("noCategoryTablesText"));
     m_noCategoryTablesText->setAlignment(Qt::AlignCenter);
     m_noCategoryTablesText->setFont(AppTheme::font(16));
-    m_noCategoryTablesText->setStyleSheet(QStringLiteral("color: #757575;"));
+    m_noCategoryTablesText->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()));
     noCategory->addWidget(m_noCategoryTablesText);
     noCategory->addStretch(1);
     m_tableArea->addWidget(m_noCategoryTablesPage);
@@ -367,10 +367,10 @@ QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
     if (id && id->is_number_integer()) card->setProperty("tableId", id->get<qint64>());
     card->setProperty("hasOpenOrder", order.has_value());
     if (order) {
-        card->setTint(withAlpha(kGreen, 26));
+        card->setTint(withAlpha(AppTheme::colours().success, 26));
     } else {
         card->setTint(palette().color(QPalette::Base));
-        card->setOutline(QColor(0xE5, 0xE7, 0xEB));
+        card->setOutline(AppTheme::colours().border);
     }
 
     auto* column = new QVBoxLayout(card);
@@ -379,7 +379,8 @@ QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
     column->addStretch(1);
     if (order) column->addWidget(_buildOrderStatusBadge(orderStatus(*order)), 0, Qt::AlignHCenter);
     QLabel* icon =
-        icons::label(QStringLiteral("table_restaurant"), 40, order ? kGreen : kGrey, card);
+        icons::label(QStringLiteral("table_restaurant"), 40,
+                     order ? AppTheme::colours().success : AppTheme::colours().mutedText, card);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new PlainLabel(floorTableTitle(&table), card);
     title->setObjectName(QStringLiteral("tableTitleLabel"));
@@ -631,5 +632,5 @@ QCoro::Task<void> WaiterHomeScreen::_signOut() {
     const std::shared_ptr<ApiClient> api = _apiClient;
     co_await forgetStoredSignIn(api);
     if (!self) co_return;
-    AppRouter::router()->go(QStringLiteral("/phone-login"));
+    showSignInScreen();
 }

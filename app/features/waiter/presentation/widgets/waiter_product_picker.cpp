@@ -22,9 +22,6 @@
 
 namespace {
 
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
-
 QToolButton* iconButton(const QString& icon, const QColor& color, int size,
                         const QString& objectName, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -87,16 +84,19 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
       m_orderId(orderId),
       m_openedWith(std::move(order)) {
     setObjectName(QStringLiteral("productPicker"));
+    const ColourRoles& colours = AppTheme::colours();
     setStyleSheet(
         QStringLiteral("QWidget#currentOrderBox { background: #EEF2FF; border-radius: 12px; }"
                        "QWidget#productCard { background: palette(base); border: 1px solid "
-                       "#E5E7EB; border-radius: 12px; }"
-                       "QLabel#productPriceLabel { color: #10B981; }"
+                       "%1; border-radius: 12px; }"
+                       "QLabel#productPriceLabel { color: %2; }"
                        "QScrollArea#categoryPage, QWidget#categoryList { background: transparent; }"
                        "QTabBar::tab { background: transparent; border: none; padding: 10px 16px; "
-                       "color: #6B7280; }"
-                       "QTabBar::tab:selected { color: #6366F1; border-bottom: 2px solid #6366F1; "
-                       "font-weight: 600; }"));
+                       "color: %3; }"
+                       "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; "
+                       "font-weight: 600; }")
+            .arg(colours.border.name(), colours.success.name(), colours.hintText.name(),
+                 colours.accent.name()));
     const QColor text = palette().color(QPalette::WindowText);
 
     auto* column = new QVBoxLayout(this);
@@ -198,7 +198,8 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(icons::label(QStringLiteral("shopping_cart"), 20, kIndigo, m_orderBox));
+    heading->addWidget(
+        icons::label(QStringLiteral("shopping_cart"), 20, AppTheme::colours().accent, m_orderBox));
     auto* title = new QLabel(l10n->currentOrder(qint64(lines.size())), m_orderBox);
     title->setObjectName(QStringLiteral("currentOrderLabel"));
     title->setFont(AppTheme::font(14, 700));
@@ -241,7 +242,8 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
             new QLabel(l10n->andMoreProducts(qint64(lines.size()) - listedLines), m_orderBox);
         more->setObjectName(QStringLiteral("andMoreProductsLabel"));
         more->setFont(AppTheme::font(13));
-        more->setStyleSheet(QStringLiteral("color: #757575;"));
+        more->setStyleSheet(
+            QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()));
         m_orderBoxLayout->addWidget(more, 0, Qt::AlignLeft);
     }
 }
@@ -254,15 +256,15 @@ QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
     QToolButton* down =
-        iconButton(QStringLiteral("remove_circle_outline"), QColor(0xEF, 0x44, 0x44), 26,
+        iconButton(QStringLiteral("remove_circle_outline"), AppTheme::colours().dangerStrong, 26,
                    prefix + QStringLiteral("DecreaseButton"), stepper);
     auto* count = new QLabel(QString::number(quantity), stepper);
     count->setObjectName(prefix + QStringLiteral("QuantityLabel"));
     count->setMinimumWidth(28);
     count->setAlignment(Qt::AlignCenter);
     count->setFont(AppTheme::font(15, 700));
-    QToolButton* up = iconButton(QStringLiteral("add_circle_outline"), kGreen, 26,
-                                 prefix + QStringLiteral("IncreaseButton"), stepper);
+    QToolButton* up = iconButton(QStringLiteral("add_circle_outline"), AppTheme::colours().success,
+                                 26, prefix + QStringLiteral("IncreaseButton"), stepper);
     h->addWidget(down);
     h->addWidget(count);
     h->addWidget(up);
@@ -318,7 +320,8 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
         picture->setObjectName(QStringLiteral("productImage"));
         h->addWidget(picture);
     } else {
-        QLabel* icon = icons::label(QStringLiteral("fastfood"), 50, QColor(0x9E, 0x9E, 0x9E), card);
+        QLabel* icon =
+            icons::label(QStringLiteral("fastfood"), 50, AppTheme::colours().mutedText, card);
         icon->setObjectName(QStringLiteral("productFallbackIcon"));
         h->addWidget(icon);
     }
@@ -346,8 +349,8 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
         if (pid) addItem(orderId, *pid);
     };
     if (quantity == 0) {
-        QToolButton* plus = iconButton(QStringLiteral("add_circle"), kGreen, 36,
-                                       QStringLiteral("addProductButton"), card);
+        QToolButton* plus = iconButton(QStringLiteral("add_circle"), AppTheme::colours().success,
+                                       36, QStringLiteral("addProductButton"), card);
         connect(plus, &QToolButton::clicked, this, add);
         h->addWidget(plus);
     } else {

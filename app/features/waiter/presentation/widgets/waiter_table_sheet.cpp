@@ -17,11 +17,6 @@
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 
-namespace {
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
-const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
-}  // namespace
-
 WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
                                    WaiterTableSheetActions actions, QWidget* parent)
     : QWidget(parent),
@@ -29,17 +24,20 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
       m_table(std::move(table)),
       m_order(std::move(order)) {
     setObjectName(QStringLiteral("tableSheet"));
-    setStyleSheet(QStringLiteral(
-        "QPushButton#createOrderButton, QPushButton#addRemoveProductsButton {"
-        " background: #6366F1; color: white; border: none; border-radius: 12px; padding: 14px; "
-        "text-align: center;"
-        " font-size: 16px; font-weight: 600; }"
-        "QPushButton#viewBillButton { background: transparent; color: #6366F1;"
-        " border: 1px solid #6366F1; border-radius: 12px; padding: 13px; text-align: center; "
-        "font-size: 16px;"
-        " font-weight: 600; }"
-        "QScrollArea#sheetLines, QWidget#sheetLinesList { background: transparent; }"
-        "QLabel#lineQuantityLabel { background: #EEF2FF; color: #4F46E5; border-radius: 6px; }"));
+    const ColourRoles& colours = AppTheme::colours();
+    setStyleSheet(
+        QStringLiteral(
+            "QPushButton#createOrderButton, QPushButton#addRemoveProductsButton {"
+            " background: %1; color: white; border: none; border-radius: 12px; padding: 14px; "
+            "text-align: center;"
+            " font-size: 16px; font-weight: 600; }"
+            "QPushButton#viewBillButton { background: transparent; color: %1;"
+            " border: 1px solid %1; border-radius: 12px; padding: 13px; text-align: center; "
+            "font-size: 16px;"
+            " font-weight: 600; }"
+            "QScrollArea#sheetLines, QWidget#sheetLinesList { background: transparent; }"
+            "QLabel#lineQuantityLabel { background: #EEF2FF; color: #4F46E5; border-radius: 6px; }")
+            .arg(colours.accent.name()));
     const bool open = m_order.has_value();
     const QColor text = palette().color(QPalette::WindowText);
 
@@ -53,7 +51,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     square->setObjectName(QStringLiteral("tableIconSquare"));
     square->setFixedSize(48, 48);
     square->setAlignment(Qt::AlignCenter);
-    const QColor tone = open ? kGreen : kGrey;
+    const QColor tone = open ? colours.success : colours.mutedText;
     square->setPixmap(
         icons::pixmap(QStringLiteral("table_restaurant"), 28, tone, devicePixelRatioF()));
     square->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 26); border-radius: 12px;")
@@ -85,8 +83,8 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     const Json& lines = open ? orderItems(*m_order) : Json::array();
     if (lines.empty()) {
         column->addStretch(1);
-        column->addWidget(icons::label(QStringLiteral("receipt_long"), 64, kGrey, this), 0,
-                          Qt::AlignHCenter);
+        column->addWidget(icons::label(QStringLiteral("receipt_long"), 64, colours.mutedText, this),
+                          0, Qt::AlignHCenter);
         m_emptyTitle = new QLabel(this);
         m_emptyTitle->setObjectName(QStringLiteral("noOrdersYetLabel"));
         m_emptyTitle->setFont(AppTheme::font(16, 600));
@@ -95,7 +93,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
         m_emptyHint = new QLabel(this);
         m_emptyHint->setObjectName(QStringLiteral("tapToCreateOrderLabel"));
         m_emptyHint->setFont(AppTheme::font(14));
-        m_emptyHint->setStyleSheet(QStringLiteral("color: #757575;"));
+        m_emptyHint->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
         m_emptyHint->setAlignment(Qt::AlignCenter);
         m_emptyHint->setWordWrap(true);
         column->addWidget(m_emptyHint);
@@ -151,8 +149,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     if (open) {
         m_billButton = new QPushButton(this);
         m_billButton->setObjectName(QStringLiteral("viewBillButton"));
-        m_billButton->setIcon(
-            icons::icon(QStringLiteral("receipt"), QColor::fromRgba(AppTheme::accentIndigo)));
+        m_billButton->setIcon(icons::icon(QStringLiteral("receipt"), AppTheme::colours().accent));
         m_billButton->setCursor(Qt::PointingHandCursor);
         column->addWidget(m_billButton);
     }
