@@ -16,6 +16,7 @@ struct ColourRoles {
     QColor softIcon;        // slate 400: search and empty-logo icons
     QColor emptyIcon;       // slate 300: the large icon of an empty state
     QColor disabled;        // grey 400: an empty field's outline, a switch that is off
+    QColor disabledNight;   // slate 600: a switch that is off in the dark look
 
     // States.
     QColor success;          // saved, ready, open
@@ -26,6 +27,9 @@ struct ColourRoles {
     QColor dangerStrong;     // a remove control, the red settings entry
     QColor dangerDark;       // text on a red tint (account deletion)
     QColor dangerTint;       // the fill behind dark red text
+    QColor dangerText;       // the text of a one-time code's error on its red tint
+    QColor errorBoxFill;     // the fill of an inline error box
+    QColor errorBoxBorder;   // the outline of an inline error box
     QColor dangerSoft;       // the faded icon of a load failure
     QColor errorIcon;        // the icon of an inline error box
     QColor closedRed;        // a day the restaurant is closed
@@ -34,11 +38,18 @@ struct ColourRoles {
     QColor amber;            // preparing, attention
     QColor amberTint;        // the fill of a notice in amber
     QColor amberBadge;       // the badge of the base currency
+    QColor callTint;         // the guest menu's call-the-waiter notice: its fill,
+    QColor callText;         // its text
+    QColor callBorder;       // and its outline
     QColor info;             // confirmed, information
     QColor infoDark;         // the icon of an information box
 
     // Accents.
     QColor accent;          // indigo, the application's own
+    QColor accentPale;      // indigo 50: the waiter's current order, a quantity's back
+    QColor accentTint;      // indigo 100: a chosen filter chip
+    QColor accentStrong;    // indigo 600: a quantity on the pale accent
+    QColor accentDark;      // indigo 700: the text of a chosen filter chip
     QColor deepIndigo;      // the reports' third figure
     QColor violet;          // the QR menus, the collapsing header's end
     QColor purple;          // staff roles, the reports' figures, the editor's extras
@@ -57,6 +68,7 @@ struct ColourRoles {
     QColor divider;      // grey 200: list separators, table headers
     QColor border;       // grey 200 of the app's own pages: card outlines
     QColor borderSlate;  // slate 200: field and card outlines of the forms
+    QColor borderNight;  // slate 700: card outlines of the guest menu in the dark look
     QColor lightFill;    // grey 100: a tool area behind a list
     QColor fillSlate;    // slate 100: an empty logo, a field's back
     QColor pictureFill;  // grey 300: a picture that has not loaded
