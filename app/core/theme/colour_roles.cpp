@@ -14,6 +14,7 @@ ColourRoles ColourRoles::standard() {
     c.neutralText = QColor::fromRgba(0xFF4B5563);
     c.inkText = QColor::fromRgba(0xFF111827);
     c.chipText = QColor::fromRgba(0xFF212121);
+    c.disabledNight = QColor::fromRgba(0xFF475569);
 
     c.success = QColor::fromRgba(0xFF10B981);
     c.successMaterial = QColor::fromRgba(0xFF4CAF50);
@@ -24,6 +25,8 @@ ColourRoles ColourRoles::standard() {
     c.dangerDark = QColor::fromRgba(0xFFB91C1C);
     c.dangerTint = QColor::fromRgba(0xFFFEE2E2);
     c.dangerWash = QColor::fromRgba(0xFFFEF2F2);
+    c.dangerText = QColor::fromRgba(0xFF991B1B);
+    c.errorBoxBorder = QColor::fromRgba(0xFFFECACA);
     c.dangerSoft = QColor::fromRgba(0xFFEF9A9A);
     c.errorIcon = QColor::fromRgba(0xFFDC2626);
     c.closedRed = QColor::fromRgba(0xFFE53935);
@@ -33,10 +36,17 @@ ColourRoles ColourRoles::standard() {
     c.amberTint = QColor::fromRgba(0xFFFFF8E1);
     c.amberBadge = QColor::fromRgba(0xFFFFC107);
     c.orange = QColor::fromRgba(0xFFF97316);
+    c.callTint = QColor::fromRgba(0xFFFFF3E0);
+    c.callText = QColor::fromRgba(0xFFE65100);
+    c.callBorder = QColor::fromRgba(0xFFFFB74D);
     c.info = QColor::fromRgba(0xFF2196F3);
     c.infoDark = QColor::fromRgba(0xFF1976D2);
 
     c.accent = QColor::fromRgba(0xFF6366F1);
+    c.accentPale = QColor::fromRgba(0xFFEEF2FF);
+    c.accentTint = QColor::fromRgba(0xFFE0E7FF);
+    c.accentStrong = QColor::fromRgba(0xFF4F46E5);
+    c.accentDark = QColor::fromRgba(0xFF3730A3);
     c.deepIndigo = QColor::fromRgba(0xFF3F51B5);
     c.violet = QColor::fromRgba(0xFF8B5CF6);
     c.purple = QColor::fromRgba(0xFF9C27B0);
@@ -61,6 +71,7 @@ ColourRoles ColourRoles::standard() {
     c.borderSlate = QColor::fromRgba(0xFFE2E8F0);
     c.chipOutline = QColor::fromRgba(0xFFD0D0D0);
     c.rowLine = QColor::fromRgba(0xFFE0E0E0);
+    c.borderNight = QColor::fromRgba(0xFF334155);
     c.lightFill = QColor::fromRgba(0xFFF5F5F5);
     c.neutralFill = QColor::fromRgba(0xFFF3F4F6);
     c.fillSlate = QColor::fromRgba(0xFFF1F5F9);

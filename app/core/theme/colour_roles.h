@@ -19,6 +19,7 @@ struct ColourRoles {
     QColor neutralText;     // grey 600 of the app's own pages: a tag's text, a note's text
     QColor inkText;         // grey 900 of the app's own pages: a list row's name
     QColor chipText;        // grey 900: a currency chip's name
+    QColor disabledNight;   // slate 600: a switch that is off in the dark look
 
     // States.
     QColor success;          // saved, ready, open
@@ -30,6 +31,8 @@ struct ColourRoles {
     QColor dangerDark;       // text on a red tint (account deletion)
     QColor dangerTint;       // the fill behind dark red text
     QColor dangerWash;       // the faint fill of a warning card (account deletion)
+    QColor dangerText;       // the text of a one-time code's error on its red tint
+    QColor errorBoxBorder;   // the outline of an inline error box
     QColor dangerSoft;       // the faded icon of a load failure
     QColor errorIcon;        // the icon of an inline error box
     QColor closedRed;        // a day the restaurant is closed
@@ -39,11 +42,18 @@ struct ColourRoles {
     QColor amberTint;        // the fill of a notice in amber
     QColor amberBadge;       // the badge of the base currency
     QColor orange;           // the notification page's header end
+    QColor callTint;         // the guest menu's call-the-waiter notice: its fill,
+    QColor callText;         // its text
+    QColor callBorder;       // and its outline
     QColor info;             // confirmed, information
     QColor infoDark;         // the icon of an information box
 
     // Accents.
     QColor accent;          // indigo, the application's own
+    QColor accentPale;      // indigo 50: the waiter's current order, a quantity's back
+    QColor accentTint;      // indigo 100: a chosen filter chip
+    QColor accentStrong;    // indigo 600: a quantity on the pale accent
+    QColor accentDark;      // indigo 700: the text of a chosen filter chip
     QColor deepIndigo;      // the reports' third figure
     QColor violet;          // the QR menus, the collapsing header's end
     QColor purple;          // staff roles, the reports' figures, the editor's extras
@@ -64,6 +74,7 @@ struct ColourRoles {
     QColor borderSlate;  // slate 200: field and card outlines of the forms
     QColor chipOutline;  // the outline of a currency chip
     QColor rowLine;      // grey 300: the line under a price row
+    QColor borderNight;  // slate 700: card outlines of the guest menu in the dark look
     QColor lightFill;    // grey 100: a tool area behind a list
     QColor neutralFill;  // grey 100 of the app's own pages: a search box, a note, a tag
     QColor fillSlate;    // slate 100: an empty logo, a field's back
