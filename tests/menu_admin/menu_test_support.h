@@ -8,8 +8,12 @@
 #include <QLabel>
 #include <QTest>
 
+#include <type_traits>
+
 #include "../admin/admin_test_support.h"
 #include "app_fixture.h"
+#include "features/admin/home/presentation/admin_settings_tab.h"
+#include "features/admin/widgets/settings_page.h"
 #include "main.h"
 #include "router.h"
 #include "ui/dialog.h"
@@ -27,7 +31,11 @@ template <typename Page>
 Page* pushPage(AppFixture& f) {
     f.root();
     auto* page = new Page;
-    AppRouter::router()->push(page);
+    // As the settings menu opens it, which answers the page's close requests.
+    if constexpr (std::is_base_of_v<SettingsPage, Page>)
+        AdminSettingsTab::pushPage(page);
+    else
+        AppRouter::router()->push(page);
     QCoreApplication::processEvents();
     return page;
 }

@@ -11,6 +11,7 @@ ColourRoles ColourRoles::standard() {
     c.softIcon = QColor::fromRgba(0xFF94A3B8);
     c.emptyIcon = QColor::fromRgba(0xFFCBD5E1);
     c.disabled = QColor::fromRgba(0xFFBDBDBD);
+    c.fieldLabel = QColor::fromRgba(0xFF475569);
 
     c.success = QColor::fromRgba(0xFF10B981);
     c.successMaterial = QColor::fromRgba(0xFF4CAF50);
@@ -30,6 +31,10 @@ ColourRoles ColourRoles::standard() {
     c.amberBadge = QColor::fromRgba(0xFFFFC107);
     c.info = QColor::fromRgba(0xFF2196F3);
     c.infoDark = QColor::fromRgba(0xFF1976D2);
+    c.infoTint = QColor::fromRgba(0xFFE3F2FD);
+    c.infoBorder = QColor::fromRgba(0xFFBBDEFB);
+    c.infoText = QColor::fromRgba(0xFF0D47A1);
+    c.dangerFill = QColor::fromRgba(0xFFFFEBEE);
 
     c.accent = QColor::fromRgba(0xFF6366F1);
     c.deepIndigo = QColor::fromRgba(0xFF3F51B5);

@@ -16,6 +16,7 @@ struct ColourRoles {
     QColor softIcon;        // slate 400: search and empty-logo icons
     QColor emptyIcon;       // slate 300: the large icon of an empty state
     QColor disabled;        // grey 400: an empty field's outline, a switch that is off
+    QColor fieldLabel;      // slate 600: the label over a form's field
 
     // States.
     QColor success;          // saved, ready, open
@@ -36,6 +37,10 @@ struct ColourRoles {
     QColor amberBadge;       // the badge of the base currency
     QColor info;             // confirmed, information
     QColor infoDark;         // the icon of an information box
+    QColor infoTint;         // the fill of an information box
+    QColor infoBorder;       // the outline of an information box
+    QColor infoText;         // the text of an information box
+    QColor dangerFill;       // the fill of a field whose value cannot be read
 
     // Accents.
     QColor accent;          // indigo, the application's own
