@@ -10,7 +10,6 @@
 #include "features/menu/presentation/template_menu_screen.h"
 #include "menu_test_support.h"
 #include "ui/bottom_sheet.h"
-#include "ui/busy_button.h"
 #include "ui/pull_to_refresh.h"
 
 using namespace menutest;
@@ -124,14 +123,18 @@ private Q_SLOTS:
         QVERIFY(visible<QWidget>(page, "templateCategoryCard").isEmpty());
         QVERIFY(labelText(page, "templateErrorText").startsWith(QStringLiteral("Hata: ")));
         QVERIFY(labelText(page, "templateErrorText").contains(QStringLiteral("500")));
-        auto* retry = qobject_cast<BusyButton*>(visible<QPushButton>(page, "retryButton").value(0));
+        QPushButton* retry = visible<QPushButton>(page, "retryButton").value(0);
         QVERIFY(retry);
         QCOMPARE(retry->text(), QStringLiteral("Tekrar Dene"));
-        // A retry that fails again keeps the error; one that goes through clears it.
+        // A retry that fails again keeps the error; one that goes through clears it. While it
+        // runs the page shows that it loads.
         QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(body->isLoading());
+        QVERIFY(!visible<QWidget>(page, "templateLoading").isEmpty());
         QTRY_COMPARE(requestCount(f->server, "GET", path), 2);
-        QTRY_VERIFY(!retry->isBusy());
+        QTRY_VERIFY(!body->isLoading());
         QVERIFY(!body->errorText().isEmpty());
+        QVERIFY(!visible<QWidget>(page, "templateErrorText").isEmpty());
         f->server.clearFaults();
         QTRY_VERIFY(!retry->isHidden());
         QTest::mouseClick(retry, Qt::LeftButton);

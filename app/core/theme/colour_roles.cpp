@@ -15,6 +15,7 @@ ColourRoles ColourRoles::standard() {
     c.inkText = QColor::fromRgba(0xFF111827);
     c.chipText = QColor::fromRgba(0xFF212121);
     c.disabledNight = QColor::fromRgba(0xFF475569);
+    c.fieldLabel = QColor::fromRgba(0xFF475569);
 
     c.success = QColor::fromRgba(0xFF10B981);
     c.successMaterial = QColor::fromRgba(0xFF4CAF50);
@@ -41,6 +42,10 @@ ColourRoles ColourRoles::standard() {
     c.callBorder = QColor::fromRgba(0xFFFFB74D);
     c.info = QColor::fromRgba(0xFF2196F3);
     c.infoDark = QColor::fromRgba(0xFF1976D2);
+    c.infoTint = QColor::fromRgba(0xFFE3F2FD);
+    c.infoBorder = QColor::fromRgba(0xFFBBDEFB);
+    c.infoText = QColor::fromRgba(0xFF0D47A1);
+    c.dangerFill = QColor::fromRgba(0xFFFFEBEE);
 
     c.accent = QColor::fromRgba(0xFF6366F1);
     c.accentPale = QColor::fromRgba(0xFFEEF2FF);

@@ -20,6 +20,7 @@ struct ColourRoles {
     QColor inkText;         // grey 900 of the app's own pages: a list row's name
     QColor chipText;        // grey 900: a currency chip's name
     QColor disabledNight;   // slate 600: a switch that is off in the dark look
+    QColor fieldLabel;      // slate 600: the label over a form's field
 
     // States.
     QColor success;          // saved, ready, open
@@ -47,6 +48,10 @@ struct ColourRoles {
     QColor callBorder;       // and its outline
     QColor info;             // confirmed, information
     QColor infoDark;         // the icon of an information box
+    QColor infoTint;         // the fill of an information box
+    QColor infoBorder;       // the outline of an information box
+    QColor infoText;         // the text of an information box
+    QColor dangerFill;       // the fill of a field whose value cannot be read
 
     // Accents.
     QColor accent;          // indigo, the application's own

@@ -815,6 +815,14 @@ private Q_SLOTS:
     }
 
     // The lists are read through a redirect, as any read.
+    // The back control asks the opener to close the page, which takes it off the stack.
+    void backClosesThePage() {
+        open();
+        QCOMPARE(AppRouter::router()->currentPage(), screen.data());
+        QTest::mouseClick(screen->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(AppRouter::router()->currentPage() != screen.data());
+    }
+
     void listsLoadThroughARedirect() {
         f->server.injectFault("GET", "/products", Fault::redirected(301));
         f->server.injectFault("GET", "/categories", Fault::redirected(308));

@@ -24,27 +24,18 @@
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/plain_label.h"
+#include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
 
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
-const QColor kRed = QColor(0xF4, 0x43, 0x36);
-
 // The slider moves in steps of 5 from -50 to 100: its positions are the steps.
 constexpr int kStep = 5;
 constexpr int kQuickValues[] = {-20, -10, 5, 10, 20, 50};
-
-QLabel* heading(QWidget* parent, const QString& objectName) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setFont(AppTheme::font(16, 700));
-    menuwidgets::alignLeading(label);
-    return label;
-}
 
 }  // namespace
 
@@ -52,6 +43,7 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("bulkPriceScreen"));
     setAttribute(Qt::WA_StyledBackground);
     _apiClient = getIt.get<ApiClient>();
+    const ColourRoles& colours = styling::theme().colours;
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -72,35 +64,36 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
-    auto* outer = new QHBoxLayout(content);
-    outer->setContentsMargins(16, 16, 16, 16);
-    auto* holder = new QWidget(content);
-    holder->setMaximumWidth(720);
+    // As wide as the settings pages' content on a wide window.
+    QWidget* holder = ui::widthHolder(content, 720, QMargins(16, 16, 16, 16));
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    outer->addWidget(holder);
 
     auto* infoBox = new QFrame(holder);
     infoBox->setObjectName(QStringLiteral("infoBox"));
     infoBox->setAttribute(Qt::WA_StyledBackground);
-    infoBox->setStyleSheet(QStringLiteral(
-        "QFrame#infoBox { background: #E3F2FD; border: 1px solid #BBDEFB; border-radius: 12px; }"));
+    infoBox->setStyleSheet(
+        QStringLiteral(
+            "QFrame#infoBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(colours.infoTint.name(), colours.infoBorder.name()));
     auto* infoRow = new QHBoxLayout(infoBox);
     infoRow->setContentsMargins(12, 12, 12, 12);
     infoRow->setSpacing(10);
-    infoRow->addWidget(icons::label(QStringLiteral("info"), 22, QColor(0x19, 0x76, 0xD2), infoBox),
-                       0, Qt::AlignTop);
+    infoRow->addWidget(icons::label(QStringLiteral("info"), 22, colours.infoDark, infoBox), 0,
+                       Qt::AlignTop);
     m_info = new PlainLabel(infoBox);
     m_info->setObjectName(QStringLiteral("infoText"));
-    menuwidgets::alignLeading(m_info);
+    ui::alignToLeadingEdge(m_info);
     m_info->setWordWrap(true);
     m_info->setFont(AppTheme::font(14));
-    m_info->setStyleSheet(QStringLiteral("color: #0D47A1; background: transparent;"));
+    m_info->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(colours.infoText.name()));
     infoRow->addWidget(m_info, 1);
     column->addWidget(infoBox);
 
-    m_categoryHeading = heading(holder, QStringLiteral("categoryHeading"));
+    m_categoryHeading =
+        ui::label(QString(), holder, 16, 700, {}, QStringLiteral("categoryHeading"));
     column->addWidget(m_categoryHeading);
     m_category = new QComboBox(holder);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
@@ -111,7 +104,7 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     });
     column->addWidget(m_category);
 
-    m_rateHeading = heading(holder, QStringLiteral("rateHeading"));
+    m_rateHeading = ui::label(QString(), holder, 16, 700, {}, QStringLiteral("rateHeading"));
     column->addWidget(m_rateHeading);
     m_rateBox = new QFrame(holder);
     m_rateBox->setObjectName(QStringLiteral("rateBox"));
@@ -161,7 +154,7 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     m_apply->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                        " border-radius: 12px; padding: 12px 16px; }")
-            .arg(kIndigo.name()));
+            .arg(colours.accent.name()));
     connect(m_apply, &QPushButton::clicked, this, [this] {
         if (!_isSaving) _applyChanges();
     });
@@ -221,8 +214,9 @@ void BulkPriceScreen::setPercentage(double percentage) {
 void BulkPriceScreen::_redraw() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
+    const ColourRoles& colours = styling::theme().colours;
     const bool up = _percentage >= 0;
-    const QColor color = up ? kGreen : kRed;
+    const QColor color = up ? colours.success : colours.danger;
     m_rateBox->setStyleSheet(
         QStringLiteral(
             "QFrame#rateBox { background: %1; border: 1px solid %2; border-radius: 16px; }")
@@ -239,7 +233,7 @@ void BulkPriceScreen::_redraw() {
         QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     for (QPushButton* button : std::as_const(m_quickButtons)) {
         const int value = button->property("percentage").toInt();
-        const QColor own = value < 0 ? kRed : kGreen;
+        const QColor own = value < 0 ? colours.danger : colours.success;
         const bool chosen = value == _percentage;
         button->setChecked(chosen);
         button->setProperty("highlighted", chosen);

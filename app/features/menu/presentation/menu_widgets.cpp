@@ -1,28 +1,14 @@
 #include "features/menu/presentation/menu_widgets.h"
 
 #include <QEvent>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include "core/theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
-#include "ui/plain_label.h"
+#include "ui/styling.h"
 
 namespace menuwidgets {
-
-TapCard::TapCard(std::function<void()> onTap, QWidget* parent)
-    : Card(parent, 1), m_onTap(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TapCard::mouseReleaseEvent(QMouseEvent* event) {
-    Card::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        m_onTap)
-        m_onTap();
-}
 
 FloatingAddButton::FloatingAddButton(QWidget* page) : QToolButton(page) {
     setObjectName(QStringLiteral("addFloatingButton"));
@@ -32,7 +18,7 @@ FloatingAddButton::FloatingAddButton(QWidget* page) : QToolButton(page) {
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")
-            .arg(QColor::fromRgba(AppTheme::accentIndigo).name()));
+            .arg(styling::theme().colours.accent.name()));
     page->installEventFilter(this);
     place();
     raise();
@@ -56,31 +42,9 @@ void FloatingAddButton::place() {
     raise();
 }
 
-PlainLabel* leadingLabel(const QString& text, QWidget* parent) {
-    auto* label = new PlainLabel(text, parent);
-    alignLeading(label);
-    return label;
-}
-
-void alignLeading(QLabel* label) {
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-}
-
 QString leftToRight(const QString& text) {
     // Between two left-to-right marks the signs and digits keep their written order.
     return QChar(0x200E) + text + QChar(0x200E);
-}
-
-QLabel* emptyText(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::font(15));
-    label->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
-    return label;
 }
 
 BusyButton* wideButton(const QString& text, const QColor& color, const QString& objectName,
@@ -97,22 +61,12 @@ BusyButton* wideButton(const QString& text, const QColor& color, const QString& 
 
 QString sliderStyle(const QColor& color) {
     return QStringLiteral(
-               "QSlider::groove:horizontal { height: 4px; background: #E2E8F0; border-radius: 2px; "
-               "}"
+               "QSlider::groove:horizontal { height: 4px; background: %2; border-radius: 2px; }"
                "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
-               "QSlider::add-page:horizontal { background: #E2E8F0; border-radius: 2px; }"
+               "QSlider::add-page:horizontal { background: %2; border-radius: 2px; }"
                "QSlider::handle:horizontal { background: %1; width: 18px; margin: -7px 0;"
                " border-radius: 9px; }")
-        .arg(color.name());
-}
-
-QLabel* fieldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("fieldLabel"));
-    alignLeading(label);
-    label->setFont(AppTheme::font(13, 500));
-    label->setStyleSheet(QStringLiteral("color: #475569;"));
-    return label;
+        .arg(color.name(), styling::theme().colours.borderSlate.name());
 }
 
 }  // namespace menuwidgets

@@ -16,24 +16,23 @@
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
 #include "features/menu/domain/menu_answers.h"
-#include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/menu_models.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/lazy_column.h"
 #include "ui/network_image.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
 
 namespace {
-
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
-const QColor kGrey = QColor(0x75, 0x75, 0x75);
 
 QString shownName(const Json& record) {
     if (auto name = json::string(record, "display_name")) return *name;
@@ -78,32 +77,20 @@ TemplateMenuView::TemplateMenuView(bool refreshable, QWidget* parent)
     m_pages->setObjectName(QStringLiteral("templatePages"));
     column->addWidget(m_pages);
 
-    auto* loading = new QWidget(m_pages);
-    loading->setObjectName(QStringLiteral("templateLoading"));
-    (new QVBoxLayout(loading))->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-
-    auto* errorPage = new QWidget(m_pages);
-    errorPage->setObjectName(QStringLiteral("templateErrorPage"));
-    auto* errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->addStretch(1);
-    m_errorText = new PlainLabel(errorPage);
-    m_errorText->setObjectName(QStringLiteral("templateErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setFont(AppTheme::font(15));
-    errorColumn->addWidget(m_errorText);
-    m_retryButton = new BusyButton(QString(), errorPage);
-    m_retryButton->setObjectName(QStringLiteral("retryButton"));
-    m_retryButton->setMinimumWidth(160);
-    connect(m_retryButton, &QPushButton::clicked, this, [this] {
-        if (!m_retryButton->isBusy()) _loadCategories();
+    m_states = LoadStatePages::addTo(m_pages);
+    m_states.loadingPage->setObjectName(QStringLiteral("templateLoading"));
+    m_states.errorPage->setObjectName(QStringLiteral("templateErrorPage"));
+    m_states.errorText->setObjectName(QStringLiteral("templateErrorText"));
+    connect(m_states.retryButton, &QPushButton::clicked, this, [this] {
+        _isLoading = true;
+        m_states.showLoading();
+        _loadCategories();
     });
-    errorColumn->addWidget(m_retryButton, 0, Qt::AlignHCenter);
-    errorColumn->addStretch(1);
-    m_pages->addWidget(errorPage);
 
-    m_emptyText = menuwidgets::emptyText(QString(), QStringLiteral("noTemplateMenusText"), m_pages);
+    m_emptyText = ui::label(QString(), m_pages, 15, 400, styling::theme().colours.mutedText,
+                            QStringLiteral("noTemplateMenusText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
     m_pages->addWidget(m_emptyText);
 
     auto* content = new QWidget;
@@ -143,14 +130,13 @@ void TemplateMenuView::changeEvent(QEvent* event) {
 void TemplateMenuView::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_retryButton->setText(l10n->retry());
+    m_states.retryButton->setText(l10n->retry());
     m_emptyText->setText(l10n->noTemplateMenus());
 }
 
 QCoro::Task<void> TemplateMenuView::_loadCategories() {
     QPointer<TemplateMenuView> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    if (!_error.isEmpty()) m_retryButton->setBusy(true);
     QCoro::Task<Settled> templatesRequest =
         settle(api->get(QStringLiteral("/templates/categories")));
     QCoro::Task<Settled> currencyRequest = settle(api->get(QStringLiteral("/currency/settings")));
@@ -173,7 +159,6 @@ QCoro::Task<void> TemplateMenuView::_loadCategories() {
             failure = describeFailure(e);
         }
     }
-    m_retryButton->setBusy(false);
     _isLoading = false;
     if (failure.isEmpty()) {
         _currencyCode = currencyCode;
@@ -190,16 +175,15 @@ QCoro::Task<void> TemplateMenuView::_loadCategories() {
 void TemplateMenuView::_rebuild() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (_isLoading) {
-        m_pages->setCurrentIndex(0);
+        m_states.showLoading();
         return;
     }
     if (!_error.isEmpty()) {
-        m_errorText->setText(l10n->error() + QStringLiteral(": ") + _error);
-        m_pages->setCurrentIndex(1);
+        m_states.showError(l10n->error() + QStringLiteral(": ") + _error);
         return;
     }
     if (_categories.empty()) {
-        m_pages->setCurrentIndex(2);
+        m_pages->setCurrentWidget(m_emptyText);
         return;
     }
     m_lazy.reset();
@@ -224,16 +208,19 @@ void TemplateMenuView::_rebuild() {
 
 QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    const ColourRoles& colours = styling::theme().colours;
     QPointer<TemplateMenuView> self(this);
-    auto* card = new menuwidgets::TapCard([self, category] {
-        if (self) self->_showCategoryProducts(category);
-    });
+    auto* card = new TapCard(
+        [self, category] {
+            if (self) self->_showCategoryProducts(category);
+        },
+        nullptr, 1);
     card->setObjectName(QStringLiteral("templateCategoryCard"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
 
-    auto* icon = menuwidgets::leadingLabel(iconOf(category), card);
+    auto* icon = new PlainLabel(iconOf(category), card);
     icon->setObjectName(QStringLiteral("templateCategoryIcon"));
     icon->setFixedSize(50, 50);
     icon->setAlignment(Qt::AlignCenter);
@@ -241,34 +228,35 @@ QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
     iconFont.setPixelSize(24);
     icon->setFont(iconFont);
     icon->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 10px;")
-                            .arg(kIndigo.red())
-                            .arg(kIndigo.green())
-                            .arg(kIndigo.blue())
+                            .arg(colours.accent.red())
+                            .arg(colours.accent.green())
+                            .arg(colours.accent.blue())
                             .arg(30.0 / 255.0, 0, 'f', 3));
     row->addWidget(icon);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = menuwidgets::leadingLabel(shownName(category), card);
-    title->setObjectName(QStringLiteral("templateCategoryName"));
-    title->setFont(AppTheme::font(15, 600));
+    auto* title =
+        ui::label(shownName(category), card, 15, 600, {}, QStringLiteral("templateCategoryName"));
     texts->addWidget(title);
     auto* subtitle =
         new QLabel(l10n->productCount(qint64(templateProductsOf(category).size())), card);
     subtitle->setObjectName(QStringLiteral("templateProductCount"));
     subtitle->setFont(AppTheme::font(13));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    row->addWidget(icons::label(
-        rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24, kGrey, card));
+    row->addWidget(
+        icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
+                     colours.subtleText, card));
     return card;
 }
 
 void TemplateMenuView::_showCategoryProducts(const Json& category) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    const ColourRoles& colours = styling::theme().colours;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("templateSheet"));
     auto* column = new QVBoxLayout(content);
@@ -277,24 +265,24 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    auto* icon = menuwidgets::leadingLabel(iconOf(category), content);
+    auto* icon = new PlainLabel(iconOf(category), content);
+    ui::alignToLeadingEdge(icon);
     QFont iconFont = icon->font();
     iconFont.setPixelSize(28);
     icon->setFont(iconFont);
     header->addWidget(icon);
-    auto* name = menuwidgets::leadingLabel(shownName(category), content);
-    name->setObjectName(QStringLiteral("templateSheetTitle"));
-    name->setFont(AppTheme::font(20, 700));
+    auto* name =
+        ui::label(shownName(category), content, 20, 700, {}, QStringLiteral("templateSheetTitle"));
     name->setWordWrap(true);
     header->addWidget(name, 1);
-    auto* addAll = new QPushButton(icons::icon(QStringLiteral("add_circle"), kIndigo, 20),
+    auto* addAll = new QPushButton(icons::icon(QStringLiteral("add_circle"), colours.accent, 20),
                                    l10n->addAllBtn(), content);
     addAll->setObjectName(QStringLiteral("addAllButton"));
     addAll->setFlat(true);
     addAll->setCursor(Qt::PointingHandCursor);
     addAll->setFont(AppTheme::font(14, 600));
     addAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
-                              .arg(kIndigo.name()));
+                              .arg(colours.accent.name()));
     QPointer<TemplateMenuView> self(this);
     connect(addAll, &QPushButton::clicked, this, [self, category] {
         if (self) self->_copyCategory(category);
@@ -306,7 +294,7 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
 
     auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E2E8F0;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(colours.borderSlate.name()));
     column->addWidget(divider);
 
     auto* scroll = new QScrollArea(content);
@@ -333,6 +321,7 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
 
 QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    const ColourRoles& colours = styling::theme().colours;
     auto* card = new Card(nullptr, 1);
     card->setObjectName(QStringLiteral("templateProductTile"));
     auto* row = new QHBoxLayout(card);
@@ -345,24 +334,23 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
         picture = new NetworkImage(ApiConstants::imageUrl(*image), 50, QStringLiteral("restaurant"),
                                    card);
     } else {
-        picture = icons::label(QStringLiteral("restaurant"), 28, QColor(0x9E, 0x9E, 0x9E), card);
+        picture = icons::label(QStringLiteral("restaurant"), 28, colours.mutedText, card);
         picture->setFixedSize(50, 50);
         picture->setAlignment(Qt::AlignCenter);
     }
     picture->setObjectName(QStringLiteral("templateProductImage"));
-    picture->setStyleSheet(QStringLiteral("background: #EEEEEE; border-radius: 8px;"));
+    picture->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 8px;").arg(colours.divider.name()));
     row->addWidget(picture);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = menuwidgets::leadingLabel(shownName(product), card);
-    title->setObjectName(QStringLiteral("templateProductName"));
-    title->setFont(AppTheme::font(15, 500));
+    auto* title =
+        ui::label(shownName(product), card, 15, 500, {}, QStringLiteral("templateProductName"));
     texts->addWidget(title);
-    auto* description = menuwidgets::leadingLabel(shownDescription(product), card);
-    description->setObjectName(QStringLiteral("templateProductDescription"));
-    description->setFont(AppTheme::font(12));
-    description->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
+    auto* description = ui::label(shownDescription(product), card, 12, 400, {},
+                                  QStringLiteral("templateProductDescription"));
+    description->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
     description->setWordWrap(true);
     // At most two lines; a longer description is cut.
     description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
@@ -375,7 +363,7 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     price->setObjectName(QStringLiteral("templatePriceLabel"));
     price->setTextFormat(Qt::PlainText);
     price->setFont(AppTheme::font(15, 700));
-    price->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));
+    price->setStyleSheet(QStringLiteral("color: %1;").arg(colours.accent.name()));
     price->setAlignment(Qt::AlignCenter);
     trailing->addWidget(price);
     auto* add = new QPushButton(l10n->addBtn(), card);
@@ -384,7 +372,7 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     add->setFont(AppTheme::font(12, 600));
     add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                       " border-radius: 8px; padding: 4px 12px; }")
-                           .arg(kIndigo.name()));
+                           .arg(colours.accent.name()));
     QPointer<TemplateMenuView> self(this);
     connect(add, &QPushButton::clicked, this, [self, product] {
         if (self) self->_copyProduct(product);
@@ -462,16 +450,14 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
         row->setFlat(true);
         row->setMinimumHeight(44);
         // The name is outside text: a label that shows it as typed, inside the button.
-        auto* label = menuwidgets::leadingLabel(name, row);
-        label->setObjectName(QStringLiteral("categoryChoiceName"));
-        label->setFont(AppTheme::font(15));
+        QLabel* label = ui::label(name, row, 15, 400, {}, QStringLiteral("categoryChoiceName"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* inner = new QHBoxLayout(row);
         inner->setContentsMargins(8, 0, 8, 0);
         inner->addWidget(label);
-        row->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; text-align: left; }"
-                           "QPushButton:hover { background: #F1F5F9; }"));
+        row->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"
+                                          "QPushButton:hover { background: %1; }")
+                               .arg(styling::theme().colours.fillSlate.name()));
         const int index = int(i);
         connect(row, &QPushButton::clicked, dialog, [dialog, index] { dialog->close(index); });
         rowColumn->addWidget(row);

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "core/json/json.h"
+#include "ui/state_pages.h"
 
 class ApiClient;
 class LazyColumn;
 class QScrollArea;
-class BusyButton;
 class BottomSheet;
 class QLabel;
 class QStackedWidget;
@@ -69,8 +69,7 @@ private:
     QPointer<BottomSheet> m_sheet;
 
     QStackedWidget* m_pages = nullptr;
-    QLabel* m_errorText = nullptr;
-    BusyButton* m_retryButton = nullptr;
+    LoadStatePages m_states;
     QLabel* m_emptyText = nullptr;
     QWidget* m_listPage = nullptr;
     PullToRefreshArea* m_refreshArea = nullptr;

@@ -16,16 +16,12 @@
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/dialog.h"
-
-namespace {
-
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
-const QColor kRed = QColor(0xF4, 0x43, 0x36);
-
-}  // namespace
+#include "ui/labels.h"
+#include "ui/styling.h"
 
 QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context, Json categories) {
     const AppLocalizations* l10n = AppLocalizations::of(context);
+    const ColourRoles& colours = styling::theme().colours;
     auto choice = std::make_shared<BulkPriceChoice>();
     auto applicable = std::make_shared<bool>(true);
 
@@ -36,7 +32,8 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    column->addWidget(menuwidgets::fieldLabel(l10n->categoryDropdownLabel(), content));
+    column->addWidget(ui::label(l10n->categoryDropdownLabel(), content, 13, 500, colours.fieldLabel,
+                                QStringLiteral("fieldLabel")));
     auto* category = new QComboBox(content);
     category->setObjectName(QStringLiteral("bulkCategoryCombo"));
     category->setFont(AppTheme::font(14));
@@ -48,9 +45,9 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     column->addWidget(category);
     auto* hint = new QLabel(l10n->blankMeansAll(), content);
     hint->setObjectName(QStringLiteral("blankMeansAllText"));
-    menuwidgets::alignLeading(hint);
+    ui::alignToLeadingEdge(hint);
     hint->setFont(AppTheme::font(12));
-    hint->setStyleSheet(QStringLiteral("color: #757575;"));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
     column->addWidget(hint);
     column->addSpacing(8);
 
@@ -89,7 +86,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     direction->setObjectName(QStringLiteral("priceDirectionText"));
     direction->setAlignment(Qt::AlignCenter);
     direction->setFont(AppTheme::font(13));
-    direction->setStyleSheet(QStringLiteral("color: #757575;"));
+    direction->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
     column->addWidget(direction);
 
     dialog->setContent(content);
@@ -103,15 +100,15 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     auto redraw = [=] {
         const double percentage = choice->percentage;
         const bool readable = menurules::parsePercentage(field->text()).has_value();
-        const QColor color = percentage >= 0 ? kGreen : kRed;
-        const QColor fieldColor = readable ? color : kRed;
+        const QColor color = percentage >= 0 ? colours.success : colours.danger;
+        const QColor fieldColor = readable ? color : colours.danger;
         field->setProperty("invalid", !readable);
         field->setStyleSheet(
             QStringLiteral("QLineEdit { color: %1; border: none; border-bottom: %2 %3 %1;"
                            " background: %4; }")
                 .arg(fieldColor.name(), readable ? QStringLiteral("2px") : QStringLiteral("3px"),
                      readable ? QStringLiteral("solid") : QStringLiteral("dashed"),
-                     readable ? QStringLiteral("transparent") : QStringLiteral("#FFEBEE")));
+                     readable ? QStringLiteral("transparent") : colours.dangerFill.name()));
         *applicable = readable;
         apply->setEnabled(readable);
         suffix->setStyleSheet(QStringLiteral("color: %1;").arg(fieldColor.name()));

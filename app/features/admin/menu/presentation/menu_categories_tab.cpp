@@ -9,18 +9,11 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/menu/domain/menu_rules.h"
-#include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
-#include "ui/plain_label.h"
+#include "ui/labels.h"
 #include "ui/reorderable_list.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
-
-namespace {
-
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
-const QColor kRed = QColor(0xF4, 0x43, 0x36);
-
-}  // namespace
 
 MenuCategoriesTab::MenuCategoriesTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("menuCategoriesTab"));
@@ -69,6 +62,7 @@ void MenuCategoriesTab::moveRow(int from, int to) {
 
 QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    const ColourRoles& colours = styling::theme().colours;
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("categoryRow"));
     auto* row = new QHBoxLayout(card);
@@ -83,32 +77,30 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
     circle->setAlignment(Qt::AlignCenter);
     circle->setFont(AppTheme::font(13, 700));
     circle->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 16px;")
-                              .arg(rgba(kIndigo, 0.12), kIndigo.name()));
+                              .arg(rgba(colours.accent, 0.12), colours.accent.name()));
     row->addWidget(circle);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name =
-        menuwidgets::leadingLabel(json::string(category, "name").value_or(QString()), card);
-    name->setObjectName(QStringLiteral("categoryName"));
-    name->setFont(AppTheme::font(15, 600));
+    auto* name = ui::label(json::string(category, "name").value_or(QString()), card, 15, 600, {},
+                           QStringLiteral("categoryName"));
     texts->addWidget(name);
     auto* count =
         new QLabel(l10n->productCount(json::integer(category, "products_count").value_or(0)), card);
     count->setObjectName(QStringLiteral("productCountLabel"));
     count->setFont(AppTheme::font(13));
-    count->setStyleSheet(QStringLiteral("color: #64748B;"));
+    count->setStyleSheet(QStringLiteral("color: %1;").arg(colours.secondaryText.name()));
     texts->addWidget(count);
     row->addLayout(texts, 1);
 
-    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), kIndigo,
+    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), colours.accent,
                                           QStringLiteral("editCategoryButton"), card);
     edit->setToolTip(l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, category] {
         if (onEdit) onEdit(category);
     });
     row->addWidget(edit);
-    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), kRed,
+    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), colours.danger,
                                             QStringLiteral("deleteCategoryButton"), card);
     remove->setToolTip(l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, category] {

@@ -24,12 +24,13 @@
 #include "l10n/app_localizations.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/photo_picker.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 
 namespace {
 
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
 // The photo area is never smaller than a thumbnail worth tapping.
 constexpr int kMinPhotoHeight = 120;
 
@@ -56,11 +57,7 @@ QPlainTextEdit* linesField(const QString& text, int lines, const QString& hint,
 }
 
 QLabel* formTitle(const QString& text, QWidget* parent) {
-    auto* title = new QLabel(text, parent);
-    title->setObjectName(QStringLiteral("formTitle"));
-    menuwidgets::alignLeading(title);
-    title->setFont(AppTheme::font(20, 700));
-    return title;
+    return ui::label(text, parent, 20, 700, {}, QStringLiteral("formTitle"));
 }
 
 QString textOf(const std::optional<Json>& record, const char* key) {
@@ -76,6 +73,7 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     : QWidget(parent), m_product(product) {
     setObjectName(QStringLiteral("productForm"));
     const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this);
+    const ColourRoles& colours = styling::theme().colours;
     if (product) m_storedPhoto = json::string(*product, "image").value_or(QString());
     PhotoPickOptions pick;
     pick.cropTitle = l10n->cropImageTitle();
@@ -104,8 +102,9 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_photo->setFocusPolicy(Qt::StrongFocus);
     m_photo->setAttribute(Qt::WA_StyledBackground);
     m_photo->setStyleSheet(
-        QStringLiteral("QStackedWidget#photoArea { background: #F1F5F9; border: 1px solid #CBD5E1;"
-                       " border-radius: 12px; }"));
+        QStringLiteral("QStackedWidget#photoArea { background: %1; border: 1px solid %2;"
+                       " border-radius: 12px; }")
+            .arg(colours.fillSlate.name(), colours.emptyIcon.name()));
     m_photo->addWidget(_buildImagePlaceholder());
     m_photoPicture = new QLabel(m_photo);
     m_photoPicture->setObjectName(QStringLiteral("photoPicture"));
@@ -123,11 +122,13 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     top->addLayout(beside, 1);
     column->addLayout(top);
 
-    beside->addWidget(menuwidgets::fieldLabel(l10n->productName(), this));
+    beside->addWidget(ui::label(l10n->productName(), this, 13, 500, colours.fieldLabel,
+                                QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(product, "name"), QStringLiteral("nameField"), this);
     beside->addWidget(m_name);
 
-    beside->addWidget(menuwidgets::fieldLabel(l10n->priceWithSymbol(currencySymbol), this));
+    beside->addWidget(ui::label(l10n->priceWithSymbol(currencySymbol), this, 13, 500,
+                                colours.fieldLabel, QStringLiteral("fieldLabel")));
     m_price = lineField(product ? menurules::priceFieldText(*product) : QString(),
                         QStringLiteral("priceField"), this);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -135,7 +136,8 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_price->setLayoutDirection(Qt::LeftToRight);
     beside->addWidget(m_price);
 
-    column->addWidget(menuwidgets::fieldLabel(l10n->categoryDropdownLabel(), this));
+    column->addWidget(ui::label(l10n->categoryDropdownLabel(), this, 13, 500, colours.fieldLabel,
+                                QStringLiteral("fieldLabel")));
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
@@ -153,23 +155,26 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
         m_category->setCurrentIndex(-1);
     column->addWidget(m_category);
 
-    column->addWidget(menuwidgets::fieldLabel(l10n->shortDescription(), this));
+    column->addWidget(ui::label(l10n->shortDescription(), this, 13, 500, colours.fieldLabel,
+                                QStringLiteral("fieldLabel")));
     m_description = linesField(textOf(product, "description"), 2, QString(),
                                QStringLiteral("descriptionField"), this);
     column->addWidget(m_description);
 
-    column->addWidget(menuwidgets::fieldLabel(l10n->ingredientsList(), this));
+    column->addWidget(ui::label(l10n->ingredientsList(), this, 13, 500, colours.fieldLabel,
+                                QStringLiteral("fieldLabel")));
     auto* ingredientsRow = new QHBoxLayout;
     ingredientsRow->setSpacing(8);
     ingredientsRow->addWidget(
-        icons::label(QStringLiteral("restaurant_menu"), 22, QColor(0x64, 0x74, 0x8B), this), 0,
+        icons::label(QStringLiteral("restaurant_menu"), 22, colours.secondaryText, this), 0,
         Qt::AlignTop);
     m_ingredients = linesField(textOf(product, "ingredients"), 2, l10n->ingredientsHint(),
                                QStringLiteral("ingredientsField"), this);
     ingredientsRow->addWidget(m_ingredients, 1);
     column->addLayout(ingredientsRow);
 
-    column->addWidget(menuwidgets::fieldLabel(l10n->detailedInfo(), this));
+    column->addWidget(ui::label(l10n->detailedInfo(), this, 13, 500, colours.fieldLabel,
+                                QStringLiteral("fieldLabel")));
     m_details = linesField(textOf(product, "details"), 3, l10n->detailsHint(),
                            QStringLiteral("detailsField"), this);
     column->addWidget(m_details);
@@ -180,7 +185,8 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
 
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(20, 8, 20, 16);
-    m_save = menuwidgets::wideButton(l10n->save(), kGreen, QStringLiteral("saveButton"), this);
+    m_save =
+        menuwidgets::wideButton(l10n->save(), colours.success, QStringLiteral("saveButton"), this);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (onSave && !m_save->isBusy()) onSave();
     });
@@ -226,17 +232,18 @@ void MenuProductForm::setPickedPhoto(const QString& path) {
 
 QWidget* MenuProductForm::_buildImagePlaceholder() {
     const AppLocalizations* l10n = AppLocalizations::of(parentWidget() ? parentWidget() : this);
+    const ColourRoles& colours = styling::theme().colours;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("imagePlaceholder"));
     auto* column = new QVBoxLayout(box);
     column->addStretch(1);
     column->addWidget(
-        icons::label(QStringLiteral("add_photo_alternate"), 40, QColor(0xBD, 0xBD, 0xBD), box), 0,
+        icons::label(QStringLiteral("add_photo_alternate"), 40, colours.disabled, box), 0,
         Qt::AlignHCenter);
     auto* text = new QLabel(l10n->addImage(), box);
     text->setObjectName(QStringLiteral("addImageText"));
     text->setFont(AppTheme::font(14));
-    text->setStyleSheet(QStringLiteral("color: #757575;"));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;
@@ -302,15 +309,18 @@ MenuCategoryForm::MenuCategoryForm(const std::optional<Json>& category, QWidget*
     : QWidget(parent), m_category(category) {
     setObjectName(QStringLiteral("categoryForm"));
     const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this);
+    const ColourRoles& colours = styling::theme().colours;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(10);
     column->addWidget(formTitle(isNew() ? l10n->newCategory() : l10n->editTitle(), this));
-    column->addWidget(menuwidgets::fieldLabel(l10n->categoryName(), this));
+    column->addWidget(ui::label(l10n->categoryName(), this, 13, 500, colours.fieldLabel,
+                                QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(category, "name"), QStringLiteral("categoryNameField"), this);
     column->addWidget(m_name);
     column->addSpacing(6);
-    m_save = menuwidgets::wideButton(l10n->save(), kGreen, QStringLiteral("saveButton"), this);
+    m_save =
+        menuwidgets::wideButton(l10n->save(), colours.success, QStringLiteral("saveButton"), this);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (onSave && !m_save->isBusy()) onSave();
     });

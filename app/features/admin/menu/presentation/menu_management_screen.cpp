@@ -1,6 +1,5 @@
 #include "features/admin/menu/presentation/menu_management_screen.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,7 +25,6 @@
 #include "features/menu/presentation/menu_widgets.h"
 #include "features/menu/presentation/template_menu_body.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "shared/models/menu_models.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
@@ -35,12 +33,10 @@
 #include "ui/photo_picker.h"
 #include "ui/reorderable_list.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
-
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
-const QColor kRed = QColor(0xF4, 0x43, 0x36);
 
 // The noun of delete-all on the categories tab is the same Turkish word in every language.
 const QString kCategoryNoun = QStringLiteral("kategori");
@@ -72,42 +68,30 @@ BottomSheet* showFormSheet(QWidget* context, QWidget* form, double size, bool sc
 
 }  // namespace
 
-MenuManagementScreen::MenuManagementScreen(QWidget* parent) : QWidget(parent) {
+MenuManagementScreen::MenuManagementScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("menuManagementScreen"));
-    setAttribute(Qt::WA_StyledBackground);
     _apiClient = getIt.get<ApiClient>();
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    m_appBar = new AppBar(QString(), this);
-    m_appBar->addBackButton();
-    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    m_bulkPriceButton = m_appBar->addAction(QStringLiteral("price_change"), QString(),
+    m_bulkPriceButton = appBar()->addAction(QStringLiteral("price_change"), QString(),
                                             QStringLiteral("bulkPriceButton"));
-    m_deleteAllButton = m_appBar->addAction(QStringLiteral("delete_sweep"), QString(),
+    m_deleteAllButton = appBar()->addAction(QStringLiteral("delete_sweep"), QString(),
                                             QStringLiteral("deleteAllButton"));
-    m_deleteAllButton->setIcon(icons::icon(QStringLiteral("delete_sweep"), kRed));
+    m_deleteAllButton->setIcon(
+        icons::icon(QStringLiteral("delete_sweep"), styling::theme().colours.danger));
     connect(m_bulkPriceButton, &QToolButton::clicked, this,
             [this] { _showBulkPriceUpdateDialog(); });
     connect(m_deleteAllButton, &QToolButton::clicked, this,
             [this] { _showDeleteAllConfirmation(); });
-    page->addWidget(m_appBar);
 
+    // The tabs stay between the bar and the body, so the templates remain at hand while the
+    // lists load or failed to.
     _tabCtrl = adminwidgets::innerTabBar(QStringLiteral("menuTabBar"), this);
     for (int i = 0; i < 3; ++i) _tabCtrl->addTab(QString());
-    page->addWidget(_tabCtrl);
+    qobject_cast<QVBoxLayout*>(layout())->insertWidget(1, _tabCtrl);
 
-    m_body = new QStackedWidget(this);
-    m_body->setObjectName(QStringLiteral("menuBody"));
-    m_states = LoadStatePages::addTo(m_body);
-    m_states.loadingPage->setObjectName(QStringLiteral("menuLoading"));
-    connect(m_states.retryButton, &QPushButton::clicked, this, [this] {
-        m_states.showLoading();
-        _load();
-    });
-    m_tabs = new QStackedWidget(m_body);
+    states().body->setObjectName(QStringLiteral("menuBody"));
+    states().loadingPage->setObjectName(QStringLiteral("menuLoading"));
+    m_tabs = new QStackedWidget;
     m_tabs->setObjectName(QStringLiteral("menuTabs"));
     m_categoriesTab = new MenuCategoriesTab(m_tabs);
     m_productsTab = new MenuProductsTab(m_tabs);
@@ -115,8 +99,7 @@ MenuManagementScreen::MenuManagementScreen(QWidget* parent) : QWidget(parent) {
     m_tabs->addWidget(m_categoriesTab);
     m_tabs->addWidget(m_productsTab);
     m_tabs->addWidget(m_templatesTab);
-    m_body->addWidget(m_tabs);
-    page->addWidget(m_body, 1);
+    addContent(m_tabs);
 
     QPointer<MenuManagementScreen> self(this);
     m_categoriesTab->onMove = [this](int from, int to) { _moveCategory(from, to); };
@@ -147,9 +130,8 @@ MenuManagementScreen::MenuManagementScreen(QWidget* parent) : QWidget(parent) {
     });
 
     connect(_tabCtrl, &QTabBar::currentChanged, this, &MenuManagementScreen::_onTabChanged);
-    retranslate();
     _updateActions();
-    _load();
+    start();
 }
 
 MenuManagementScreen::~MenuManagementScreen() {
@@ -157,21 +139,20 @@ MenuManagementScreen::~MenuManagementScreen() {
     disconnect(_tabCtrl, nullptr, this, nullptr);
 }
 
-void MenuManagementScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
-}
-
 void MenuManagementScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_appBar->setTitle(l10n->menuEditor());
+    setTitle(l10n->menuEditor());
     m_bulkPriceButton->setToolTip(l10n->bulkPriceUpdate());
     m_deleteAllButton->setToolTip(l10n->deleteAll());
     _tabCtrl->setTabText(categoriesTab, l10n->categories());
     _tabCtrl->setTabText(productsTab, l10n->products());
     _tabCtrl->setTabText(templatesTab, l10n->templateMenus());
-    m_states.retryButton->setText(l10n->retry());
+}
+
+QCoro::Task<void> MenuManagementScreen::load() {
+    states().showLoading();
+    co_await _load();
 }
 
 int MenuManagementScreen::selectedTab() const {
@@ -219,9 +200,9 @@ void MenuManagementScreen::_showBody() {
     // Before the lists were read, empty ones would tell of a menu without categories or
     // products: their tabs show the failure with a retry. The templates load their own.
     if (!_loaded && selectedTab() != templatesTab)
-        m_states.showError(_loadFailure);
+        states().showError(_loadFailure);
     else
-        m_body->setCurrentWidget(m_tabs);
+        showContent(m_tabs);
     _updateActions();
 }
 

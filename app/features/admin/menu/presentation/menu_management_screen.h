@@ -3,16 +3,14 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
 
 #include "core/json/json.h"
-#include "ui/state_pages.h"
+#include "features/admin/widgets/settings_page.h"
 
 class ApiClient;
-class AppBar;
 class BottomSheet;
 class MenuCategoriesTab;
 class MenuCategoryForm;
@@ -31,7 +29,7 @@ class FloatingAddButton;
 // the products and the template menus in three tabs. The categories and the products are
 // reloaded whenever one of their tabs is chosen, after every change and on request; the
 // app bar's actions and the add button follow the chosen tab.
-class MenuManagementScreen : public QWidget {
+class MenuManagementScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit MenuManagementScreen(QWidget* parent = nullptr);
@@ -67,10 +65,10 @@ public:
     QCoro::Task<void> _showBulkPriceUpdateDialog();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
-    void retranslate();
     void _onTabChanged(int index);
     void _updateActions();
     void _filterProducts();
@@ -99,12 +97,9 @@ private:
     QString _currencyCode = QStringLiteral("TRY");
     QString _currencySymbol = QStringLiteral("₺");
 
-    AppBar* m_appBar = nullptr;
     QToolButton* m_bulkPriceButton = nullptr;
     QToolButton* m_deleteAllButton = nullptr;
     QTabBar* _tabCtrl = nullptr;
-    QStackedWidget* m_body = nullptr;
-    LoadStatePages m_states;
     QStackedWidget* m_tabs = nullptr;
     MenuCategoriesTab* m_categoriesTab = nullptr;
     MenuProductsTab* m_productsTab = nullptr;

@@ -11,38 +11,33 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/admin_widgets.h"
 #include "features/menu/domain/menu_rules.h"
-#include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/lazy_column.h"
-#include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/reorderable_list.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
-
-namespace {
-
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
-const QColor kRed = QColor(0xF4, 0x43, 0x36);
-
-}  // namespace
 
 MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("menuProductsTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    const ColourRoles& colours = styling::theme().colours;
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setFont(AppTheme::font(14));
     m_search->setMinimumHeight(44);
-    m_search->addAction(icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20),
+    m_search->addAction(icons::icon(QStringLiteral("search"), colours.softIcon, 20),
                         QLineEdit::LeadingPosition);
     // The clear button shows only while there is something to clear.
     m_search->setClearButtonEnabled(true);
-    m_search->setStyleSheet(QStringLiteral(
-        "QLineEdit { border: 1px solid #E2E8F0; border-radius: 12px; padding: 4px 8px; }"));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 4px 8px; }")
+            .arg(colours.borderSlate.name()));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (onQueryChanged) onQueryChanged(text);
     });
@@ -52,7 +47,10 @@ MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
     column->addLayout(searchRow);
 
     m_pages = new QStackedWidget(this);
-    m_empty = menuwidgets::emptyText(QString(), QStringLiteral("productsEmptyText"), m_pages);
+    m_empty = ui::label(QString(), m_pages, 15, 400, colours.mutedText,
+                        QStringLiteral("productsEmptyText"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
     m_pages->addWidget(m_empty);
     m_refresh = new PullToRefreshArea(m_pages);
     m_refresh->setObjectName(QStringLiteral("productsRefreshArea"));
@@ -173,6 +171,7 @@ void MenuProductsTab::moveRow(int from, int to) {
 
 QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    const ColourRoles& colours = styling::theme().colours;
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("productRow"));
     auto* row = new QHBoxLayout(card);
@@ -181,35 +180,29 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = menuwidgets::leadingLabel(json::string(product, "name").value_or(QString()), card);
-    name->setObjectName(QStringLiteral("productName"));
-    name->setFont(AppTheme::font(15, 600));
+    auto* name = ui::label(json::string(product, "name").value_or(QString()), card, 15, 600, {},
+                           QStringLiteral("productName"));
     texts->addWidget(name);
     const Json* category = json::objectMember(product, "category");
     const std::optional<QString> categoryName =
         category ? json::string(*category, "name") : std::nullopt;
-    auto* categoryLabel =
-        menuwidgets::leadingLabel(categoryName.value_or(l10n->uncategorized()), card);
-    categoryLabel->setObjectName(QStringLiteral("productCategory"));
-    categoryLabel->setFont(AppTheme::font(13));
-    setTextColor(categoryLabel, QColor(0x64, 0x74, 0x8B));
+    auto* categoryLabel = ui::label(categoryName.value_or(l10n->uncategorized()), card, 13, 400,
+                                    colours.secondaryText, QStringLiteral("productCategory"));
     texts->addWidget(categoryLabel);
     row->addLayout(texts, 1);
 
-    auto* price = menuwidgets::leadingLabel(menurules::priceText(m_symbol, product), card);
-    price->setObjectName(QStringLiteral("productPrice"));
-    price->setFont(AppTheme::font(15, 700));
-    setTextColor(price, kIndigo);
+    auto* price = ui::label(menurules::priceText(m_symbol, product), card, 15, 700, colours.accent,
+                            QStringLiteral("productPrice"));
     row->addWidget(price);
 
-    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), kIndigo,
+    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), colours.accent,
                                           QStringLiteral("editProductButton"), card);
     edit->setToolTip(l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, product] {
         if (onEdit) onEdit(product);
     });
     row->addWidget(edit);
-    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), kRed,
+    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), colours.danger,
                                             QStringLiteral("deleteProductButton"), card);
     remove->setToolTip(l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, product] {
