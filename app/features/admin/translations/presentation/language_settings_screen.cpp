@@ -169,6 +169,13 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_scroll->setObjectName(QStringLiteral("translationsList"));
     pageLayout->addWidget(m_scroll);
     m_page = addContent(page);
+    // The spinner and the failure stand where they always stood: a layout's spacing under
+    // the bar, centred in the rest.
+    for (QWidget* state : {states().loadingPage, states().errorPage}) {
+        QMargins margins = state->layout()->contentsMargins();
+        margins.setTop(margins.top() + pageLayout->spacing());
+        state->layout()->setContentsMargins(margins);
+    }
 
     m_header = new CollapsingHeader(m_scroll, kExpanded, kCollapsed, page);
     connect(m_header, &CollapsingHeader::backClicked, this, &SettingsPage::closeRequested);
