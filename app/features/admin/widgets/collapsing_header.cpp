@@ -18,8 +18,8 @@ CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int 
       m_scroll(scroll),
       m_expanded(expandedHeight),
       m_collapsed(collapsedHeight),
-      m_from(QColor::fromRgba(AppTheme::accentIndigo)),
-      m_to(QColor::fromRgba(0xFF8B5CF6)) {
+      m_from(AppTheme::colours().accent),
+      m_to(AppTheme::colours().violet) {
     setObjectName(QStringLiteral("collapsingHeader"));
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));

@@ -11,6 +11,7 @@
 #include "features/admin/orders/presentation/order_detail_modal.h"
 #include "l10n/app_localizations.h"
 #include "ui/lazy_column.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -42,13 +43,14 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     };
     const Stat stats[] = {
         {QStringLiteral("totalTablesCard"), l10n->totalTables(), int(tables.size()),
-         QStringLiteral("table_restaurant"), kIndigo},
+         QStringLiteral("table_restaurant"), styling::theme().colours.accent},
         {QStringLiteral("occupiedTablesCard"), l10n->occupiedTables(),
-         adminhome::occupiedTableCount(tables), QStringLiteral("event_seat"), kOrange},
+         adminhome::occupiedTableCount(tables), QStringLiteral("event_seat"),
+         styling::theme().colours.warning},
         {QStringLiteral("activeOrdersCard"), l10n->activeOrders(), int(activeOrders->size()),
-         QStringLiteral("receipt_long"), kGreen},
+         QStringLiteral("receipt_long"), styling::theme().colours.success},
         {QStringLiteral("categoriesCard"), l10n->categories(), int(categories.size()),
-         QStringLiteral("category"), kAmber},
+         QStringLiteral("category"), styling::theme().colours.amber},
     };
     auto* grid = new QGridLayout;
     grid->setSpacing(12);

@@ -27,6 +27,7 @@
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -95,9 +96,9 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
     nav->setObjectName(QStringLiteral("bottomNavigationBar"));
     nav->setAttribute(Qt::WA_StyledBackground);
     nav->setStyleSheet(
-        QStringLiteral(
-            "QFrame#bottomNavigationBar { background: %1; border-top: 1px solid #E2E8F0; }")
-            .arg(palette().color(QPalette::Base).name()));
+        QStringLiteral("QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
+            .arg(palette().color(QPalette::Base).name(),
+                 styling::theme().colours.borderSlate.name()));
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 6, 8, 6);
     navRow->setSpacing(4);

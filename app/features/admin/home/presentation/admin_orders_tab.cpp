@@ -14,6 +14,7 @@
 #include "features/admin/orders/presentation/order_detail_modal.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -55,11 +56,14 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
     // "confirmed" and unknown words count in the header's total only.
     const QHash<QString, int> counts = adminhome::countOrdersByStatus(*activeOrders);
     const Counter list[] = {
-        {QStringLiteral("pendingCounter"), OrderStatus::pending, l10n->statusWaiting(), kOrange},
+        {QStringLiteral("pendingCounter"), OrderStatus::pending, l10n->statusWaiting(),
+         styling::theme().colours.warning},
         {QStringLiteral("preparingCounter"), OrderStatus::preparing, l10n->statusPreparing(),
-         kAmber},
-        {QStringLiteral("readyCounter"), OrderStatus::ready, l10n->statusReady(), kGreen},
-        {QStringLiteral("servedCounter"), OrderStatus::served, l10n->statusServed(), kBlue},
+         styling::theme().colours.amber},
+        {QStringLiteral("readyCounter"), OrderStatus::ready, l10n->statusReady(),
+         styling::theme().colours.success},
+        {QStringLiteral("servedCounter"), OrderStatus::served, l10n->statusServed(),
+         styling::theme().colours.info},
     };
     for (const Counter& counter : list) {
         auto* box = new QFrame(header);
@@ -77,7 +81,8 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         boxColumn->addWidget(value);
         auto* label = textLabel(counter.label, box, 12, 500, QStringLiteral("counterLabel"));
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(kSlate.name()));
+        label->setStyleSheet(
+            QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
         boxColumn->addWidget(label);
         counters->addWidget(box, 1);
     }

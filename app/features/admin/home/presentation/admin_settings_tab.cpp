@@ -31,6 +31,7 @@
 #include "router.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -150,7 +151,8 @@ void AdminSettingsTab::_buildSettings() {
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 16, 16, 16);
     headerRow->setSpacing(16);
-    headerRow->addWidget(iconCircle(QStringLiteral("settings"), 56, kIndigo, header));
+    headerRow->addWidget(
+        iconCircle(QStringLiteral("settings"), 56, styling::theme().colours.accent, header));
     auto* headerTexts = new QVBoxLayout;
     headerTexts->setSpacing(4);
     headerTexts->addWidget(
@@ -186,7 +188,8 @@ QWidget* AdminSettingsTab::_buildSettingsSection(const Section& section,
     column->setSpacing(8);
     auto* title =
         textLabel((l10n->*section.title)(), box, 12, 700, QStringLiteral("settingsSectionTitle"));
-    title->setStyleSheet(QStringLiteral("color: %1; padding: 0 4px;").arg(kSlate.name()));
+    title->setStyleSheet(QStringLiteral("color: %1; padding: 0 4px;")
+                             .arg(styling::theme().colours.secondaryText.name()));
     column->addWidget(title);
     for (const Entry* item : items) column->addWidget(_buildSettingsItem(*item));
     return box;
@@ -206,10 +209,11 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     button->setMinimumHeight(72);
     button->setStyleSheet(
         QStringLiteral("QPushButton#settingsItemButton { background: %1; border: 1px solid "
-                       "#E2E8F0; border-radius: 14px; text-align: left; }"
+                       "%3; border-radius: 14px; text-align: left; }"
                        "QPushButton#settingsItemButton:hover { border-color: %2; }"
                        "QPushButton#settingsItemButton:focus { border: 2px solid %2; }")
-            .arg(palette().color(QPalette::Base).name(), kIndigo.name()));
+            .arg(palette().color(QPalette::Base).name(), styling::theme().colours.accent.name(),
+                 styling::theme().colours.borderSlate.name()));
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(14);
@@ -228,7 +232,7 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
-                     kSlate, button));
+                     styling::theme().colours.secondaryText, button));
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/models/table_model.h"
 #include "ui/dialog.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -28,8 +29,9 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
-    auto* add = raisedButton(l10n->addNewCategory(), QStringLiteral("add"), kIndigo,
-                             QStringLiteral("addNewCategoryButton"), this);
+    auto* add =
+        raisedButton(l10n->addNewCategory(), QStringLiteral("add"), styling::theme().colours.accent,
+                     QStringLiteral("addNewCategoryButton"), this);
     connect(add, &QPushButton::clicked, this, [this] { _showAddCategoryDialog(); });
     column->addWidget(add);
 
@@ -67,10 +69,10 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
             chip(l10n->tableCount(count), color, row, QStringLiteral("tableCountChip"));
         texts->addWidget(countChip, 0, Qt::AlignLeading);
         line->addLayout(texts, 1);
-        auto* edit =
-            iconButton(QStringLiteral("edit"), kBlue, QStringLiteral("editCategoryButton"), row);
-        auto* remove =
-            iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteCategoryButton"), row);
+        auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
+                                QStringLiteral("editCategoryButton"), row);
+        auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
+                                  QStringLiteral("deleteCategoryButton"), row);
         connect(edit, &QToolButton::clicked, this,
                 [this, category] { _showEditCategoryDialog(category); });
         // A category without an id has no address on the backend: it is shown, not changed.

@@ -24,6 +24,7 @@
 #include "ui/dialog.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -65,10 +66,12 @@ QWidget* AdminTablesTab::_buildTablesList() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto* single = raisedButton(l10n->addSingle(), QStringLiteral("add"), kIndigo,
-                                QStringLiteral("addSingleButton"), tab);
-    auto* bulk = raisedButton(l10n->addBulk(), QStringLiteral("playlist_add"), kGreen,
-                              QStringLiteral("addBulkButton"), tab);
+    auto* single =
+        raisedButton(l10n->addSingle(), QStringLiteral("add"), styling::theme().colours.accent,
+                     QStringLiteral("addSingleButton"), tab);
+    auto* bulk =
+        raisedButton(l10n->addBulk(), QStringLiteral("playlist_add"),
+                     styling::theme().colours.success, QStringLiteral("addBulkButton"), tab);
     connect(single, &QPushButton::clicked, this, [this] { _showAddTableDialog(); });
     connect(bulk, &QPushButton::clicked, this, [this] { _showBulkAddTableDialog(); });
     buttons->addWidget(single, 1);
@@ -90,7 +93,8 @@ QWidget* AdminTablesTab::_buildTablesList() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 10, 8, 10);
         line->setSpacing(12);
-        line->addWidget(iconCircle(QStringLiteral("table_restaurant"), 40, kIndigo, row));
+        line->addWidget(iconCircle(QStringLiteral("table_restaurant"), 40,
+                                   styling::theme().colours.accent, row));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
         texts->addWidget(textLabel(model.name().value_or(QStringLiteral("Masa")), row, 15, 600,
@@ -100,15 +104,16 @@ QWidget* AdminTablesTab::_buildTablesList() {
             texts->addWidget(
                 greyLabel(l10n->uncategorized(), row, 12, QStringLiteral("uncategorizedLabel")));
         } else {
-            auto* categoryChip = chip(model.categoryName().value_or(QString()), kIndigo, row,
-                                      QStringLiteral("tableCategoryChip"));
+            auto* categoryChip =
+                chip(model.categoryName().value_or(QString()), styling::theme().colours.accent, row,
+                     QStringLiteral("tableCategoryChip"));
             texts->addWidget(categoryChip, 0, Qt::AlignLeading);
         }
         line->addLayout(texts, 1);
-        auto* edit =
-            iconButton(QStringLiteral("edit"), kBlue, QStringLiteral("editTableButton"), row);
-        auto* remove =
-            iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteTableButton"), row);
+        auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
+                                QStringLiteral("editTableButton"), row);
+        auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
+                                  QStringLiteral("deleteTableButton"), row);
         connect(edit, &QToolButton::clicked, this, [this, table] { _showEditTableDialog(table); });
         // A table without an id has no address on the backend: it is shown, not changed.
         const std::optional<qint64> id = model.id();
@@ -205,7 +210,7 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     numbers->addWidget(
         icons::label(rtl ? QStringLiteral("arrow_back") : QStringLiteral("arrow_forward"), 22,
-                     kSlate, content),
+                     styling::theme().colours.secondaryText, content),
         0, Qt::AlignBottom);
     QComboBox* end =
         numberChoice(l10n->endNumber(), QStringLiteral("endNumberCombo"), range->end());
@@ -228,7 +233,8 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     info->setFont(AppTheme::font(13, 500));
     info->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 12px;")
-            .arg(rgba(kIndigo, 0.08), kIndigo.darker(130).name()));
+            .arg(rgba(styling::theme().colours.accent, 0.08),
+                 styling::theme().colours.accent.darker(130).name()));
     column->addWidget(info);
     dialog->setContent(content);
 

@@ -21,18 +21,23 @@
 #include "ui/flow_layout.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 
 using namespace adminwidgets;
 
 namespace {
 
-const QColor kPurple = QColor::fromRgba(0xFF8B5CF6);
-const QColor kSaveGreen = QColor::fromRgba(0xFF10B981);
-
 // One of the two type tiles: an icon over its text, tinted when chosen.
+class TypeTile : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QLabel* symbol = nullptr;
+    QLabel* text = nullptr;
+};
+
 QPushButton* typeTile(const QString& icon, const QString& text, const QString& objectName,
                       QWidget* parent) {
-    auto* tile = new QPushButton(parent);
+    auto* tile = new TypeTile(parent);
     tile->setObjectName(objectName);
     tile->setCheckable(true);
     tile->setAccessibleName(text);
@@ -45,30 +50,33 @@ QPushButton* typeTile(const QString& icon, const QString& text, const QString& o
     symbol->setObjectName(QStringLiteral("tileIcon"));
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
+    tile->symbol = symbol;
     auto* label = new QLabel(text, tile);
     label->setObjectName(QStringLiteral("tileText"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setFont(AppTheme::font(13, 600));
     column->addWidget(label);
+    tile->text = label;
     for (QWidget* child : tile->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     tile->setProperty("tileIconName", icon);
     return tile;
 }
 
-void paintTile(QPushButton* tile, bool chosen, const QColor& color) {
-    const QColor ink = chosen ? color : kSlate;
+// `button` is one of the tiles typeTile() made.
+void paintTile(QPushButton* button, bool chosen, const QColor& color) {
+    auto* tile = static_cast<TypeTile*>(button);
+    const ColourRoles& colours = styling::theme().colours;
+    const QColor ink = chosen ? color : colours.secondaryText;
     tile->setChecked(chosen);
     tile->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; }")
             .arg(chosen ? rgba(color, 0.10) : QStringLiteral("transparent"),
-                 chosen ? color.name() : QStringLiteral("#E2E8F0")));
-    if (auto* symbol = tile->findChild<QLabel*>(QStringLiteral("tileIcon")))
-        symbol->setPixmap(icons::pixmap(tile->property("tileIconName").toString(), 28, ink,
-                                        tile->devicePixelRatioF()));
-    if (auto* label = tile->findChild<QLabel*>(QStringLiteral("tileText")))
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
+                 chosen ? color.name() : colours.borderSlate.name()));
+    tile->symbol->setPixmap(icons::pixmap(tile->property("tileIconName").toString(), 28, ink,
+                                          tile->devicePixelRatioF()));
+    tile->text->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
 }
 
 QLabel* fieldLabel(const QString& text, QWidget* parent, const QString& objectName) {
@@ -144,7 +152,8 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
             QStringLiteral("QPushButton { background: transparent; color: #334155; border: 1px "
                            "solid #CBD5E1; border-radius: 14px; padding: 5px 12px; }"
                            "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
-                .arg(rgba(kPurple, 0.15), kPurple.darker(120).name()));
+                .arg(rgba(styling::theme().colours.violet, 0.15),
+                     styling::theme().colours.violet.darker(120).name()));
         const qint64 categoryId = *id;
         connect(chip, &QPushButton::toggled, this,
                 [this, categoryId](bool on) { _toggleCategory(categoryId, on); });
@@ -163,7 +172,7 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
     m_saveButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
                        "10px; font-weight: 600; }")
-            .arg(kSaveGreen.name()));
+            .arg(styling::theme().colours.success.name()));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     connect(m_name, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
     m_saveButton->setDefault(true);
@@ -192,8 +201,8 @@ void QrCodeForm::_toggleCategory(qint64 id, bool chosen) {
 }
 
 void QrCodeForm::_refresh() {
-    paintTile(m_generalTile, _type == QrCodeModel::typeGeneral, kIndigo);
-    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory, kPurple);
+    paintTile(m_generalTile, _type == QrCodeModel::typeGeneral, styling::theme().colours.accent);
+    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory, styling::theme().colours.violet);
     for (QPushButton* chip : m_chips) {
         const QSignalBlocker block(chip);
         chip->setChecked(_chosenIds.contains(chip->property("categoryId").toLongLong()));
@@ -228,8 +237,8 @@ QCoro::Task<void> QrCodeForm::_save() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const QString name = m_name->text();
     if (name.isEmpty()) {
-        _showDialog(QStringLiteral("warning"), kOrange, l10n->warning(), l10n->daVaviNameWarning(),
-                    QStringLiteral("nameWarningDialog"));
+        _showDialog(QStringLiteral("warning"), styling::theme().colours.warning, l10n->warning(),
+                    l10n->daVaviNameWarning(), QStringLiteral("nameWarningDialog"));
         co_return;
     }
     const Json body = QrCodeModel::requestBody(name, _type, _chosenIds);
@@ -260,7 +269,7 @@ QCoro::Task<void> QrCodeForm::_save() {
     }
     if (failure) {
         const AppLocalizations* texts = AppLocalizations::of(self);
-        self->_showDialog(QStringLiteral("error"), kRed, texts->error(),
+        self->_showDialog(QStringLiteral("error"), styling::theme().colours.danger, texts->error(),
                           texts->error() + QStringLiteral(": ") + describeFailure(failure),
                           QStringLiteral("saveErrorDialog"));
         co_return;

@@ -3,9 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,12 +12,11 @@
 #include "core/network/settled_request.h"
 #include "core/widgets/admin_widgets.h"
 #include "core/widgets/save_outcome.h"
+#include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/qr/domain/qr_answers.h"
 #include "features/admin/qr/presentation/qr_code_form.h"
 #include "features/admin/qr/presentation/qr_detail_screen.h"
-#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "shared/models/qr_code_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
@@ -29,66 +26,23 @@
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
 
-namespace {
-
-const QColor kPurple = QColor::fromRgba(0xFF8B5CF6);
-const QColor kSaveGreen = QColor::fromRgba(0xFF10B981);
-
-// A card that opens something when tapped anywhere outside its own buttons.
-class TappableCard : public Card {
-public:
-    TappableCard(std::function<void()> onTap, QWidget* parent)
-        : Card(parent, 1), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            m_onTap)
-            m_onTap();
-        Card::mouseReleaseEvent(event);
-    }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-}  // namespace
-
-QrCodesScreen::QrCodesScreen(QWidget* parent) : QWidget(parent) {
+QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("qrCodesScreen"));
-    setAttribute(Qt::WA_StyledBackground);
     _apiClient = getIt.get<ApiClient>();
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    m_appBar = new AppBar(QString(), this);
-    m_appBar->addBackButton();
-    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    page->addWidget(m_appBar);
-
-    m_body = new QStackedWidget(this);
-    m_body->setObjectName(QStringLiteral("qrCodesBody"));
-    auto* loading = makePage(m_body);
-    loading->setObjectName(QStringLiteral("qrCodesLoading"));
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-    m_list = new PullToRefreshArea([this] { return _load(); }, m_body);
+    m_list = new PullToRefreshArea([this] { return _load(); });
     m_list->setObjectName(QStringLiteral("qrCodesList"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWidgetResizable(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    m_body->addWidget(m_list);
-    page->addWidget(m_body, 1);
+    addContent(m_list);
 
     m_addButton = new QPushButton(this);
     m_addButton->setObjectName(QStringLiteral("addQrButton"));
@@ -100,32 +54,30 @@ QrCodesScreen::QrCodesScreen(QWidget* parent) : QWidget(parent) {
     m_addButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
                        "16px; padding: 0 20px; }")
-            .arg(kSaveGreen.name()));
+            .arg(styling::theme().colours.success.name()));
     connect(m_addButton, &QPushButton::clicked, this, [this] { _showForm(); });
 
-    retranslate();
-    _load();
+    start();
 }
 
 QrCodesScreen::~QrCodesScreen() = default;
 
 void QrCodesScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        if (!_isLoading) _rebuild();
-    }
-    QWidget::changeEvent(event);
+    SettingsPage::changeEvent(event);
+    // The cards are built with their texts.
+    if (event->type() == QEvent::LanguageChange && !_isLoading) _rebuild();
 }
 
 void QrCodesScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    SettingsPage::resizeEvent(event);
     _placeAddButton();
 }
 
 void QrCodesScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    m_appBar->setTitle(l10n->daVavis());
-    alignToLeadingEdge(m_appBar->titleLabel());
+    if (!l10n) return;
+    setTitle(l10n->daVavis());
+    alignToLeadingEdge(appBar()->titleLabel());
     m_addButton->setText(l10n->newDaVavi());
     m_addButton->adjustSize();
     _placeAddButton();
@@ -139,6 +91,10 @@ void QrCodesScreen::_placeAddButton() {
     const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - margin - size.width();
     m_addButton->setGeometry(QRect(QPoint(x, height() - margin - size.height()), size));
     m_addButton->raise();
+}
+
+QCoro::Task<void> QrCodesScreen::load() {
+    return _load();
 }
 
 QCoro::Task<void> QrCodesScreen::_load() {
@@ -219,7 +175,7 @@ void QrCodesScreen::_rebuild() {
             QPointer<QrCodesScreen> self(this);
             connect(retry, &QPushButton::clicked, this, [self] {
                 if (!self) return;
-                self->m_body->setCurrentIndex(0);
+                self->states().showLoading();
                 self->_load();
             });
             column->addSpacing(16);
@@ -240,7 +196,7 @@ void QrCodesScreen::_rebuild() {
             [this, holder](int index) { return _buildQrCard(_qrCodes[size_t(index)], holder); });
     }
     m_list->viewport()->setAutoFillBackground(false);
-    m_body->setCurrentIndex(1);
+    showContent(m_list);
     // A menu made before the list was read could be one that is there already.
     m_addButton->setVisible(_unloadedFailure.isEmpty());
     _placeAddButton();
@@ -250,9 +206,10 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const QrCodeModel model(record);
     const bool general = model.isGeneral();
-    const QColor color = general ? kIndigo : kPurple;
+    const ColourRoles& colours = styling::theme().colours;
+    const QColor color = general ? colours.accent : colours.violet;
 
-    auto* card = new TappableCard([this, record] { _openDetail(record); }, parent);
+    auto* card = new TapCard([this, record] { _openDetail(record); }, parent, 1);
     card->setObjectName(QStringLiteral("qrCard"));
     auto* outer = new QVBoxLayout(card);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -279,9 +236,10 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     sub->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     texts->addWidget(sub);
     top->addLayout(texts, 1);
-    auto* edit = iconButton(QStringLiteral("edit"), kBlue, QStringLiteral("editQrButton"), card);
-    auto* remove =
-        iconButton(QStringLiteral("delete"), kRed, QStringLiteral("deleteQrButton"), card);
+    auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
+                            QStringLiteral("editQrButton"), card);
+    auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
+                              QStringLiteral("deleteQrButton"), card);
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     // A menu without an id has no address on the backend: it is shown, not changed.
     const std::optional<qint64> id = model.id();
@@ -305,7 +263,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
             chip->setFont(AppTheme::font(11, 600));
             chip->setStyleSheet(
                 QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                    .arg(rgba(kPurple, 0.15), kPurple.darker(130).name()));
+                    .arg(rgba(colours.violet, 0.15), colours.violet.darker(130).name()));
             flow->addWidget(chip);
         }
         column->addWidget(chips);
@@ -321,21 +279,24 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     auto* strip = new QHBoxLayout(footer);
     strip->setContentsMargins(8, 4, 4, 4);
     strip->setSpacing(6);
-    strip->addWidget(icons::label(QStringLiteral("qr_code"), 16, kSlate, footer));
+    strip->addWidget(icons::label(QStringLiteral("qr_code"), 16,
+                                  styling::theme().colours.secondaryText, footer));
     auto* code = outsideText(model.code(), footer, 12, 500, QStringLiteral("qrCodeLabel"));
-    code->setStyleSheet(QStringLiteral("color: %1;").arg(kSlate.name()));
+    code->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
     // A code reads left to right in every language.
     code->setLayoutDirection(Qt::LeftToRight);
     strip->addWidget(code, 1);
-    auto* view = new QPushButton(icons::icon(QStringLiteral("visibility"), kIndigo, 18),
-                                 l10n->viewQr(), footer);
+    auto* view = new QPushButton(
+        icons::icon(QStringLiteral("visibility"), styling::theme().colours.accent, 18),
+        l10n->viewQr(), footer);
     view->setObjectName(QStringLiteral("viewQrButton"));
     view->setFlat(true);
     view->setCursor(Qt::PointingHandCursor);
     view->setFont(AppTheme::font(13, 600));
     view->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; }")
-            .arg(kIndigo.name()));
+            .arg(styling::theme().colours.accent.name()));
     connect(view, &QPushButton::clicked, this, [this, record] { _openDetail(record); });
     strip->addWidget(view);
     outer->addWidget(footer);
@@ -381,6 +342,6 @@ QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
 }
 
 void QrCodesScreen::_openDetail(const Json& record) {
-    GoRouter* router = AppRouter::router();
-    router->push(new QrDetailScreen(record, _restaurantLogo, _restaurantName, router->navigator()));
+    AdminSettingsTab::pushPage(
+        new QrDetailScreen(record, _restaurantLogo, _restaurantName, parentWidget()));
 }

@@ -9,18 +9,17 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "features/admin/widgets/settings_page.h"
 
 class ApiClient;
 class LazyColumn;
-class AppBar;
 class PullToRefreshArea;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The administrator's QR menus: one card per QR menu, a sheet to create and edit them,
 // deletion after a question, and the QR detail of each. Pushed from the settings menu.
-class QrCodesScreen : public QWidget {
+class QrCodesScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit QrCodesScreen(QWidget* parent = nullptr);
@@ -39,9 +38,10 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
-    void retranslate();
     void _rebuild();
     QWidget* _buildQrCard(const Json& record, QWidget* parent = nullptr);
     void _showForm(std::optional<Json> record = std::nullopt);
@@ -59,8 +59,6 @@ private:
     // menus yet"; empty once one has.
     QString _unloadedFailure;
 
-    AppBar* m_appBar = nullptr;
-    QStackedWidget* m_body = nullptr;
     PullToRefreshArea* m_list = nullptr;
     // Builds the cards as they come into view; goes before the cards it made.
     std::unique_ptr<LazyColumn> m_lazy;

@@ -27,18 +27,16 @@
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "shared/models/qr_code_model.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
 
 namespace {
-
-const QColor kPurple = QColor::fromRgba(0xFF8B5CF6);
 
 // One line of text cut with an ellipsis when it does not fit; the whole text stays in its
 // tool tip and its accessible name.
@@ -78,60 +76,47 @@ PlainLabel* centredText(const QString& text, QWidget* parent, int size, int weig
 
 QrDetailScreen::QrDetailScreen(Json record, std::optional<QString> logo, QString restaurantName,
                                QWidget* parent)
-    : QWidget(parent),
+    : SettingsPage(parent),
       _record(std::move(record)),
       _logo(std::move(logo)),
       _restaurantName(std::move(restaurantName)) {
     setObjectName(QStringLiteral("qrDetailScreen"));
-    setAttribute(Qt::WA_StyledBackground);
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    m_appBar = new AppBar(QString(), this);
+    AppBar* bar = appBar();
     // The title is the QR menu's name as the restaurant typed it.
-    m_appBar->titleLabel()->setTextFormat(Qt::PlainText);
-    m_appBar->addBackButton();
-    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    m_savingSpinner = new ProgressCircle(m_appBar, 20, QColor());
+    bar->titleLabel()->setTextFormat(Qt::PlainText);
+    m_savingSpinner = new ProgressCircle(bar, 20, QColor());
     m_savingSpinner->setObjectName(QStringLiteral("savingSpinner"));
-    m_appBar->actionsLayout()->addWidget(m_savingSpinner);
+    bar->actionsLayout()->addWidget(m_savingSpinner);
     m_saveAction =
-        m_appBar->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveActionButton"));
+        bar->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveActionButton"));
     // The action's tip is the system's own fixed word.
     m_saveAction->setToolTip(QStringLiteral("Kaydet"));
     connect(m_saveAction, &QToolButton::clicked, this, [this] { _saveQrImage(); });
-    page->addWidget(m_appBar);
 
-    m_body = new QStackedWidget(this);
-    m_body->setObjectName(QStringLiteral("qrDetailBody"));
-    auto* loading = makePage(m_body);
-    loading->setObjectName(QStringLiteral("qrDetailLoading"));
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-    page->addWidget(m_body, 1);
-
-    retranslate();
     _refreshSaveAction();
     _loadLogo();
-    _loadCustomDomain();
+    start();
 }
 
 QrDetailScreen::~QrDetailScreen() = default;
 
 void QrDetailScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        if (!_isLoading) _rebuild();
-    }
-    QWidget::changeEvent(event);
+    SettingsPage::changeEvent(event);
+    // The page is built with its texts.
+    if (event->type() == QEvent::LanguageChange && !_isLoading) _rebuild();
 }
 
 void QrDetailScreen::retranslate() {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!l10n) return;
     const QString name = QrCodeModel(_record).name();
-    m_appBar->setTitle(name.isEmpty() ? AppLocalizations::of(this)->daVaviLabel() : name);
-    alignToLeadingEdge(m_appBar->titleLabel());
+    setTitle(name.isEmpty() ? l10n->daVaviLabel() : name);
+    alignToLeadingEdge(appBar()->titleLabel());
+}
+
+QCoro::Task<void> QrDetailScreen::load() {
+    return _loadCustomDomain();
 }
 
 QString QrDetailScreen::_qrUrl() const {
@@ -194,7 +179,8 @@ void QrDetailScreen::_rebuild() {
     auto* typeRow = new QHBoxLayout;
     typeRow->setSpacing(8);
     typeRow->addStretch(1);
-    const QColor typeColor = general ? kBlue : kPurple;
+    const ColourRoles& colours = styling::theme().colours;
+    const QColor typeColor = general ? colours.info : colours.violet;
     typeRow->addWidget(icons::label(
         general ? QStringLiteral("menu_book") : QStringLiteral("category"), 22, typeColor, header));
     // A category menu is named by the system's own fixed words.
@@ -212,9 +198,10 @@ void QrDetailScreen::_rebuild() {
     auto* capture = new QFrame(holder);
     capture->setObjectName(QStringLiteral("qrCaptureArea"));
     capture->setAttribute(Qt::WA_StyledBackground);
-    capture->setStyleSheet(QStringLiteral(
-        "QFrame#qrCaptureArea { background: white; border-radius: 16px; border: 1px solid "
-        "#E2E8F0; } QLabel { background: transparent; }"));
+    capture->setStyleSheet(
+        QStringLiteral("QFrame#qrCaptureArea { background: white; border-radius: 16px; border: "
+                       "1px solid %1; } QLabel { background: transparent; }")
+            .arg(colours.borderSlate.name()));
     auto* captureColumn = new QVBoxLayout(capture);
     captureColumn->setContentsMargins(24, 24, 24, 24);
     captureColumn->setSpacing(12);
@@ -229,7 +216,8 @@ void QrDetailScreen::_rebuild() {
     auto* scan =
         textLabel(l10n->scanToViewMenu(), capture, 13, 400, QStringLiteral("scanToViewMenuLabel"));
     scan->setAlignment(Qt::AlignCenter);
-    scan->setStyleSheet(QStringLiteral("color: %1;").arg(kSlate.name()));
+    scan->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
     captureColumn->addWidget(scan);
     scroll.column->addWidget(capture, 0, Qt::AlignHCenter);
 
@@ -240,13 +228,14 @@ void QrDetailScreen::_rebuild() {
     auto* line = new QHBoxLayout(addressRow);
     line->setContentsMargins(12, 6, 6, 6);
     line->setSpacing(8);
-    line->addWidget(icons::label(QStringLiteral("link"), 20, kIndigo, addressRow));
+    line->addWidget(
+        icons::label(QStringLiteral("link"), 20, styling::theme().colours.accent, addressRow));
     auto* url = new ElidedLabel(address, addressRow);
     url->setObjectName(QStringLiteral("qrAddressLabel"));
     url->setFont(AppTheme::font(13, 500));
     line->addWidget(url, 1);
-    auto* copy = iconButton(QStringLiteral("content_copy"), kIndigo, QStringLiteral("copyButton"),
-                            addressRow);
+    auto* copy = iconButton(QStringLiteral("content_copy"), styling::theme().colours.accent,
+                            QStringLiteral("copyButton"), addressRow);
     connect(copy, &QToolButton::clicked, this, [this] { _copyAddress(); });
     line->addWidget(copy);
     scroll.column->addWidget(addressRow);
@@ -257,15 +246,17 @@ void QrDetailScreen::_rebuild() {
         badge->setAttribute(Qt::WA_StyledBackground);
         badge->setStyleSheet(
             QStringLiteral("QFrame#customDomainBadge { background: %1; border-radius: 12px; }")
-                .arg(rgba(kGreen, 0.12)));
+                .arg(rgba(styling::theme().colours.success, 0.12)));
         auto* badgeRow = new QHBoxLayout(badge);
         badgeRow->setContentsMargins(12, 8, 12, 8);
         badgeRow->setSpacing(8);
         badgeRow->addStretch(1);
-        badgeRow->addWidget(icons::label(QStringLiteral("verified"), 20, kGreen, badge));
+        badgeRow->addWidget(
+            icons::label(QStringLiteral("verified"), 20, styling::theme().colours.success, badge));
         auto* badgeText = textLabel(l10n->customDomainActive(), badge, 13, 600,
                                     QStringLiteral("customDomainActiveLabel"));
-        badgeText->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.darker(130).name()));
+        badgeText->setStyleSheet(
+            QStringLiteral("color: %1;").arg(styling::theme().colours.success.darker(130).name()));
         badgeRow->addWidget(badgeText);
         badgeRow->addStretch(1);
         scroll.column->addWidget(badge);
@@ -286,15 +277,17 @@ void QrDetailScreen::_rebuild() {
     save->setMinimumHeight(48);
     save->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1.5px solid "
                                        "%1; border-radius: 10px; }")
-                            .arg(kIndigo.name()));
+                            .arg(styling::theme().colours.accent.name()));
     // Icon and text in the button's own row, so they stay together in both directions.
     auto* saveRow = new QHBoxLayout(save);
     saveRow->setContentsMargins(16, 8, 16, 8);
     saveRow->setSpacing(8);
     saveRow->addStretch(1);
-    saveRow->addWidget(icons::label(QStringLiteral("save"), 20, kIndigo, save));
+    saveRow->addWidget(
+        icons::label(QStringLiteral("save"), 20, styling::theme().colours.accent, save));
     auto* saveText = textLabel(l10n->save(), save, 15, 600, QStringLiteral("buttonText"));
-    saveText->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));
+    saveText->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styling::theme().colours.accent.name()));
     saveRow->addWidget(saveText);
     saveRow->addStretch(1);
     for (QWidget* child : save->findChildren<QWidget*>())
@@ -304,14 +297,13 @@ void QrDetailScreen::_rebuild() {
     scroll.column->addStretch(1);
 
     if (m_content) {
-        m_body->removeWidget(m_content);
+        states().body->removeWidget(m_content);
         m_content->deleteLater();
     }
     m_content = page;
     m_captureArea = capture;
     m_code = code;
-    m_body->addWidget(page);
-    m_body->setCurrentWidget(page);
+    showContent(addContent(page));
     _refreshSaveAction();
 }
 

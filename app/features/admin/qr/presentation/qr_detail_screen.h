@@ -9,18 +9,17 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "features/admin/widgets/settings_page.h"
 
-class AppBar;
 class ProgressCircle;
 class QLabel;
-class QStackedWidget;
 class QToolButton;
 class QrCodeView;
 
 // The printable QR code of one QR menu: the address it encodes (on the live custom domain
 // when there is one), the code with the restaurant's logo, copying the address and saving
 // the QR card as a PNG into the documents folder.
-class QrDetailScreen : public QWidget {
+class QrDetailScreen : public SettingsPage {
     Q_OBJECT
 public:
     QrDetailScreen(Json record, std::optional<QString> logo, QString restaurantName,
@@ -38,10 +37,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
     QCoro::Task<void> _loadCustomDomain();
-    void retranslate();
     void _rebuild();
     void _refreshSaveAction();
     void _copyAddress();
@@ -55,10 +55,8 @@ private:
     bool _isSaving = false;
     QImage _logoImage;
 
-    AppBar* m_appBar = nullptr;
     QToolButton* m_saveAction = nullptr;
     ProgressCircle* m_savingSpinner = nullptr;
-    QStackedWidget* m_body = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_captureArea;
     QPointer<QrCodeView> m_code;

@@ -9,12 +9,12 @@
 #include "core/images/network_image_cache.h"
 #include "core/theme/app_theme.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 
 namespace {
 constexpr int kDiameter = 120;
 constexpr int kRing = 3;
 constexpr int kBadge = 36;
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
 }  // namespace
 
 LogoAvatar::LogoAvatar(QWidget* parent) : QWidget(parent) {
@@ -51,6 +51,7 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const ColourRoles& colours = styling::theme().colours;
     const QRectF circle(4, 4, kDiameter, kDiameter);
     QPainterPath clip;
     clip.addEllipse(circle);
@@ -65,18 +66,18 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
                            (scaled.height() - side.height()) / 2, side.width(), side.height());
         p.drawImage(circle, scaled, source);
     } else {
-        p.fillRect(circle, QColor(0xF1, 0xF5, 0xF9));
-        const QPixmap icon = icons::pixmap(QStringLiteral("restaurant"), 40,
-                                           QColor(0x94, 0xA3, 0xB8), devicePixelRatioF());
+        p.fillRect(circle, colours.fillSlate);
+        const QPixmap icon =
+            icons::pixmap(QStringLiteral("restaurant"), 40, colours.softIcon, devicePixelRatioF());
         p.drawPixmap(QPointF(circle.center().x() - 20, circle.top() + 28), icon);
-        p.setPen(QColor(0x94, 0xA3, 0xB8));
+        p.setPen(colours.softIcon);
         p.setFont(AppTheme::font(14, 600));
         // The placeholder's own fixed word.
         p.drawText(QRectF(circle.left(), circle.top() + 72, circle.width(), 20), Qt::AlignCenter,
                    QStringLiteral("Logo"));
     }
     p.restore();
-    p.setPen(QPen(kIndigo, kRing));
+    p.setPen(QPen(colours.accent, kRing));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(circle.adjusted(kRing / 2.0, kRing / 2.0, -kRing / 2.0, -kRing / 2.0));
 
@@ -85,13 +86,13 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
     const qreal x = rtl ? circle.left() : circle.right() - kBadge;
     const QRectF badge(x, circle.bottom() - kBadge, kBadge, kBadge);
     p.setPen(QPen(Qt::white, 2));
-    p.setBrush(kIndigo);
+    p.setBrush(colours.accent);
     p.drawEllipse(badge);
     const QPixmap camera =
         icons::pixmap(QStringLiteral("camera_alt"), 18, Qt::white, devicePixelRatioF());
     p.drawPixmap(QPointF(badge.center().x() - 9, badge.center().y() - 9), camera);
     if (hasFocus()) {
-        p.setPen(QPen(kIndigo.lighter(130), 1, Qt::DashLine));
+        p.setPen(QPen(colours.accent.lighter(130), 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(circle.adjusted(-2, -2, 2, 2));
     }

@@ -18,6 +18,7 @@
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
 
@@ -189,7 +190,8 @@ QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString&
     labelText->setObjectName(QStringLiteral("miniStatLabel"));
     labelText->setAlignment(Qt::AlignCenter);
     labelText->setFont(AppTheme::font(12));
-    labelText->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    labelText->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()));
     column->addWidget(labelText);
     return box;
 }
@@ -275,7 +277,8 @@ void ReportsScreen::_showOccupiedTables() {
     if (_dashboard.occupiedTables.empty()) {
         auto* none = textLabel(l10n->noOccupiedTables(), content, 14, 400,
                                QStringLiteral("noOccupiedTablesLabel"));
-        none->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+        none->setStyleSheet(
+            QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()));
         column->addWidget(none);
     }
     for (const Json& table : _dashboard.occupiedTables) {

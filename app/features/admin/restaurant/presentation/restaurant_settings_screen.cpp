@@ -22,6 +22,7 @@
 #include "ui/icons.h"
 #include "ui/photo_picker.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/switch.h"
 #include "ui/widgets.h"
 
@@ -166,7 +167,8 @@ void RestaurantSettingsScreen::_buildForm() {
         m_avatar->showAddress(ApiConstants::imageUrl(*_logo));
     m_addLogo = textLabel(QString(), holder, 13, 400, QStringLiteral("addLogoLabel"));
     m_addLogo->setAlignment(Qt::AlignCenter);
-    m_addLogo->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    m_addLogo->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()));
     scroll.column->addWidget(m_addLogo);
     scroll.column->addSpacing(8);
 
@@ -199,7 +201,8 @@ void RestaurantSettingsScreen::_buildForm() {
     m_switchSubtitle =
         textLabel(QString(), switchCard, 12, 400, QStringLiteral("directOrderFromQRLabel"));
     m_switchSubtitle->setWordWrap(true);
-    m_switchSubtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
+    m_switchSubtitle->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
     texts->addWidget(m_switchSubtitle);
     switchRow->addLayout(texts, 1);
     m_allowSwitch = new ToggleSwitch(switchCard);

@@ -12,6 +12,7 @@
 #include "core/widgets/admin_widgets.h"
 #include "l10n/app_localizations.h"
 #include "ui/busy_button.h"
+#include "ui/styling.h"
 
 using namespace adminwidgets;
 
@@ -92,7 +93,8 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
         m_sendPasswordHint =
             textLabel(QString(), this, 12, 400, QStringLiteral("sendNewPasswordHint"));
         m_sendPasswordHint->setWordWrap(true);
-        m_sendPasswordHint->setStyleSheet(QStringLiteral("color: #64748B;"));
+        m_sendPasswordHint->setStyleSheet(
+            QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(m_sendPassword);
@@ -108,7 +110,7 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     m_save->setFont(AppTheme::font(15, 700));
     m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                          " border-radius: 10px; padding: 12px; }")
-                              .arg(kGreen.name()));
+                              .arg(styling::theme().colours.success.name()));
     connect(m_save, &QPushButton::clicked, this, [this] {
         // One request at a time: taps while it runs are ignored.
         if (!m_busy) Q_EMIT saveRequested();

@@ -24,6 +24,7 @@
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -200,7 +201,8 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     auto* nameLabel = outsideText(name, card, 15, 600, QStringLiteral("staffNameLabel"));
     texts->addWidget(nameLabel);
     auto* phoneLabel = outsideText(phone, card, 13, 400, QStringLiteral("staffPhoneLabel"));
-    phoneLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+    phoneLabel->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
     // A phone reads left to right even when the line starts at the right.
     phoneLabel->setLayoutDirection(Qt::LeftToRight);
     texts->addWidget(phoneLabel);

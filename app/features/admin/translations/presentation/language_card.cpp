@@ -12,6 +12,7 @@
 #include "core/widgets/admin_widgets.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -74,10 +75,11 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("languageCardFrame"));
     m_card->setAttribute(Qt::WA_StyledBackground);
+    const ColourRoles& colours = styling::theme().colours;
     m_card->setStyleSheet(QStringLiteral("QFrame#languageCardFrame { background: white; border: "
                                          "%1px solid %2; border-radius: 14px; }")
                               .arg(translated ? QStringLiteral("1.5") : QStringLiteral("1"),
-                                   translated ? kGreen.name() : QStringLiteral("#E5E7EB")));
+                                   (translated ? colours.success : colours.border).name()));
     auto* row = new QHBoxLayout(m_card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -90,8 +92,9 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     QFont flagFont = font();
     flagFont.setPixelSize(26);
     flag->setFont(flagFont);
-    flag->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; border: none;")
-                            .arg(translated ? rgba(kGreen, 0.12) : QStringLiteral("#F3F4F6")));
+    flag->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 12px; border: none;")
+            .arg(translated ? rgba(colours.success, 0.12) : QStringLiteral("#F3F4F6")));
     row->addWidget(flag);
 
     auto* texts = new QVBoxLayout;
@@ -107,7 +110,8 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     auto* name = new PlainLabel(text(language, "name"), m_card);
     name->setObjectName(QStringLiteral("nameLabel"));
     name->setFont(AppTheme::font(12));
-    name->setStyleSheet(QStringLiteral("color: #6B7280; border: none; background: transparent;"));
+    name->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
+                            .arg(colours.hintText.name()));
     alignLeading(name);
     second->addWidget(name);
     auto* badge = new PlainLabel(m_code.toUpper(), m_card);
@@ -126,17 +130,19 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
         box->setObjectName(QStringLiteral("runningBox"));
         box->setFixedSize(40, 40);
         box->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
-                               .arg(rgba(kBlue, 0.1)));
-        auto* spinner = new ProgressCircle(box, 22, kBlue);
+                               .arg(rgba(styling::theme().colours.info, 0.1)));
+        auto* spinner = new ProgressCircle(box, 22, styling::theme().colours.info);
         spinner->setObjectName(QStringLiteral("runningSpinner"));
         spinner->move(9, 9);
         row->addWidget(box);
     } else if (translated) {
-        row->addWidget(iconCircle(QStringLiteral("check"), 28, kGreen, m_card, 0.12));
-        row->addWidget(actionButton(kBlue, QStringLiteral("refresh"), m_actions.onRetranslate,
-                                    labels.retranslate, QStringLiteral("retranslateButton"),
-                                    m_card));
-        row->addWidget(actionButton(kRed, QStringLiteral("delete_outline"), m_actions.onDelete,
+        row->addWidget(iconCircle(QStringLiteral("check"), 28, styling::theme().colours.success,
+                                  m_card, 0.12));
+        row->addWidget(actionButton(styling::theme().colours.info, QStringLiteral("refresh"),
+                                    m_actions.onRetranslate, labels.retranslate,
+                                    QStringLiteral("retranslateButton"), m_card));
+        row->addWidget(actionButton(styling::theme().colours.danger,
+                                    QStringLiteral("delete_outline"), m_actions.onDelete,
                                     labels.deleteTip, QStringLiteral("deleteButton"), m_card));
     } else {
         auto* pill = new QFrame(m_card);
@@ -145,15 +151,16 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
         pill->setStyleSheet(
             QStringLiteral(
                 "QFrame#translatePill { background: %1; border: none; border-radius: 14px; }")
-                .arg(rgba(kIndigo, 0.1)));
+                .arg(rgba(styling::theme().colours.accent, 0.1)));
         auto* pillRow = new QHBoxLayout(pill);
         pillRow->setContentsMargins(10, 5, 12, 5);
         pillRow->setSpacing(4);
-        pillRow->addWidget(icons::label(QStringLiteral("auto_awesome"), 16, kIndigo, pill));
+        pillRow->addWidget(icons::label(QStringLiteral("auto_awesome"), 16,
+                                        styling::theme().colours.accent, pill));
         auto* pillText =
             textLabel(labels.translate, pill, 12, 600, QStringLiteral("translatePillLabel"));
         pillText->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                    .arg(kIndigo.name()));
+                                    .arg(styling::theme().colours.accent.name()));
         pillRow->addWidget(pillText);
         row->addWidget(pill);
     }

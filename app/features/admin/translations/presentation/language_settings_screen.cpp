@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,13 +22,13 @@
 #include "features/admin/widgets/collapsing_header.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -38,7 +37,6 @@ using namespace adminwidgets;
 
 constexpr int kExpanded = 200;
 constexpr int kCollapsed = 56;
-const QColor kPageGrey = QColor(0xF5, 0xF6, 0xFA);
 
 QString failureOf(const std::exception& e) {
     return describeFailure(e);
@@ -89,12 +87,11 @@ private:
 
 // ---- the pinned bar
 
-void SearchBarDelegate::build(QWidget* bar) const {
+void SearchBarDelegate::build(const Widgets& bar) const {
     if (!texts) return;
-    auto* first =
-        static_cast<SegmentButton*>(bar->findChild<QPushButton*>(QStringLiteral("segment0Button")));
-    auto* second =
-        static_cast<SegmentButton*>(bar->findChild<QPushButton*>(QStringLiteral("segment1Button")));
+    // The screen makes its tabs as segment buttons.
+    auto* first = static_cast<SegmentButton*>(bar.tabs[0]);
+    auto* second = static_cast<SegmentButton*>(bar.tabs[1]);
     first->setFullText(texts->allLanguages() + QStringLiteral(" (") + QString::number(totalCount) +
                        QLatin1Char(')'));
     second->setFullText(QStringLiteral("✅ ") + texts->translatedLanguages() + QStringLiteral(" (") +
@@ -103,18 +100,19 @@ void SearchBarDelegate::build(QWidget* bar) const {
         "QPushButton { background: white; color: #111827; font-weight: 600; border: none; "
         "border-radius: 8px; "
         "padding: 0 8px; }");
-    const QString plain = QStringLiteral(
-        "QPushButton { background: transparent; color: #6B7280; font-weight: 400; border: none; "
-        "border-radius: 8px; "
-        "padding: 0 8px; }");
+    const QString plain =
+        QStringLiteral(
+            "QPushButton { background: transparent; color: %1; font-weight: 400; border: none; "
+            "border-radius: 8px; "
+            "padding: 0 8px; }")
+            .arg(styling::theme().colours.hintText.name());
     first->setStyleSheet(selectedTab == 0 ? selected : plain);
     second->setStyleSheet(selectedTab == 1 ? selected : plain);
     first->setProperty("selected", selectedTab == 0);
     second->setProperty("selected", selectedTab == 1);
     if (searchController) {
         searchController->setPlaceholderText(texts->searchLanguage());
-        if (auto* clear = bar->findChild<QToolButton*>(QStringLiteral("clearButton")))
-            clear->setVisible(!searchController->text().isEmpty());
+        if (bar.clearButton) bar.clearButton->setVisible(!searchController->text().isEmpty());
     }
 }
 
@@ -153,44 +151,34 @@ int LanguageSettingsScreen::entryAnimationMs(int index) {
 }
 
 LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
-    : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
+    : SettingsPage(parent), _apiClient(getIt.get<ApiClient>()) {
     setObjectName(QStringLiteral("languageSettingsScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    outer->addWidget(m_pages);
-
-    // While loading, the page keeps a bar with its back control over the spinner, and over
+    const QColor pageGrey = styling::theme().colours.pageGrey;
+    // While loading, the page's bar with its back control stands over the spinner, and over
     // the failure of a first load that read nothing.
-    auto* loading = new QWidget(m_pages);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->setContentsMargins(0, 0, 0, 0);
-    m_loadingBar = new AppBar(QString(), loading);
-    m_loadingBar->setObjectName(QStringLiteral("loadingBar"));
-    m_loadingBar->addBackButton();
-    connect(m_loadingBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
-    loadingLayout->addWidget(m_loadingBar);
-    auto* states = new QStackedWidget(loading);
-    m_loadStates = LoadStatePages::addTo(states);
-    connect(m_loadStates.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
-    loadingLayout->addWidget(states, 1);
-    m_pages->addWidget(loading);
+    appBar()->setObjectName(QStringLiteral("loadingBar"));
 
-    auto* page = new QWidget(m_pages);
+    auto* page = new QWidget;
     page->setObjectName(QStringLiteral("translationsPage"));
     page->setAttribute(Qt::WA_StyledBackground);
     page->setStyleSheet(
-        QStringLiteral("QWidget#translationsPage { background: %1; }").arg(kPageGrey.name()));
+        QStringLiteral("QWidget#translationsPage { background: %1; }").arg(pageGrey.name()));
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new PullToRefreshArea(page);
     m_scroll->setObjectName(QStringLiteral("translationsList"));
     pageLayout->addWidget(m_scroll);
-    m_pages->addWidget(page);
+    m_page = addContent(page);
+    // The spinner and the failure stand where they always stood: a layout's spacing under
+    // the bar, centred in the rest.
+    for (QWidget* state : {states().loadingPage, states().errorPage}) {
+        QMargins margins = state->layout()->contentsMargins();
+        margins.setTop(margins.top() + pageLayout->spacing());
+        state->layout()->setContentsMargins(margins);
+    }
 
     m_header = new CollapsingHeader(m_scroll, kExpanded, kCollapsed, page);
-    connect(m_header, &CollapsingHeader::backClicked, this, [] { AppRouter::router()->pop(); });
+    connect(m_header, &CollapsingHeader::backClicked, this, &SettingsPage::closeRequested);
     auto* badgeArea = new QWidget;
     auto* badgeColumn = new QVBoxLayout(badgeArea);
     badgeColumn->setContentsMargins(0, 0, 0, 16);
@@ -219,7 +207,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_searchBar->setObjectName(QStringLiteral("searchBar"));
     m_searchBar->setAttribute(Qt::WA_StyledBackground);
     m_searchBar->setStyleSheet(
-        QStringLiteral("QWidget#searchBar { background: %1; }").arg(kPageGrey.name()));
+        QStringLiteral("QWidget#searchBar { background: %1; }").arg(pageGrey.name()));
     auto* barColumn = new QVBoxLayout(m_searchBar);
     barColumn->setContentsMargins(16, 12, 16, 10);
     barColumn->setSpacing(10);
@@ -231,7 +219,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* fieldRow = new QHBoxLayout(fieldBox);
     fieldRow->setContentsMargins(12, 0, 4, 0);
     fieldRow->setSpacing(6);
-    fieldRow->addWidget(icons::label(QStringLiteral("search"), 20, kGrey, fieldBox));
+    fieldRow->addWidget(
+        icons::label(QStringLiteral("search"), 20, styling::theme().colours.mutedText, fieldBox));
     _searchController = new QLineEdit(fieldBox);
     _searchController->setObjectName(QStringLiteral("searchField"));
     _searchController->setStyleSheet(
@@ -241,9 +230,10 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* clear = new QToolButton(fieldBox);
     clear->setObjectName(QStringLiteral("clearButton"));
     clear->setAutoRaise(true);
-    clear->setIcon(icons::icon(QStringLiteral("clear"), kGrey, 20));
+    clear->setIcon(icons::icon(QStringLiteral("clear"), styling::theme().colours.mutedText, 20));
     clear->hide();
     fieldRow->addWidget(clear);
+    m_searchBarWidgets.clearButton = clear;
     barColumn->addWidget(fieldBox);
     connect(_searchController, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
         clear->setVisible(!text.isEmpty());
@@ -259,7 +249,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     segments->setAttribute(Qt::WA_StyledBackground);
     segments->setFixedHeight(38);
     segments->setStyleSheet(
-        QStringLiteral("QFrame#segmentBar { background: #E5E7EB; border-radius: 10px; }"));
+        QStringLiteral("QFrame#segmentBar { background: %1; border-radius: 10px; }")
+            .arg(styling::theme().colours.border.name()));
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(3, 3, 3, 3);
     segmentRow->setSpacing(3);
@@ -270,6 +261,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
         segment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         connect(segment, &QPushButton::clicked, this, [this, i] { _setSelectedTab(i); });
         segmentRow->addWidget(segment, 1);
+        m_searchBarWidgets.tabs[i] = segment;
     }
     barColumn->addWidget(segments);
     m_header->setPinnedBelow(m_searchBar, SearchBarDelegate::maxExtent);
@@ -278,7 +270,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     content->setObjectName(QStringLiteral("translationsContent"));
     content->setAttribute(Qt::WA_StyledBackground);
     content->setStyleSheet(
-        QStringLiteral("QWidget#translationsContent { background: %1; }").arg(kPageGrey.name()));
+        QStringLiteral("QWidget#translationsContent { background: %1; }").arg(pageGrey.name()));
     QWidget* holder =
         widthHolder(content, kSettingsPageWidth, QMargins(0, m_header->contentTopSpace(), 0, 0));
     m_cardHolder = holder;
@@ -295,7 +287,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     emptyColumn->addWidget(m_emptyIcon);
     m_emptyText = textLabel(QString(), m_emptyState, 15, 500, QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
-    m_emptyText->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    m_emptyText->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styling::theme().colours.hintText.name()));
     emptyColumn->addWidget(m_emptyText);
     m_retryButton = new QPushButton(m_emptyState);
     m_retryButton->setObjectName(QStringLiteral("retryButton"));
@@ -310,24 +303,21 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     holderColumn->addStretch(1);
     m_scroll->setWidget(content);
 
-    retranslate();
-    _loadData();
+    start();
 }
 
 LanguageSettingsScreen::~LanguageSettingsScreen() = default;
 
-void LanguageSettingsScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
+QCoro::Task<void> LanguageSettingsScreen::load() {
+    return _loadData();
 }
 
 void LanguageSettingsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
     m_header->setTitle(l10n->languageSettings());
-    m_loadingBar->setTitle(l10n->languageSettings());
+    setTitle(l10n->languageSettings());
     m_retryButton->setText(l10n->retry());
-    m_loadStates.retryButton->setText(l10n->retry());
     // New texts are a new description of the bar.
     _shownDelegate.reset();
     _rebuild();
@@ -372,21 +362,23 @@ void LanguageSettingsScreen::_setSelectedTab(int tab) {
 void LanguageSettingsScreen::_rebuild() {
     if (_isLoading) {
         // The whole page is the spinner; the bar is drawn afresh when the page returns.
-        m_pages->setCurrentIndex(0);
-        m_loadStates.showLoading();
+        appBar()->show();
+        states().showLoading();
         _shownDelegate.reset();
         return;
     }
     if (!_loaded) {
         // Nothing was read yet: "0 / 0" and an empty list would tell of no languages.
-        m_pages->setCurrentIndex(0);
-        m_loadStates.showError(_loadFailure);
+        appBar()->show();
+        states().showError(_loadFailure);
         _shownDelegate.reset();
         return;
     }
-    m_pages->setCurrentIndex(1);
+    appBar()->hide();
+    showContent(m_page);
     const SearchBarDelegate delegate = _makeDelegate();
-    if (!_shownDelegate || delegate.shouldRebuild(*_shownDelegate)) delegate.build(m_searchBar);
+    if (!_shownDelegate || delegate.shouldRebuild(*_shownDelegate))
+        delegate.build(m_searchBarWidgets);
     _shownDelegate = delegate;
     m_countBadge->setText(QString::number(delegate.translatedCount) + QStringLiteral(" / ") +
                           QString::number(delegate.totalCount));
@@ -409,7 +401,7 @@ void LanguageSettingsScreen::_rebuildList() {
         const bool searching = !_searchQuery.isEmpty();
         m_emptyIcon->setPixmap(
             icons::pixmap(searching ? QStringLiteral("search_off") : QStringLiteral("public"), 64,
-                          kGrey, devicePixelRatioF()));
+                          styling::theme().colours.mutedText, devicePixelRatioF()));
         m_emptyIcon->setObjectName(searching ? QStringLiteral("searchOffIcon")
                                              : QStringLiteral("globeIcon"));
         m_emptyText->setText(!searching && _selectedTab == 1 ? l10n->noTranslationsYet()
@@ -484,14 +476,14 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* dialog = new AppDialog(this);
     dialog->setObjectName(QStringLiteral("translateDialog"));
-    dialog->setContent(dialogTitle(QStringLiteral("translate"), kBlue, l10n->aiTranslation()));
+    dialog->setContent(dialogTitle(QStringLiteral("translate"), styling::theme().colours.info,
+                                   l10n->aiTranslation()));
     dialog->setMessage(l10n->aiTranslateConfirmMessage(displayName));
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
     QPushButton* confirm =
         dialog->addButton(l10n->translateBtn(), true, QStringLiteral("confirmButton"), true);
     confirm->setIcon(icons::icon(QStringLiteral("auto_awesome"), Qt::white, 18));
-    if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("dialogMessage")))
-        message->setTextFormat(Qt::PlainText);
+    dialog->messageLabel()->setTextFormat(Qt::PlainText);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
 
@@ -507,16 +499,17 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
         if (!self) co_return;
         const QString text = languageanswers::translateMessage(response.data)
                                  .value_or(AppLocalizations::of(this)->translationComplete());
-        showSnackBar(this, floatingBar(QStringLiteral("✅ ") + text, kGreen));
+        showSnackBar(this,
+                     floatingBar(QStringLiteral("✅ ") + text, styling::theme().colours.success));
         _loadData();
     } catch (const std::exception& e) {
         if (self && isUncertainOutcome(e)) {
             save_outcome::showUncertain(this);
             _loadData();
         } else if (self) {
-            showSnackBar(
-                this,
-                floatingBar(AppLocalizations::of(this)->translationError(failureOf(e)), kRed));
+            showSnackBar(this,
+                         floatingBar(AppLocalizations::of(this)->translationError(failureOf(e)),
+                                     styling::theme().colours.danger));
         }
     }
     if (!self) co_return;
@@ -530,13 +523,13 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* dialog = new AppDialog(this);
     dialog->setObjectName(QStringLiteral("deleteDialog"));
-    dialog->setContent(
-        dialogTitle(QStringLiteral("delete_outline"), kRed, l10n->deleteTranslation()));
+    dialog->setContent(dialogTitle(QStringLiteral("delete_outline"),
+                                   styling::theme().colours.danger, l10n->deleteTranslation()));
     dialog->setMessage(l10n->deleteTranslationConfirmMessage(displayName));
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
-    dialog->addButton(l10n->delete_(), true, QStringLiteral("confirmButton"), true, kRed);
-    if (auto* message = dialog->findChild<QLabel*>(QStringLiteral("dialogMessage")))
-        message->setTextFormat(Qt::PlainText);
+    dialog->addButton(l10n->delete_(), true, QStringLiteral("confirmButton"), true,
+                      styling::theme().colours.danger);
+    dialog->messageLabel()->setTextFormat(Qt::PlainText);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
 
@@ -546,7 +539,7 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
         co_await api->delete_(path);
         if (!self) co_return;
         showSnackBar(this, floatingBar(AppLocalizations::of(this)->translationsDeleted(displayName),
-                                       kOrange));
+                                       styling::theme().colours.warning));
         _loadData();
     } catch (const std::exception& e) {
         if (self && isUncertainOutcome(e)) {

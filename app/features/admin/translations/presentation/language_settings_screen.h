@@ -11,10 +11,9 @@
 #include <optional>
 
 #include "core/json/json.h"
-#include "ui/state_pages.h"
+#include "features/admin/widgets/settings_page.h"
 
 class ApiClient;
-class AppBar;
 class AppLocalizations;
 class CollapsingHeader;
 class LanguageCard;
@@ -23,7 +22,6 @@ class PullToRefreshArea;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -42,15 +40,20 @@ struct SearchBarDelegate {
     static constexpr int minExtent = 120;
     static constexpr int maxExtent = 120;
 
-    // Draws the bar's tabs into the widgets of `bar` (made once by the screen).
-    void build(QWidget* bar) const;
+    // The widgets of the bar, made once by the screen.
+    struct Widgets {
+        QPushButton* tabs[2] = {nullptr, nullptr};
+        QToolButton* clearButton = nullptr;
+    };
+    // Draws the bar's tabs into its widgets.
+    void build(const Widgets& bar) const;
     bool shouldRebuild(const SearchBarDelegate& old) const;
 };
 
 // The machine translation of the menu (products and categories) into further languages: the
 // languages the backend offers, the ones already translated, translating one and deleting
 // one's translations, each after a confirmation.
-class LanguageSettingsScreen : public QWidget {
+class LanguageSettingsScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit LanguageSettingsScreen(QWidget* parent = nullptr);
@@ -78,7 +81,8 @@ public:
     static int entryAnimationMs(int index);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
     void _rebuild();
@@ -86,7 +90,6 @@ private:
     SearchBarDelegate _makeDelegate();
     void _setSearchQuery(const QString& text);
     void _setSelectedTab(int tab);
-    void retranslate();
 
     std::shared_ptr<ApiClient> _apiClient;
     QLineEdit* _searchController;
@@ -107,13 +110,13 @@ private:
     // Cards come in with their animation on the first showing after a load.
     bool m_animateCards = false;
 
-    QStackedWidget* m_pages;
-    AppBar* m_loadingBar;
-    LoadStatePages m_loadStates;
+    // The list under its own collapsing header, which takes the place of the page's bar.
+    QWidget* m_page;
     PullToRefreshArea* m_scroll;
     CollapsingHeader* m_header;
     QLabel* m_countBadge;
     QWidget* m_searchBar;
+    SearchBarDelegate::Widgets m_searchBarWidgets;
     // The cards stand at its start, before the empty state.
     QVBoxLayout* m_listLayout;
     QWidget* m_cardHolder;
