@@ -31,9 +31,8 @@ using testing::snackTexts;
 // What the screen's body shows: "loading", "error" or "tabs".
 inline QString bodyState(EditorHomeScreen* screen) {
     auto* body = screen->findChild<QStackedWidget*>(QStringLiteral("editorBody"));
-    const QString name = body->currentWidget()->objectName();
-    if (name == QLatin1String("loadingPage")) return QStringLiteral("loading");
-    if (name == QLatin1String("errorPage")) return QStringLiteral("error");
+    if (body->currentWidget() == screen->states().loadingPage) return QStringLiteral("loading");
+    if (body->currentWidget() == screen->states().errorPage) return QStringLiteral("error");
     return QStringLiteral("tabs");
 }
 

@@ -1,23 +1,20 @@
 #include "features/admin/orders/presentation/bill_closing_message.h"
 
+#include "core/theme/app_theme.h"
 #include "features/admin/orders/domain/bill_closing.h"
-#include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
 
-namespace {
-const QColor kReceiptFailureRed = QColor::fromRgba(0xFFD32F2F);
-}  // namespace
-
 SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* l10n) {
+    const ColourRoles& colours = AppTheme::colours();
     SnackBar bar;
     if (!closing.printApplied) {
         bar.text = l10n->orderUpdated();
-        bar.background = ordersheet::kBillTeal;
+        bar.background = colours.billTeal;
     } else if (closing.printed.success) {
         bar.text =
             QStringLiteral("Fiş kesildi: ") + closing.printed.fiscalReceiptNo.value_or(QString());
         bar.icon = QStringLiteral("receipt");
-        bar.background = ordersheet::kBillTeal;
+        bar.background = colours.billTeal;
         bar.durationMs = 3000;
         if (!closing.numberRecorded && closing.printed.fiscalReceiptNo) {
             // Printed, but the backend does not know the number: said beside it, for longer.
@@ -30,7 +27,7 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
         bar.text =
             QStringLiteral("Fiş kesilemedi: ") + closing.printed.errorMessage.value_or(QString());
         bar.icon = QStringLiteral("warning");
-        bar.background = kReceiptFailureRed;
+        bar.background = colours.receiptFailure;
         bar.durationMs = 5000;
     }
     return bar;

@@ -24,13 +24,14 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     const OrderModel model(m_order);
+    const ColourRoles& colours = styling::theme().colours;
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
 
-    QLabel* icon = adminwidgets::iconCircle(QStringLiteral("table_restaurant"), 44,
-                                            adminwidgets::kIndigo, this);
+    QLabel* icon =
+        adminwidgets::iconCircle(QStringLiteral("table_restaurant"), 44, colours.accent, this);
     icon->setObjectName(QStringLiteral("orderCardIcon"));
     row->addWidget(icon);
 
@@ -48,7 +49,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
         chip->setFont(AppTheme::font(11, 600));
         chip->setStyleSheet(
             QStringLiteral("background: %1; color: #B45309; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(adminwidgets::kAmber, 0.18)));
+                .arg(rgba(colours.amber, 0.18)));
         titleRow->addWidget(chip);
     }
     titleRow->addStretch(1);
@@ -84,7 +85,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
-                     adminwidgets::kGrey, this));
+                     colours.mutedText, this));
 }
 
 void OrderCard::mousePressEvent(QMouseEvent* event) {

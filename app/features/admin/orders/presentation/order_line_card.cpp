@@ -10,6 +10,7 @@
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -19,6 +20,7 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
     : QFrame(parent) {
     const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this);
     const ordersheet::Colours colours = ordersheet::colours();
+    const ColourRoles& roles = styling::theme().colours;
     const OrderItemModel item(line);
     const qint64 quantity = item.quantity();
 
@@ -29,7 +31,7 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(iconCircle(QStringLiteral("restaurant"), 40, kIndigo, this, 0.10));
+    row->addWidget(iconCircle(QStringLiteral("restaurant"), 40, roles.accent, this, 0.10));
 
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
@@ -44,7 +46,7 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
                   this, 13, 400, QStringLiteral("lineUnitPriceLabel"));
     setTextColor(unit, colours.secondary);
     prices->addWidget(unit);
-    prices->addWidget(ordersheet::pill(formatMoney(item.lineTotal()), kGreen, this,
+    prices->addWidget(ordersheet::pill(formatMoney(item.lineTotal()), roles.success, this,
                                        QStringLiteral("lineTotalLabel")));
     prices->addStretch(1);
     column->addLayout(prices);
@@ -54,7 +56,8 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
     // At one unit the minus button removes the line.
     const bool removes = quantity <= 1;
     auto* minus =
-        removes ? ordersheet::roundButton(QStringLiteral("delete"), kRed, rgba(kRed, 0.12),
+        removes ? ordersheet::roundButton(QStringLiteral("delete"), roles.danger,
+                                          rgba(roles.danger, 0.12),
                                           QStringLiteral("decrementButton"), this)
                 : ordersheet::roundButton(QStringLiteral("remove"), Qt::white, colours.muted.name(),
                                           QStringLiteral("decrementButton"), this);
@@ -63,7 +66,7 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
         textLabel(QString::number(quantity), this, 15, 700, QStringLiteral("lineQuantityLabel"));
     count->setMinimumWidth(24);
     count->setAlignment(Qt::AlignCenter);
-    auto* plus = ordersheet::roundButton(QStringLiteral("add"), Qt::white, kGreen.name(),
+    auto* plus = ordersheet::roundButton(QStringLiteral("add"), Qt::white, roles.success.name(),
                                          QStringLiteral("incrementButton"), this);
     plus->setEnabled(!busy);
     connect(minus, &QPushButton::clicked, this, [decrement = actions.decrement] {

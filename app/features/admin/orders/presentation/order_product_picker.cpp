@@ -18,6 +18,8 @@
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
 
 using namespace adminwidgets;
@@ -47,12 +49,15 @@ protected:
         QWidget::resizeEvent(event);
         const int cellWidth = qMax(1, (contentsRect().width() - spacing) / 2);
         const int cellHeight = int(cellWidth / aspect);
-        for (QFrame* card :
-             findChildren<QFrame*>(QStringLiteral("productCard"), Qt::FindDirectChildrenOnly)) {
+        for (QWidget* card : std::as_const(cards)) {
             if (card->height() != cellHeight || card->minimumHeight() != cellHeight)
                 card->setFixedHeight(cellHeight);
         }
     }
+
+public:
+    // The product cards, each a child of the grid: they keep the grid's cell shape.
+    QList<QWidget*> cards;
 };
 
 }  // namespace
@@ -102,13 +107,14 @@ OrderProductPicker::OrderProductPicker(const OrderPickerSource& source, OrderPic
 
 QWidget* OrderProductPicker::_buildSummary(const Json& lines) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QColor green = styling::theme().colours.success;
     auto* summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("pickerSummaryBar"));
     summary->setAttribute(Qt::WA_StyledBackground);
     summary->setStyleSheet(
         QStringLiteral("QFrame#pickerSummaryBar { background: %1; border: 1px solid %2;"
                        " border-radius: 12px; }")
-            .arg(rgba(kGreen, 0.10), rgba(kGreen, 0.35)));
+            .arg(rgba(green, 0.10), rgba(green, 0.35)));
     auto* row = new QHBoxLayout(summary);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -117,13 +123,13 @@ QWidget* OrderProductPicker::_buildSummary(const Json& lines) {
     count->setFixedSize(36, 36);
     count->setAlignment(Qt::AlignCenter);
     count->setStyleSheet(
-        QStringLiteral("background: %1; color: white; border-radius: 18px;").arg(kGreen.name()));
+        QStringLiteral("background: %1; color: white; border-radius: 18px;").arg(green.name()));
     row->addWidget(count);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* cart = textLabel(l10n->yourCart(), summary, 12, 500);
     cart->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    setTextColor(cart, kGreen);
+    setTextColor(cart, green);
     texts->addWidget(cart);
     auto* total = textLabel(formatMoney(linesTotal(lines)), summary, 17, 700,
                             QStringLiteral("pickerSummaryTotal"));
@@ -131,7 +137,7 @@ QWidget* OrderProductPicker::_buildSummary(const Json& lines) {
     texts->addWidget(total);
     row->addLayout(texts, 1);
     auto* done =
-        ordersheet::filledButton(l10n->done(), kGreen, QStringLiteral("pickerDoneButton"), summary);
+        ordersheet::filledButton(l10n->done(), green, QStringLiteral("pickerDoneButton"), summary);
     done->setMinimumWidth(96);
     connect(done, &QPushButton::clicked, this, [done = m_actions.done] {
         if (done) done();
@@ -155,7 +161,7 @@ QWidget* OrderProductPicker::_buildPages(const OrderPickerSource& source, QWidge
         QStringLiteral("QTabBar::tab { padding: 10px 16px; color: %2; border: none;"
                        " border-bottom: 2px solid transparent; }"
                        "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
-            .arg(kIndigo.name(), ordersheet::colours().secondary.name()));
+            .arg(styling::theme().colours.accent.name(), ordersheet::colours().secondary.name()));
     auto* pages = new QStackedWidget(holder);
     pages->setObjectName(QStringLiteral("pickerPages"));
     const Json& categories = *source.categories;
@@ -178,7 +184,9 @@ QWidget* OrderProductPicker::_buildPages(const OrderPickerSource& source, QWidge
             for (const Json& product : *source.products) {
                 // Availability is not looked at here: the administrator may add anything.
                 if (!categoryId || json::integer(product, "category_id") != categoryId) continue;
-                layout->addWidget(_buildProductCard(product, grid), index / 2, index % 2);
+                QWidget* card = _buildProductCard(product, grid);
+                grid->cards.append(card);
+                layout->addWidget(card, index / 2, index % 2);
                 ++index;
             }
         }
@@ -203,12 +211,14 @@ QWidget* OrderProductPicker::_buildPages(const OrderPickerSource& source, QWidge
 
 QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* parent) {
     const ordersheet::Colours colours = ordersheet::colours();
+    const ColourRoles& roles = styling::theme().colours;
     const std::optional<qint64> productId = json::integer(product, "id");
     const qint64 quantity =
         productId && m_actions.quantityOf ? m_actions.quantityOf(*productId) : 0;
     const bool inOrder = quantity >= 1;
 
-    auto* card = new ordersheet::TapFrame(parent);
+    // Flat: the card's border is its edge.
+    auto* card = new TapCard(parent, 0);
     card->setObjectName(QStringLiteral("productCard"));
     card->setProperty("productId", productId ? QVariant(*productId) : QVariant());
     card->setAttribute(Qt::WA_StyledBackground);
@@ -217,7 +227,7 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
     card->setStyleSheet(
         inOrder ? QStringLiteral("QFrame#productCard { background: %1; border: 2px solid %2;"
                                  " border-radius: 14px; }")
-                      .arg(rgba(kGreen, 0.08), kGreen.name())
+                      .arg(rgba(roles.success, 0.08), roles.success.name())
                 : QStringLiteral("QFrame#productCard { background: %1; border: 1px solid %2;"
                                  " border-radius: 14px; }")
                       .arg(colours.card.name(), rgba(colours.border, colours.border.alphaF())));
@@ -232,10 +242,10 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(
             QStringLiteral("background: %1; color: white; border-radius: 20px; border: none;")
-                .arg(kGreen.name()));
+                .arg(roles.success.name()));
         column->addWidget(badge, 0, Qt::AlignHCenter);
     } else {
-        auto* plus = iconCircle(QStringLiteral("add"), 40, kIndigo, card, 0.12);
+        auto* plus = iconCircle(QStringLiteral("add"), 40, roles.accent, card, 0.12);
         plus->setObjectName(QStringLiteral("productAddIcon"));
         column->addWidget(plus, 0, Qt::AlignHCenter);
     }
@@ -246,15 +256,16 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     name->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     column->addWidget(name);
-    column->addWidget(ordersheet::pill(formatMoney(readUnitPrice(product, "price")), kGreen, card,
-                                       QStringLiteral("productPriceLabel")),
+    column->addWidget(ordersheet::pill(formatMoney(readUnitPrice(product, "price")), roles.success,
+                                       card, QStringLiteral("productPriceLabel")),
                       0, Qt::AlignHCenter);
     column->addStretch(1);
 
     ordersheet::passClicksThrough(card);
-    card->onTap = [product, add = m_actions.add, busy = m_actions.busy] {
-        if (busy && busy()) return;
-        if (add) add(product);
-    };
+    QObject::connect(card, &TapCard::tapped, card,
+                     [product, add = m_actions.add, busy = m_actions.busy] {
+                         if (busy && busy()) return;
+                         if (add) add(product);
+                     });
     return card;
 }

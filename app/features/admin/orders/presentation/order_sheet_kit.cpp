@@ -1,7 +1,6 @@
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include "core/theme/app_theme.h"
@@ -21,18 +20,6 @@ Colours colours() {
     c.border.setAlphaF(0.25);
     c.muted = theme.palette.color(QPalette::PlaceholderText);
     return c;
-}
-
-void TapFrame::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void TapFrame::mouseReleaseEvent(QMouseEvent* event) {
-    const bool tapped = m_pressed && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (tapped && onTap) onTap();
 }
 
 QLabel* pill(const QString& text, const QColor& color, QWidget* parent, const QString& objectName) {

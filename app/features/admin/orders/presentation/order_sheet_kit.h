@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QFrame>
 #include <QString>
-
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -22,23 +19,6 @@ struct Colours {
     QColor muted;      // the empty basket
 };
 Colours colours();
-
-// The bill's own colour: the close button, the payment dialog and a printed receipt's message.
-inline const QColor kBillTeal = QColor::fromRgba(0xFF009688);
-
-// A frame that reports a tap: a press and a release inside it.
-class TapFrame : public QFrame {
-public:
-    using QFrame::QFrame;
-    std::function<void()> onTap;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool m_pressed = false;
-};
 
 // A rounded label tinted in `color`, its text in `color`.
 QLabel* pill(const QString& text, const QColor& color, QWidget* parent, const QString& objectName);

@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace ordersheet {
@@ -20,8 +21,6 @@ namespace ordersheet {
 using namespace adminwidgets;
 
 namespace {
-const QColor kBlueGrey = QColor::fromRgba(0xFF607D8B);
-
 // The row at the top of the sheet, under its handle: the order's or the product picker's.
 QHBoxLayout* headerRow(QWidget* header) {
     header->setObjectName(QStringLiteral("sheetHeader"));
@@ -37,8 +36,9 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     auto* header = new QWidget;
     auto* row = headerRow(header);
     const Colours shades = colours();
+    const ColourRoles& roles = styling::theme().colours;
     const OrderModel model(order);
-    row->addWidget(iconCircle(QStringLiteral("table_restaurant"), 48, kIndigo, header, 0.12));
+    row->addWidget(iconCircle(QStringLiteral("table_restaurant"), 48, roles.accent, header, 0.12));
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(textLabel(model.tableName().value_or(l10n->tableLabel()), header, 20, 700,
@@ -50,7 +50,7 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
                                QStringLiteral("categoryChip"));
         chip->setStyleSheet(
             QStringLiteral("background: %1; color: #B45309; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(kAmber, 0.18)));
+                .arg(rgba(roles.amber, 0.18)));
         chips->addWidget(chip);
     }
     if (model.user()) {
@@ -108,7 +108,8 @@ QWidget* pickerHeader(std::function<void()> back, QWidget* context) {
 QWidget* addProductsBar(std::function<void()> open, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(parent);
     // Icon and text in the button's own row keep their order in both writing directions.
-    auto* add = filledButton(QString(), kGreen, QStringLiteral("addProductsButton"), parent);
+    auto* add = filledButton(QString(), styling::theme().colours.success,
+                             QStringLiteral("addProductsButton"), parent);
     add->setAccessibleName(l10n->addProducts());
     auto* row = new QHBoxLayout(add);
     row->setContentsMargins(12, 8, 12, 8);
@@ -144,6 +145,7 @@ QWidget* emptyBasket(QWidget* parent) {
 QWidget* footer(const QString& status, double total, bool busy, FooterActions actions,
                 QWidget* context) {
     const AppLocalizations* l10n = AppLocalizations::of(context);
+    const ColourRoles& roles = styling::theme().colours;
     auto* footer = new QFrame;
     footer->setObjectName(QStringLiteral("sheetFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
@@ -159,13 +161,14 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     totals->addStretch(1);
     auto* amount =
         textLabel(formatMoney(total), footer, 22, 700, QStringLiteral("footerTotalLabel"));
-    amount->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.name()));
+    amount->setStyleSheet(QStringLiteral("color: %1;").arg(roles.success.name()));
     totals->addWidget(amount);
     column->addLayout(totals);
 
     if (busy) {
-        column->addWidget(new ProgressCircle(footer, 32), 0, Qt::AlignHCenter);
-        footer->findChild<ProgressCircle*>()->setObjectName(QStringLiteral("footerProgress"));
+        auto* progress = new ProgressCircle(footer, 32);
+        progress->setObjectName(QStringLiteral("footerProgress"));
+        column->addWidget(progress, 0, Qt::AlignHCenter);
         return footer;
     }
 
@@ -179,22 +182,23 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     };
 
     if (status == OrderStatus::pending || status == OrderStatus::confirmed) {
-        auto* b = filledButton(l10n->startPreparingOrder(), kAmber,
+        auto* b = filledButton(l10n->startPreparingOrder(), roles.amber,
                                QStringLiteral("startPreparingButton"), footer);
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::preparing));
         addAction(b);
     } else if (status == OrderStatus::preparing) {
-        auto* b =
-            filledButton(l10n->markReady(), kGreen, QStringLiteral("markReadyButton"), footer);
+        auto* b = filledButton(l10n->markReady(), roles.success, QStringLiteral("markReadyButton"),
+                               footer);
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::ready));
         addAction(b);
     } else if (status == OrderStatus::ready) {
-        auto* b =
-            filledButton(l10n->markServed(), kBlueGrey, QStringLiteral("markServedButton"), footer);
+        auto* b = filledButton(l10n->markServed(), roles.blueGrey,
+                               QStringLiteral("markServedButton"), footer);
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::served));
         addAction(b);
     } else if (status == OrderStatus::served) {
-        auto* b = filledButton(l10n->closeBill(), ordersheet::kBillTeal, QStringLiteral("closeBillButton"), footer);
+        auto* b = filledButton(l10n->closeBill(), roles.billTeal, QStringLiteral("closeBillButton"),
+                               footer);
         QObject::connect(b, &QPushButton::clicked, footer, [close = actions.closeBill] {
             if (close) close();
         });
@@ -210,7 +214,7 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
         cancel->setStyleSheet(
             QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                            " border-radius: 8px; padding: 10px 12px; }")
-                .arg(kRed.name()));
+                .arg(roles.danger.name()));
         QObject::connect(cancel, &QPushButton::clicked, footer, changeTo(OrderStatus::cancelled));
         addAction(cancel);
     }

@@ -19,10 +19,6 @@ using namespace adminwidgets;
 
 namespace paymentdialog {
 
-namespace {
-const QColor kCashGreen = QColor::fromRgba(0xFF4CAF50);
-}  // namespace
-
 QPushButton* _buildPaymentOption(const QString& method, const QString& label, const QString& icon,
                                  const QColor& colour, QWidget* parent) {
     auto* option = new QPushButton(parent);
@@ -43,13 +39,15 @@ QPushButton* _buildPaymentOption(const QString& method, const QString& label, co
                             .arg(styling::theme().textPrimary.name()));
     row->addWidget(text, 1);
     const bool rtl = option->layoutDirection() == Qt::RightToLeft;
-    row->addWidget(icons::label(
-        rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22, kGrey, option));
+    row->addWidget(
+        icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
+                     styling::theme().colours.mutedText, option));
     ordersheet::passClicksThrough(option);
     return option;
 }
 
 QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
+    const ColourRoles& colours = styling::theme().colours;
     auto* dialog = new AppDialog(context);
     dialog->setObjectName(QStringLiteral("paymentMethodDialog"));
     auto* content = new QWidget;
@@ -58,7 +56,7 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
     column->setSpacing(12);
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
-    title->addWidget(icons::label(QStringLiteral("payment"), 28, ordersheet::kBillTeal, content));
+    title->addWidget(icons::label(QStringLiteral("payment"), 28, colours.billTeal, content));
     // The payment texts are fixed: the cash desk's wording, whatever the interface language.
     title->addWidget(textLabel(QStringLiteral("Ödeme Yöntemi"), content, 20, 600,
                                QStringLiteral("paymentDialogTitle")),
@@ -71,10 +69,11 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
         QColor colour;
     };
     const Choice choices[] = {
-        {PaymentMethod::cash, QStringLiteral("Nakit"), QStringLiteral("money"), kCashGreen},
-        {PaymentMethod::card, QStringLiteral("Kredi Kartı"), QStringLiteral("credit_card"), kBlue},
+        {PaymentMethod::cash, QStringLiteral("Nakit"), QStringLiteral("money"), colours.cashGreen},
+        {PaymentMethod::card, QStringLiteral("Kredi Kartı"), QStringLiteral("credit_card"),
+         colours.info},
         {PaymentMethod::other, QStringLiteral("Diğer"), QStringLiteral("account_balance_wallet"),
-         kOrange},
+         colours.warning},
     };
     for (const Choice& choice : choices) {
         QPushButton* option =

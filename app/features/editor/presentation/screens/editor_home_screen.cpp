@@ -32,15 +32,11 @@
 #include "ui/icons.h"
 #include "ui/reorderable_list.h"
 #include "ui/snack_bar.h"
+#include "ui/state_pages.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
-
-const QColor kIndigo = QColor::fromRgba(AppTheme::accentIndigo);
-const QColor kGreen = QColor::fromRgba(AppTheme::successGreen);
-const QColor kRed = QColor(0xF4, 0x43, 0x36);
-const QColor kPurple = QColor(0x9C, 0x27, 0xB0);
-const QColor kSlate = QColor(0x64, 0x74, 0x8B);
 
 // The pages the editor's menu opens: the template menus and the bulk price change of the
 // administration, built in the page stack they go on. Tests may put other pages in their place
@@ -107,6 +103,7 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
     setObjectName(QStringLiteral("editorHomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
+    const ColourRoles& colours = styling::theme().colours;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -121,16 +118,17 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
         QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     m_menu = new QMenu(m_menuButton);
     m_menu->setObjectName(QStringLiteral("editorMenu"));
-    m_templatesAction =
-        m_menu->addAction(icons::icon(QStringLiteral("library_add"), kPurple, 20), QString());
+    m_templatesAction = m_menu->addAction(
+        icons::icon(QStringLiteral("library_add"), colours.purple, 20), QString());
     m_templatesAction->setObjectName(QStringLiteral("templatesAction"));
     m_templatesAction->setData(QStringLiteral("templates"));
-    m_bulkPriceAction =
-        m_menu->addAction(icons::icon(QStringLiteral("price_change"), kGreen, 20), QString());
+    m_bulkPriceAction = m_menu->addAction(
+        icons::icon(QStringLiteral("price_change"), colours.success, 20), QString());
     m_bulkPriceAction->setObjectName(QStringLiteral("bulkPriceAction"));
     m_bulkPriceAction->setData(QStringLiteral("bulk_price"));
     m_menu->addSeparator();
-    m_logoutAction = m_menu->addAction(icons::icon(QStringLiteral("logout"), kRed, 20), QString());
+    m_logoutAction =
+        m_menu->addAction(icons::icon(QStringLiteral("logout"), colours.danger, 20), QString());
     m_logoutAction->setObjectName(QStringLiteral("logoutAction"));
     m_logoutAction->setData(QStringLiteral("logout"));
     m_menuButton->setMenu(m_menu);
@@ -138,34 +136,16 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("editorBody"));
-    m_loadingPage = new QWidget(m_body);
-    m_loadingPage->setObjectName(QStringLiteral("loadingPage"));
-    auto* loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new ProgressCircle(m_loadingPage), 0, Qt::AlignCenter);
-    m_body->addWidget(m_loadingPage);
-
     // The failure in place of the tabs, over a retry: the lists that did not load are not
     // shown as empty ones.
-    m_errorPage = new QWidget(m_body);
-    m_errorPage->setObjectName(QStringLiteral("errorPage"));
-    auto* errorColumn = new QVBoxLayout(m_errorPage);
-    errorColumn->addStretch(1);
-    m_errorText = new QLabel(m_errorPage);
-    m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setFont(AppTheme::font(15));
-    m_errorText->setStyleSheet(QStringLiteral("color: #F44336; padding: 24px;"));
-    errorColumn->addWidget(m_errorText);
-    m_retryButton = new QPushButton(m_errorPage);
-    m_retryButton->setObjectName(QStringLiteral("retryButton"));
-    m_retryButton->setProperty("raised", true);
-    m_retryButton->setCursor(Qt::PointingHandCursor);
-    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
-    errorColumn->addWidget(m_retryButton, 0, Qt::AlignHCenter);
-    errorColumn->addStretch(1);
-    m_body->addWidget(m_errorPage);
+    m_states = LoadStatePages::addTo(m_body);
+    m_states.errorText->setFont(AppTheme::font(15));
+    // The padding under the text with the pages' gap keeps the retry where it always was.
+    m_states.errorText->setStyleSheet(QStringLiteral("color: %1; padding: 24px 24px %2px 24px;")
+                                          .arg(colours.danger.name().toUpper())
+                                          .arg(24 + m_states.errorPage->layout()->spacing() - 16));
+    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
+    m_states.retryButton->setCursor(Qt::PointingHandCursor);
 
     m_tabs = new QStackedWidget(m_body);
     m_tabs->setObjectName(QStringLiteral("editorTabs"));
@@ -180,9 +160,8 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     nav->setObjectName(QStringLiteral("bottomNavigationBar"));
     nav->setAttribute(Qt::WA_StyledBackground);
     nav->setStyleSheet(
-        QStringLiteral(
-            "QFrame#bottomNavigationBar { background: %1; border-top: 1px solid #E2E8F0; }")
-            .arg(palette().color(QPalette::Base).name()));
+        QStringLiteral("QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
+            .arg(palette().color(QPalette::Base).name(), colours.borderSlate.name()));
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 6, 8, 6);
     navRow->setSpacing(4);
@@ -205,7 +184,7 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_addButton->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }"
                        "QToolButton:hover, QToolButton:focus { background: %2; }")
-            .arg(kIndigo.name(), kIndigo.darker(115).name()));
+            .arg(colours.accent.name(), colours.accent.darker(115).name()));
 
     connect(m_refreshButton, &QToolButton::clicked, this, [this] { _loadData(); });
     connect(m_templatesAction, &QAction::triggered, this, [this] { _openPage(templatesPage()); });
@@ -271,7 +250,7 @@ void EditorHomeScreen::retranslate() {
     m_templatesAction->setText(l10n->templateMenus());
     m_bulkPriceAction->setText(l10n->bulkPrice());
     m_logoutAction->setText(l10n->logout());
-    m_retryButton->setText(l10n->retry());
+    m_states.retryButton->setText(l10n->retry());
     m_templatesAction->setEnabled(static_cast<bool>(templatesPage()));
     m_bulkPriceAction->setEnabled(static_cast<bool>(bulkPricePage()));
     const QStringList labels = {l10n->categories(), l10n->products()};
@@ -292,16 +271,15 @@ QCoro::Task<void> EditorHomeScreen::reload() {
 
 void EditorHomeScreen::_buildBody() {
     if (_isLoading) {
-        m_body->setCurrentWidget(m_loadingPage);
+        m_states.showLoading();
     } else if (_error) {
-        m_errorText->setText(*_error);
-        m_body->setCurrentWidget(m_errorPage);
+        m_states.showError(*_error);
     } else {
         m_body->setCurrentWidget(m_tabs);
     }
     // Nothing is added to lists that are not shown: a category added then could be one that
     // is there already.
-    m_addButton->setVisible(m_body->currentWidget() != m_errorPage);
+    m_addButton->setVisible(m_body->currentWidget() != m_states.errorPage);
     placeAddButton();
 }
 
@@ -467,7 +445,8 @@ QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString ti
     dialog->setObjectName(dialogName);
     dialog->setMessage(message);
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
-    dialog->addButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false, kRed);
+    dialog->addButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false,
+                      styling::theme().colours.danger);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
     bool uncertain = false;
@@ -598,10 +577,6 @@ void EditorHomeScreen::_openPage(const PageFactory& factory) {
 }
 
 QCoro::Task<void> EditorHomeScreen::_signOut() {
-    QPointer<EditorHomeScreen> self(this);
     // Leaving forgets the sign-in on this device, as every staff screen does.
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    co_await forgetStoredSignIn(api);
-    if (!self) co_return;
-    AppRouter::router()->go(QStringLiteral("/phone-login"));
+    co_await signOut(_apiClient);
 }

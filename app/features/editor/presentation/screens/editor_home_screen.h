@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "ui/state_pages.h"
 
 class ApiClient;
 class AppBar;
@@ -49,6 +50,8 @@ public:
     bool isLoading() const { return _isLoading; }
     const Json& categories() const { return _categories; }
     const Json& products() const { return *_products; }
+    // The loading and failure pages in place of the tabs.
+    const LoadStatePages& states() const { return m_states; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -94,10 +97,7 @@ private:
     QAction* m_bulkPriceAction;
     QAction* m_logoutAction;
     QStackedWidget* m_body;
-    QWidget* m_loadingPage;
-    QWidget* m_errorPage = nullptr;
-    QPushButton* m_retryButton = nullptr;
-    QLabel* m_errorText;
+    LoadStatePages m_states;
     QStackedWidget* m_tabs;
     EditorCategoriesTab* m_categoriesTab;
     EditorProductsTab* m_productsTab;

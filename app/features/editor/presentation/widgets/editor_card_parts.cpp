@@ -1,8 +1,6 @@
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -10,13 +8,9 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "core/theme/app_theme.h"
 #include "ui/icons.h"
-
-void alignLeading(QLabel* label) {
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-}
+#include "ui/styling.h"
 
 CardMenuButton::CardMenuButton(const QString& editText, const QString& deleteText,
                                std::function<void()> onEdit, std::function<void()> onDelete,
@@ -26,7 +20,7 @@ CardMenuButton::CardMenuButton(const QString& editText, const QString& deleteTex
       m_deleteText(deleteText),
       m_onEdit(std::move(onEdit)),
       m_onDelete(std::move(onDelete)) {
-    setIcon(icons::icon(QStringLiteral("more_vert"), QColor(0x75, 0x75, 0x75)));
+    setIcon(icons::icon(QStringLiteral("more_vert"), styling::theme().colours.subtleText));
     setIconSize(QSize(22, 22));
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
@@ -56,10 +50,11 @@ QMenu* CardMenuButton::cardMenu() {
     label->setObjectName(QStringLiteral("deleteEntry"));
     label->setFlat(true);
     label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #F44336; text-align: left; border: none;"
-        " background: transparent; padding: 6px 24px 6px 12px; }"
-        "QPushButton:hover, QPushButton:focus { background: rgba(0, 0, 0, 0.06); }"));
+    label->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; text-align: left; border: none;"
+                       " background: transparent; padding: 6px 24px 6px 12px; }"
+                       "QPushButton:hover, QPushButton:focus { background: rgba(0, 0, 0, 0.06); }")
+            .arg(styling::theme().colours.danger.name()));
     QObject::connect(label, &QPushButton::clicked, menu, [menu, remove] {
         menu->close();
         remove->trigger();

@@ -6,19 +6,8 @@
 
 #include <functional>
 
-#include "ui/tap_card.h"
-#include "ui/widgets.h"
-
-class QLabel;
 class QMenu;
 class QStyleOptionToolButton;
-
-// Being replaced by ui/tap_card's TapCard.
-using TappableCard = TapCard;
-
-// Puts a label's text at the leading edge of the screen's direction, also when the text is
-// in another script (a Turkish name under Arabic).
-void alignLeading(QLabel* label);
 
 // The three-dot button of a card with its two entries, "edit" and "delete" (red). The menu
 // is made when it first opens: a long list has one per card, and most are never opened.

@@ -13,10 +13,25 @@
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
 #include "ui/emoji_label.h"
+#include "ui/labels.h"
 #include "ui/plain_label.h"
 #include "ui/reorderable_list.h"
+#include "ui/styling.h"
 #include "ui/switch.h"
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
+
+namespace {
+
+// A category's card, which keeps its switch and the control it is moved by.
+class CategoryCard : public TapCard {
+public:
+    using TapCard::TapCard;
+    ToggleSwitch* activeSwitch = nullptr;
+    QWidget* handle = nullptr;
+};
+
+}  // namespace
 
 EditorCategoriesTab::EditorCategoriesTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("categoriesTab"));
@@ -59,14 +74,9 @@ void EditorCategoriesTab::showCategories(const Json& categories,
         int(m_categories.size()),
         [this](int index, QWidget* parent) {
             const Json& category = m_categories[size_t(index)];
-            QWidget* card = buildCard(category, parent);
+            auto* card = static_cast<CategoryCard*>(buildCard(category, parent));
             // A category the backend cannot place (no id) has no handle and is not moved.
-            const bool movable = menurules::hasId(category);
-            return ReorderableList::BuiltRow{
-                card,
-                card->findChild<QWidget*>(movable ? QStringLiteral("dragHandle")
-                                                  : QStringLiteral("dragHandleSpace")),
-                movable};
+            return ReorderableList::BuiltRow{card, card->handle, menurules::hasId(category)};
         },
         nullptr, keep);
     m_pages->setCurrentWidget(m_categories.empty() ? static_cast<QWidget*>(m_emptyText) : m_list);
@@ -92,17 +102,16 @@ void EditorCategoriesTab::remember(const Json& id, bool on) {
 void EditorCategoriesTab::setActiveShown(const Json& id, bool on) {
     remember(id, on);
     for (int i = 0; i < m_list->builtCount(); ++i) {
-        QWidget* card = m_list->row(i);
+        auto* card = dynamic_cast<CategoryCard*>(m_list->row(i));
         if (!card || card->property("categoryId").toString() != json::asReceived(id)) continue;
-        if (auto* toggle = card->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch")))
-            toggle->setChecked(on);
+        card->activeSwitch->setChecked(on);
     }
 }
 
 QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const Json id = category.is_object() && category.contains("id") ? category["id"] : Json();
-    auto* card = new TappableCard(parent);
+    auto* card = new CategoryCard(parent);
     card->setObjectName(QStringLiteral("categoryCard"));
     card->setProperty("categoryId", json::asReceived(id));
     auto* row = new QHBoxLayout(card);
@@ -120,20 +129,21 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
     texts->setSpacing(2);
     auto* name = new PlainLabel(json::string(category, "name").value_or(QString()), card);
     name->setObjectName(QStringLiteral("categoryNameText"));
-    alignLeading(name);
+    ui::alignToLeadingEdge(name);
     name->setFont(AppTheme::font(16, 500));
     texts->addWidget(name);
     auto* count = new QLabel(
         l10n ? l10n->productCount(m_counts.of(category)) : QString(), card);
     count->setObjectName(QStringLiteral("productCountText"));
-    alignLeading(count);
+    ui::alignToLeadingEdge(count);
     count->setFont(AppTheme::font(13));
-    setTextColor(count, QColor(0x64, 0x74, 0x8B));
+    setTextColor(count, styling::theme().colours.secondaryText);
     texts->addWidget(count);
     row->addLayout(texts, 1);
 
     auto* active = new ToggleSwitch(card);
     active->setObjectName(QStringLiteral("activeSwitch"));
+    card->activeSwitch = active;
     active->setChecked(editor::switchValue(category, "is_active"));
     // A category without an id has no address on the backend: it is shown, not changed.
     const bool addressable = json::integer(category, "id").has_value();
@@ -150,11 +160,11 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
         [this, id] { Q_EMIT deleteRequested(id); });
     menu->setEnabled(addressable);
     row->addWidget(menu);
-    row->addWidget(menurules::hasId(category) ? ReorderableList::createHandle(card)
-                                              : ReorderableList::createHandleSpace(card));
+    card->handle = menurules::hasId(category) ? ReorderableList::createHandle(card)
+                                              : ReorderableList::createHandleSpace(card);
+    row->addWidget(card->handle);
 
     if (addressable)
-        connect(card, &TappableCard::tapped, this,
-                [this, category] { Q_EMIT editRequested(category); });
+        connect(card, &TapCard::tapped, this, [this, category] { Q_EMIT editRequested(category); });
     return card;
 }

@@ -19,18 +19,12 @@
 #include "core/constants/constants.h"
 #include "core/images/network_image_cache.h"
 #include "core/theme/app_theme.h"
-#include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/photo_picker.h"
+#include "ui/styling.h"
 
 namespace {
-
-QLabel* fieldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(AppTheme::font(13, 500));
-    alignLeading(label);
-    return label;
-}
 
 QLineEdit* lineField(const QString& text, const QString& objectName, QWidget* parent) {
     auto* field = new QLineEdit(text, parent);
@@ -90,12 +84,12 @@ EditorCategoryDialog::EditorCategoryDialog(QWidget* context, const Json* categor
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(fieldLabel(QStringLiteral("Kategori Adı"), form));
+    column->addWidget(ui::label(QStringLiteral("Kategori Adı"), form, 13, 500));
     m_name = lineField(category ? json::string(*category, "name").value_or(QString()) : QString(),
                        QStringLiteral("categoryNameField"), form);
     column->addWidget(m_name);
     column->addSpacing(8);
-    column->addWidget(fieldLabel(QStringLiteral("İkon (emoji)"), form));
+    column->addWidget(ui::label(QStringLiteral("İkon (emoji)"), form, 13, 500));
     m_icon = lineField(category ? json::string(*category, "icon").value_or(QString()) : QString(),
                        QStringLiteral("categoryIconField"), form);
     column->addWidget(m_icon);
@@ -148,13 +142,12 @@ ProductPhotoArea::ProductPhotoArea(QWidget* parent) : QWidget(parent) {
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* column = new QVBoxLayout(m_placeholder);
     column->addStretch(1);
-    column->addWidget(icons::label(QStringLiteral("add_photo_alternate"), 40,
-                                   QColor(0xBD, 0xBD, 0xBD), m_placeholder),
-                      0, Qt::AlignHCenter);
-    auto* text = new QLabel(QStringLiteral("Resim Ekle"), m_placeholder);
-    text->setObjectName(QStringLiteral("imagePlaceholderText"));
-    text->setFont(AppTheme::font(14));
-    text->setStyleSheet(QStringLiteral("color: #757575;"));
+    const ColourRoles& colours = styling::theme().colours;
+    column->addWidget(
+        icons::label(QStringLiteral("add_photo_alternate"), 40, colours.disabled, m_placeholder), 0,
+        Qt::AlignHCenter);
+    QLabel* text = ui::label(QStringLiteral("Resim Ekle"), m_placeholder, 14, 400,
+                             colours.subtleText, QStringLiteral("imagePlaceholderText"));
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     auto* layout = new QVBoxLayout(this);
@@ -196,7 +189,8 @@ void ProductPhotoArea::paintEvent(QPaintEvent*) {
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath clip;
     clip.addRoundedRect(frame, 12, 12);
-    p.fillPath(clip, QColor(0xEE, 0xEE, 0xEE));
+    const ColourRoles& colours = styling::theme().colours;
+    p.fillPath(clip, colours.divider);
     if (!m_image.isNull()) {
         // The photo fills the area, cut to it.
         p.save();
@@ -208,8 +202,7 @@ void ProductPhotoArea::paintEvent(QPaintEvent*) {
         p.drawImage(target, m_image);
         p.restore();
     }
-    p.setPen(QPen(hasFocus() ? QColor::fromRgba(AppTheme::accentIndigo) : QColor(0xBD, 0xBD, 0xBD),
-                  hasFocus() ? 2 : 1));
+    p.setPen(QPen(hasFocus() ? colours.accent : colours.disabled, hasFocus() ? 2 : 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(clip);
 }
@@ -276,7 +269,7 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     column->addLayout(top);
     column->addSpacing(6);
 
-    beside->addWidget(fieldLabel(QStringLiteral("Kategori"), form));
+    beside->addWidget(ui::label(QStringLiteral("Kategori"), form, 13, 500));
     m_category = new QComboBox(form);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
@@ -297,28 +290,28 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     beside->addWidget(m_category);
     beside->addSpacing(6);
 
-    beside->addWidget(fieldLabel(QStringLiteral("Ürün Adı"), form));
+    beside->addWidget(ui::label(QStringLiteral("Ürün Adı"), form, 13, 500));
     m_name = lineField(json::string(record, "name").value_or(QString()),
                        QStringLiteral("productNameField"), form);
     beside->addWidget(m_name);
     column->addSpacing(6);
-    column->addWidget(fieldLabel(QStringLiteral("Kısa Açıklama"), form));
+    column->addWidget(ui::label(QStringLiteral("Kısa Açıklama"), form, 13, 500));
     m_description = linesField(json::string(record, "description").value_or(QString()), 2,
                                QStringLiteral("descriptionField"), form);
     column->addWidget(m_description);
     column->addSpacing(6);
-    column->addWidget(fieldLabel(QStringLiteral("Detaylı Bilgi"), form));
+    column->addWidget(ui::label(QStringLiteral("Detaylı Bilgi"), form, 13, 500));
     m_details = linesField(json::string(record, "details").value_or(QString()), 4,
                            QStringLiteral("detailsField"), form);
     m_details->setPlaceholderText(QStringLiteral("Malzemeler, alerjenler vb."));
     column->addWidget(m_details);
     column->addSpacing(6);
-    column->addWidget(fieldLabel(QStringLiteral("Fiyat (₺)"), form));
+    column->addWidget(ui::label(QStringLiteral("Fiyat (₺)"), form, 13, 500));
     const Json* price = json::member(record, "price");
     m_price =
         lineField(price ? json::asReceived(*price) : QString(), QStringLiteral("priceField"), form);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_price->addAction(textIcon(QStringLiteral("₺"), QColor(0x61, 0x61, 0x61)),
+    m_price->addAction(textIcon(QStringLiteral("₺"), styling::theme().colours.strongGreyText),
                        QLineEdit::LeadingPosition);
     // Prices read left to right in every language.
     m_price->setLayoutDirection(Qt::LeftToRight);

@@ -14,25 +14,46 @@
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/lazy_column.h"
 #include "ui/network_image.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 #include "ui/switch.h"
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
 
+namespace {
+
+// A product's card, which keeps its switch so that a request's outcome reaches it.
+class ProductCard : public TapCard {
+public:
+    using TapCard::TapCard;
+    ToggleSwitch* availability = nullptr;
+};
+
+ToggleSwitch* availabilitySwitchOf(QWidget* card) {
+    auto* productCard = dynamic_cast<ProductCard*>(card);
+    return productCard ? productCard->availability : nullptr;
+}
+
+}  // namespace
+
 QWidget* productThumbnail(const Json& product, QWidget* parent) {
+    const ColourRoles& colours = styling::theme().colours;
     const std::optional<QString> image = json::string(product, "image");
     QLabel* picture = nullptr;
     if (image && !image->isEmpty()) {
         picture =
             new NetworkImage(ApiConstants::imageUrl(*image), 50, QStringLiteral("image"), parent);
     } else {
-        picture = icons::label(QStringLiteral("image"), 28, QColor(0x9E, 0x9E, 0x9E), parent);
+        picture = icons::label(QStringLiteral("image"), 28, colours.mutedText, parent);
         picture->setFixedSize(50, 50);
         picture->setAlignment(Qt::AlignCenter);
     }
     picture->setObjectName(QStringLiteral("productImage"));
-    picture->setStyleSheet(QStringLiteral("background: #EEEEEE; border-radius: 8px;"));
+    picture->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 8px;").arg(colours.divider.name()));
     return picture;
 }
 
@@ -107,9 +128,8 @@ void EditorProductsTab::showProducts(std::shared_ptr<Json> products, const Json&
     }
     // A kept card takes taps again; a request still running marks it once more.
     for (int i = 0; i < keep; ++i) {
-        if (QWidget* card = m_column->itemAt(i)->widget())
-            if (auto* toggle = card->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch")))
-                toggle->setBusy(false);
+        if (ToggleSwitch* toggle = availabilitySwitchOf(m_column->itemAt(i)->widget()))
+            toggle->setBusy(false);
     }
     // The cards in view and a screen ahead; the rest as the list scrolls.
     QWidget* content = m_scroll->widget();
@@ -135,9 +155,10 @@ void EditorProductsTab::setAvailabilityShown(const Json& id, bool on, bool busy)
         m_busy.insert(key);
     else
         m_busy.remove(key);
-    for (auto* card : m_scroll->widget()->findChildren<QWidget*>(QStringLiteral("productCard"))) {
-        if (card->property("productId").toString() != key) continue;
-        if (auto* toggle = card->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))) {
+    for (int i = 0; i < m_column->count(); ++i) {
+        QWidget* card = m_column->itemAt(i)->widget();
+        if (!card || card->property("productId").toString() != key) continue;
+        if (ToggleSwitch* toggle = availabilitySwitchOf(card)) {
             toggle->setChecked(on);
             toggle->setBusy(busy);
         }
@@ -147,7 +168,8 @@ void EditorProductsTab::setAvailabilityShown(const Json& id, bool on, bool busy)
 QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categories,
                                       QWidget* parent) {
     const Json id = product.is_object() && product.contains("id") ? product["id"] : Json();
-    auto* card = new TappableCard(parent);
+    const ColourRoles& colours = styling::theme().colours;
+    auto* card = new ProductCard(parent);
     card->setObjectName(QStringLiteral("productCard"));
     card->setProperty("productId", json::asReceived(id));
     auto* row = new QHBoxLayout(card);
@@ -159,26 +181,27 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     texts->setSpacing(2);
     auto* name = new PlainLabel(json::string(product, "name").value_or(QString()), card);
     name->setObjectName(QStringLiteral("productNameText"));
-    alignLeading(name);
+    ui::alignToLeadingEdge(name);
     name->setFont(AppTheme::font(16, 500));
     texts->addWidget(name);
     auto* category = new PlainLabel(editor::categoryNameOf(categories, product), card);
     category->setObjectName(QStringLiteral("productCategoryText"));
-    alignLeading(category);
+    ui::alignToLeadingEdge(category);
     category->setFont(AppTheme::font(13));
-    setTextColor(category, QColor(0x64, 0x74, 0x8B));
+    setTextColor(category, colours.secondaryText);
     texts->addWidget(category);
     row->addLayout(texts, 1);
 
     auto* price = new PlainLabel(editor::priceText(product), card);
     price->setObjectName(QStringLiteral("productPriceText"));
     price->setFont(AppTheme::font(15, 700));
-    setTextColor(price, QColor(0x63, 0x66, 0xF1));
+    setTextColor(price, colours.accent);
     row->addWidget(price);
 
     auto* available = new ToggleSwitch(card);
     available->setObjectName(QStringLiteral("availabilitySwitch"));
-    available->setOnColor(QColor::fromRgba(AppTheme::successGreen));
+    available->setOnColor(colours.success);
+    card->availability = available;
     available->setChecked(editor::switchValue(product, "is_available"));
     if (m_busy.contains(json::asReceived(id))) available->setBusy(true);
     // A product without an id has no address on the backend: it is shown, not changed.
@@ -197,7 +220,6 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     row->addWidget(menu);
 
     if (addressable)
-        connect(card, &TappableCard::tapped, this,
-                [this, product] { Q_EMIT editRequested(product); });
+        connect(card, &TapCard::tapped, this, [this, product] { Q_EMIT editRequested(product); });
     return card;
 }
