@@ -26,7 +26,7 @@ void showForegroundNotificationBanner(const QString& title, const QString& body)
     if (!messenger) return;
     SnackBar bar;
     bar.floating = true;
-    bar.background = QColor::fromRgba(0xFF388E3C);
+    bar.background = AppTheme::colours().successSnack;
     bar.margin = QMargins(16, 16, 16, 16);
     bar.radius = 12;
     bar.durationMs = 5000;

@@ -10,16 +10,18 @@
 
 #include <functional>
 
+#include "core/theme/app_theme.h"
+
 // What one snack bar shows. The default is the toolkit's dark bar with white text for four
 // seconds, at the bottom.
 struct SnackBar {
     QString text;
-    QColor background = QColor(0x32, 0x32, 0x32);
+    QColor background = AppTheme::colours().snackBackground;
     QColor foreground = Qt::white;
     int durationMs = 4000;
     QString icon;         // icon font name shown before the text, empty for none
     QString actionLabel;  // empty for none
-    QColor actionColor = QColor(0xC0, 0xC1, 0xFF);
+    QColor actionColor = AppTheme::colours().snackAction;
     std::function<void()> onAction;
     bool floating = false;
     QMargins margin{16, 16, 16, 16};  // floating bars only

@@ -59,7 +59,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const QPalette& pal = palette();
     const bool dark = pal.color(QPalette::Window).lightness() < 128;
     QColor trackColor = on ? (m_onColor.isValid() ? m_onColor : pal.color(QPalette::Highlight))
-                           : (dark ? QColor(0x47, 0x55, 0x69) : AppTheme::colours().disabled);
+                           : (dark ? AppTheme::colours().disabledNight : AppTheme::colours().disabled);
     if (!isEnabled() || m_busy) trackColor.setAlphaF(0.5);
 
     if (hasFocus()) {

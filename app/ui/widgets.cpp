@@ -163,8 +163,9 @@ ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("errorBox"));
     setAttribute(Qt::WA_StyledBackground);
     const ColourRoles& colours = AppTheme::colours();
-    setStyleSheet(QStringLiteral(
-        "QFrame#errorBox { background: #FEF2F2; border: 1px solid #FECACA; border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral("QFrame#errorBox { background: %1; border: 1px solid %2;"
+                                 " border-radius: 8px; }")
+                      .arg(colours.dangerWash.name(), colours.errorBoxBorder.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
@@ -237,7 +238,7 @@ QToolButton* AppBar::addAction(const QString& icon, const QString& toolTip,
 }
 
 ProgressCircle::ProgressCircle(QWidget* parent, int diameter, QColor color)
-    : QWidget(parent), m_color(color) {
+    : QWidget(parent), m_color(color.isValid() ? color : AppTheme::colours().accent) {
     setObjectName(QStringLiteral("progressCircle"));
     setFixedSize(diameter, diameter);
 }

@@ -53,7 +53,8 @@ private:
 class ProgressCircle : public QWidget {
     Q_OBJECT
 public:
-    explicit ProgressCircle(QWidget* parent = nullptr, int diameter = 36, QColor color = QColor(0xFF6366F1));
+    // Without a colour it turns in the theme's accent.
+    explicit ProgressCircle(QWidget* parent = nullptr, int diameter = 36, QColor color = {});
     QColor color() const;
 
 protected:

@@ -142,7 +142,7 @@ private Q_SLOTS:
         // Enough presses to go round every form at least once.
         for (const bool back : {false, true}) {
             bool cameBack = false;
-            for (int press = 0; press < 40; ++press) {
+            for (int press = 0; press < 100; ++press) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
                                 back ? Qt::ShiftModifier : Qt::NoModifier);
                 QWidget* now = QApplication::focusWidget();

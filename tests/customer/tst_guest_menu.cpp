@@ -83,8 +83,10 @@ using testing::click;
 void addToCart(QWidget* screen, const QString& name, int times = 1) {
     QFrame* c = card(screen, name);
     QVERIFY2(c, qPrintable(name));
-    for (int i = 0; i < times; ++i)
-        click(c->findChild<QToolButton*>(QStringLiteral("addToCartButton")));
+    auto* add = c->findChild<QToolButton*>(QStringLiteral("addToCartButton"));
+    QVERIFY(add && add->isVisible());
+    // Taps in a row, as a guest taps: the message of one is still leaving at the next.
+    for (int i = 0; i < times; ++i) QTest::mouseClick(add, Qt::LeftButton);
 }
 
 QWidget* sheetLine(MenuScreen* screen, const QString& name) {

@@ -20,10 +20,16 @@ template <typename Page>
 Page* pushPage(AppFixture& f) {
     f.root();
     auto* page = new Page;
-    if constexpr (std::is_base_of_v<SettingsPage, Page>)
+    if constexpr (std::is_base_of_v<SettingsPage, Page>) {
         AdminSettingsTab::pushPage(page);
-    else
+    } else {
+        // A page that asks to close is closed as its opener closes it: while it is on top.
+        if constexpr (requires { &Page::closeRequested; })
+            QObject::connect(page, &Page::closeRequested, page, [page] {
+                if (AppRouter::router()->currentPage() == page) AppRouter::router()->pop();
+            });
         AppRouter::router()->push(page);
+    }
     QCoreApplication::processEvents();
     return page;
 }

@@ -11,12 +11,23 @@
 
 #include "app_fixture.h"
 #include "main.h"
+#include "ui/network_image.h"
 
 namespace testing {
 
 // Draws the root view to "<name>-<language>.png" under $DAVAVI_SCREENSHOT_DIR (nothing
-// when unset), once what was asked of it is laid out.
+// when unset), once what was asked of it is laid out and the pictures it shows from the
+// devserver's storage are in.
 inline void shot(AppFixture& f, const QString& name, const QString& language) {
+    const bool pictures = QTest::qWaitFor(
+        [&] {
+            for (NetworkImage* image : f.root()->findChildren<NetworkImage*>())
+                if (image->isVisible() && !image->isLoaded() && !image->hasFailed())
+                    return false;
+            return true;
+        },
+        3000);
+    if (!pictures) qWarning("%s: a picture was still loading", qPrintable(name));
     QCoreApplication::processEvents();
     AppFixture::screenshot(f.root(), name + QLatin1Char('-') + language);
 }

@@ -13,6 +13,8 @@ ColourRoles ColourRoles::standard() {
     c.disabled = QColor::fromRgba(0xFFBDBDBD);
     c.neutralText = QColor::fromRgba(0xFF4B5563);
     c.inkText = QColor::fromRgba(0xFF111827);
+    c.inkSlate = QColor::fromRgba(0xFF0F172A);
+    c.outlineText = QColor::fromRgba(0xFF334155);
     c.chipText = QColor::fromRgba(0xFF212121);
     c.disabledNight = QColor::fromRgba(0xFF475569);
     c.fieldLabel = QColor::fromRgba(0xFF475569);
@@ -36,6 +38,7 @@ ColourRoles ColourRoles::standard() {
     c.amber = QColor::fromRgba(0xFFF59E0B);
     c.amberTint = QColor::fromRgba(0xFFFFF8E1);
     c.amberBadge = QColor::fromRgba(0xFFFFC107);
+    c.amberText = QColor::fromRgba(0xFFB45309);
     c.orange = QColor::fromRgba(0xFFF97316);
     c.callTint = QColor::fromRgba(0xFFFFF3E0);
     c.callText = QColor::fromRgba(0xFFE65100);
@@ -80,6 +83,8 @@ ColourRoles ColourRoles::standard() {
     c.lightFill = QColor::fromRgba(0xFFF5F5F5);
     c.neutralFill = QColor::fromRgba(0xFFF3F4F6);
     c.fillSlate = QColor::fromRgba(0xFFF1F5F9);
+    c.fillSlatePale = QColor::fromRgba(0xFFF8FAFC);
+    c.outline = QColor::fromRgba(0xFFCBD5E1);
     c.pictureFill = QColor::fromRgba(0xFFE0E0E0);
     c.savedFill = QColor::fromRgba(0xFFE8F5E9);
     c.pageGrey = QColor::fromRgba(0xFFF5F6FA);

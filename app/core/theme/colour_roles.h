@@ -18,6 +18,8 @@ struct ColourRoles {
     QColor disabled;        // grey 400: an empty field's outline, a switch that is off
     QColor neutralText;     // grey 600 of the app's own pages: a tag's text, a note's text
     QColor inkText;         // grey 900 of the app's own pages: a list row's name
+    QColor inkSlate;        // slate 900: the name under a QR menu's capture
+    QColor outlineText;     // slate 700: the text of an outlined choice chip
     QColor chipText;        // grey 900: a currency chip's name
     QColor disabledNight;   // slate 600: a switch that is off in the dark look
     QColor fieldLabel;      // slate 600: the label over a form's field
@@ -42,6 +44,7 @@ struct ColourRoles {
     QColor amber;            // preparing, attention
     QColor amberTint;        // the fill of a notice in amber
     QColor amberBadge;       // the badge of the base currency
+    QColor amberText;        // amber 700: the text of a table category's chip
     QColor orange;           // the notification page's header end
     QColor callTint;         // the guest menu's call-the-waiter notice: its fill,
     QColor callText;         // its text
@@ -83,6 +86,8 @@ struct ColourRoles {
     QColor lightFill;    // grey 100: a tool area behind a list
     QColor neutralFill;  // grey 100 of the app's own pages: a search box, a note, a tag
     QColor fillSlate;    // slate 100: an empty logo, a field's back
+    QColor fillSlatePale;  // slate 50: a card's footer
+    QColor outline;      // slate 300: the outline of a choice chip
     QColor pictureFill;  // grey 300: a picture that has not loaded
     QColor savedFill;    // the green tint of a row just saved
     QColor pageGrey;     // the translations page's back

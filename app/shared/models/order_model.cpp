@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/theme/app_theme.h"
+
 namespace {
 
 const QString kCurrency = QStringLiteral("₺");
@@ -101,13 +103,13 @@ QString orderStatusLabel(const QString& status) {
 }
 
 QColor orderStatusColor(const QString& status) {
-    // Orange, blue, grey and red are the Material palette's primary shades.
-    if (status == OrderStatus::pending) return QColor::fromRgba(0xFFFF9800);
-    if (status == OrderStatus::confirmed) return QColor::fromRgba(0xFF2196F3);
-    if (status == OrderStatus::preparing) return QColor::fromRgba(0xFFF59E0B);
-    if (status == OrderStatus::ready) return QColor::fromRgba(0xFF10B981);
-    if (status == OrderStatus::cancelled) return QColor::fromRgba(0xFFF44336);
-    return QColor::fromRgba(0xFF9E9E9E);
+    const ColourRoles& colours = AppTheme::colours();
+    if (status == OrderStatus::pending) return colours.warning;
+    if (status == OrderStatus::confirmed) return colours.info;
+    if (status == OrderStatus::preparing) return colours.amber;
+    if (status == OrderStatus::ready) return colours.success;
+    if (status == OrderStatus::cancelled) return colours.danger;
+    return colours.mutedText;
 }
 
 double readUnitPrice(const Json* value) {

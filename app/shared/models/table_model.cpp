@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/theme/app_theme.h"
+
 // --- TableModel
 
 TableModel::TableModel(Json map) : m_map(std::move(map)) {}
@@ -133,7 +135,8 @@ QString bulkTableName(const QString& tableWord, int number) {
 }
 
 QColor tableCategoryBadgeColor(int index) {
-    static const QRgb cycle[] = {0xFF6366F1, 0xFF10B981, 0xFFF59E0B, 0xFFF59E0B};
+    const ColourRoles& colours = AppTheme::colours();
+    const QColor cycle[] = {colours.accent, colours.success, colours.amber, colours.amber};
     const int i = ((index % 4) + 4) % 4;
-    return QColor::fromRgba(cycle[i]);
+    return cycle[i];
 }

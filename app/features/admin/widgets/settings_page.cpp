@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
 #include "ui/widgets.h"
@@ -68,11 +68,6 @@ void SettingsPage::retranslateAll() {
     retranslate();
 }
 
-void closeSettingsPage(QWidget* screen) {
-    GoRouter* router = AppRouter::router();
-    if (router->currentPage() == screen) router->pop();
-}
-
 PinnedFooterPage pinnedFooterPage(QScrollArea* area, int width, const QString& objectName) {
     PinnedFooterPage pinned;
     pinned.page = new QWidget;
@@ -111,9 +106,6 @@ QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
     return label;
 }
 
-QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins) {
-    return ui::widthHolder(content, maxWidth, margins);
-}
 
 SettingsColumn paddedColumn(const QString& objectName, int maxWidth) {
     auto* scroll = new QScrollArea;
@@ -150,7 +142,7 @@ QLabel* greyText(QWidget* parent, int size, const QColor& colour, const QString&
 
 QLabel* colouredLabel(QWidget* parent, int size, int weight, const QColor& colour,
                       const QString& objectName) {
-    auto* label = adminwidgets::textLabel(QString(), parent, size, weight, objectName);
+    auto* label = ui::label(QString(), parent, size, weight, {}, objectName);
     label->setStyleSheet(
         QStringLiteral("color: %1; background: transparent; border: none;").arg(colour.name()));
     return label;

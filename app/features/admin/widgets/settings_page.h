@@ -74,10 +74,6 @@ private:
     LoadStatePages m_states;
 };
 
-// Pops `page` when it is the one on top, and does nothing otherwise (a result that arrives
-// after the person left it). Being replaced by the opener answering closeRequested().
-void closeSettingsPage(QWidget* screen);
-
 // The administrator's scrolling column, with the parent of its widgets at hand. Being
 // replaced by ui::scrollColumn.
 using SettingsColumn = ui::ScrollColumn;
@@ -100,17 +96,11 @@ PinnedFooterPage pinnedFooterPage(QScrollArea* area, int width, const QString& o
 QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
                     const QString& objectName);
 
-// The green of the settings pages' success messages and saved marks (their red is the
-// shared kRed).
-inline const QColor kSettingsSuccess = QColor::fromRgba(0xFF4CAF50);
-
 // The widths the settings pages keep their content to on a wide window: the restaurant's
 // pages, and the app's own narrower ones (About, account deletion, notifications).
 inline constexpr int kSettingsPageWidth = 720;
 inline constexpr int kAppSettingsPageWidth = 640;
 
-// Being replaced by ui::widthHolder.
-QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins = {});
 
 // A page body: a scrolling column on the page's background, padded 24 and kept to
 // `maxWidth` (the content of a page without lists: About, notifications).

@@ -20,7 +20,6 @@
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
@@ -50,7 +49,7 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     page->setSpacing(0);
     m_appBar = new AppBar(QString(), this);
     m_appBar->addBackButton();
-    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    connect(m_appBar, &AppBar::backClicked, this, &BulkPriceScreen::closeRequested);
     page->addWidget(m_appBar);
 
     m_body = new QStackedWidget(this);
@@ -334,6 +333,5 @@ QCoro::Task<void> BulkPriceScreen::_applyChanges() {
     showSuccessSnackBar(self, data.is_object()
                                   ? json::string(data, "message").value_or(now->pricesUpdated())
                                   : now->pricesUpdated());
-    GoRouter* router = AppRouter::router();
-    if (router->currentPage() == self) router->pop();
+    Q_EMIT self->closeRequested();
 }

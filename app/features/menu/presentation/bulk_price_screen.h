@@ -39,6 +39,10 @@ public:
     QCoro::Task<void> _loadCategories();
     QCoro::Task<void> _applyChanges();
 
+Q_SIGNALS:
+    // The back control, or the prices changed: the opener closes the page.
+    void closeRequested();
+
 protected:
     void changeEvent(QEvent* event) override;
 

@@ -5,7 +5,6 @@
 
 #include "features/menu/presentation/template_menu_body.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -26,7 +25,7 @@ TemplateMenuScreen::TemplateMenuScreen(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     m_appBar = new AppBar(QString(), this);
     m_appBar->addBackButton();
-    connect(m_appBar, &AppBar::backClicked, this, [] { AppRouter::router()->pop(); });
+    connect(m_appBar, &AppBar::backClicked, this, &TemplateMenuScreen::closeRequested);
     column->addWidget(m_appBar);
     m_body = new TemplatePageBody(this);
     column->addWidget(m_body, 1);

@@ -14,6 +14,10 @@ public:
 
     TemplateMenuView* body() const { return m_body; }
 
+Q_SIGNALS:
+    // The back control: the opener closes the page.
+    void closeRequested();
+
 protected:
     void changeEvent(QEvent* event) override;
 

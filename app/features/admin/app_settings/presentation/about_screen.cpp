@@ -8,13 +8,15 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/widgets.h"
-using namespace adminwidgets;
+using namespace ui;
 
 const QString AboutScreen::developerName = QStringLiteral("RO Zedo");
 const QString AboutScreen::contactEmail = QStringLiteral("info@rozedo.example");
@@ -44,7 +46,7 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(12);
 
-    m_name = textLabel(QString(), holder, 28, 700, QStringLiteral("appNameLabel"));
+    m_name = ui::label(QString(), holder, 28, 700, {}, QStringLiteral("appNameLabel"));
     m_name->setAlignment(Qt::AlignCenter);
     column->addWidget(m_name);
     m_version = colouredLabel(holder, 15, 400, AppTheme::colours().hintText,

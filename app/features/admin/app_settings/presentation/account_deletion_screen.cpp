@@ -17,7 +17,9 @@
 #include "core/network/api_client.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/app_settings/domain/app_settings_answers.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
@@ -29,7 +31,7 @@
 #include "ui/widgets.h"
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 constexpr int kCodeLength = 6;
 
@@ -108,7 +110,7 @@ AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
     column->addWidget(warning);
     column->addSpacing(12);
 
-    m_listHeading = textLabel(QString(), holder, 16, 700, QStringLiteral("dataHeading"));
+    m_listHeading = ui::label(QString(), holder, 16, 700, {}, QStringLiteral("dataHeading"));
     column->addWidget(m_listHeading);
     for (const char* name :
          {"restaurantInfoItem", "menuItem", "orderHistoryItem", "qrCodesItem", "staffItem"})
@@ -138,7 +140,7 @@ QWidget* AccountDeletionScreen::_buildDeleteItem(const QString& objectName) {
     layout->setSpacing(10);
     layout->addWidget(
         icons::label(QStringLiteral("remove_circle"), 18, AppTheme::colours().danger, row));
-    auto* label = textLabel(QString(), row, 14, 400, QStringLiteral("deleteItemLabel"));
+    auto* label = ui::label(QString(), row, 14, 400, {}, QStringLiteral("deleteItemLabel"));
     m_itemLabels << label;
     layout->addWidget(label, 1);
     return row;
@@ -191,7 +193,7 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
     // "Code sent" shows while a person reads where it went.
     ScaffoldMessenger::keepClear(m_sentTo);
     layout->addWidget(m_sentTo);
-    m_remaining = textLabel(QString(), card, 14, 600, QStringLiteral("remainingLabel"));
+    m_remaining = ui::label(QString(), card, 14, 600, {}, QStringLiteral("remainingLabel"));
     m_remaining->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_remaining);
 
@@ -380,7 +382,7 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
     titleRow->addWidget(
         icons::label(QStringLiteral("warning_amber"), 28, AppTheme::colours().danger, title));
     titleRow->addWidget(
-        textLabel(l10n->lastWarning(), title, 20, 600, QStringLiteral("dialogTitle")), 1);
+        ui::label(l10n->lastWarning(), title, 20, 600, {}, QStringLiteral("dialogTitle")), 1);
     dialog->setContent(title);
     dialog->setMessage(l10n->deleteAccountWarning());
     dialog->addButton(l10n->giveUp(), false, QStringLiteral("giveUpButton"), false,

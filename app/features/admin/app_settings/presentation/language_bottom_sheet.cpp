@@ -16,7 +16,9 @@
 #include "core/services/locale_service.h"
 #include "core/text/search_match.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "l10n/app_localizations.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 constexpr int kSlide = 15;
 const QString kWhiteFlag = QStringLiteral("\U0001F3F3\uFE0F");
@@ -184,11 +186,11 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     header->addWidget(tile);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = textLabel(l10n->selectLanguage(), this, 20, 700, QStringLiteral("sheetTitle"));
+    auto* title = ui::label(l10n->selectLanguage(), this, 20, 700, {}, QStringLiteral("sheetTitle"));
     titles->addWidget(title);
-    auto* subtitle = textLabel(QString::number(_supportedLanguages().size()) + QLatin1Char(' ') +
+    auto* subtitle = ui::label(QString::number(_supportedLanguages().size()) + QLatin1Char(' ') +
                                    l10n->language().toLower(),
-                               this, 13, 400, QStringLiteral("sheetSubtitle"));
+                               this, 13, 400, {}, QStringLiteral("sheetSubtitle"));
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colours.hintText.name()));
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
@@ -266,7 +268,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     auto* emptyIcon = icons::label(QStringLiteral("search_off"), 56, colours.mutedText, m_empty);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto* emptyText =
-        textLabel(l10n->searchLanguage(), m_empty, 15, 500, QStringLiteral("emptyText"));
+        ui::label(l10n->searchLanguage(), m_empty, 15, 500, {}, QStringLiteral("emptyText"));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(colours.hintText.name()));
     emptyColumn->addWidget(emptyText);

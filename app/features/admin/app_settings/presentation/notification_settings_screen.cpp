@@ -12,7 +12,9 @@
 #include "core/services/firebase_service.h"
 #include "core/services/notification_preferences_service.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/widgets/collapsing_header.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 constexpr int kExpanded = 140;
 constexpr int kCollapsed = 56;
@@ -176,7 +178,7 @@ QWidget* NotificationSettingsScreen::_buildNotificationToggle(const QString& obj
     row->addWidget(iconCircle(icon, 40, AppTheme::colours().amber, card, 0.15));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    *title = textLabel(QString(), card, 15, 600, QStringLiteral("toggleTitle"));
+    *title = ui::label(QString(), card, 15, 600, {}, QStringLiteral("toggleTitle"));
     *subtitle = colouredLabel(card, 12, 400, AppTheme::colours().hintText,
                               QStringLiteral("toggleSubtitle"));
     (*subtitle)->setWordWrap(true);
@@ -199,8 +201,8 @@ QWidget* NotificationSettingsScreen::_buildInfoCard() {
     row->setSpacing(12);
     row->addWidget(icons::label(QStringLiteral("devices"), 24, AppTheme::colours().hintText, card));
     row->addWidget(
-        textLabel(QStringLiteral("FCM Token"), card, 14, 600, QStringLiteral("tokenLabel")), 1);
-    m_tokenChip = textLabel(QString(), card, 12, 600, QStringLiteral("tokenChip"));
+        ui::label(QStringLiteral("FCM Token"), card, 14, 600, {}, QStringLiteral("tokenLabel")), 1);
+    m_tokenChip = ui::label(QString(), card, 12, 600, {}, QStringLiteral("tokenChip"));
     row->addWidget(m_tokenChip);
     column->addLayout(row);
     m_tokenText = new PlainLabel(card);

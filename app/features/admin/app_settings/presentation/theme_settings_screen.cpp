@@ -14,7 +14,9 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "core/widgets/save_outcome.h"
 #include "features/admin/app_settings/domain/app_settings_answers.h"
 #include "features/admin/widgets/settings_page.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 constexpr int kGap = 12;
 constexpr double kWidthToHeight = 0.85;

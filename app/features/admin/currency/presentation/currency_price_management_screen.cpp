@@ -16,7 +16,9 @@
 
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
@@ -29,7 +31,7 @@
 
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 // The three columns of the header and of every product row.
 constexpr int kNameStretch = 3;

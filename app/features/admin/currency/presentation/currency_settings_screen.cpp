@@ -18,7 +18,9 @@
 
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
 #include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/widgets/settings_page.h"
@@ -36,7 +38,7 @@
 
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 // The outcome of one of the load's three calls, and when it ended among them.
 template <typename T>
@@ -153,7 +155,7 @@ QWidget* CurrencySettingsScreen::_buildSectionHeader(QLabel*& title, const QStri
 QWidget* CurrencySettingsScreen::_buildContent() {
     auto* inner = new QWidget;
     inner->setObjectName(QStringLiteral("currencySettingsContent"));
-    QWidget* holder = widthHolder(inner, kSettingsPageWidth, QMargins(16, 12, 16, 0));
+    QWidget* holder = ui::widthHolder(inner, kSettingsPageWidth, QMargins(16, 12, 16, 0));
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

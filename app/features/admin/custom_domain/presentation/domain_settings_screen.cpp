@@ -15,7 +15,9 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "core/widgets/save_outcome.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
@@ -29,7 +31,7 @@
 
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 // One or more labels of ASCII letters, digits and inner hyphens, joined by single dots. The
 // classes are spelled out instead of ignoring case, which would let "ſ" and the Kelvin sign
@@ -235,7 +237,7 @@ QWidget* DomainSettingsScreen::_buildErrorState() {
     column->addWidget(
         icons::label(QStringLiteral("error_outline"), 64, AppTheme::colours().danger, page), 0,
         Qt::AlignHCenter);
-    m_errorTitle = textLabel(QString(), page, 20, 700, QStringLiteral("errorTitle"));
+    m_errorTitle = ui::label(QString(), page, 20, 700, {}, QStringLiteral("errorTitle"));
     m_errorTitle->setAlignment(Qt::AlignCenter);
     column->addWidget(m_errorTitle);
     m_errorText = plainLabel(page, 14, 400, QStringLiteral("errorText"));
@@ -314,7 +316,7 @@ QWidget* DomainSettingsScreen::_buildRequestForm() {
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
     heading->addWidget(iconTile(QStringLiteral("language"), AppTheme::colours().accent, card));
-    m_formTitle = textLabel(QString(), card, 17, 700, QStringLiteral("requestFormTitle"));
+    m_formTitle = ui::label(QString(), card, 17, 700, {}, QStringLiteral("requestFormTitle"));
     heading->addWidget(m_formTitle, 1);
     column->addLayout(heading);
 
@@ -524,7 +526,7 @@ QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
     heading->setSpacing(12);
     heading->addWidget(iconTile(QStringLiteral("edit"), AppTheme::colours().accent, content));
     QLabel* title =
-        textLabel(l10n->editDomain(), content, 20, 600, QStringLiteral("editDomainTitle"));
+        ui::label(l10n->editDomain(), content, 20, 600, {}, QStringLiteral("editDomainTitle"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
     QLabel* hint =

@@ -5,7 +5,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/widgets/admin_widgets.h"
+#include "core/theme/app_theme.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "features/admin/orders/presentation/order_card.h"
 #include "features/admin/orders/presentation/order_detail_modal.h"
@@ -14,7 +17,7 @@
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
                                      adminhome::SharedList activeOrders,
@@ -25,13 +28,13 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    ScrollColumn scroll = scrollColumn(QStringLiteral("dashboardScroll"), std::move(reload));
+    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("dashboardScroll"), std::move(reload));
     // In its place before the content comes: a widget moved under another parent has its
     // whole tree styled again.
     page->addWidget(scroll.area);
     QWidget* holder = scroll.column->parentWidget();
 
-    scroll.column->addWidget(textLabel(l10n->welcome() + QStringLiteral(" 👋"), holder, 24, 700,
+    scroll.column->addWidget(ui::label(l10n->welcome() + QStringLiteral(" 👋"), holder, 24, 700, {},
                                        QStringLiteral("welcomeLabel")));
 
     struct Stat {
@@ -63,9 +66,9 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
         column->setSpacing(6);
         column->addWidget(iconCircle(stat.icon, 40, stat.color, card));
         auto* value =
-            textLabel(QString::number(stat.value), card, 28, 700, QStringLiteral("statValue"));
+            ui::label(QString::number(stat.value), card, 28, 700, {}, QStringLiteral("statValue"));
         column->addWidget(value);
-        auto* label = greyLabel(stat.label, card, 13, QStringLiteral("statLabel"));
+        auto* label = ui::label(stat.label, card, 13, 400, AppTheme::colours().secondaryText, QStringLiteral("statLabel"));
         label->setWordWrap(true);
         column->addWidget(label);
         grid->addWidget(card, index / 2, index % 2);
@@ -75,10 +78,10 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
 
     scroll.column->addSpacing(8);
     scroll.column->addWidget(
-        textLabel(l10n->activeOrders(), holder, 18, 700, QStringLiteral("activeOrdersHeading")));
+        ui::label(l10n->activeOrders(), holder, 18, 700, {}, QStringLiteral("activeOrdersHeading")));
     if (activeOrders->empty()) {
         auto* none =
-            greyLabel(l10n->noActiveOrders(), holder, 14, QStringLiteral("noActiveOrdersLabel"));
+            ui::label(l10n->noActiveOrders(), holder, 14, 400, AppTheme::colours().secondaryText, QStringLiteral("noActiveOrdersLabel"));
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(0, 24, 0, 24);
         scroll.column->addWidget(none);

@@ -16,7 +16,9 @@
 #include "core/network/settled_request.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "features/admin/home/presentation/admin_dashboard_tab.h"
 #include "features/admin/home/presentation/admin_orders_tab.h"
@@ -30,7 +32,7 @@
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 namespace {
 
@@ -106,7 +108,7 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
         QStringLiteral("dashboardNavButton"), QStringLiteral("tablesNavButton"),
         QStringLiteral("ordersNavButton"), QStringLiteral("settingsNavButton")};
     for (int i = 0; i < navNames.size(); ++i) {
-        QToolButton* button = adminwidgets::navButton(navNames[i], nav);
+        QToolButton* button = ui::navButton(navNames[i], nav);
         connect(button, &QToolButton::clicked, this, [this, i] { selectTab(i); });
         navRow->addWidget(button);
         m_navButtons.append(button);
@@ -137,7 +139,7 @@ void AdminHomeScreen::retranslate() {
                                 l10n->settings()};
     const QStringList iconNames = {QStringLiteral("dashboard"), QStringLiteral("table_restaurant"),
                                    QStringLiteral("receipt_long"), QStringLiteral("settings")};
-    adminwidgets::showNavButtons(m_navButtons, _selectedIndex, labels, iconNames);
+    ui::showNavButtons(m_navButtons, _selectedIndex, labels, iconNames);
 }
 
 void AdminHomeScreen::selectTab(int index) {

@@ -12,7 +12,9 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "core/widgets/save_outcome.h"
 #include "l10n/app_localizations.h"
 #include "ui/dialog.h"
@@ -85,7 +87,7 @@ void AdminListTab::_showMessage(QWidget* context, const QString& text) {
 
 namespace adminforms {
 
-using namespace adminwidgets;
+using namespace ui;
 
 NameForm nameForm(const QString& label, const QString& hint, const QString& text) {
     NameForm form;
@@ -93,7 +95,7 @@ NameForm nameForm(const QString& label, const QString& hint, const QString& text
     auto* column = new QVBoxLayout(form.widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(textLabel(label, form.widget, 13, 500, QStringLiteral("nameFieldLabel")));
+    column->addWidget(ui::label(label, form.widget, 13, 500, {}, QStringLiteral("nameFieldLabel")));
     form.name = new QLineEdit(text, form.widget);
     form.name->setObjectName(QStringLiteral("nameField"));
     form.name->setFont(AppTheme::font(14));
@@ -115,7 +117,7 @@ QComboBox* addCategoryChoice(NameForm& form, const QString& label, const QString
     auto* column = static_cast<QVBoxLayout*>(form.widget->layout());
     column->addSpacing(8);
     column->addWidget(
-        textLabel(label, form.widget, 13, 500, QStringLiteral("categoryChoiceLabel")));
+        ui::label(label, form.widget, 13, 500, {}, QStringLiteral("categoryChoiceLabel")));
     QComboBox* combo = choice(form.widget, QStringLiteral("categoryCombo"));
     combo->addItem(noneText);
     for (const Json& category : categories) {

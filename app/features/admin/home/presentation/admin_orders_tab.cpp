@@ -8,7 +8,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "core/widgets/admin_widgets.h"
+#include "core/theme/app_theme.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "features/admin/orders/presentation/order_card.h"
 #include "features/admin/orders/presentation/order_detail_modal.h"
@@ -17,7 +20,7 @@
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
                                adminhome::SharedList closedOrders,
@@ -40,10 +43,10 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(16, 16, 16, 16);
     headerColumn->setSpacing(4);
-    headerColumn->addWidget(textLabel(l10n->orderManagement(), header, 20, 700,
+    headerColumn->addWidget(ui::label(l10n->orderManagement(), header, 20, 700, {},
                                       QStringLiteral("orderManagementTitle")));
-    headerColumn->addWidget(greyLabel(l10n->activeOrdersCount(qint64(activeOrders->size())), header,
-                                      13, QStringLiteral("activeOrdersCountLabel")));
+    headerColumn->addWidget(ui::label(l10n->activeOrdersCount(qint64(activeOrders->size())), header,
+                                      13, 400, AppTheme::colours().secondaryText, QStringLiteral("activeOrdersCountLabel")));
     headerColumn->addSpacing(8);
     auto* counters = new QHBoxLayout;
     counters->setSpacing(8);
@@ -74,12 +77,12 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 10, 8, 10);
         boxColumn->setSpacing(2);
-        auto* value = textLabel(QString::number(counts.value(counter.status)), box, 22, 700,
+        auto* value = ui::label(QString::number(counts.value(counter.status)), box, 22, 700, {},
                                 QStringLiteral("counterValue"));
         value->setAlignment(Qt::AlignCenter);
         value->setStyleSheet(QStringLiteral("color: %1;").arg(counter.color.darker(115).name()));
         boxColumn->addWidget(value);
-        auto* label = textLabel(counter.label, box, 12, 500, QStringLiteral("counterLabel"));
+        auto* label = ui::label(counter.label, box, 12, 500, {}, QStringLiteral("counterLabel"));
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(
             QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
@@ -104,7 +107,7 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
 void AdminOrdersTab::_buildOrdersList(const adminhome::SharedList& orders, bool active,
                                       QStackedWidget* pages) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    ScrollColumn scroll = scrollColumn(
+    ui::ScrollColumn scroll = ui::scrollColumn(
         active ? QStringLiteral("activeOrdersList") : QStringLiteral("closedOrdersList"), _reload);
     scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
     // In its place before the cards come: a widget moved under another parent has its whole

@@ -9,7 +9,9 @@
 #include <type_traits>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/app_settings/presentation/about_screen.h"
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
 #include "features/admin/app_settings/presentation/language_bottom_sheet.h"
@@ -34,7 +36,7 @@
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 namespace {
 
@@ -143,7 +145,7 @@ void AdminSettingsTab::_buildSettings() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    ScrollColumn scroll = scrollColumn(QStringLiteral("settingsScroll"));
+    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("settingsScroll"));
     QWidget* holder = scroll.column->parentWidget();
 
     auto* header = new Card(holder, 1);
@@ -156,9 +158,9 @@ void AdminSettingsTab::_buildSettings() {
     auto* headerTexts = new QVBoxLayout;
     headerTexts->setSpacing(4);
     headerTexts->addWidget(
-        textLabel(l10n->settingsTitle(), header, 20, 700, QStringLiteral("settingsTitleLabel")));
+        ui::label(l10n->settingsTitle(), header, 20, 700, {}, QStringLiteral("settingsTitleLabel")));
     auto* subtitle =
-        greyLabel(l10n->settingsSubtitle(), header, 13, QStringLiteral("settingsSubtitleLabel"));
+        ui::label(l10n->settingsSubtitle(), header, 13, 400, AppTheme::colours().secondaryText, QStringLiteral("settingsSubtitleLabel"));
     subtitle->setWordWrap(true);
     headerTexts->addWidget(subtitle);
     headerRow->addLayout(headerTexts, 1);
@@ -187,7 +189,7 @@ QWidget* AdminSettingsTab::_buildSettingsSection(const Section& section,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* title =
-        textLabel((l10n->*section.title)(), box, 12, 700, QStringLiteral("settingsSectionTitle"));
+        ui::label((l10n->*section.title)(), box, 12, 700, {}, QStringLiteral("settingsSectionTitle"));
     title->setStyleSheet(QStringLiteral("color: %1; padding: 0 4px;")
                              .arg(styling::theme().colours.secondaryText.name()));
     column->addWidget(title);
@@ -220,12 +222,15 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     row->addWidget(iconCircle(item.icon, 44, tint, button));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = textLabel(titleText, button, 15, 600, QStringLiteral("settingsItemTitle"));
+    auto* title = ui::label(titleText, button, 15, 600, {}, QStringLiteral("settingsItemTitle"));
     title->setStyleSheet(
         QStringLiteral("color: %1;").arg(palette().color(QPalette::WindowText).name()));
     texts->addWidget(title);
-    auto* description = greyLabel((l10n->*item.description)(), button, 12,
+    // In the flat button that holds the row, a colour reaches the text by a style sheet only.
+    auto* description = ui::label((l10n->*item.description)(), button, 12, 400, {},
                                   QStringLiteral("settingsItemDescription"));
+    description->setStyleSheet(
+        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
     description->setWordWrap(true);
     texts->addWidget(description);
     row->addLayout(texts, 1);

@@ -9,8 +9,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/theme/app_theme.h"
 #include "core/network/api_client.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/table_model.h"
@@ -18,7 +21,7 @@
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 using namespace adminforms;
 
 AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json& categories,
@@ -35,7 +38,7 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
     connect(add, &QPushButton::clicked, this, [this] { _showAddCategoryDialog(); });
     column->addWidget(add);
 
-    ScrollColumn scroll = scrollColumn(QStringLiteral("categoriesScroll"));
+    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("categoriesScroll"));
     scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
     QWidget* holder = scroll.column->parentWidget();
     scroll.column->setSpacing(8);
@@ -53,7 +56,7 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
         line->setContentsMargins(12, 10, 8, 10);
         line->setSpacing(12);
         auto* badge =
-            textLabel(QString::number(index + 1), row, 16, 700, QStringLiteral("categoryBadge"));
+            ui::label(QString::number(index + 1), row, 16, 700, {}, QStringLiteral("categoryBadge"));
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
         badge->setProperty("badgeColor", color.name());
@@ -62,7 +65,7 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
         line->addWidget(badge);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(textLabel(model.name().value_or(l10n->categories()), row, 15, 600,
+        texts->addWidget(ui::label(model.name().value_or(l10n->categories()), row, 15, 600, {},
                                    QStringLiteral("categoryNameLabel")));
         const int count = model.id() ? adminhome::tablesInCategory(tables, *model.id()) : 0;
         auto* countChip =

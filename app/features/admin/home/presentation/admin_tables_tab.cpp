@@ -17,7 +17,9 @@
 
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/home/presentation/admin_table_categories_tab.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/table_model.h"
@@ -27,7 +29,7 @@
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 using namespace adminforms;
 
 AdminTablesTab::AdminTablesTab(const Json& tables, const Json& categories, Reload reload,
@@ -78,7 +80,7 @@ QWidget* AdminTablesTab::_buildTablesList() {
     buttons->addWidget(bulk, 1);
     column->addLayout(buttons);
 
-    ScrollColumn scroll = scrollColumn(QStringLiteral("tablesScroll"));
+    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("tablesScroll"));
     scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
     QWidget* holder = scroll.column->parentWidget();
     scroll.column->setSpacing(8);
@@ -97,12 +99,12 @@ QWidget* AdminTablesTab::_buildTablesList() {
                                    styling::theme().colours.accent, row));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(textLabel(model.name().value_or(QStringLiteral("Masa")), row, 15, 600,
+        texts->addWidget(ui::label(model.name().value_or(QStringLiteral("Masa")), row, 15, 600, {},
                                    QStringLiteral("tableNameLabel")));
         // The row shows the category the backend nested; the edit dialog goes by the id.
         if (!model.category()) {
             texts->addWidget(
-                greyLabel(l10n->uncategorized(), row, 12, QStringLiteral("uncategorizedLabel")));
+                ui::label(l10n->uncategorized(), row, 12, 400, AppTheme::colours().secondaryText, QStringLiteral("uncategorizedLabel")));
         } else {
             auto* categoryChip =
                 chip(model.categoryName().value_or(QString()), styling::theme().colours.accent, row,
@@ -196,7 +198,7 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     auto numberChoice = [&](const QString& label, const QString& objectName, int value) {
         auto* box = new QVBoxLayout;
         box->setSpacing(6);
-        box->addWidget(textLabel(label, content, 13, 500));
+        box->addWidget(ui::label(label, content, 13, 500, {}));
         QComboBox* combo = choice(content, objectName);
         for (int n = BulkTableRange::minNumber; n <= BulkTableRange::maxNumber; ++n)
             combo->addItem(QString::number(n), n);
@@ -217,7 +219,7 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     column->addLayout(numbers);
 
     column->addSpacing(4);
-    column->addWidget(textLabel(l10n->categoryDropdownLabel(), content, 13, 500));
+    column->addWidget(ui::label(l10n->categoryDropdownLabel(), content, 13, 500, {}));
     QComboBox* category = choice(content, QStringLiteral("bulkCategoryCombo"));
     category->addItem(l10n->uncategorizedAlt());
     for (const Json& entry : _categories) {
@@ -298,7 +300,7 @@ QCoro::Task<void> AdminTablesTab::_createBulkTables(int start, int end,
     row->setContentsMargins(0, 8, 0, 8);
     row->setSpacing(16);
     row->addWidget(new ProgressCircle(content, 32));
-    row->addWidget(textLabel(l10n->tablesBeingAdded(count), content, 15, 500,
+    row->addWidget(ui::label(l10n->tablesBeingAdded(count), content, 15, 500, {},
                              QStringLiteral("bulkProgressLabel")),
                    1);
     progress->setContent(content);

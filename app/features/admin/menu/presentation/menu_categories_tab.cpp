@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
 #include "ui/labels.h"
@@ -93,14 +94,14 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
     texts->addWidget(count);
     row->addLayout(texts, 1);
 
-    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), colours.accent,
+    auto* edit = ui::iconButton(QStringLiteral("edit"), colours.accent,
                                           QStringLiteral("editCategoryButton"), card);
     edit->setToolTip(l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, category] {
         if (onEdit) onEdit(category);
     });
     row->addWidget(edit);
-    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), colours.danger,
+    auto* remove = ui::iconButton(QStringLiteral("delete"), colours.danger,
                                             QStringLiteral("deleteCategoryButton"), card);
     remove->setToolTip(l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, category] {

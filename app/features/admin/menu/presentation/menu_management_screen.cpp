@@ -13,7 +13,9 @@
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "core/widgets/save_outcome.h"
 #include "features/admin/menu/presentation/menu_bulk_price_dialog.h"
 #include "features/admin/menu/presentation/menu_categories_tab.h"
@@ -85,7 +87,7 @@ MenuManagementScreen::MenuManagementScreen(QWidget* parent) : SettingsPage(paren
 
     // The tabs stay between the bar and the body, so the templates remain at hand while the
     // lists load or failed to.
-    _tabCtrl = adminwidgets::innerTabBar(QStringLiteral("menuTabBar"), this);
+    _tabCtrl = ui::innerTabBar(QStringLiteral("menuTabBar"), this);
     for (int i = 0; i < 3; ++i) _tabCtrl->addTab(QString());
     qobject_cast<QVBoxLayout*>(layout())->insertWidget(1, _tabCtrl);
 

@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
@@ -195,14 +196,14 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
                             QStringLiteral("productPrice"));
     row->addWidget(price);
 
-    auto* edit = adminwidgets::iconButton(QStringLiteral("edit"), colours.accent,
+    auto* edit = ui::iconButton(QStringLiteral("edit"), colours.accent,
                                           QStringLiteral("editProductButton"), card);
     edit->setToolTip(l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, product] {
         if (onEdit) onEdit(product);
     });
     row->addWidget(edit);
-    auto* remove = adminwidgets::iconButton(QStringLiteral("delete"), colours.danger,
+    auto* remove = ui::iconButton(QStringLiteral("delete"), colours.danger,
                                             QStringLiteral("deleteProductButton"), card);
     remove->setToolTip(l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, product] {

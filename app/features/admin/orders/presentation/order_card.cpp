@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "shared/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
@@ -31,7 +33,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     row->setSpacing(12);
 
     QLabel* icon =
-        adminwidgets::iconCircle(QStringLiteral("table_restaurant"), 44, colours.accent, this);
+        ui::iconCircle(QStringLiteral("table_restaurant"), 44, colours.accent, this);
     icon->setObjectName(QStringLiteral("orderCardIcon"));
     row->addWidget(icon);
 
@@ -40,16 +42,16 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     // A table without a name, or an order without a table, still needs a title.
-    QLabel* title = adminwidgets::textLabel(model.tableName().value_or(QStringLiteral("Masa ?")),
-                                            this, 16, 600, QStringLiteral("orderCardTitle"));
+    QLabel* title = ui::label(model.tableName().value_or(QStringLiteral("Masa ?")),
+                                            this, 16, 600, {}, QStringLiteral("orderCardTitle"));
     titleRow->addWidget(title);
     if (const Json* category = model.tableCategory()) {
         auto* chip = new PlainLabel(json::string(*category, "name").value_or(QString()), this);
         chip->setObjectName(QStringLiteral("orderCardCategoryChip"));
         chip->setFont(AppTheme::font(11, 600));
         chip->setStyleSheet(
-            QStringLiteral("background: %1; color: #B45309; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(colours.amber, 0.18)));
+            QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                .arg(rgba(colours.amber, 0.18), colours.amberText.name()));
         titleRow->addWidget(chip);
     }
     titleRow->addStretch(1);

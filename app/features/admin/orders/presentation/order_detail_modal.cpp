@@ -20,7 +20,9 @@
 #include "core/services/debug_log.h"
 #include "core/services/fiscal_service.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "features/admin/orders/domain/bill_closing.h"
 #include "features/admin/orders/domain/order_changes.h"
 #include "features/admin/orders/presentation/bill_closing_message.h"
@@ -39,7 +41,7 @@
 
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 // The sheet is as wide as a Material 3 bottom sheet may be; wider windows show the scrim
 // beside it.

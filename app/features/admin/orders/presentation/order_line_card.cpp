@@ -6,14 +6,16 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions actions,
                              QWidget* parent)
@@ -35,15 +37,15 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
 
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* name = textLabel(item.productName().value_or(l10n->productText()), this, 15, 600,
+    auto* name = ui::label(item.productName().value_or(l10n->productText()), this, 15, 600, {},
                            QStringLiteral("lineNameLabel"));
     name->setWordWrap(true);
     column->addWidget(name);
     auto* prices = new QHBoxLayout;
     prices->setSpacing(8);
     auto* unit =
-        textLabel(formatMoney(item.unitPrice()) + QStringLiteral(" × ") + QString::number(quantity),
-                  this, 13, 400, QStringLiteral("lineUnitPriceLabel"));
+        ui::label(formatMoney(item.unitPrice()) + QStringLiteral(" × ") + QString::number(quantity),
+                  this, 13, 400, {}, QStringLiteral("lineUnitPriceLabel"));
     setTextColor(unit, colours.secondary);
     prices->addWidget(unit);
     prices->addWidget(ordersheet::pill(formatMoney(item.lineTotal()), roles.success, this,
@@ -63,7 +65,7 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
                                           QStringLiteral("decrementButton"), this);
     minus->setEnabled(!busy);
     auto* count =
-        textLabel(QString::number(quantity), this, 15, 700, QStringLiteral("lineQuantityLabel"));
+        ui::label(QString::number(quantity), this, 15, 700, {}, QStringLiteral("lineQuantityLabel"));
     count->setMinimumWidth(24);
     count->setAlignment(Qt::AlignCenter);
     auto* plus = ordersheet::roundButton(QStringLiteral("add"), Qt::white, roles.success.name(),

@@ -13,7 +13,9 @@
 #include <optional>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
@@ -22,7 +24,7 @@
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 namespace {
 
@@ -118,7 +120,7 @@ QWidget* OrderProductPicker::_buildSummary(const Json& lines) {
     auto* row = new QHBoxLayout(summary);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    auto* count = textLabel(QString::number(lines.size()), summary, 15, 700,
+    auto* count = ui::label(QString::number(lines.size()), summary, 15, 700, {},
                             QStringLiteral("pickerSummaryCount"));
     count->setFixedSize(36, 36);
     count->setAlignment(Qt::AlignCenter);
@@ -127,11 +129,11 @@ QWidget* OrderProductPicker::_buildSummary(const Json& lines) {
     row->addWidget(count);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* cart = textLabel(l10n->yourCart(), summary, 12, 500);
+    auto* cart = ui::label(l10n->yourCart(), summary, 12, 500, {});
     cart->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     setTextColor(cart, green);
     texts->addWidget(cart);
-    auto* total = textLabel(formatMoney(linesTotal(lines)), summary, 17, 700,
+    auto* total = ui::label(formatMoney(linesTotal(lines)), summary, 17, 700, {},
                             QStringLiteral("pickerSummaryTotal"));
     total->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     texts->addWidget(total);
@@ -236,7 +238,7 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
     column->setSpacing(8);
     column->addStretch(1);
     if (inOrder) {
-        auto* badge = textLabel(QString::number(quantity), card, 16, 700,
+        auto* badge = ui::label(QString::number(quantity), card, 16, 700, {},
                                 QStringLiteral("productQuantityBadge"));
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
@@ -249,7 +251,7 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
         plus->setObjectName(QStringLiteral("productAddIcon"));
         column->addWidget(plus, 0, Qt::AlignHCenter);
     }
-    auto* name = textLabel(json::string(product, "name").value_or(QString()), card, 14, 600,
+    auto* name = ui::label(json::string(product, "name").value_or(QString()), card, 14, 600, {},
                            QStringLiteral("productNameLabel"));
     name->setAlignment(Qt::AlignCenter);
     name->setWordWrap(true);

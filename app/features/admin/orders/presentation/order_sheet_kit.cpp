@@ -4,7 +4,9 @@
 #include <QPushButton>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "ui/icons.h"
 #include "ui/styling.h"
 
@@ -23,7 +25,7 @@ Colours colours() {
 }
 
 QLabel* pill(const QString& text, const QColor& color, QWidget* parent, const QString& objectName) {
-    auto* label = adminwidgets::textLabel(text, parent, 12, 600, objectName);
+    auto* label = ui::label(text, parent, 12, 600, {}, objectName);
     // Qt leaves a corner square when its radius exceeds half the height: keep it below.
     label->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")

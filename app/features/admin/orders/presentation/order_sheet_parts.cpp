@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
@@ -18,7 +20,7 @@
 
 namespace ordersheet {
 
-using namespace adminwidgets;
+using namespace ui;
 
 namespace {
 // The row at the top of the sheet, under its handle: the order's or the product picker's.
@@ -41,21 +43,21 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     row->addWidget(iconCircle(QStringLiteral("table_restaurant"), 48, roles.accent, header, 0.12));
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    column->addWidget(textLabel(model.tableName().value_or(l10n->tableLabel()), header, 20, 700,
+    column->addWidget(ui::label(model.tableName().value_or(l10n->tableLabel()), header, 20, 700, {},
                                 QStringLiteral("sheetTitleLabel")));
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
     if (const Json* category = model.tableCategory()) {
-        auto* chip = textLabel(json::string(*category, "name").value_or(QString()), header, 11, 600,
+        auto* chip = ui::label(json::string(*category, "name").value_or(QString()), header, 11, 600, {},
                                QStringLiteral("categoryChip"));
         chip->setStyleSheet(
-            QStringLiteral("background: %1; color: #B45309; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(roles.amber, 0.18)));
+            QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                .arg(rgba(roles.amber, 0.18), roles.amberText.name()));
         chips->addWidget(chip);
     }
     if (model.user()) {
         chips->addWidget(icons::label(QStringLiteral("person"), 14, shades.secondary, header));
-        auto* waiter = textLabel(model.userName().value_or(l10n->waiter()), header, 12, 400,
+        auto* waiter = ui::label(model.userName().value_or(l10n->waiter()), header, 12, 400, {},
                                  QStringLiteral("waiterLabel"));
         setTextColor(waiter, shades.secondary);
         chips->addWidget(waiter);
@@ -75,7 +77,7 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     pillRow->setContentsMargins(10, 5, 12, 5);
     pillRow->setSpacing(6);
     pillRow->addWidget(icons::label(info.icon, 16, info.color, statusPill));
-    auto* pillText = textLabel(info.label, statusPill, 13, 600, QStringLiteral("statusPillLabel"));
+    auto* pillText = ui::label(info.label, statusPill, 13, 600, {}, QStringLiteral("statusPillLabel"));
     pillText->setStyleSheet(QStringLiteral("color: %1;").arg(info.color.name()));
     pillRow->addWidget(pillText);
     row->addWidget(statusPill, 0, Qt::AlignVCenter);
@@ -101,7 +103,7 @@ QWidget* pickerHeader(std::function<void()> back, QWidget* context) {
     });
     row->addWidget(button);
     row->addWidget(
-        textLabel(l10n->selectProduct(), header, 18, 700, QStringLiteral("sheetTitleLabel")), 1);
+        ui::label(l10n->selectProduct(), header, 18, 700, {}, QStringLiteral("sheetTitleLabel")), 1);
     return header;
 }
 
@@ -116,7 +118,7 @@ QWidget* addProductsBar(std::function<void()> open, QWidget* parent) {
     row->setSpacing(8);
     row->addStretch(1);
     row->addWidget(icons::label(QStringLiteral("add"), 20, Qt::white, add));
-    auto* text = textLabel(l10n->addProducts(), add, 14, 600, QStringLiteral("buttonText"));
+    auto* text = ui::label(l10n->addProducts(), add, 14, 600, {}, QStringLiteral("buttonText"));
     text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     row->addWidget(text);
     row->addStretch(1);
@@ -134,7 +136,7 @@ QWidget* emptyBasket(QWidget* parent) {
     column->addStretch(1);
     column->addWidget(icons::label(QStringLiteral("shopping_basket"), 56, shades.muted, empty), 0,
                       Qt::AlignHCenter);
-    auto* text = textLabel(AppLocalizations::of(parent)->cartEmpty(), empty, 15, 500,
+    auto* text = ui::label(AppLocalizations::of(parent)->cartEmpty(), empty, 15, 500, {},
                            QStringLiteral("cartEmptyLabel"));
     setTextColor(text, shades.muted);
     column->addWidget(text, 0, Qt::AlignHCenter);
@@ -157,10 +159,10 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(
-        textLabel(l10n->total(), footer, 18, 600, QStringLiteral("footerTotalTitle")));
+        ui::label(l10n->total(), footer, 18, 600, {}, QStringLiteral("footerTotalTitle")));
     totals->addStretch(1);
     auto* amount =
-        textLabel(formatMoney(total), footer, 22, 700, QStringLiteral("footerTotalLabel"));
+        ui::label(formatMoney(total), footer, 22, 700, {}, QStringLiteral("footerTotalLabel"));
     amount->setStyleSheet(QStringLiteral("color: %1;").arg(roles.success.name()));
     totals->addWidget(amount);
     column->addLayout(totals);

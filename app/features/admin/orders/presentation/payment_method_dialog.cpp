@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "shared/models/order_model.h"
 #include "ui/dialog.h"
@@ -15,7 +17,7 @@
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 namespace paymentdialog {
 
@@ -33,7 +35,7 @@ QPushButton* _buildPaymentOption(const QString& method, const QString& label, co
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     row->addWidget(iconCircle(icon, 40, colour, option, 0.15));
-    auto* text = textLabel(label, option, 16, 600, QStringLiteral("paymentOptionLabel"));
+    auto* text = ui::label(label, option, 16, 600, {}, QStringLiteral("paymentOptionLabel"));
     // The button's own rule would colour it as a button's text.
     text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                             .arg(styling::theme().textPrimary.name()));
@@ -58,7 +60,7 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
     title->setSpacing(10);
     title->addWidget(icons::label(QStringLiteral("payment"), 28, colours.billTeal, content));
     // The payment texts are fixed: the cash desk's wording, whatever the interface language.
-    title->addWidget(textLabel(QStringLiteral("Ödeme Yöntemi"), content, 20, 600,
+    title->addWidget(ui::label(QStringLiteral("Ödeme Yöntemi"), content, 20, 600, {},
                                QStringLiteral("paymentDialogTitle")),
                      1);
     column->addLayout(title);

@@ -9,9 +9,12 @@
 
 #include <exception>
 
+#include "core/theme/app_theme.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "core/widgets/save_outcome.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/qr_code_model.h"
@@ -23,7 +26,7 @@
 #include "ui/plain_label.h"
 #include "ui/styling.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 namespace {
 
@@ -80,7 +83,7 @@ void paintTile(QPushButton* button, bool chosen, const QColor& color) {
 }
 
 QLabel* fieldLabel(const QString& text, QWidget* parent, const QString& objectName) {
-    return textLabel(text, parent, 13, 600, objectName);
+    return ui::label(text, parent, 13, 600, {}, objectName);
 }
 
 }  // namespace
@@ -103,8 +106,8 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(12);
     // Editing says so in the system's own fixed word.
-    column->addWidget(textLabel(model ? QStringLiteral("Düzenle") : l10n->newDaVavi(), this, 20,
-                                700, QStringLiteral("qrFormTitle")));
+    column->addWidget(ui::label(model ? QStringLiteral("Düzenle") : l10n->newDaVavi(), this, 20,
+                                700, {}, QStringLiteral("qrFormTitle")));
 
     column->addWidget(fieldLabel(l10n->daVaviName(), this, QStringLiteral("nameFieldLabel")));
     m_name = new QLineEdit(model ? model->name() : QString(), this);
@@ -149,11 +152,13 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
         chip->setText(json::string(category, "name").value_or(QString()));
         chip->setFont(AppTheme::font(13, 500));
         chip->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; color: #334155; border: 1px "
-                           "solid #CBD5E1; border-radius: 14px; padding: 5px 12px; }"
+            QStringLiteral("QPushButton { background: transparent; color: %3; border: 1px "
+                           "solid %4; border-radius: 14px; padding: 5px 12px; }"
                            "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
                 .arg(rgba(styling::theme().colours.violet, 0.15),
-                     styling::theme().colours.violet.darker(120).name()));
+                     styling::theme().colours.violet.darker(120).name(),
+                     styling::theme().colours.outlineText.name(),
+                     styling::theme().colours.outline.name()));
         const qint64 categoryId = *id;
         connect(chip, &QPushButton::toggled, this,
                 [this, categoryId](bool on) { _toggleCategory(categoryId, on); });

@@ -10,7 +10,9 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "core/widgets/save_outcome.h"
 #include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/qr/domain/qr_answers.h"
@@ -30,7 +32,7 @@
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("qrCodesScreen"));
@@ -232,7 +234,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     const QString subtitle =
         general ? l10n->fullMenu()
                 : QString::number(model.categories().size()) + QStringLiteral(" kategori");
-    auto* sub = textLabel(subtitle, card, 13, 500, QStringLiteral("qrSubtitleLabel"));
+    auto* sub = ui::label(subtitle, card, 13, 500, {}, QStringLiteral("qrSubtitleLabel"));
     sub->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     texts->addWidget(sub);
     top->addLayout(texts, 1);
@@ -273,9 +275,9 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     footer->setObjectName(QStringLiteral("qrFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
     footer->setStyleSheet(
-        QStringLiteral("QFrame#qrFooter { background: #F8FAFC; border-top: 1px "
-                       "solid #E2E8F0; border-bottom-left-radius: 12px; "
-                       "border-bottom-right-radius: 12px; }"));
+        QStringLiteral("QFrame#qrFooter { background: %1; border-top: 1px solid %2;"
+                       " border-bottom-left-radius: 12px; border-bottom-right-radius: 12px; }")
+            .arg(AppTheme::colours().fillSlatePale.name(), AppTheme::colours().borderSlate.name()));
     auto* strip = new QHBoxLayout(footer);
     strip->setContentsMargins(8, 4, 4, 4);
     strip->setSpacing(6);

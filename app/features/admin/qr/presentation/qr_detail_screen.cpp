@@ -22,7 +22,9 @@
 #include "core/di/injection.h"
 #include "core/images/network_image_cache.h"
 #include "core/services/domain_subscription_service.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/qr/domain/qr_address.h"
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "features/admin/widgets/settings_page.h"
@@ -34,7 +36,7 @@
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 namespace {
 
@@ -166,7 +168,7 @@ void QrDetailScreen::_rebuild() {
     const bool general = model.isGeneral();
     const QString address = _qrUrl();
 
-    ScrollColumn scroll = scrollColumn(QStringLiteral("qrDetailScroll"));
+    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("qrDetailScroll"));
     QWidget* holder = scroll.column->parentWidget();
     holder->setMaximumWidth(560);
     scroll.column->setSpacing(16);
@@ -184,8 +186,8 @@ void QrDetailScreen::_rebuild() {
     typeRow->addWidget(icons::label(
         general ? QStringLiteral("menu_book") : QStringLiteral("category"), 22, typeColor, header));
     // A category menu is named by the system's own fixed words.
-    auto* typeText = textLabel(general ? l10n->fullMenu() : QStringLiteral("Kategori Menüsü"),
-                               header, 15, 600, QStringLiteral("qrTypeLabel"));
+    auto* typeText = ui::label(general ? l10n->fullMenu() : QStringLiteral("Kategori Menüsü"),
+                               header, 15, 600, {}, QStringLiteral("qrTypeLabel"));
     typeText->setStyleSheet(QStringLiteral("color: %1;").arg(typeColor.name()));
     typeRow->addWidget(typeText);
     typeRow->addStretch(1);
@@ -211,10 +213,11 @@ void QrDetailScreen::_rebuild() {
     captureColumn->addWidget(code, 0, Qt::AlignHCenter);
     auto* captureName = centredText(_restaurantName, capture, 18, 700,
                                     QStringLiteral("captureRestaurantNameLabel"));
-    captureName->setStyleSheet(QStringLiteral("color: #0F172A;"));
+    captureName->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppTheme::colours().inkSlate.name()));
     captureColumn->addWidget(captureName);
     auto* scan =
-        textLabel(l10n->scanToViewMenu(), capture, 13, 400, QStringLiteral("scanToViewMenuLabel"));
+        ui::label(l10n->scanToViewMenu(), capture, 13, 400, {}, QStringLiteral("scanToViewMenuLabel"));
     scan->setAlignment(Qt::AlignCenter);
     scan->setStyleSheet(
         QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
@@ -253,7 +256,7 @@ void QrDetailScreen::_rebuild() {
         badgeRow->addStretch(1);
         badgeRow->addWidget(
             icons::label(QStringLiteral("verified"), 20, styling::theme().colours.success, badge));
-        auto* badgeText = textLabel(l10n->customDomainActive(), badge, 13, 600,
+        auto* badgeText = ui::label(l10n->customDomainActive(), badge, 13, 600, {},
                                     QStringLiteral("customDomainActiveLabel"));
         badgeText->setStyleSheet(
             QStringLiteral("color: %1;").arg(styling::theme().colours.success.darker(130).name()));
@@ -285,7 +288,7 @@ void QrDetailScreen::_rebuild() {
     saveRow->addStretch(1);
     saveRow->addWidget(
         icons::label(QStringLiteral("save"), 20, styling::theme().colours.accent, save));
-    auto* saveText = textLabel(l10n->save(), save, 15, 600, QStringLiteral("buttonText"));
+    auto* saveText = ui::label(l10n->save(), save, 15, 600, {}, QStringLiteral("buttonText"));
     saveText->setStyleSheet(
         QStringLiteral("color: %1;").arg(styling::theme().colours.accent.name()));
     saveRow->addWidget(saveText);

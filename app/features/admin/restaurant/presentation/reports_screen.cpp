@@ -10,7 +10,9 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "l10n/app_localizations.h"
 #include "shared/models/order_model.h"
@@ -22,7 +24,7 @@
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 ReportsScreen::ReportsScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("reportsScreen"));
@@ -128,7 +130,7 @@ void ReportsScreen::_rebuild() {
     }
     if (!_dashboard.staffStats.empty()) {
         m_column->addSpacing(8);
-        m_column->addWidget(textLabel(l10n->staffPerformance(), m_holder, 18, 700,
+        m_column->addWidget(ui::label(l10n->staffPerformance(), m_holder, 18, 700, {},
                                       QStringLiteral("staffPerformanceLabel")));
         for (const Json& entry : _dashboard.staffStats)
             m_column->addWidget(_buildStaffCard(entry, m_holder));
@@ -155,9 +157,10 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
     square->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 12px;").arg(tint.name(QColor::HexArgb)));
     row->addWidget(square);
-    auto* labelText = textLabel(label, card, 14, 500, QStringLiteral("statLabel"));
+    auto* labelText = ui::label(label, card, 14, 500, {}, QStringLiteral("statLabel"));
     labelText->setWordWrap(true);
-    labelText->setStyleSheet(QStringLiteral("color: #475569;"));
+    labelText->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppTheme::colours().fieldLabel.name()));
     row->addWidget(labelText, 1);
     auto* valueText = outsideText(value, card, 24, 700, QStringLiteral("statValue"));
     valueText->setLayoutDirection(Qt::LeftToRight);
@@ -226,7 +229,7 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     texts->setSpacing(2);
     auto* nameLabel = outsideText(name, card, 15, 600, QStringLiteral("staffNameLabel"));
     texts->addWidget(nameLabel);
-    auto* role = textLabel(admin ? QStringLiteral("Admin") : l10n->waiter(), card, 12, 600,
+    auto* role = ui::label(admin ? QStringLiteral("Admin") : l10n->waiter(), card, 12, 600, {},
                            QStringLiteral("staffRoleLabel"));
     role->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     texts->addWidget(role);
@@ -270,12 +273,12 @@ void ReportsScreen::_showOccupiedTables() {
         icons::label(QStringLiteral("event_seat"), 24, AppTheme::colours().purple, content));
     // The sheet's own fixed heading, counting the entries it lists.
     header->addWidget(
-        textLabel(QStringLiteral("Dolu Masalar (%1)").arg(_dashboard.occupiedTables.size()),
-                  content, 18, 700, QStringLiteral("occupiedTablesHeader")),
+        ui::label(QStringLiteral("Dolu Masalar (%1)").arg(_dashboard.occupiedTables.size()),
+                  content, 18, 700, {}, QStringLiteral("occupiedTablesHeader")),
         1);
     column->addLayout(header);
     if (_dashboard.occupiedTables.empty()) {
-        auto* none = textLabel(l10n->noOccupiedTables(), content, 14, 400,
+        auto* none = ui::label(l10n->noOccupiedTables(), content, 14, 400, {},
                                QStringLiteral("noOccupiedTablesLabel"));
         none->setStyleSheet(
             QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()));

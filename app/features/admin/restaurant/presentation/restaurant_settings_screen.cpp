@@ -14,7 +14,9 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/restaurant/presentation/logo_avatar.h"
 #include "l10n/app_localizations.h"
@@ -26,7 +28,7 @@
 #include "ui/switch.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 RestaurantSettingsScreen::RestaurantSettingsScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("restaurantSettingsScreen"));
@@ -114,7 +116,7 @@ QLineEdit* RestaurantSettingsScreen::_field(const SettingsColumn& form, const QS
                                             const QString& icon, bool required, QLabel** label) {
     QWidget* holder = form.holder;
     QVBoxLayout* layout = form.column;
-    *label = textLabel(QString(), holder, 13, 500, objectName + QStringLiteral("Label"));
+    *label = ui::label(QString(), holder, 13, 500, {}, objectName + QStringLiteral("Label"));
     layout->addWidget(*label);
     auto* edit = new QLineEdit(holder);
     edit->setObjectName(objectName);
@@ -126,7 +128,7 @@ QLineEdit* RestaurantSettingsScreen::_field(const SettingsColumn& form, const QS
         // "restaurantNameField" -> "restaurantNameError"
         const QString base =
             objectName.endsWith(QLatin1String("Field")) ? objectName.chopped(5) : objectName;
-        m_nameError = textLabel(QString(), holder, 12, 500, base + QStringLiteral("Error"));
+        m_nameError = ui::label(QString(), holder, 12, 500, {}, base + QStringLiteral("Error"));
         m_nameError->setStyleSheet(
             QStringLiteral("color: %1;").arg(AppTheme::colours().danger.name()));
         m_nameError->hide();
@@ -165,7 +167,7 @@ void RestaurantSettingsScreen::_buildForm() {
         m_avatar->showFile(*_pickedLogo);
     else if (_logo)
         m_avatar->showAddress(ApiConstants::imageUrl(*_logo));
-    m_addLogo = textLabel(QString(), holder, 13, 400, QStringLiteral("addLogoLabel"));
+    m_addLogo = ui::label(QString(), holder, 13, 400, {}, QStringLiteral("addLogoLabel"));
     m_addLogo->setAlignment(Qt::AlignCenter);
     m_addLogo->setStyleSheet(
         QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()));
@@ -195,11 +197,11 @@ void RestaurantSettingsScreen::_buildForm() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_switchTitle =
-        textLabel(QString(), switchCard, 15, 600, QStringLiteral("customerCanOrderLabel"));
+        ui::label(QString(), switchCard, 15, 600, {}, QStringLiteral("customerCanOrderLabel"));
     m_switchTitle->setWordWrap(true);
     texts->addWidget(m_switchTitle);
     m_switchSubtitle =
-        textLabel(QString(), switchCard, 12, 400, QStringLiteral("directOrderFromQRLabel"));
+        ui::label(QString(), switchCard, 12, 400, {}, QStringLiteral("directOrderFromQRLabel"));
     m_switchSubtitle->setWordWrap(true);
     m_switchSubtitle->setStyleSheet(
         QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));

@@ -9,12 +9,14 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "l10n/app_localizations.h"
 #include "ui/busy_button.h"
 #include "ui/styling.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 namespace {
 
@@ -48,17 +50,17 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    m_title = textLabel(QString(), this, 20, 700, QStringLiteral("staffFormTitle"));
+    m_title = ui::label(QString(), this, 20, 700, {}, QStringLiteral("staffFormTitle"));
     column->addWidget(m_title);
     column->addSpacing(4);
 
-    m_nameLabel = textLabel(QString(), this, 13, 500, QStringLiteral("fullNameLabel"));
+    m_nameLabel = ui::label(QString(), this, 13, 500, {}, QStringLiteral("fullNameLabel"));
     column->addWidget(m_nameLabel);
     m_name = field(json::string(fields, "name").value_or(QString()),
                    QStringLiteral("fullNameField"), this);
     column->addWidget(m_name);
 
-    m_phoneLabel = textLabel(QString(), this, 13, 500, QStringLiteral("phoneLabel"));
+    m_phoneLabel = ui::label(QString(), this, 13, 500, {}, QStringLiteral("phoneLabel"));
     column->addWidget(m_phoneLabel);
     m_phone = field(json::string(fields, "phone").value_or(QString()), QStringLiteral("phoneField"),
                     this);
@@ -68,7 +70,7 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     column->addWidget(m_phone);
 
-    m_roleLabel = textLabel(QString(), this, 13, 500, QStringLiteral("roleLabel"));
+    m_roleLabel = ui::label(QString(), this, 13, 500, {}, QStringLiteral("roleLabel"));
     column->addWidget(m_roleLabel);
     m_role = new QComboBox(this);
     m_role->setObjectName(QStringLiteral("roleCombo"));
@@ -91,7 +93,7 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
         m_sendPassword->setChecked(false);
         m_sendPassword->setFont(AppTheme::font(15, 500));
         m_sendPasswordHint =
-            textLabel(QString(), this, 12, 400, QStringLiteral("sendNewPasswordHint"));
+            ui::label(QString(), this, 12, 400, {}, QStringLiteral("sendNewPasswordHint"));
         m_sendPasswordHint->setWordWrap(true);
         m_sendPasswordHint->setStyleSheet(
             QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));

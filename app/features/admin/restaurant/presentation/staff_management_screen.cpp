@@ -13,7 +13,9 @@
 #include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "core/widgets/save_outcome.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
@@ -27,7 +29,7 @@
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 
 namespace {
 

@@ -59,9 +59,9 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         // step it, as do the arrow keys, typing and the wheel.
         part.box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         part.box->setStyleSheet(QStringLiteral("QSpinBox { padding: 4px 8px; border: none; "
-                                               "border-radius: 8px; background: #EEF2FF;"
+                                               "border-radius: 8px; background: %2;"
                                                " color: %1; }")
-                                    .arg(ink.name()));
+                                    .arg(ink.name(), AppTheme::colours().accentPale.name()));
         // As tall and wide as two digits of its font, with the padding around them.
         const QFontMetrics metrics(part.box->font());
         part.box->setMinimumSize(qMax(110, metrics.horizontalAdvance(QStringLiteral("00")) + 40),

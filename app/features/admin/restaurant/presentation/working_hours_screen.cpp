@@ -13,7 +13,9 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "features/admin/restaurant/presentation/time_picker_dialog.h"
 #include "l10n/app_localizations.h"
 #include "ui/icons.h"
@@ -21,7 +23,7 @@
 #include "ui/switch.h"
 #include "ui/widgets.h"
 
-using namespace adminwidgets;
+using namespace ui;
 using workinghours::DayHours;
 
 namespace {
@@ -150,7 +152,7 @@ void WorkingHoursScreen::_buildForm() {
     infoRow->setSpacing(12);
     infoRow->addWidget(
         icons::label(QStringLiteral("info_outline"), 22, AppTheme::colours().warning, info));
-    m_info = textLabel(QString(), info, 14, 500, QStringLiteral("defaultHoursInfoLabel"));
+    m_info = ui::label(QString(), info, 14, 500, {}, QStringLiteral("defaultHoursInfoLabel"));
     m_info->setWordWrap(true);
     m_info->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
                               .arg(AppTheme::colours().warning.darker(150).name()));
@@ -164,7 +166,7 @@ void WorkingHoursScreen::_buildForm() {
     customRow->setSpacing(12);
     customRow->addWidget(
         icons::label(QStringLiteral("tune"), 24, AppTheme::colours().accent, customCard));
-    m_customLabel = textLabel(QString(), customCard, 15, 600, QStringLiteral("customHoursLabel"));
+    m_customLabel = ui::label(QString(), customCard, 15, 600, {}, QStringLiteral("customHoursLabel"));
     m_customLabel->setWordWrap(true);
     customRow->addWidget(m_customLabel, 1);
     m_customSwitch = new ToggleSwitch(customCard);
@@ -188,7 +190,7 @@ void WorkingHoursScreen::_buildForm() {
         row->setSpacing(12);
         auto* left = new QVBoxLayout;
         left->setSpacing(4);
-        day.name = textLabel(QString(), day.card, 15, 600, QStringLiteral("dayNameLabel"));
+        day.name = ui::label(QString(), day.card, 15, 600, {}, QStringLiteral("dayNameLabel"));
         left->addWidget(day.name);
         auto* closedRow = new QHBoxLayout;
         closedRow->setSpacing(6);
@@ -201,13 +203,13 @@ void WorkingHoursScreen::_buildForm() {
         });
         closedRow->addWidget(day.closedBox);
         day.closedBoxLabel =
-            textLabel(QString(), day.card, 13, 500, QStringLiteral("closedBoxLabel"));
+            ui::label(QString(), day.card, 13, 500, {}, QStringLiteral("closedBoxLabel"));
         closedRow->addWidget(day.closedBoxLabel);
         closedRow->addStretch(1);
         left->addLayout(closedRow);
         row->addLayout(left, 1);
 
-        day.closedLabel = textLabel(QString(), day.card, 15, 700, QStringLiteral("closedLabel"));
+        day.closedLabel = ui::label(QString(), day.card, 15, 700, {}, QStringLiteral("closedLabel"));
         day.closedLabel->setStyleSheet(
             QStringLiteral("color: %1;").arg(AppTheme::colours().closedRed.name()));
         row->addWidget(day.closedLabel);

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/styling.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 constexpr int kSlide = 20;
 const QString kWhiteFlag = QStringLiteral("\U0001F3F3\uFE0F");
@@ -94,7 +96,7 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     flag->setFont(flagFont);
     flag->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 12px; border: none;")
-            .arg(translated ? rgba(colours.success, 0.12) : QStringLiteral("#F3F4F6")));
+            .arg(translated ? rgba(colours.success, 0.12) : colours.neutralFill.name()));
     row->addWidget(flag);
 
     auto* texts = new QVBoxLayout;
@@ -118,8 +120,9 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     badge->setObjectName(QStringLiteral("codeBadge"));
     badge->setFont(AppTheme::font(10, 600));
     badge->setStyleSheet(
-        QStringLiteral("color: #4B5563; background: #F3F4F6; border: none; border-radius: 4px; "
-                       "padding: 1px 5px;"));
+        QStringLiteral("color: %1; background: %2; border: none; border-radius: 4px; "
+                       "padding: 1px 5px;")
+            .arg(colours.neutralText.name(), colours.neutralFill.name()));
     second->addWidget(badge);
     second->addStretch(1);
     texts->addLayout(second);
@@ -158,7 +161,7 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
         pillRow->addWidget(icons::label(QStringLiteral("auto_awesome"), 16,
                                         styling::theme().colours.accent, pill));
         auto* pillText =
-            textLabel(labels.translate, pill, 12, 600, QStringLiteral("translatePillLabel"));
+            ui::label(labels.translate, pill, 12, 600, {}, QStringLiteral("translatePillLabel"));
         pillText->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
                                     .arg(styling::theme().colours.accent.name()));
         pillRow->addWidget(pillText);

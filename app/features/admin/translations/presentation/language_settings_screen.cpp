@@ -15,7 +15,9 @@
 #include "core/network/api_client.h"
 #include "core/text/search_match.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/scroll_column.h"
+#include "ui/labels.h"
 #include "core/widgets/save_outcome.h"
 #include "features/admin/translations/domain/language_answers.h"
 #include "features/admin/translations/presentation/language_card.h"
@@ -33,7 +35,7 @@
 
 namespace {
 
-using namespace adminwidgets;
+using namespace ui;
 
 constexpr int kExpanded = 200;
 constexpr int kCollapsed = 56;
@@ -57,7 +59,7 @@ QWidget* dialogTitle(const QString& icon, const QColor& color, const QString& te
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(icons::label(icon, 26, color, title));
-    row->addWidget(textLabel(text, title, 20, 600, QStringLiteral("dialogTitle")), 1);
+    row->addWidget(ui::label(text, title, 20, 600, {}, QStringLiteral("dialogTitle")), 1);
     return title;
 }
 
@@ -96,10 +98,10 @@ void SearchBarDelegate::build(const Widgets& bar) const {
                        QLatin1Char(')'));
     second->setFullText(QStringLiteral("✅ ") + texts->translatedLanguages() + QStringLiteral(" (") +
                         QString::number(translatedCount) + QLatin1Char(')'));
-    const QString selected = QStringLiteral(
-        "QPushButton { background: white; color: #111827; font-weight: 600; border: none; "
-        "border-radius: 8px; "
-        "padding: 0 8px; }");
+    const QString selected =
+        QStringLiteral("QPushButton { background: white; color: %1; font-weight: 600; border: none; "
+                       "border-radius: 8px; padding: 0 8px; }")
+            .arg(AppTheme::colours().inkText.name());
     const QString plain =
         QStringLiteral(
             "QPushButton { background: transparent; color: %1; font-weight: 400; border: none; "
@@ -272,7 +274,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     content->setStyleSheet(
         QStringLiteral("QWidget#translationsContent { background: %1; }").arg(pageGrey.name()));
     QWidget* holder =
-        widthHolder(content, kSettingsPageWidth, QMargins(0, m_header->contentTopSpace(), 0, 0));
+        ui::widthHolder(content, kSettingsPageWidth, QMargins(0, m_header->contentTopSpace(), 0, 0));
     m_cardHolder = holder;
     auto* holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(16, 4, 16, 24);
@@ -285,7 +287,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_emptyIcon = new QLabel(m_emptyState);
     m_emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(m_emptyIcon);
-    m_emptyText = textLabel(QString(), m_emptyState, 15, 500, QStringLiteral("emptyText"));
+    m_emptyText = ui::label(QString(), m_emptyState, 15, 500, {}, QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setStyleSheet(
         QStringLiteral("color: %1;").arg(styling::theme().colours.hintText.name()));

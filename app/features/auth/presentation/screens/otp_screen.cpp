@@ -106,9 +106,9 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     m_errorBox->setWordWrap(true);
     m_errorBox->setFont(AppTheme::font(14));
     m_errorBox->setStyleSheet(
-        QStringLiteral("QLabel#errorBox { background: %1; color: #991B1B; border-radius: 8px; "
+        QStringLiteral("QLabel#errorBox { background: %1; color: %2; border-radius: 8px; "
                        "padding: 12px; }")
-            .arg(AppTheme::colours().dangerTint.name()));
+            .arg(AppTheme::colours().dangerTint.name(), AppTheme::colours().dangerText.name()));
     m_errorBox->hide();
     column->addWidget(m_errorBox);
 

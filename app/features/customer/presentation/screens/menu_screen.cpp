@@ -243,13 +243,13 @@ QString menuStyleSheet(const ThemeData& theme) {
                "QToolButton#addToCartButton { border: none; border-radius: 22px; background: "
                "transparent; }"
                "QToolButton#addToCartButton:hover { background: %3; }"
-               "QLabel#callWaiterStrip { background: #FFF3E0; color: #E65100; border: 1px solid "
-               "#FFB74D;"
+               "QLabel#callWaiterStrip { background: %7; color: %8; border: 1px solid %9;"
                " border-radius: 8px; padding: 12px 14px; font-size: 14px; }")
         .arg(primary.name(), colours.mutedText.name(),
              QColor(primary.red(), primary.green(), primary.blue(), 28).name(QColor::HexArgb),
              theme.textPrimary.name(), theme.textSecondary.name(),
-             theme.dark ? QStringLiteral("#334155") : colours.border.name());
+             (theme.dark ? colours.borderNight : colours.border).name(), colours.callTint.name(),
+             colours.callText.name(), colours.callBorder.name());
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "core/network/api_client.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/admin_widgets.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "core/widgets/save_outcome.h"
 #include "features/editor/domain/editor_rules.h"
 #include "features/editor/presentation/widgets/editor_categories_tab.h"
@@ -140,10 +142,10 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     // shown as empty ones.
     m_states = LoadStatePages::addTo(m_body);
     m_states.errorText->setFont(AppTheme::font(15));
-    // The padding under the text with the pages' gap keeps the retry where it always was.
-    m_states.errorText->setStyleSheet(QStringLiteral("color: %1; padding: 24px 24px %2px 24px;")
-                                          .arg(colours.danger.name().toUpper())
-                                          .arg(24 + m_states.errorPage->layout()->spacing() - 16));
+    // The editor's failure reads larger and is padded 24 round but at its foot, where the
+    // shared page's gap before the retry makes up the rest.
+    m_states.errorText->setStyleSheet(
+        QStringLiteral("color: %1; padding: 24px 24px 8px 24px;").arg(colours.danger.name().toUpper()));
     connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
     m_states.retryButton->setCursor(Qt::PointingHandCursor);
 
@@ -168,7 +170,7 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     const QStringList navNames = {QStringLiteral("categoriesNavButton"),
                                   QStringLiteral("productsNavButton")};
     for (int i = 0; i < navNames.size(); ++i) {
-        QToolButton* button = adminwidgets::navButton(navNames[i], nav);
+        QToolButton* button = ui::navButton(navNames[i], nav);
         connect(button, &QToolButton::clicked, this, [this, i] { selectTab(i); });
         navRow->addWidget(button);
         m_navButtons.append(button);
@@ -255,7 +257,7 @@ void EditorHomeScreen::retranslate() {
     m_bulkPriceAction->setEnabled(static_cast<bool>(bulkPricePage()));
     const QStringList labels = {l10n->categories(), l10n->products()};
     const QStringList iconNames = {QStringLiteral("category"), QStringLiteral("restaurant_menu")};
-    adminwidgets::showNavButtons(m_navButtons, _selectedIndex, labels, iconNames);
+    ui::showNavButtons(m_navButtons, _selectedIndex, labels, iconNames);
 }
 
 void EditorHomeScreen::selectTab(int index) {
@@ -573,6 +575,16 @@ void EditorHomeScreen::_openPage(const PageFactory& factory) {
     if (!page) return;
     // Whatever was done there, the lists are loaded again once the page is closed.
     connect(page, &QObject::destroyed, this, [this] { _loadData(); });
+    // The page asks to close; it goes only while it is the one on top (a late answer after
+    // the person left it closes nothing).
+    const auto close = [page] {
+        GoRouter* router = AppRouter::router();
+        if (router->currentPage() == page) router->pop();
+    };
+    if (auto* bulk = qobject_cast<BulkPriceScreen*>(page))
+        connect(bulk, &BulkPriceScreen::closeRequested, page, close);
+    else if (auto* templates = qobject_cast<TemplateMenuScreen*>(page))
+        connect(templates, &TemplateMenuScreen::closeRequested, page, close);
     AppRouter::router()->push(page);
 }
 

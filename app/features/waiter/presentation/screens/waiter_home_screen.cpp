@@ -49,12 +49,13 @@ QString screenStyleSheet() {
                "QLabel#errorText { color: %1; }"
                "QPushButton[chip=\"true\"] { background: palette(base); color: palette(text);"
                " border: 1px solid %2; border-radius: 14px; padding: 6px 14px; }"
-               "QPushButton[chip=\"true\"]:checked { background: #E0E7FF; color: #3730A3;"
+               "QPushButton[chip=\"true\"]:checked { background: %6; color: %7;"
                " border: 1px solid %3; font-weight: 600; }"
                "QLabel#tableStateLabel[open=\"false\"] { color: %4; }"
                "QLabel#tableTotalLabel { color: %5; }")
         .arg(colours.danger.name(), colours.pictureFill.name(), colours.accent.name(),
-             colours.mutedText.name(), colours.success.name());
+             colours.mutedText.name(), colours.success.name(), colours.accentTint.name(),
+             colours.accentDark.name());
 }
 
 QCoro::Task<void> nothingToDo() {

@@ -86,7 +86,7 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
     setObjectName(QStringLiteral("productPicker"));
     const ColourRoles& colours = AppTheme::colours();
     setStyleSheet(
-        QStringLiteral("QWidget#currentOrderBox { background: #EEF2FF; border-radius: 12px; }"
+        QStringLiteral("QWidget#currentOrderBox { background: %5; border-radius: 12px; }"
                        "QWidget#productCard { background: palette(base); border: 1px solid "
                        "%1; border-radius: 12px; }"
                        "QLabel#productPriceLabel { color: %2; }"
@@ -96,7 +96,7 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
                        "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; "
                        "font-weight: 600; }")
             .arg(colours.border.name(), colours.success.name(), colours.hintText.name(),
-                 colours.accent.name()));
+                 colours.accent.name(), colours.accentPale.name()));
     const QColor text = palette().color(QPalette::WindowText);
 
     auto* column = new QVBoxLayout(this);

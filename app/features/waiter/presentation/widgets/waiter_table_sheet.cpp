@@ -36,8 +36,8 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
             "font-size: 16px;"
             " font-weight: 600; }"
             "QScrollArea#sheetLines, QWidget#sheetLinesList { background: transparent; }"
-            "QLabel#lineQuantityLabel { background: #EEF2FF; color: #4F46E5; border-radius: 6px; }")
-            .arg(colours.accent.name()));
+            "QLabel#lineQuantityLabel { background: %2; color: %3; border-radius: 6px; }")
+            .arg(colours.accent.name(), colours.accentPale.name(), colours.accentStrong.name()));
     const bool open = m_order.has_value();
     const QColor text = palette().color(QPalette::WindowText);
 
