@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "core/modules/library_folder.h"
-#include "scanner_module.h"
+#include "scanner/scanner_module.h"
 
 Q_LOGGING_CATEGORY(lcScannerModule, "davavi.scanner")
 

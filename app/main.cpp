@@ -12,7 +12,7 @@
 #include "core/di/injection.h"
 #include "core/services/firebase_service.h"
 #include "core/theme/app_theme.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/icons.h"
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"

@@ -11,7 +11,7 @@
 #include "devserver/server.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
 #include "requests.h"
-#include "router.h"
+#include "router/app_router.h"
 
 namespace settingstest {
 

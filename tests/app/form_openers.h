@@ -25,7 +25,7 @@
 #include "features/editor/presentation/screens/editor_home_screen.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "main.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/overlay.h"
 
 namespace testing {

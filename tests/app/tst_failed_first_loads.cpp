@@ -31,7 +31,7 @@
 #include "features/admin/translations/presentation/language_settings_screen.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/snack_bar.h"
 
 using devserver::Fault;

@@ -18,7 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "features/admin/menu/presentation/menu_forms.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "ui/bottom_sheet.h"

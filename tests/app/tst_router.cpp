@@ -6,7 +6,7 @@
 
 #include "app_fixture.h"
 #include "core/theme/app_theme.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/dialog.h"
 #include "ui/styling.h"
 

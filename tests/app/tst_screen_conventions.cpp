@@ -34,7 +34,7 @@
 #include "form_openers.h"
 #include "ink_columns.h"
 #include "main.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/overlay.h"
 #include "ui/widgets.h"
 

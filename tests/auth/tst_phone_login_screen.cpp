@@ -15,7 +15,7 @@
 #include "features/auth/presentation/screens/phone_login_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/auth_text_field.h"
 #include "ui/busy_button.h"
 #include "ui/localization_scope.h"

@@ -8,7 +8,7 @@
 #include "features/auth/presentation/screens/register_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/busy_button.h"
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"

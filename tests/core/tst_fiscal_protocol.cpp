@@ -7,7 +7,7 @@
 #include "core/services/gmp3_protocol.h"
 #include "core/storage/preferences.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/json/json.h"
-#include "shared/models/user_model.h"
+#include "core/models/user_model.h"
 
 class TestModels : public QObject {
     Q_OBJECT

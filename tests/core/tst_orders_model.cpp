@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/json/json.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 namespace {
 Json parsed(const char* text) {

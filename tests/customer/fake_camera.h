@@ -4,8 +4,8 @@
 #include <QList>
 #include <QPointer>
 
-#include "core/scanner/camera_source.h"
-#include "core/scanner/qr_frame_decoder.h"
+#include "scanner/camera_source.h"
+#include "scanner/qr_frame_decoder.h"
 
 // A camera for tests: starts at once (or fails when told to), has a torch when told to, and
 // sends the frames the test gives it.

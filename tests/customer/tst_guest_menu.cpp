@@ -17,7 +17,7 @@
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "features/customer/presentation/widgets/cached_network_image.h"
 #include "finders.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/localization_scope.h"

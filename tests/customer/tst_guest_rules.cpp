@@ -8,14 +8,14 @@
 
 #include <cstring>
 
-#include "core/scanner/qr_frame_decoder.h"
-#include "core/scanner/scanner_controller.h"
+#include "scanner/qr_frame_decoder.h"
+#include "scanner/scanner_controller.h"
 #include "fake_camera.h"
 #include "features/customer/domain/guest_cart.h"
 #include "features/customer/domain/menu_code.h"
 #include "features/customer/domain/menu_response.h"
 #include "qr_image.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 namespace {
 

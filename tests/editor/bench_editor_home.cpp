@@ -15,7 +15,7 @@
 #include "core/network/api_client.h"
 #include "features/editor/presentation/screens/editor_home_screen.h"
 #include "menu_bench_support.h"
-#include "router.h"
+#include "router/app_router.h"
 
 using bench::median;
 using bench::waitFor;

@@ -13,7 +13,7 @@
 #include "features/menu/presentation/template_menu_screen.h"
 #include "in_view.h"
 #include "photo_pick.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/image_cropper.h"
 #include "ui/network_image.h"
 

@@ -21,7 +21,7 @@
 #include "desktop_session.h"
 #include "engine_project.h"
 #include "engine_window.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/bottom_sheet.h"
 #include "ui/snack_bar.h"
 

@@ -10,7 +10,7 @@
 #include "core/network/api_client.h"
 #include "core/storage/preferences.h"
 #include "main.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/localization_scope.h"
 #include "ui/snack_bar.h"
 

@@ -10,7 +10,7 @@
 #include "app_fixture.h"
 #include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/widgets/settings_page.h"
-#include "router.h"
+#include "router/app_router.h"
 
 namespace testing {
 

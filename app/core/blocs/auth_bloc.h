@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "core/blocs/bloc.h"
-#include "shared/models/user_model.h"
+#include "core/models/user_model.h"
 
 class ApiClient;
 class AuthRepository;

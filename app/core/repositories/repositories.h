@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/json/json.h"
-#include "shared/models/user_model.h"
+#include "core/models/user_model.h"
 
 class ApiClient;
 

@@ -4,7 +4,7 @@
 
 #include "core/network/api_client.h"
 #include "core/services/debug_log.h"
-#include "shared/models/user_model.h"
+#include "core/models/user_model.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/services/debug_log.h"
-#include "firebase_options.h"
+#include "core/services/firebase_options.h"
 
 namespace {
 const QString kChannel = QStringLiteral("davavi/push_core");

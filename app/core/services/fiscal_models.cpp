@@ -1,6 +1,6 @@
 #include "core/services/fiscal_models.h"
 
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 Json FiscalConfig::toJson() const {
     Json j = Json::object();

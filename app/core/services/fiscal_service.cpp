@@ -12,7 +12,7 @@
 #include "core/services/ui_texts.h"
 #include "core/storage/preferences.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 namespace {
 

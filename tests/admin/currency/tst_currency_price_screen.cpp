@@ -19,7 +19,7 @@
 #include "finders.h"
 #include "l10n/app_localizations.h"
 #include "requests.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/localization_scope.h"
 
 using devserver::Fault;

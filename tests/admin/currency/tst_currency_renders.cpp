@@ -19,7 +19,7 @@
 #include "main.h"
 #include "render_checks.h"
 #include "requests.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/dialog.h"
 
 using devserver::Json;

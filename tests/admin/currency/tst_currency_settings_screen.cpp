@@ -16,7 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "requests.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/localization_scope.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/reorderable_list.h"

@@ -18,7 +18,7 @@
 #include "finders.h"
 #include "l10n/app_localizations.h"
 #include "requests.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/dialog.h"
 #include "ui/localization_scope.h"
 #include "ui/reorderable_list.h"

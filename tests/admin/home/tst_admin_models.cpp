@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "features/admin/home/domain/admin_home_rules.h"
-#include "shared/models/menu_models.h"
-#include "shared/models/order_model.h"
-#include "shared/models/table_model.h"
+#include "core/models/menu_models.h"
+#include "core/models/order_model.h"
+#include "core/models/table_model.h"
 
 // The table, table-category and menu records, the table order, the reorder body, the
 // currency symbols and the administrator home's list and counter rules.

@@ -14,7 +14,7 @@
 #include "features/admin/orders/presentation/order_detail_modal.h"
 #include "main.h"
 #include "render_checks.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 #include "ui/dialog.h"
 
 using namespace admintest;

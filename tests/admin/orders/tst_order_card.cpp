@@ -5,7 +5,7 @@
 #include "app_fixture.h"
 #include "features/admin/orders/presentation/order_card.h"
 #include "finders.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 // The order card of the administrator's lists: title, category chip, line count, total,
 // status pill, and the tap.

@@ -14,7 +14,7 @@
 #include "features/admin/orders/domain/order_changes.h"
 #include "features/admin/orders/presentation/bill_closing_message.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/order_answer.h"
+#include "core/models/order_answer.h"
 
 using namespace admintest;
 using devserver::CashRegisterReply;

@@ -4,7 +4,7 @@
 
 #include "core/constants/constants.h"
 #include "features/admin/qr/domain/qr_address.h"
-#include "shared/models/qr_code_model.h"
+#include "core/models/qr_code_model.h"
 
 class TestQrAddress : public QObject {
     Q_OBJECT

@@ -11,7 +11,7 @@
 
 #include "core/images/network_image_cache.h"
 #include "core/network/api_client.h"
-#include "core/scanner/qr_frame_decoder.h"
+#include "scanner/qr_frame_decoder.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"

@@ -10,7 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "profile_test_support.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/pull_to_refresh.h"
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "shared/models/user_model.h"
+#include "core/models/user_model.h"
 
 // Rules the three sign-in screens share: how a typed phone number goes to the backend and
 // where a signed-in user lands.

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/scanner/barcode_capture.h"
+#include "core/models/barcode_capture.h"
 
 // The menu code a table's QR code carries: whatever follows the last "/menu/" of its text,
 // up to the first "?". Nothing else is checked: the host of the address does not matter, and

@@ -1,6 +1,6 @@
 #include "features/customer/domain/menu_response.h"
 
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 MenuResponse MenuResponse::fromJson(const Json& body) {
     const Json* restaurant = json::member(body, "restaurant");

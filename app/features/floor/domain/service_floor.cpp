@@ -1,7 +1,7 @@
 #include "features/floor/domain/service_floor.h"
 
 #include "core/network/api_client.h"
-#include "shared/models/table_model.h"
+#include "core/models/table_model.h"
 
 AnswerFormatError::AnswerFormatError(const QString& text) : UnreadableAnswer(text.toStdString()) {}
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/theme/app_theme.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 namespace kitchen {
 

@@ -17,7 +17,7 @@
 #include "core/theme/app_theme.h"
 #include "features/menu/domain/menu_answers.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/menu_models.h"
+#include "core/models/menu_models.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"

@@ -1,7 +1,7 @@
 #include "features/waiter/domain/waiter_floor.h"
 
-#include "shared/models/menu_models.h"
-#include "shared/models/order_model.h"
+#include "core/models/menu_models.h"
+#include "core/models/order_model.h"
 
 namespace waiter {
 

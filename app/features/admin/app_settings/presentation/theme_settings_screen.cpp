@@ -17,7 +17,7 @@
 #include "ui/buttons.h"
 #include "ui/labels.h"
 #include "ui/scroll_column.h"
-#include "core/widgets/save_outcome.h"
+#include "ui/save_outcome.h"
 #include "features/admin/app_settings/domain/app_settings_answers.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 namespace currencyrules {
 

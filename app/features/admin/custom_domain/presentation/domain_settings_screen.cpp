@@ -18,7 +18,7 @@
 #include "ui/buttons.h"
 #include "ui/scroll_column.h"
 #include "ui/labels.h"
-#include "core/widgets/save_outcome.h"
+#include "ui/save_outcome.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "ui/auth_text_field.h"

@@ -3,8 +3,8 @@
 #include <map>
 #include <string_view>
 
-#include "shared/models/order_model.h"
-#include "shared/models/table_model.h"
+#include "core/models/order_model.h"
+#include "core/models/table_model.h"
 
 namespace adminhome {
 

@@ -25,7 +25,7 @@
 #include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/home/presentation/admin_tables_tab.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/table_model.h"
+#include "core/models/table_model.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"

@@ -15,7 +15,7 @@
 #include "ui/buttons.h"
 #include "ui/scroll_column.h"
 #include "ui/labels.h"
-#include "core/widgets/save_outcome.h"
+#include "ui/save_outcome.h"
 #include "l10n/app_localizations.h"
 #include "ui/dialog.h"
 #include "ui/snack_bar.h"

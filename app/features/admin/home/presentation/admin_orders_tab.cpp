@@ -16,7 +16,7 @@
 #include "features/admin/orders/presentation/order_card.h"
 #include "features/admin/orders/presentation/order_detail_modal.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 

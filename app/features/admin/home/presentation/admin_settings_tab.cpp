@@ -30,7 +30,7 @@
 // The staff screen's header keeps its form behind a QPointer, which needs the whole class.
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
 #include "ui/styling.h"

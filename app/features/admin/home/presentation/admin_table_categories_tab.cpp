@@ -16,7 +16,7 @@
 #include "ui/labels.h"
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/table_model.h"
+#include "core/models/table_model.h"
 #include "ui/dialog.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"

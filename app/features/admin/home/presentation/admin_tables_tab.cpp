@@ -22,7 +22,7 @@
 #include "ui/labels.h"
 #include "features/admin/home/presentation/admin_table_categories_tab.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/table_model.h"
+#include "core/models/table_model.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"

@@ -10,7 +10,7 @@
 #include "core/services/fiscal_service.h"
 #include "core/services/fiscal_texts.h"
 #include "features/admin/orders/domain/order_changes.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 Q_LOGGING_CATEGORY(lcBillClosing, "davavi.fiscal")
 

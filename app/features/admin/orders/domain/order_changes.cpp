@@ -3,7 +3,7 @@
 #include "core/constants/constants.h"
 #include "core/json/answer_list.h"
 #include "core/network/api_client.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 namespace orderchanges {
 

@@ -10,7 +10,7 @@
 #include "ui/buttons.h"
 #include "ui/scroll_column.h"
 #include "ui/labels.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/styling.h"

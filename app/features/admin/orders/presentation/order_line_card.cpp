@@ -11,7 +11,7 @@
 #include "ui/labels.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 

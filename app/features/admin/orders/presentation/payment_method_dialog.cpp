@@ -11,7 +11,7 @@
 #include "ui/scroll_column.h"
 #include "ui/labels.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
 #include "ui/styling.h"

@@ -29,7 +29,7 @@
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/qr_code_model.h"
+#include "core/models/qr_code_model.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"

@@ -15,7 +15,7 @@
 #include "ui/labels.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"

@@ -16,7 +16,7 @@
 #include "ui/buttons.h"
 #include "ui/labels.h"
 #include "ui/scroll_column.h"
-#include "core/widgets/save_outcome.h"
+#include "ui/save_outcome.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "l10n/app_localizations.h"

@@ -18,7 +18,7 @@
 #include "ui/buttons.h"
 #include "ui/scroll_column.h"
 #include "ui/labels.h"
-#include "core/widgets/save_outcome.h"
+#include "ui/save_outcome.h"
 #include "features/admin/translations/domain/language_answers.h"
 #include "features/admin/translations/presentation/language_card.h"
 #include "features/admin/widgets/collapsing_header.h"

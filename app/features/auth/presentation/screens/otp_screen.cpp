@@ -17,7 +17,7 @@
 #include "features/auth/domain/sign_in_rules.h"
 #include "features/auth/presentation/widgets/auth_page.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/auth_text_field.h"
 #include "ui/busy_button.h"
 #include "ui/labels.h"

@@ -13,7 +13,7 @@
 #include "features/floor/domain/service_floor.h"
 #include "features/kitchen/domain/kitchen_board.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/widgets.h"

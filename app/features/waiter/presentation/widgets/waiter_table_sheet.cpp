@@ -12,7 +12,7 @@
 #include "features/floor/domain/service_floor.h"
 #include "features/waiter/domain/waiter_floor.h"
 #include "l10n/app_localizations.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"

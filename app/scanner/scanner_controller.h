@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/scanner/barcode_capture.h"
-#include "core/scanner/camera_source.h"
+#include "core/models/barcode_capture.h"
+#include "scanner/camera_source.h"
 
 class QThread;
 

@@ -1,4 +1,4 @@
-#include "core/scanner/camera_source.h"
+#include "scanner/camera_source.h"
 
 #include <QCamera>
 #include <QCameraDevice>

@@ -1,4 +1,4 @@
-#include "core/scanner/qr_frame_decoder.h"
+#include "scanner/qr_frame_decoder.h"
 
 // Texts come back as UTF-8, the form the rest of the application reads.
 #define ZX_USE_UTF8 1

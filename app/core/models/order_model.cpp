@@ -1,4 +1,4 @@
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/scanner/barcode_capture.h"
+#include "core/models/barcode_capture.h"
 
 class QLabel;
 class QPushButton;

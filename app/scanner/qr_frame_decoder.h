@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QVideoFrame>
 
-#include "core/scanner/barcode_capture.h"
+#include "core/models/barcode_capture.h"
 
 // Finds the QR codes in one picture. Works on the frame's own memory where the format
 // allows it (the luma plane of YUV frames, packed RGB frames), so it never needs the GPU

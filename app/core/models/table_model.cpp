@@ -1,4 +1,4 @@
-#include "shared/models/table_model.h"
+#include "core/models/table_model.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A generic route table over a page stack, and the page for a path it does not know. It
+// knows no screen of the application: the table is given to it (router/app_router).
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -75,19 +78,15 @@ private:
     bool m_stylePages = true;
 };
 
-class AppRouter {
-public:
-    // The application's one route table, built on first use.
-    static GoRouter* router();
-    // Tests: drop the table so the next router() builds a fresh one.
-    static void resetForTests();
-};
-
 // The page shown for a path that no route declares.
+// Its button asks for the start through homeRequested(), which the route table answers.
 class ErrorPage : public QWidget {
     Q_OBJECT
 public:
     explicit ErrorPage(QString path, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void homeRequested();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,4 +1,4 @@
-#include "features/customer/presentation/screens/scanner_screen.h"
+#include "scanner/scanner_screen.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "core/scanner/scanner_controller.h"
+#include "scanner/scanner_controller.h"
 #include "core/theme/app_theme.h"
 #include "features/customer/domain/menu_code.h"
-#include "features/customer/presentation/widgets/scanner_view.h"
+#include "scanner/scanner_view.h"
 #include "l10n/app_localizations.h"
-#include "router.h"
+#include "router/app_router.h"
 #include "ui/icons.h"
 #include "ui/styling.h"
 

@@ -1,4 +1,4 @@
-#include "firebase_options.h"
+#include "core/services/firebase_options.h"
 
 QVariantMap DefaultFirebaseOptions::currentPlatform() {
     throw UnsupportedPlatformError(

@@ -1,10 +1,10 @@
-#include "features/customer/presentation/widgets/scanner_view.h"
+#include "scanner/scanner_view.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/scanner/scanner_controller.h"
+#include "scanner/scanner_controller.h"
 #include "core/theme/app_theme.h"
 #include "ui/icons.h"
 

@@ -1,4 +1,4 @@
-#include "core/widgets/save_outcome.h"
+#include "ui/save_outcome.h"
 
 #include "core/network/api_client.h"
 #include "l10n/app_localizations.h"

@@ -1,4 +1,4 @@
-#include "shared/models/qr_code_model.h"
+#include "core/models/qr_code_model.h"
 
 QrCodeModel::QrCodeModel(Json map) : m_map(std::move(map)) {}
 

@@ -1,9 +1,9 @@
-#include "shared/models/menu_models.h"
+#include "core/models/menu_models.h"
 
 #include <QHash>
 
 #include "core/constants/constants.h"
-#include "shared/models/order_model.h"
+#include "core/models/order_model.h"
 
 // --- CategoryModel
 

@@ -1,4 +1,4 @@
-#include "shared/models/order_answer.h"
+#include "core/models/order_answer.h"
 
 Json orderLinesFrom(const Json& answer) {
     json::requireObject(answer);

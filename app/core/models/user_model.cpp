@@ -1,4 +1,4 @@
-#include "shared/models/user_model.h"
+#include "core/models/user_model.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/scanner/scanner_controller.h"
+#include "scanner/scanner_controller.h"
 
 #include <QMutex>
 #include <QThread>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/scanner/qr_frame_decoder.h"
+#include "scanner/qr_frame_decoder.h"
 
 namespace {
 ScannerController::CameraFactory& cameraFactory() {
