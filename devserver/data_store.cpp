@@ -18,7 +18,6 @@ QByteArray tokenKey(const QString& token) {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
-
 bool isStoredPath(const Json& value) {
     if (!value.is_string()) return false;
     const std::string path = value.get<std::string>();

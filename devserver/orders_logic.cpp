@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* kOptions = "devserver_options";
 
-
 std::optional<qint64> integerAt(const Json& record, const char* key) {
     if (!record.is_object()) return std::nullopt;
     const auto it = record.find(key);

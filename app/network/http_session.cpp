@@ -116,13 +116,12 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, received);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, received);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                     [&](qint64 sent, qint64 total) {
-                         if (sent > 0) connectTimer.stop();
-                         if (requestSent || total <= 0 || sent < total) return;
-                         requestSent = true;
-                         connected();
-                     });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
+        if (sent > 0) connectTimer.stop();
+        if (requestSent || total <= 0 || sent < total) return;
+        requestSent = true;
+        connected();
+    });
     const QString origin = url.scheme() + QStringLiteral("://") + url.authority();
     QTcpSocket probe;
     if (m_recentOrigins.contains(origin)) {

@@ -83,10 +83,7 @@ const bool g_signInShowerInstalled = [] {
 }  // namespace
 
 GoRouter* AppRouter::router() {
-    if (!g_router)
-        g_router = new GoRouter(
-            appRoutes(), QStringLiteral("/phone-login"),
-            &errorPage);
+    if (!g_router) g_router = new GoRouter(appRoutes(), QStringLiteral("/phone-login"), &errorPage);
     return g_router;
 }
 

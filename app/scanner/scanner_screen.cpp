@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "scanner/scanner_controller.h"
 #include "core/theme/app_theme.h"
 #include "features/customer/domain/menu_code.h"
-#include "scanner/scanner_view.h"
 #include "l10n/app_localizations.h"
 #include "router/app_router.h"
+#include "scanner/scanner_controller.h"
+#include "scanner/scanner_view.h"
 #include "ui/icons.h"
 #include "ui/styling.h"
 

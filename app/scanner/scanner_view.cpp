@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "scanner/scanner_controller.h"
 #include "core/theme/app_theme.h"
+#include "scanner/scanner_controller.h"
 #include "ui/icons.h"
 
 ScannerView::ScannerView(ScannerController* controller, QWidget* parent)

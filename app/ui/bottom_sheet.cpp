@@ -19,17 +19,23 @@ BottomSheet* BottomSheet::of(QWidget* inside) {
 }
 
 BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions options)
-    : Overlay(host, QColor(0, 0, 0, 138)), m_content(content), m_options(options), m_size(options.initialSize) {
+    : Overlay(host, QColor(0, 0, 0, 138)),
+      m_content(content),
+      m_options(options),
+      m_size(options.initialSize) {
     setObjectName(QStringLiteral("bottomSheet"));
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("bottomSheetPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
     m_panel->setAutoFillBackground(true);
     const QColor surface = palette().color(QPalette::Base);
-    m_panel->setStyleSheet(QStringLiteral("QFrame#bottomSheetPanel { background: %1; %2 }")
-                               .arg(surface.name(), options.roundedTop
-                                                        ? QStringLiteral("border-top-left-radius: 20px; border-top-right-radius: 20px;")
-                                                        : QString()));
+    m_panel->setStyleSheet(
+        QStringLiteral("QFrame#bottomSheetPanel { background: %1; %2 }")
+            .arg(
+                surface.name(),
+                options.roundedTop
+                    ? QStringLiteral("border-top-left-radius: 20px; border-top-right-radius: 20px;")
+                    : QString()));
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -106,7 +112,8 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (event->type() == QEvent::MouseMove && m_dragStartY >= 0) {
-            const int dy = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y() - m_dragStartY;
+            const int dy =
+                static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y() - m_dragStartY;
             setSize(qBound(m_options.minDragSize, m_dragStartSize - double(dy) / qMax(1, height()),
                            m_options.maxDragSize));
             return true;

@@ -38,9 +38,9 @@ void BusyButton::paintEvent(QPaintEvent* event) {
     const QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
     // In the text's colour of the button's state: seen on the button's fill, also when the
     // button is disabled while it works (a grey fill).
-    QPen pen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::ButtonText),
-             2);
+    QPen pen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText),
+        2);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.drawArc(r, -m_angle * 16, 270 * 16);

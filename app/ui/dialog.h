@@ -29,8 +29,8 @@ public:
     // The label setMessage() made, or null before it.
     QLabel* messageLabel() const { return m_message; }
     // A button closes the dialog with its result.
-    QPushButton* addButton(const QString& text, QVariant result, const QString& objectName, bool primary = false,
-                           QColor color = {});
+    QPushButton* addButton(const QString& text, QVariant result, const QString& objectName,
+                           bool primary = false, QColor color = {});
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
     QFrame* card() const { return m_card; }
     QVBoxLayout* bodyLayout() const { return m_body; }
@@ -55,5 +55,6 @@ private:
 };
 
 // A yes/no question. Destructive confirmations colour the confirm button red.
-QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString message, QString confirmText,
-                                    QString cancelText, bool destructive = false);
+QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString message,
+                                    QString confirmText, QString cancelText,
+                                    bool destructive = false);

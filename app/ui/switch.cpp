@@ -58,8 +58,9 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const bool on = isChecked();
     const QPalette& pal = palette();
     const bool dark = pal.color(QPalette::Window).lightness() < 128;
-    QColor trackColor = on ? (m_onColor.isValid() ? m_onColor : pal.color(QPalette::Highlight))
-                           : (dark ? AppTheme::colours().disabledNight : AppTheme::colours().disabled);
+    QColor trackColor =
+        on ? (m_onColor.isValid() ? m_onColor : pal.color(QPalette::Highlight))
+           : (dark ? AppTheme::colours().disabledNight : AppTheme::colours().disabled);
     if (!isEnabled() || m_busy) trackColor.setAlphaF(0.5);
 
     if (hasFocus()) {

@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "core/json/answer_list.h"
+#include "core/models/order_answer.h"
 #include "features/admin/app_settings/domain/app_settings_answers.h"
 #include "features/admin/qr/domain/qr_answers.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/translations/domain/language_answers.h"
 #include "features/menu/domain/menu_answers.h"
-#include "core/models/order_answer.h"
 
 // The readers of whole answers: what each takes from a good answer, and that an answer it
 // cannot read (a cut body, a maintenance page, a key of another shape) is refused rather

@@ -10,17 +10,17 @@
 #include "core/blocs/auth_bloc.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
-#include "core/services/fiscal_service.h"
 #include "core/services/debug_log.h"
 #include "core/services/firebase_service.h"
+#include "core/services/fiscal_service.h"
 #include "core/services/locale_service.h"
 #include "core/services/notification_preferences_service.h"
 #include "core/theme/app_theme.h"
+#include "features/admin/menu/presentation/menu_forms.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "router/app_router.h"
-#include "features/admin/menu/presentation/menu_forms.h"
-#include "features/admin/menu/presentation/menu_management_screen.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/localization_scope.h"
@@ -30,7 +30,8 @@ namespace {
 QStringList g_debugLines;
 QtMessageHandler g_previous = nullptr;
 void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (context.category && QLatin1String(context.category) == QLatin1String("davavi.debug")) g_debugLines << message;
+    if (context.category && QLatin1String(context.category) == QLatin1String("davavi.debug"))
+        g_debugLines << message;
     if (g_previous) g_previous(type, context, message);
 }
 }  // namespace
@@ -70,9 +71,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("action");
-        QTest::newRow("Turkish") << "tr" << "Masa 3" << "Göster";
-        QTest::newRow("English with empty body") << "en" << "" << "Show";
-        QTest::newRow("German") << "de" << "Tisch 3" << "Show";
+        QTest::newRow("Turkish") << "tr"
+                                 << "Masa 3"
+                                 << "Göster";
+        QTest::newRow("English with empty body") << "en"
+                                                 << ""
+                                                 << "Show";
+        QTest::newRow("German") << "de"
+                                << "Tisch 3"
+                                << "Show";
     }
     void banner() {
         QFETCH(QString, language);
@@ -94,8 +101,10 @@ private Q_SLOTS:
         QVERIFY(bar.floating);
         QFrame* shown = ScaffoldMessenger::rootMessenger()->currentBar();
         QVERIFY(shown);
-        QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerTitle"))->text(), QStringLiteral("Yeni sipariş"));
-        QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerBody")) != nullptr, !body.isEmpty());
+        QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerTitle"))->text(),
+                 QStringLiteral("Yeni sipariş"));
+        QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerBody")) != nullptr,
+                 !body.isEmpty());
         AppFixture::screenshot(f->root(), QStringLiteral("banner-") + language);
     }
 
@@ -187,26 +196,33 @@ private Q_SLOTS:
     void notificationPreferencesWithTheBackendDown() {
         f->signIn(QStringLiteral("admin"));
         auto prefs = getIt.get<NotificationPreferencesService>();
-        QVERIFY(prefs->orderNotificationsEnabled() && prefs->soundEnabled() && prefs->badgeEnabled());
+        QVERIFY(prefs->orderNotificationsEnabled() && prefs->soundEnabled() &&
+                prefs->badgeEnabled());
         testing::await(prefs->setSoundEnabled(false));
-        QTRY_VERIFY(g_debugLines.contains(QStringLiteral("✅ Notification settings synced to backend")));
+        QTRY_VERIFY(
+            g_debugLines.contains(QStringLiteral("✅ Notification settings synced to backend")));
         const auto sent = f->server.lastRequest("PUT", QStringLiteral("/notification-settings"));
         QVERIFY(sent);
-        QCOMPARE(QString::fromUtf8(sent->body), QStringLiteral(R"({"order_notifications":true,"sound_enabled":false,"badge_enabled":true})"));
+        QCOMPARE(QString::fromUtf8(sent->body),
+                 QStringLiteral(
+                     R"({"order_notifications":true,"sound_enabled":false,"badge_enabled":true})"));
 
-        f->server.injectFault("PUT", QStringLiteral("/notification-settings"), devserver::Fault::withStatus(503));
+        f->server.injectFault("PUT", QStringLiteral("/notification-settings"),
+                              devserver::Fault::withStatus(503));
         g_debugLines.clear();
         testing::await(prefs->setBadgeEnabled(false));
         QVERIFY(!prefs->badgeEnabled());  // kept locally all the same
         QCOMPARE(g_debugLines.size(), 1);
-        QVERIFY(g_debugLines.first().startsWith(QStringLiteral("⚠️ Failed to sync notification settings: ")));
+        QVERIFY(g_debugLines.first().startsWith(
+            QStringLiteral("⚠️ Failed to sync notification settings: ")));
     }
 
     void pushServiceOnTheDesktop() {
         g_debugLines.clear();
         testing::await(FirebaseService::_instance().initialize());
         testing::await(FirebaseService::_instance().initialize());
-        QCOMPARE(g_debugLines.filter(QStringLiteral("❌ Firebase initialization error: ")).size(), 2);
+        QCOMPARE(g_debugLines.filter(QStringLiteral("❌ Firebase initialization error: ")).size(),
+                 2);
         f->signIn(QStringLiteral("admin"));
         testing::await(FirebaseService::_instance().saveFcmTokenAfterLogin());
         QCOMPARE(g_debugLines.filter(QStringLiteral("⚠️ FCM token not available: ")).size(), 1);

@@ -3,11 +3,11 @@
 
 #include "core/di/injection.h"
 #include "core/json/json.h"
+#include "core/models/order_model.h"
 #include "core/services/fiscal_service.h"
 #include "core/services/gmp3_protocol.h"
 #include "core/storage/preferences.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
-#include "core/models/order_model.h"
 
 #include <cmath>
 #include <limits>

@@ -22,12 +22,18 @@ private Q_SLOTS:
     void firstStart_data() {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("English (United States)") << "en-US" << "en";
-        QTest::newRow("Hebrew with the old code") << "iw_IL" << "he";
-        QTest::newRow("Catalan is not supported") << "ca-ES" << "tr_TR";
-        QTest::newRow("Norwegian keeps its code") << "no-NO" << "no";
-        QTest::newRow("Chinese of Taiwan") << "zh-Hant-TW" << "zh";
-        QTest::newRow("Filipino") << "fil-PH" << "fil";
+        QTest::newRow("English (United States)") << "en-US"
+                                                 << "en";
+        QTest::newRow("Hebrew with the old code") << "iw_IL"
+                                                  << "he";
+        QTest::newRow("Catalan is not supported") << "ca-ES"
+                                                  << "tr_TR";
+        QTest::newRow("Norwegian keeps its code") << "no-NO"
+                                                  << "no";
+        QTest::newRow("Chinese of Taiwan") << "zh-Hant-TW"
+                                           << "zh";
+        QTest::newRow("Filipino") << "fil-PH"
+                                  << "fil";
     }
     void firstStart() {
         QFETCH(QString, device);
@@ -43,7 +49,8 @@ private Q_SLOTS:
     }
 
     void storedChoiceWins() {
-        await(SharedPreferences::instanceNow()->setString(QStringLiteral("app_locale"), QStringLiteral("de")));
+        await(SharedPreferences::instanceNow()->setString(QStringLiteral("app_locale"),
+                                                          QStringLiteral("de")));
         LocaleService service([] { return QStringLiteral("en-US"); });
         await(service.initialize());
         QCOMPARE(service.locale().toString(), QStringLiteral("de"));
@@ -67,7 +74,8 @@ private Q_SLOTS:
         service.addListener([&] { ++told; });
         await(service.setLocaleByCode(QStringLiteral("en")));
         QCOMPARE(told, 1);
-        QCOMPARE(*SharedPreferences::instanceNow()->getString(QStringLiteral("app_locale")), QStringLiteral("en"));
+        QCOMPARE(*SharedPreferences::instanceNow()->getString(QStringLiteral("app_locale")),
+                 QStringLiteral("en"));
         // The next start reads the choice from the file.
         SharedPreferences::resetForTests();
         LocaleService next([] { return QStringLiteral("ca"); });
@@ -104,18 +112,21 @@ private Q_SLOTS:
         // Something that is not a settings file stands where the store should be.
         QDir().mkpath(SharedPreferences::filePath());
         SharedPreferences::resetForTests();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be opened")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("could not be opened")));
         LocaleService service([] { return QStringLiteral("ca"); });
         await(service.initialize());
         QCOMPARE(service.locale().toString(), QStringLiteral("tr_TR"));
         await(service.setLocaleByCode(QStringLiteral("en")));  // kept in memory, no crash
-        QCOMPARE(*SharedPreferences::instanceNow()->getString(QStringLiteral("app_locale")), QStringLiteral("en"));
+        QCOMPARE(*SharedPreferences::instanceNow()->getString(QStringLiteral("app_locale")),
+                 QStringLiteral("en"));
         QDir(SharedPreferences::filePath()).removeRecursively();
         SharedPreferences::resetForTests();
     }
 
     void unsupportedStoredCodeStaysAsStored() {
-        await(SharedPreferences::instanceNow()->setString(QStringLiteral("app_locale"), QStringLiteral("xx")));
+        await(SharedPreferences::instanceNow()->setString(QStringLiteral("app_locale"),
+                                                          QStringLiteral("xx")));
         LocaleService service([] { return QStringLiteral("en"); });
         await(service.initialize());
         QCOMPARE(service.locale().languageCode, QStringLiteral("xx"));

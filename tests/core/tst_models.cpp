@@ -20,21 +20,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("hasRestaurant");
 
-        QTest::newRow("full") << R"({"id":1,"restaurant_id":3,"name":"A","email":"a@b.c","role":"kitchen","is_active":false,
-            "restaurant":{"id":3,"name":"R","slug":"r"}})" << true << "kitchen" << true;
-        QTest::newRow("role in capitals reads as waiter") << R"({"id":1,"name":"A","email":"e","role":"ADMIN"})" << true
-                                                          << "waiter" << false;
-        QTest::newRow("missing role reads as waiter") << R"({"id":1,"name":"A","email":"e"})" << true << "waiter" << false;
-        QTest::newRow("null role reads as waiter") << R"({"id":1,"name":"A","email":"e","role":null})" << true << "waiter"
-                                                   << false;
-        QTest::newRow("no email") << R"({"id":1,"name":"A","role":"admin"})" << false << "" << false;
-        QTest::newRow("email null") << R"({"id":1,"name":"A","email":null})" << false << "" << false;
-        QTest::newRow("id as text") << R"({"id":"1","name":"A","email":"e"})" << false << "" << false;
-        QTest::newRow("id as real") << R"({"id":1.0,"name":"A","email":"e"})" << false << "" << false;
-        QTest::newRow("is_active as number") << R"({"id":1,"name":"A","email":"e","is_active":1})" << false << ""
-                                             << false;
-        QTest::newRow("restaurant without slug") << R"({"id":1,"name":"A","email":"e","restaurant":{"id":3,"name":"R"}})"
-                                                 << false << "" << false;
+        QTest::newRow("full")
+            << R"({"id":1,"restaurant_id":3,"name":"A","email":"a@b.c","role":"kitchen","is_active":false,
+            "restaurant":{"id":3,"name":"R","slug":"r"}})"
+            << true << "kitchen" << true;
+        QTest::newRow("role in capitals reads as waiter")
+            << R"({"id":1,"name":"A","email":"e","role":"ADMIN"})" << true << "waiter" << false;
+        QTest::newRow("missing role reads as waiter")
+            << R"({"id":1,"name":"A","email":"e"})" << true << "waiter" << false;
+        QTest::newRow("null role reads as waiter")
+            << R"({"id":1,"name":"A","email":"e","role":null})" << true << "waiter" << false;
+        QTest::newRow("no email") << R"({"id":1,"name":"A","role":"admin"})" << false << ""
+                                  << false;
+        QTest::newRow("email null")
+            << R"({"id":1,"name":"A","email":null})" << false << "" << false;
+        QTest::newRow("id as text")
+            << R"({"id":"1","name":"A","email":"e"})" << false << "" << false;
+        QTest::newRow("id as real")
+            << R"({"id":1.0,"name":"A","email":"e"})" << false << "" << false;
+        QTest::newRow("is_active as number")
+            << R"({"id":1,"name":"A","email":"e","is_active":1})" << false << "" << false;
+        QTest::newRow("restaurant without slug")
+            << R"({"id":1,"name":"A","email":"e","restaurant":{"id":3,"name":"R"}})" << false << ""
+            << false;
     }
     void readUser() {
         QFETCH(QString, body);
@@ -60,22 +68,31 @@ private Q_SLOTS:
     }
 
     void writeBackKeepsKeyOrderAndWireRole() {
-        const auto user = UserModel::fromJson(*json::parse(R"({"email":"e","id":7,"name":"K","role":"kitchen"})"));
+        const auto user = UserModel::fromJson(
+            *json::parse(R"({"email":"e","id":7,"name":"K","role":"kitchen"})"));
         const Json out = user.toJson();
-        QCOMPARE(QString::fromStdString(out.dump()),
-                 QStringLiteral(R"({"id":7,"restaurant_id":null,"name":"K","email":"e","role":"kitchen","is_active":true,"restaurant":null})"));
+        QCOMPARE(
+            QString::fromStdString(out.dump()),
+            QStringLiteral(
+                R"({"id":7,"restaurant_id":null,"name":"K","email":"e","role":"kitchen","is_active":true,"restaurant":null})"));
         QCOMPARE(userRoleString(UserRole::kitchen), QStringLiteral("UserRole.kitchen"));
     }
 
     void asReceived_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("integer") << "13" << "13";
-        QTest::newRow("whole real keeps its point") << "12.0" << "12.0";
-        QTest::newRow("real") << "12.5" << "12.5";
-        QTest::newRow("shortest form") << "0.1" << "0.1";
-        QTest::newRow("negative") << "-4" << "-4";
-        QTest::newRow("text unchanged") << "\"45.00\"" << "45.00";
+        QTest::newRow("integer") << "13"
+                                 << "13";
+        QTest::newRow("whole real keeps its point") << "12.0"
+                                                    << "12.0";
+        QTest::newRow("real") << "12.5"
+                              << "12.5";
+        QTest::newRow("shortest form") << "0.1"
+                                       << "0.1";
+        QTest::newRow("negative") << "-4"
+                                  << "-4";
+        QTest::newRow("text unchanged") << "\"45.00\""
+                                        << "45.00";
     }
     void asReceived() {
         QFETCH(QString, body);

@@ -56,7 +56,9 @@ private Q_SLOTS:
         QCOMPARE(Counter::built, 1);
     }
 
-    void unregisteredLookupThrows() { QVERIFY_THROWS_EXCEPTION(std::logic_error, getIt.get<Plain>()); }
+    void unregisteredLookupThrows() {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, getIt.get<Plain>());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServiceLocator)

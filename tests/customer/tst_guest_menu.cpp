@@ -179,8 +179,7 @@ private Q_SLOTS:
             f->server.lastRequest("GET", QStringLiteral("/storage/products/mercimek-corbasi.png"));
         QVERIFY(request);
         QVERIFY(request->header("Authorization").isEmpty());
-        QVERIFY(
-            NetworkImageCache::instance()->isOnDisk(picture->url()));
+        QVERIFY(NetworkImageCache::instance()->isOnDisk(picture->url()));
         QVERIFY(QDir(NetworkImageCache::diskCacheDirectory()).path().startsWith(QDir::homePath()));
 
         // Opened again with nothing in memory, the picture comes from the disk.

@@ -8,14 +8,14 @@
 
 #include <cstring>
 
-#include "scanner/qr_frame_decoder.h"
-#include "scanner/scanner_controller.h"
+#include "core/models/order_model.h"
 #include "fake_camera.h"
 #include "features/customer/domain/guest_cart.h"
 #include "features/customer/domain/menu_code.h"
 #include "features/customer/domain/menu_response.h"
 #include "qr_image.h"
-#include "core/models/order_model.h"
+#include "scanner/qr_frame_decoder.h"
+#include "scanner/scanner_controller.h"
 
 namespace {
 

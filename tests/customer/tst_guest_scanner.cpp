@@ -8,13 +8,13 @@
 #include <QtTest>
 
 #include "app_fixture.h"
-#include "scanner/scanner_controller.h"
 #include "data_rows.h"
 #include "fake_camera.h"
 #include "features/customer/presentation/screens/menu_screen.h"
-#include "scanner/scanner_screen.h"
 #include "qr_image.h"
 #include "router/app_router.h"
+#include "scanner/scanner_controller.h"
+#include "scanner/scanner_screen.h"
 
 namespace {
 

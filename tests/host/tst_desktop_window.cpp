@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -207,8 +207,10 @@ void DesktopWindowTest::aMessageShowsAboveAnOpenSheet() {
 
     // What the X server shows: the bar's own red beside its text, not the scrim's dimmed one.
     QTest::qWait(300);
-    const QImage screen =
-        window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen = window->screen()
+                              ->grabWindow(window->winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
     const qreal scale = screen.width() / qreal(window->width());
     const QColor shown =
         screen.pixelColor(int((barRect.left() + 6) * scale), int(barRect.center().y() * scale));

@@ -21,7 +21,6 @@ UnreadableAnswer adminStyleShapeError() {
     return UnreadableAnswer("\"categories\" is string, not a list");
 }
 
-
 // A scripted answer sent at once and whole; without arguments, an empty 200.
 ScriptedHttpServer::Reply reply() {
     return {};

@@ -41,9 +41,8 @@ private Q_SLOTS:
     void theProgramsNetworkLibraryHandsOutItsTable() {
         QFETCH(QString, host);
         QFETCH(bool, loopback);
-        const network_module::Functions* network =
-            network_module::load(QStringLiteral(PROGRAM_DATA_DIR "/") +
-                                 QLatin1String(network_module::kFileName));
+        const network_module::Functions* network = network_module::load(
+            QStringLiteral(PROGRAM_DATA_DIR "/") + QLatin1String(network_module::kFileName));
         QVERIFY(network);
         QVERIFY(network->createHttpSession && network->createImageFetcher &&
                 network->talkToRegister);

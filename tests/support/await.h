@@ -15,8 +15,8 @@ namespace testing {
 
 namespace detail {
 template <typename T>
-QCoro::Task<void> drive(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& failure, bool& done,
-                        QEventLoop& loop) {
+QCoro::Task<void> drive(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& failure,
+                        bool& done, QEventLoop& loop) {
     try {
         value.emplace(co_await task);
     } catch (...) {
@@ -26,7 +26,8 @@ QCoro::Task<void> drive(QCoro::Task<T> task, std::optional<T>& value, std::excep
     loop.quit();
 }
 
-inline QCoro::Task<void> driveVoid(QCoro::Task<void> task, std::exception_ptr& failure, bool& done, QEventLoop& loop) {
+inline QCoro::Task<void> driveVoid(QCoro::Task<void> task, std::exception_ptr& failure, bool& done,
+                                   QEventLoop& loop) {
     try {
         co_await task;
     } catch (...) {

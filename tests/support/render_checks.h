@@ -22,8 +22,7 @@ inline void shot(AppFixture& f, const QString& name, const QString& language) {
     const bool pictures = QTest::qWaitFor(
         [&] {
             for (NetworkImage* image : f.root()->findChildren<NetworkImage*>())
-                if (image->isVisible() && !image->isLoaded() && !image->hasFailed())
-                    return false;
+                if (image->isVisible() && !image->isLoaded() && !image->hasFailed()) return false;
             return true;
         },
         3000);

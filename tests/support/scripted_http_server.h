@@ -20,8 +20,8 @@ public:
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
         QByteArray body;
-        int delayBeforeHeadMs = 0;   // wait before anything is sent
-        QList<QByteArray> chunks;    // when set, the body is sent in these pieces
+        int delayBeforeHeadMs = 0;  // wait before anything is sent
+        QList<QByteArray> chunks;   // when set, the body is sent in these pieces
         int pauseBetweenChunksMs = 0;
     };
     struct Request {
@@ -49,7 +49,9 @@ public:
     }
 
     quint16 port() const { return m_server.serverPort(); }
-    QString url(const QString& path = {}) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path); }
+    QString url(const QString& path = {}) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    }
     void enqueue(Reply reply) { m_replies.append(std::move(reply)); }
     const QList<Request>& requests() const { return m_requests; }
 
@@ -64,7 +66,9 @@ private:
         r.target = first.value(1);
         for (int i = 1; i < lines.size(); ++i) {
             const int colon = lines[i].indexOf(':');
-            if (colon > 0) r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            if (colon > 0)
+                r.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                 lines[i].mid(colon + 1).trimmed());
         }
         const int length = r.headers.value("content-length", "0").toInt();
         if (buffer.size() < end + 4 + length) return;
@@ -73,7 +77,8 @@ private:
         m_requests.append(r);
         const Reply reply = m_replies.isEmpty() ? Reply{} : m_replies.takeFirst();
         QPointer<QTcpSocket> socket(s);
-        QTimer::singleShot(reply.delayBeforeHeadMs, this, [this, socket, reply] { send(socket, reply); });
+        QTimer::singleShot(reply.delayBeforeHeadMs, this,
+                           [this, socket, reply] { send(socket, reply); });
     }
 
     void send(QPointer<QTcpSocket> s, const Reply& reply) {

@@ -201,7 +201,8 @@ private Q_SLOTS:
         QVERIFY(title);
         const QImage shown = title->grab().toImage();
         const auto [left, right] = testing::inkColumns(
-            shown, [](const QColor& pixel, const QColor& background) { return pixel != background; });
+            shown,
+            [](const QColor& pixel, const QColor& background) { return pixel != background; });
         QVERIFY(right > left);
         if (rightToLeft)
             QVERIFY2(

@@ -30,7 +30,8 @@ struct AuthRegisterRequested {
 struct AuthLogoutRequested {
     bool operator==(const AuthLogoutRequested&) const = default;
 };
-using AuthEvent = std::variant<AuthCheckRequested, AuthLoginRequested, AuthRegisterRequested, AuthLogoutRequested>;
+using AuthEvent = std::variant<AuthCheckRequested, AuthLoginRequested, AuthRegisterRequested,
+                               AuthLogoutRequested>;
 
 struct AuthInitial {
     bool operator==(const AuthInitial&) const = default;
@@ -49,7 +50,8 @@ struct AuthError {
     QString message;
     bool operator==(const AuthError&) const = default;
 };
-using AuthState = std::variant<AuthInitial, AuthLoading, AuthAuthenticated, AuthUnauthenticated, AuthError>;
+using AuthState =
+    std::variant<AuthInitial, AuthLoading, AuthAuthenticated, AuthUnauthenticated, AuthError>;
 
 class AuthBloc : public Bloc<AuthEvent, AuthState> {
 public:

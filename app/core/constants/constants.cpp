@@ -4,7 +4,8 @@
 
 QString ApiConstants::apiBaseUrl() {
     const QByteArray fromEnv = qgetenv("DAVAVI_API_BASE_URL");
-    QString url = fromEnv.isEmpty() ? QStringLiteral(DAVAVI_API_BASE_URL_DEFAULT) : QString::fromUtf8(fromEnv);
+    QString url = fromEnv.isEmpty() ? QStringLiteral(DAVAVI_API_BASE_URL_DEFAULT)
+                                    : QString::fromUtf8(fromEnv);
     while (url.endsWith(QLatin1Char('/'))) url.chop(1);
     return url;
 }
@@ -17,8 +18,9 @@ QString ApiConstants::storageBaseUrl() {
 
 QString ApiConstants::menuWebHost() {
     const QByteArray fromEnv = qgetenv("DAVAVI_MENU_WEB_HOST");
-    const QString host =
-        (fromEnv.isEmpty() ? QStringLiteral(DAVAVI_MENU_WEB_HOST_DEFAULT) : QString::fromUtf8(fromEnv)).trimmed();
+    const QString host = (fromEnv.isEmpty() ? QStringLiteral(DAVAVI_MENU_WEB_HOST_DEFAULT)
+                                            : QString::fromUtf8(fromEnv))
+                             .trimmed();
     return host.isEmpty() ? QUrl(apiBaseUrl()).host() : host;
 }
 
@@ -33,19 +35,33 @@ bool ApiConstants::isAllowedBaseUrl(const QUrl& url) {
     return network && network->isLoopbackAddress(host);
 }
 
-QString ApiConstants::orderStatus(qint64 id) { return QStringLiteral("/orders/%1/status").arg(id); }
-QString ApiConstants::orderItems(qint64 id) { return QStringLiteral("/orders/%1/items").arg(id); }
+QString ApiConstants::orderStatus(qint64 id) {
+    return QStringLiteral("/orders/%1/status").arg(id);
+}
+QString ApiConstants::orderItems(qint64 id) {
+    return QStringLiteral("/orders/%1/items").arg(id);
+}
 QString ApiConstants::orderItem(qint64 orderId, qint64 itemId) {
     return QStringLiteral("/orders/%1/items/%2").arg(orderId).arg(itemId);
 }
-QString ApiConstants::cashClose(qint64 id) { return QStringLiteral("/cash/close/%1").arg(id); }
+QString ApiConstants::cashClose(qint64 id) {
+    return QStringLiteral("/cash/close/%1").arg(id);
+}
 
-static QString segment(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+static QString segment(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
 
-QString ApiConstants::menu(const QString& qrCode) { return QStringLiteral("/menu/") + segment(qrCode); }
+QString ApiConstants::menu(const QString& qrCode) {
+    return QStringLiteral("/menu/") + segment(qrCode);
+}
 QString ApiConstants::menuOrder(const QString& qrCode) {
     return QStringLiteral("/menu/") + segment(qrCode) + QStringLiteral("/order");
 }
-QString ApiConstants::deleteTranslation(const QString& code) { return QStringLiteral("/translations/") + code; }
+QString ApiConstants::deleteTranslation(const QString& code) {
+    return QStringLiteral("/translations/") + code;
+}
 
-QString ApiConstants::imageUrl(const QString& stored) { return storageBaseUrl() + stored; }
+QString ApiConstants::imageUrl(const QString& stored) {
+    return storageBaseUrl() + stored;
+}

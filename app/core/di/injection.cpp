@@ -10,7 +10,8 @@
 
 QCoro::Task<void> setupDependencies() {
     getIt.registerLazySingleton<ApiClient>([] { return std::make_shared<ApiClient>(); });
-    getIt.registerLazySingleton<AuthRepository>([] { return std::make_shared<AuthRepository>(getIt.get<ApiClient>()); });
+    getIt.registerLazySingleton<AuthRepository>(
+        [] { return std::make_shared<AuthRepository>(getIt.get<ApiClient>()); });
     // These hold nothing yet; building one still creates the shared client first.
     getIt.registerLazySingleton<RestaurantRepository>([] {
         getIt.get<ApiClient>();
@@ -32,7 +33,8 @@ QCoro::Task<void> setupDependencies() {
         getIt.get<ApiClient>();
         return std::make_shared<OrderRepository>();
     });
-    getIt.registerLazySingleton<MenuRepository>([] { return std::make_shared<MenuRepository>(getIt.get<ApiClient>()); });
+    getIt.registerLazySingleton<MenuRepository>(
+        [] { return std::make_shared<MenuRepository>(getIt.get<ApiClient>()); });
     getIt.registerLazySingleton<TemplateRepository>([] {
         getIt.get<ApiClient>();
         return std::make_shared<TemplateRepository>();
@@ -56,8 +58,9 @@ QCoro::Task<void> setupDependencies() {
     co_await notificationPreferences->init();
     getIt.registerSingleton<NotificationPreferencesService>(notificationPreferences);
 
-    getIt.registerFactory<AuthBloc>(
-        [] { return std::make_shared<AuthBloc>(getIt.get<ApiClient>(), getIt.get<AuthRepository>()); });
+    getIt.registerFactory<AuthBloc>([] {
+        return std::make_shared<AuthBloc>(getIt.get<ApiClient>(), getIt.get<AuthRepository>());
+    });
 
     auto fiscal = std::make_shared<GMP3FiscalDriver>(FiscalConfig{});
     co_await fiscal->loadSavedConfig();

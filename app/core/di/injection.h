@@ -49,13 +49,13 @@ public:
             throw std::logic_error(std::string("GetIt: no registration for ") + typeid(T).name());
         Entry& e = it->second;
         switch (e.kind) {
-        case Kind::Singleton:
-            return std::static_pointer_cast<T>(e.instance);
-        case Kind::LazySingleton:
-            if (!e.instance) e.instance = e.builder();
-            return std::static_pointer_cast<T>(e.instance);
-        case Kind::Factory:
-            return std::static_pointer_cast<T>(e.builder());
+            case Kind::Singleton:
+                return std::static_pointer_cast<T>(e.instance);
+            case Kind::LazySingleton:
+                if (!e.instance) e.instance = e.builder();
+                return std::static_pointer_cast<T>(e.instance);
+            case Kind::Factory:
+                return std::static_pointer_cast<T>(e.builder());
         }
         return nullptr;
     }

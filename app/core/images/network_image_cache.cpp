@@ -75,9 +75,10 @@ void NetworkImageCache::load(const QUrl& url, QObject* receiver,
         deliver(key, QImage());
         return;
     }
-    images->fetch(url, maxBytes, [this, key](bool ok, const QByteArray& bytes, const QUrl& finalUrl) {
-        finished(ok, bytes, finalUrl, key);
-    });
+    images->fetch(url, maxBytes,
+                  [this, key](bool ok, const QByteArray& bytes, const QUrl& finalUrl) {
+                      finished(ok, bytes, finalUrl, key);
+                  });
 }
 
 void NetworkImageCache::finished(bool ok, const QByteArray& bytes, const QUrl& finalUrl,

@@ -6,9 +6,13 @@
 
 namespace json {
 
-QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString toQString(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
-std::string toStd(const QString& s) { return s.toStdString(); }
+std::string toStd(const QString& s) {
+    return s.toStdString();
+}
 
 namespace {
 
@@ -81,25 +85,27 @@ static QString shortestReal(double d) {
 
 QString asReceived(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::number_integer:
-        return QString::number(value.get<qint64>());
-    case Json::value_t::number_unsigned:
-        return QString::number(value.get<quint64>());
-    case Json::value_t::number_float:
-        return shortestReal(value.get<double>());
-    case Json::value_t::string:
-        return toQString(value.get_ref<const std::string&>());
-    case Json::value_t::boolean:
-        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Json::value_t::null:
-        return QStringLiteral("null");
-    default:
-        if (nestedDeeperThan(value)) return QString();
-        return toQString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+        case Json::value_t::number_integer:
+            return QString::number(value.get<qint64>());
+        case Json::value_t::number_unsigned:
+            return QString::number(value.get<quint64>());
+        case Json::value_t::number_float:
+            return shortestReal(value.get<double>());
+        case Json::value_t::string:
+            return toQString(value.get_ref<const std::string&>());
+        case Json::value_t::boolean:
+            return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+        case Json::value_t::null:
+            return QStringLiteral("null");
+        default:
+            if (nestedDeeperThan(value)) return QString();
+            return toQString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
 }
 
-QString display(const Json& value) { return asReceived(value); }
+QString display(const Json& value) {
+    return asReceived(value);
+}
 
 std::optional<double> number(const Json& value) {
     if (value.is_number()) return value.get<double>();

@@ -18,7 +18,6 @@ const Json& emptyList() {
     return empty;
 }
 
-
 QString plainNumber(double value, int decimals) {
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value))

@@ -47,21 +47,29 @@ bool boolOr(const Json& map, const char* key, bool fallback) {
     return v->get<bool>();
 }
 
-Json textOrNull(const std::optional<QString>& s) { return s ? Json(s->toStdString()) : Json(nullptr); }
+Json textOrNull(const std::optional<QString>& s) {
+    return s ? Json(s->toStdString()) : Json(nullptr);
+}
 
 }  // namespace
 
 QString userRoleWire(UserRole role) {
     switch (role) {
-    case UserRole::admin: return QStringLiteral("admin");
-    case UserRole::editor: return QStringLiteral("editor");
-    case UserRole::waiter: return QStringLiteral("waiter");
-    case UserRole::kitchen: return QStringLiteral("kitchen");
+        case UserRole::admin:
+            return QStringLiteral("admin");
+        case UserRole::editor:
+            return QStringLiteral("editor");
+        case UserRole::waiter:
+            return QStringLiteral("waiter");
+        case UserRole::kitchen:
+            return QStringLiteral("kitchen");
     }
     return QStringLiteral("waiter");
 }
 
-QString userRoleString(UserRole role) { return QStringLiteral("UserRole.") + userRoleWire(role); }
+QString userRoleString(UserRole role) {
+    return QStringLiteral("UserRole.") + userRoleWire(role);
+}
 
 UserRole parseUserRole(const Json* value) {
     if (!value || !value->is_string()) return UserRole::waiter;

@@ -21,13 +21,20 @@ std::chrono::milliseconds g_receiveTimeout{30000};
 
 const char* typeName(ApiException::Type type) {
     switch (type) {
-    case ApiException::Type::BadResponse: return "bad response";
-    case ApiException::Type::ConnectionError: return "connection error";
-    case ApiException::Type::ConnectionTimeout: return "connection timeout";
-    case ApiException::Type::ReceiveTimeout: return "receive timeout";
-    case ApiException::Type::Cancel: return "request cancelled";
-    case ApiException::Type::UncertainOutcome: return "uncertain outcome";
-    case ApiException::Type::Unknown: break;
+        case ApiException::Type::BadResponse:
+            return "bad response";
+        case ApiException::Type::ConnectionError:
+            return "connection error";
+        case ApiException::Type::ConnectionTimeout:
+            return "connection timeout";
+        case ApiException::Type::ReceiveTimeout:
+            return "receive timeout";
+        case ApiException::Type::Cancel:
+            return "request cancelled";
+        case ApiException::Type::UncertainOutcome:
+            return "uncertain outcome";
+        case ApiException::Type::Unknown:
+            break;
     }
     return "unknown";
 }
@@ -228,7 +235,8 @@ void FormData::addFile(const QString& name, const QString& path, const QString& 
 QString FormData::contentTypeFor(const QString& fileName) {
     static const QMimeDatabase mimeTypes;
     const QMimeType type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    return type.isValid() && !type.isDefault() ? type.name() : QStringLiteral("application/octet-stream");
+    return type.isValid() && !type.isDefault() ? type.name()
+                                               : QStringLiteral("application/octet-stream");
 }
 
 struct ApiClient::Body {
@@ -255,13 +263,15 @@ void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::mill
 }
 
 QUrl ApiClient::resolve(const QString& path) {
-    QString full = (path.startsWith(QLatin1String("http:")) || path.startsWith(QLatin1String("https:")))
-                       ? path
-                       : ApiConstants::apiBaseUrl() + path;
+    QString full =
+        (path.startsWith(QLatin1String("http:")) || path.startsWith(QLatin1String("https:")))
+            ? path
+            : ApiConstants::apiBaseUrl() + path;
     const int schemeEnd = full.indexOf(QLatin1String("://"));
     if (schemeEnd >= 0) {
         QString rest = full.mid(schemeEnd + 3);
-        while (rest.contains(QLatin1String("//"))) rest.replace(QLatin1String("//"), QLatin1String("/"));
+        while (rest.contains(QLatin1String("//")))
+            rest.replace(QLatin1String("//"), QLatin1String("/"));
         full = full.left(schemeEnd + 3) + rest;
     }
     return QUrl(full);
@@ -317,7 +327,9 @@ QCoro::Task<void> ApiClient::setToken(QString token) {
     co_await m_storage.write(QStringLiteral("auth_token"), token);
 }
 
-QCoro::Task<void> ApiClient::clearToken() { co_await m_storage.delete_(QStringLiteral("auth_token")); }
+QCoro::Task<void> ApiClient::clearToken() {
+    co_await m_storage.delete_(QStringLiteral("auth_token"));
+}
 
 static QCoro::Task<void> forgetSignIn(SecureStorage storage) {
     // Not awaited by the failing call: the deletions run on while the caller reports the 401.
@@ -325,11 +337,13 @@ static QCoro::Task<void> forgetSignIn(SecureStorage storage) {
         co_await storage.delete_(QStringLiteral("auth_token"));
         co_await storage.delete_(QStringLiteral("user_data"));
     } catch (const std::exception& e) {
-        qCWarning(lcApi).noquote() << "⚠️ Could not forget the sign-in after a 401:" << e.what();
+        qCWarning(lcApi).noquote()
+            << "⚠️ Could not forget the sign-in after a 401:" << e.what();
     }
 }
 
-QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::shared_ptr<Body> body) {
+QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
+                                         std::shared_ptr<Body> body) {
     const QUrl base(ApiConstants::apiBaseUrl());
     if (!ApiConstants::isAllowedBaseUrl(base))
         throw logged(ApiException(ApiException::Type::Unknown,
@@ -362,7 +376,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path, std::s
         request.method = method;
         request.url = url;
         request.headers.emplaceBack("Accept", "application/json");
-        if (body->kind != Body::Kind::Form) request.headers.emplaceBack("Content-Type", "application/json");
+        if (body->kind != Body::Kind::Form)
+            request.headers.emplaceBack("Content-Type", "application/json");
         // Not the operating system's locale, which the network layer would add by itself.
         request.headers.emplaceBack("Accept-Language", uiLanguage().toLatin1());
         // The token is a credential of the backend's own origin only.

@@ -32,8 +32,7 @@ const Functions* functions() {
     static const Functions* table = []() -> const Functions* {
 #if !defined(Q_OS_WIN)
         // A program that links the library has it loaded already.
-        if (const auto entry = reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, kEntry)))
-            return entry();
+        if (const auto entry = reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, kEntry))) return entry();
 #endif
         return load(applicationLibraryFolder() + QLatin1Char('/') + QLatin1String(kFileName));
     }();

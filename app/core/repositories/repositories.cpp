@@ -12,7 +12,8 @@ QCoro::Task<Json> AuthRepository::register_(QString name, QString phone, QString
     body["password_confirmation"] = passwordConfirmation.toStdString();
     body["restaurant_name"] = restaurantName.toStdString();
     const ApiResponse response = co_await m_api->post(QStringLiteral("/register"), body);
-    if (!response.data.is_object()) throw JsonTypeError("type error: the sign-up answer is not an object");
+    if (!response.data.is_object())
+        throw JsonTypeError("type error: the sign-up answer is not an object");
     co_return response.data;
 }
 
@@ -27,12 +28,15 @@ QCoro::Task<std::optional<UserModel>> AuthRepository::getMe() {
     }
 }
 
-QCoro::Task<void> AuthRepository::logout() { co_await m_api->post(QStringLiteral("/logout")); }
+QCoro::Task<void> AuthRepository::logout() {
+    co_await m_api->post(QStringLiteral("/logout"));
+}
 
 QCoro::Task<Json> MenuRepository::getMenu(QString qrCode) {
     const QString path = ApiConstants::menu(qrCode);
     const ApiResponse response = co_await m_api->get(path);
-    if (!response.data.is_object()) throw JsonTypeError("type error: the menu answer is not an object");
+    if (!response.data.is_object())
+        throw JsonTypeError("type error: the menu answer is not an object");
     co_return response.data;
 }
 
@@ -43,6 +47,7 @@ QCoro::Task<Json> MenuRepository::createOrder(QString qrCode, Json items) {
     const QString path = ApiConstants::menuOrder(qrCode);
     const ApiResponse response = co_await m_api->post(path, body);
     const Json* order = json::member(response.data, "order");
-    if (!order || !order->is_object()) throw JsonTypeError("type error: the answer has no \"order\" object");
+    if (!order || !order->is_object())
+        throw JsonTypeError("type error: the answer has no \"order\" object");
     co_return *order;
 }

@@ -16,8 +16,8 @@ public:
     explicit AuthRepository(std::shared_ptr<ApiClient> api) : m_api(std::move(api)) {}
 
     // POST /register; the whole answer body. Failures reach the caller.
-    QCoro::Task<Json> register_(QString name, QString phone, QString password, QString passwordConfirmation,
-                                QString restaurantName);
+    QCoro::Task<Json> register_(QString name, QString phone, QString password,
+                                QString passwordConfirmation, QString restaurantName);
     // GET /me; nullopt when anything fails.
     QCoro::Task<std::optional<UserModel>> getMe();
     QCoro::Task<void> logout();

@@ -1,7 +1,7 @@
 #include "core/services/currency_service.h"
 
-#include "core/network/api_client.h"
 #include "core/models/user_model.h"
+#include "core/network/api_client.h"
 
 namespace {
 

@@ -2,4 +2,6 @@
 
 Q_LOGGING_CATEGORY(lcDebugConsole, "davavi.debug")
 
-void debugPrint(const QString& line) { qCInfo(lcDebugConsole).noquote() << line; }
+void debugPrint(const QString& line) {
+    qCInfo(lcDebugConsole).noquote() << line;
+}

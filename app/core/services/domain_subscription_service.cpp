@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 
+#include "core/models/user_model.h"
 #include "core/network/api_client.h"
 #include "core/services/debug_log.h"
-#include "core/models/user_model.h"
 
 namespace {
 

@@ -13,7 +13,8 @@ const QString kChannel = QStringLiteral("davavi/push_core");
 // Starts the push service's app on the core plug-in. Fails at once without options.
 QCoro::Task<void> initializeApp() {
     QVariantMap options = DefaultFirebaseOptions::currentPlatform();
-    co_await engine::Messenger::instance().invokeMethod(kChannel, QStringLiteral("initializeApp"), options);
+    co_await engine::Messenger::instance().invokeMethod(kChannel, QStringLiteral("initializeApp"),
+                                                        options);
 }
 }  // namespace
 
@@ -40,9 +41,10 @@ QCoro::Task<void> FirebaseService::saveFcmTokenAfterLogin() {
 
 QCoro::Task<void> FirebaseService::_updateFcmToken() {
     try {
-        if (!m_initialized) throw std::runtime_error("[core/no-app] No Firebase App '[DEFAULT]' has been created");
-        const QVariant token =
-            co_await engine::Messenger::instance().invokeMethod(kChannel, QStringLiteral("getToken"));
+        if (!m_initialized)
+            throw std::runtime_error("[core/no-app] No Firebase App '[DEFAULT]' has been created");
+        const QVariant token = co_await engine::Messenger::instance().invokeMethod(
+            kChannel, QStringLiteral("getToken"));
         if (token.isValid()) m_fcmToken = token.toString();
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("⚠️ FCM token not available: ") + describeFailure(e));
@@ -56,7 +58,8 @@ QCoro::Task<QString> FirebaseService::notificationPermission() {
 }
 
 QCoro::Task<void> FirebaseService::requestPermission() {
-    co_await engine::Messenger::instance().invokeMethod(kChannel, QStringLiteral("requestPermission"));
+    co_await engine::Messenger::instance().invokeMethod(kChannel,
+                                                        QStringLiteral("requestPermission"));
 }
 
 QCoro::Task<void> FirebaseService::_sendTokenToServer(QString token) {

@@ -6,13 +6,13 @@
 #include <climits>
 #include <optional>
 
+#include "core/models/order_model.h"
 #include "core/network/network_module.h"
 #include "core/services/fiscal_texts.h"
 #include "core/services/gmp3_protocol.h"
 #include "core/services/ui_texts.h"
 #include "core/storage/preferences.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_model.h"
 
 namespace {
 
@@ -31,12 +31,17 @@ QString registerFailure(const network_module::RegisterReply& reply) {
     using Socket = network_module::RegisterReply::Socket;
     const AppLocalizations& texts = ui_texts::current();
     switch (reply.socket) {
-        case Socket::Refused: return kSocketFailure + texts.connectionRefused();
-        case Socket::Reset: return kSocketFailure + texts.connectionResetByPeer();
-        case Socket::HostNotFound: return kSocketFailure + texts.hostNotFound();
-        case Socket::TimedOut: return kSocketFailure + texts.connectTimedOut();
+        case Socket::Refused:
+            return kSocketFailure + texts.connectionRefused();
+        case Socket::Reset:
+            return kSocketFailure + texts.connectionResetByPeer();
+        case Socket::HostNotFound:
+            return kSocketFailure + texts.hostNotFound();
+        case Socket::TimedOut:
+            return kSocketFailure + texts.connectTimedOut();
         case Socket::None:
-        case Socket::Other: break;
+        case Socket::Other:
+            break;
     }
     return reply.failure.value_or(QString());
 }
@@ -94,7 +99,9 @@ QCoro::Task<FiscalResult> GMP3FiscalDriver::printReceipt(FiscalReceiptData data)
     // The request is built once the connection is up. The call is made apart from its
     // co_await: this compiler destroys a lambda's copy of a parameter twice when the lambda
     // is a temporary of the co_await expression.
-    std::function<QByteArray()> buildRequest = [data] { return GMP3Protocol::buildSaleReceipt(data); };
+    std::function<QByteArray()> buildRequest = [data] {
+        return GMP3Protocol::buildSaleReceipt(data);
+    };
     auto talk = network->talkToRegister(config.deviceIp, quint16(config.devicePort), timeout,
                                         std::move(buildRequest), maxReplyBytes, kGMP3End);
     const network_module::RegisterReply reply = co_await std::move(talk);

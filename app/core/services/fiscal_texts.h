@@ -6,11 +6,19 @@
 // the network library's connection to the register.
 namespace fiscal_texts {
 
-inline QString noReply() { return QStringLiteral("Cihazdan yanıt alınamadı"); }
-inline QString idleTimeout() { return QStringLiteral("Yazar kasa yanıt vermedi (zaman aşımı)"); }
+inline QString noReply() {
+    return QStringLiteral("Cihazdan yanıt alınamadı");
+}
+inline QString idleTimeout() {
+    return QStringLiteral("Yazar kasa yanıt vermedi (zaman aşımı)");
+}
 // Followed by the connection's own words.
-inline QString socketFailure() { return QStringLiteral("Yazar kasaya bağlanılamadı: "); }
+inline QString socketFailure() {
+    return QStringLiteral("Yazar kasaya bağlanılamadı: ");
+}
 // Followed by what went wrong with the receipt.
-inline QString otherFailure() { return QStringLiteral("Fiş kesme hatası: "); }
+inline QString otherFailure() {
+    return QStringLiteral("Fiş kesme hatası: ");
+}
 
 }  // namespace fiscal_texts

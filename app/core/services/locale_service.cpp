@@ -33,7 +33,8 @@ QString AppLocale::toString() const {
 }
 
 LocaleService::LocaleService(DeviceLocale deviceLocale)
-    : m_deviceLocale(deviceLocale ? std::move(deviceLocale) : DeviceLocale(&LocaleService::systemLocale)) {}
+    : m_deviceLocale(deviceLocale ? std::move(deviceLocale)
+                                  : DeviceLocale(&LocaleService::systemLocale)) {}
 
 QString LocaleService::systemLocale() {
     // uiLanguages keeps the code the system reports; QLocale::name() would rename some.
@@ -61,7 +62,8 @@ AppLocale LocaleService::_findBestLocale(const QString& deviceLocale) {
 }
 
 QCoro::Task<void> LocaleService::setLocale(AppLocale locale) {
-    if (canonicalLanguageCode(locale.languageCode) == canonicalLanguageCode(m_locale.languageCode)) co_return;
+    if (canonicalLanguageCode(locale.languageCode) == canonicalLanguageCode(m_locale.languageCode))
+        co_return;
     m_locale = locale;
     notifyListeners();
     SharedPreferences* prefs = co_await SharedPreferences::getInstance();
@@ -74,7 +76,9 @@ QCoro::Task<void> LocaleService::setLocaleByCode(QString code) {
     co_await setLocale(locale);
 }
 
-bool LocaleService::isTurkish() const { return canonicalLanguageCode(m_locale.languageCode) == QLatin1String("tr"); }
+bool LocaleService::isTurkish() const {
+    return canonicalLanguageCode(m_locale.languageCode) == QLatin1String("tr");
+}
 
 int LocaleService::addListener(Listener listener) {
     const int id = ++m_nextListener;
@@ -82,7 +86,9 @@ int LocaleService::addListener(Listener listener) {
     return id;
 }
 
-void LocaleService::removeListener(int id) { m_listeners.erase(id); }
+void LocaleService::removeListener(int id) {
+    m_listeners.erase(id);
+}
 
 void LocaleService::notifyListeners() {
     auto listeners = m_listeners;

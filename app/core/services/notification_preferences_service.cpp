@@ -11,16 +11,24 @@ constexpr const char* kSound = "notification_sound_enabled";
 constexpr const char* kBadge = "notification_badge_enabled";
 }  // namespace
 
-QCoro::Task<void> NotificationPreferencesService::init() { _prefs = co_await SharedPreferences::getInstance(); }
+QCoro::Task<void> NotificationPreferencesService::init() {
+    _prefs = co_await SharedPreferences::getInstance();
+}
 
 bool NotificationPreferencesService::read(const char* key) const {
     if (!_prefs) return true;
     return _prefs->getBool(QString::fromLatin1(key)).value_or(true);
 }
 
-bool NotificationPreferencesService::orderNotificationsEnabled() const { return read(kOrder); }
-bool NotificationPreferencesService::soundEnabled() const { return read(kSound); }
-bool NotificationPreferencesService::badgeEnabled() const { return read(kBadge); }
+bool NotificationPreferencesService::orderNotificationsEnabled() const {
+    return read(kOrder);
+}
+bool NotificationPreferencesService::soundEnabled() const {
+    return read(kSound);
+}
+bool NotificationPreferencesService::badgeEnabled() const {
+    return read(kBadge);
+}
 
 QCoro::Task<void> NotificationPreferencesService::set(const char* key, bool value) {
     if (_prefs) co_await _prefs->setBool(QString::fromLatin1(key), value);
@@ -30,8 +38,12 @@ QCoro::Task<void> NotificationPreferencesService::set(const char* key, bool valu
 QCoro::Task<void> NotificationPreferencesService::setOrderNotificationsEnabled(bool value) {
     co_await set(kOrder, value);
 }
-QCoro::Task<void> NotificationPreferencesService::setSoundEnabled(bool value) { co_await set(kSound, value); }
-QCoro::Task<void> NotificationPreferencesService::setBadgeEnabled(bool value) { co_await set(kBadge, value); }
+QCoro::Task<void> NotificationPreferencesService::setSoundEnabled(bool value) {
+    co_await set(kSound, value);
+}
+QCoro::Task<void> NotificationPreferencesService::setBadgeEnabled(bool value) {
+    co_await set(kBadge, value);
+}
 
 QCoro::Task<void> NotificationPreferencesService::_syncToBackend() {
     try {
@@ -43,8 +55,10 @@ QCoro::Task<void> NotificationPreferencesService::_syncToBackend() {
         co_await api->put(QStringLiteral("/notification-settings"), body);
         debugPrint(QStringLiteral("✅ Notification settings synced to backend"));
     } catch (const ApiException& e) {
-        debugPrint(QStringLiteral("⚠️ Failed to sync notification settings: ") + e.description());
+        debugPrint(QStringLiteral("⚠️ Failed to sync notification settings: ") +
+                   e.description());
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("⚠️ Failed to sync notification settings: ") + QString::fromUtf8(e.what()));
+        debugPrint(QStringLiteral("⚠️ Failed to sync notification settings: ") +
+                   QString::fromUtf8(e.what()));
     }
 }

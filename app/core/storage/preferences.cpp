@@ -19,7 +19,8 @@ SharedPreferences::SharedPreferences() {
     QFileInfo info(settings->fileName());
     QDir().mkpath(info.absolutePath());
     const bool readable = !info.exists() || info.isReadable();
-    const bool writable = info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable();
+    const bool writable =
+        info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable();
     if (settings->status() != QSettings::NoError || info.isDir() || !readable || !writable) {
         qCWarning(lcPreferences).noquote()
             << "❌ Preferences store" << settings->fileName()
@@ -37,7 +38,9 @@ QString SharedPreferences::filePath() {
     return probe.fileName();
 }
 
-QCoro::Task<SharedPreferences*> SharedPreferences::getInstance() { co_return instanceNow(); }
+QCoro::Task<SharedPreferences*> SharedPreferences::getInstance() {
+    co_return instanceNow();
+}
 
 SharedPreferences* SharedPreferences::instanceNow() {
     auto& instance = holder();
@@ -45,7 +48,9 @@ SharedPreferences* SharedPreferences::instanceNow() {
     return instance.get();
 }
 
-void SharedPreferences::resetForTests() { holder().reset(); }
+void SharedPreferences::resetForTests() {
+    holder().reset();
+}
 
 std::optional<QString> SharedPreferences::getString(const QString& key) const {
     const QVariant v = m_settings ? m_settings->value(key) : m_memory.value(key);
@@ -92,4 +97,6 @@ QCoro::Task<bool> SharedPreferences::setBool(const QString& key, bool value) {
     co_return write(key, value);
 }
 
-QCoro::Task<bool> SharedPreferences::remove(const QString& key) { co_return write(key, QVariant()); }
+QCoro::Task<bool> SharedPreferences::remove(const QString& key) {
+    co_return write(key, QVariant());
+}

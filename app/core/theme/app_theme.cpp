@@ -21,8 +21,7 @@ QString styleSheetFor(const ThemeData& t, bool material) {
              "QFrame#appBar QLabel#appBarTitle { color: %2; font-size: 18px; font-weight: 600; }\n"
              "QFrame#appBar QToolButton { color: %2; border: none; }\n")
              .arg(t.appBarBackground.name(), t.appBarForeground.name());
-    s += QStringLiteral(
-             "Card { background: %1; border: none; border-radius: 12px; }\n")
+    s += QStringLiteral("Card { background: %1; border: none; border-radius: 12px; }\n")
              .arg(t.cardColor.name());
     if (material) {
         s += QStringLiteral(

@@ -4,9 +4,9 @@
 #include <QFont>
 #include <QObject>
 
-#include <optional>
 #include <QPalette>
 #include <QString>
+#include <optional>
 
 #include "core/theme/colour_roles.h"
 
@@ -21,12 +21,12 @@ struct ThemeData {
     QColor onPrimary;
     QColor surface;
     QColor onSurface;
-    QColor background;      // page background
+    QColor background;  // page background
     QColor cardColor;
     QColor appBarBackground;
     QColor appBarForeground;
-    QColor textPrimary;     // body large, titles
-    QColor textSecondary;   // body medium
+    QColor textPrimary;    // body large, titles
+    QColor textSecondary;  // body medium
     // The ring around the control the keyboard is on: 3:1 at least against every surface of
     // the look (page, sheet, card).
     QColor focusRing;

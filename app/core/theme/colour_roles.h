@@ -77,20 +77,20 @@ struct ColourRoles {
     } menu;
 
     // Lines and light fills.
-    QColor divider;      // grey 200: list separators, table headers
-    QColor border;       // grey 200 of the app's own pages: card outlines
-    QColor borderSlate;  // slate 200: field and card outlines of the forms
-    QColor chipOutline;  // the outline of a currency chip
-    QColor rowLine;      // grey 300: the line under a price row
-    QColor borderNight;  // slate 700: card outlines of the guest menu in the dark look
-    QColor lightFill;    // grey 100: a tool area behind a list
-    QColor neutralFill;  // grey 100 of the app's own pages: a search box, a note, a tag
-    QColor fillSlate;    // slate 100: an empty logo, a field's back
+    QColor divider;        // grey 200: list separators, table headers
+    QColor border;         // grey 200 of the app's own pages: card outlines
+    QColor borderSlate;    // slate 200: field and card outlines of the forms
+    QColor chipOutline;    // the outline of a currency chip
+    QColor rowLine;        // grey 300: the line under a price row
+    QColor borderNight;    // slate 700: card outlines of the guest menu in the dark look
+    QColor lightFill;      // grey 100: a tool area behind a list
+    QColor neutralFill;    // grey 100 of the app's own pages: a search box, a note, a tag
+    QColor fillSlate;      // slate 100: an empty logo, a field's back
     QColor fillSlatePale;  // slate 50: a card's footer
-    QColor outline;      // slate 300: the outline of a choice chip
-    QColor pictureFill;  // grey 300: a picture that has not loaded
-    QColor savedFill;    // the green tint of a row just saved
-    QColor pageGrey;     // the translations page's back
+    QColor outline;        // slate 300: the outline of a choice chip
+    QColor pictureFill;    // grey 300: a picture that has not loaded
+    QColor savedFill;      // the green tint of a row just saved
+    QColor pageGrey;       // the translations page's back
 
     // Layers.
     QColor snackBackground;

@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "features/admin/home/domain/admin_home_rules.h"
 #include "core/models/menu_models.h"
 #include "core/models/order_model.h"
 #include "core/models/table_model.h"
+#include "features/admin/home/domain/admin_home_rules.h"
 
 // The table, table-category and menu records, the table order, the reorder body, the
 // currency symbols and the administrator home's list and counter rules.

@@ -7,6 +7,7 @@
 
 #include "admin_test_support.h"
 #include "app_fixture.h"
+#include "core/models/order_model.h"
 #include "data_rows.h"
 #include "devserver/orders_logic.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
@@ -14,7 +15,6 @@
 #include "features/admin/orders/presentation/order_detail_modal.h"
 #include "main.h"
 #include "render_checks.h"
-#include "core/models/order_model.h"
 #include "ui/dialog.h"
 
 using namespace admintest;

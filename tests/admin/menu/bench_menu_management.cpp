@@ -2,8 +2,9 @@
 // categories with 1,000 products against the same categories with 100. A keystroke in the
 // product search (one whose results fill the list at both sizes, and the one that clears it)
 // and opening the products tab (the tab shown, its reload fetched and the list drawn; the
-// fetch itself is measured apart and taken out) should cost about the same for both sizes. So should opening the per-currency
-// prices of the same menus, and the menu translations with 1,000 languages against 100.
+// fetch itself is measured apart and taken out) should cost about the same for both sizes. So
+// should opening the per-currency prices of the same menus, and the menu translations with 1,000
+// languages against 100.
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -252,7 +253,8 @@ private Q_SLOTS:
         auto prices = [&f](int products, OpenSamples& into) {
             menubench::seedMenu(f, 100, products);
             return measureOpen<CurrencyPriceManagementScreen>(
-                f, rounds, {QStringLiteral("/currency/prices/USD")}, [] {
+                f, rounds, {QStringLiteral("/currency/prices/USD")},
+                [] {
                     return new CurrencyPriceManagementScreen(
                         QStringLiteral("USD"), Currency{"USD", "$", "Amerikan Doları", "🇺🇸"});
                 },

@@ -3,9 +3,9 @@
 #include <QLabel>
 
 #include "app_fixture.h"
+#include "core/models/order_model.h"
 #include "features/admin/orders/presentation/order_card.h"
 #include "finders.h"
-#include "core/models/order_model.h"
 
 // The order card of the administrator's lists: title, category chip, line count, total,
 // status pill, and the tap.

@@ -7,6 +7,7 @@
 #include "await.h"
 #include "core/di/injection.h"
 #include "core/json/answer_list.h"
+#include "core/models/order_answer.h"
 #include "core/network/api_client.h"
 #include "core/services/fiscal_service.h"
 #include "devserver/orders_logic.h"
@@ -14,7 +15,6 @@
 #include "features/admin/orders/domain/order_changes.h"
 #include "features/admin/orders/presentation/bill_closing_message.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_answer.h"
 
 using namespace admintest;
 using devserver::CashRegisterReply;

@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "core/constants/constants.h"
-#include "features/admin/qr/domain/qr_address.h"
 #include "core/models/qr_code_model.h"
+#include "features/admin/qr/domain/qr_address.h"
 
 class TestQrAddress : public QObject {
     Q_OBJECT

@@ -11,7 +11,6 @@
 
 #include "core/images/network_image_cache.h"
 #include "core/network/api_client.h"
-#include "scanner/qr_frame_decoder.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
@@ -20,6 +19,7 @@
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "in_view.h"
 #include "main.h"
+#include "scanner/qr_frame_decoder.h"
 #include "settings_menu_support.h"
 
 using namespace settingstest;

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/models/order_model.h"
 #include "features/admin/restaurant/presentation/reports_screen.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
 #include "profile_test_support.h"
-#include "core/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/pull_to_refresh.h"
 

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
 #include "l10n/app_localizations.h"
+#include "ui/buttons.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
+#include "ui/scroll_column.h"
 #include "ui/widgets.h"
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
@@ -105,7 +105,6 @@ QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
     ui::alignToLeadingEdge(label);
     return label;
 }
-
 
 SettingsColumn paddedColumn(const QString& objectName, int maxWidth) {
     auto* scroll = new QScrollArea;

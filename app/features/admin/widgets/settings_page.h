@@ -101,7 +101,6 @@ QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
 inline constexpr int kSettingsPageWidth = 720;
 inline constexpr int kAppSettingsPageWidth = 640;
 
-
 // A page body: a scrolling column on the page's background, padded 24 and kept to
 // `maxWidth` (the content of a page without lists: About, notifications).
 SettingsColumn paddedColumn(const QString& objectName, int maxWidth);

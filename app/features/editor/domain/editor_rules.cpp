@@ -25,7 +25,7 @@ std::optional<qint64> wholeNumber(const Json& id) {
     if (id.is_number_unsigned()) {
         const auto value = id.get<quint64>();
         return value <= quint64(std::numeric_limits<qint64>::max()) ? std::optional(qint64(value))
-                                                                     : std::nullopt;
+                                                                    : std::nullopt;
     }
     if (id.is_number_integer()) return id.get<qint64>();
     if (id.is_number_float()) {
@@ -38,7 +38,8 @@ std::optional<qint64> wholeNumber(const Json& id) {
 
 QString otherKey(const Json& id) {
     if (id.is_number_unsigned()) return QString::number(id.get<quint64>());
-    if (id.is_number_float()) return QStringLiteral("f") + QString::number(id.get<double>(), 'g', 17);
+    if (id.is_number_float())
+        return QStringLiteral("f") + QString::number(id.get<double>(), 'g', 17);
     return QStringLiteral("j") + QString::fromStdString(id.dump());
 }
 

@@ -1,7 +1,7 @@
 #include "features/floor/domain/service_floor.h"
 
-#include "core/network/api_client.h"
 #include "core/models/table_model.h"
+#include "core/network/api_client.h"
 
 AnswerFormatError::AnswerFormatError(const QString& text) : UnreadableAnswer(text.toStdString()) {}
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/theme/app_theme.h"
 #include "core/models/order_model.h"
+#include "core/theme/app_theme.h"
 
 namespace kitchen {
 

@@ -16,13 +16,13 @@
 #include "core/services/locale_service.h"
 #include "core/text/search_match.h"
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "l10n/app_localizations.h"
 #include "ui/bottom_sheet.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/plain_label.h"
+#include "ui/scroll_column.h"
 #include "ui/tap_card.h"
 
 namespace {
@@ -186,7 +186,8 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     header->addWidget(tile);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = ui::label(l10n->selectLanguage(), this, 20, 700, {}, QStringLiteral("sheetTitle"));
+    auto* title =
+        ui::label(l10n->selectLanguage(), this, 20, 700, {}, QStringLiteral("sheetTitle"));
     titles->addWidget(title);
     auto* subtitle = ui::label(QString::number(_supportedLanguages().size()) + QLatin1Char(' ') +
                                    l10n->language().toLower(),

@@ -6,14 +6,14 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "features/admin/orders/presentation/order_card.h"
 #include "features/admin/orders/presentation/order_detail_modal.h"
 #include "l10n/app_localizations.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
 #include "ui/lazy_column.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
@@ -28,7 +28,8 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("dashboardScroll"), std::move(reload));
+    ui::ScrollColumn scroll =
+        ui::scrollColumn(QStringLiteral("dashboardScroll"), std::move(reload));
     // In its place before the content comes: a widget moved under another parent has its
     // whole tree styled again.
     page->addWidget(scroll.area);
@@ -68,7 +69,8 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
         auto* value =
             ui::label(QString::number(stat.value), card, 28, 700, {}, QStringLiteral("statValue"));
         column->addWidget(value);
-        auto* label = ui::label(stat.label, card, 13, 400, AppTheme::colours().secondaryText, QStringLiteral("statLabel"));
+        auto* label = ui::label(stat.label, card, 13, 400, AppTheme::colours().secondaryText,
+                                QStringLiteral("statLabel"));
         label->setWordWrap(true);
         column->addWidget(label);
         grid->addWidget(card, index / 2, index % 2);
@@ -77,11 +79,12 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     scroll.column->addLayout(grid);
 
     scroll.column->addSpacing(8);
-    scroll.column->addWidget(
-        ui::label(l10n->activeOrders(), holder, 18, 700, {}, QStringLiteral("activeOrdersHeading")));
+    scroll.column->addWidget(ui::label(l10n->activeOrders(), holder, 18, 700, {},
+                                       QStringLiteral("activeOrdersHeading")));
     if (activeOrders->empty()) {
         auto* none =
-            ui::label(l10n->noActiveOrders(), holder, 14, 400, AppTheme::colours().secondaryText, QStringLiteral("noActiveOrdersLabel"));
+            ui::label(l10n->noActiveOrders(), holder, 14, 400, AppTheme::colours().secondaryText,
+                      QStringLiteral("noActiveOrdersLabel"));
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(0, 24, 0, 24);
         scroll.column->addWidget(none);

@@ -12,12 +12,12 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
+#include "l10n/app_localizations.h"
 #include "ui/buttons.h"
-#include "ui/scroll_column.h"
+#include "ui/dialog.h"
 #include "ui/labels.h"
 #include "ui/save_outcome.h"
-#include "l10n/app_localizations.h"
-#include "ui/dialog.h"
+#include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 
 AdminListTab::AdminListTab(Reload reload, QWidget* parent)

@@ -8,15 +8,15 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "features/admin/orders/presentation/order_card.h"
 #include "features/admin/orders/presentation/order_detail_modal.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_model.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
@@ -46,7 +46,8 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
     headerColumn->addWidget(ui::label(l10n->orderManagement(), header, 20, 700, {},
                                       QStringLiteral("orderManagementTitle")));
     headerColumn->addWidget(ui::label(l10n->activeOrdersCount(qint64(activeOrders->size())), header,
-                                      13, 400, AppTheme::colours().secondaryText, QStringLiteral("activeOrdersCountLabel")));
+                                      13, 400, AppTheme::colours().secondaryText,
+                                      QStringLiteral("activeOrdersCountLabel")));
     headerColumn->addSpacing(8);
     auto* counters = new QHBoxLayout;
     counters->setSpacing(8);

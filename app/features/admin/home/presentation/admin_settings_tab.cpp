@@ -9,9 +9,6 @@
 #include <type_traits>
 
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "features/admin/app_settings/presentation/about_screen.h"
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
 #include "features/admin/app_settings/presentation/language_bottom_sheet.h"
@@ -27,6 +24,9 @@
 #include "features/admin/restaurant/presentation/working_hours_screen.h"
 #include "features/admin/translations/presentation/language_settings_screen.h"
 #include "features/admin/widgets/settings_page.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 // The staff screen's header keeps its form behind a QPointer, which needs the whole class.
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "l10n/app_localizations.h"
@@ -157,10 +157,11 @@ void AdminSettingsTab::_buildSettings() {
         iconCircle(QStringLiteral("settings"), 56, styling::theme().colours.accent, header));
     auto* headerTexts = new QVBoxLayout;
     headerTexts->setSpacing(4);
-    headerTexts->addWidget(
-        ui::label(l10n->settingsTitle(), header, 20, 700, {}, QStringLiteral("settingsTitleLabel")));
+    headerTexts->addWidget(ui::label(l10n->settingsTitle(), header, 20, 700, {},
+                                     QStringLiteral("settingsTitleLabel")));
     auto* subtitle =
-        ui::label(l10n->settingsSubtitle(), header, 13, 400, AppTheme::colours().secondaryText, QStringLiteral("settingsSubtitleLabel"));
+        ui::label(l10n->settingsSubtitle(), header, 13, 400, AppTheme::colours().secondaryText,
+                  QStringLiteral("settingsSubtitleLabel"));
     subtitle->setWordWrap(true);
     headerTexts->addWidget(subtitle);
     headerRow->addLayout(headerTexts, 1);
@@ -188,8 +189,8 @@ QWidget* AdminSettingsTab::_buildSettingsSection(const Section& section,
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* title =
-        ui::label((l10n->*section.title)(), box, 12, 700, {}, QStringLiteral("settingsSectionTitle"));
+    auto* title = ui::label((l10n->*section.title)(), box, 12, 700, {},
+                            QStringLiteral("settingsSectionTitle"));
     title->setStyleSheet(QStringLiteral("color: %1; padding: 0 4px;")
                              .arg(styling::theme().colours.secondaryText.name()));
     column->addWidget(title);

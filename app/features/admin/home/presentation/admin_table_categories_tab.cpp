@@ -9,15 +9,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/theme/app_theme.h"
+#include "core/models/table_model.h"
 #include "core/network/api_client.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
+#include "core/theme/app_theme.h"
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "l10n/app_localizations.h"
-#include "core/models/table_model.h"
+#include "ui/buttons.h"
 #include "ui/dialog.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
@@ -55,8 +55,8 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 10, 8, 10);
         line->setSpacing(12);
-        auto* badge =
-            ui::label(QString::number(index + 1), row, 16, 700, {}, QStringLiteral("categoryBadge"));
+        auto* badge = ui::label(QString::number(index + 1), row, 16, 700, {},
+                                QStringLiteral("categoryBadge"));
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
         badge->setProperty("badgeColor", color.name());

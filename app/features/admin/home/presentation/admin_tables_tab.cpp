@@ -15,16 +15,16 @@
 
 #include <exception>
 
+#include "core/models/table_model.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "features/admin/home/presentation/admin_table_categories_tab.h"
 #include "l10n/app_localizations.h"
-#include "core/models/table_model.h"
+#include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
@@ -103,8 +103,9 @@ QWidget* AdminTablesTab::_buildTablesList() {
                                    QStringLiteral("tableNameLabel")));
         // The row shows the category the backend nested; the edit dialog goes by the id.
         if (!model.category()) {
-            texts->addWidget(
-                ui::label(l10n->uncategorized(), row, 12, 400, AppTheme::colours().secondaryText, QStringLiteral("uncategorizedLabel")));
+            texts->addWidget(ui::label(l10n->uncategorized(), row, 12, 400,
+                                       AppTheme::colours().secondaryText,
+                                       QStringLiteral("uncategorizedLabel")));
         } else {
             auto* categoryChip =
                 chip(model.categoryName().value_or(QString()), styling::theme().colours.accent, row,

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
+#include "ui/buttons.h"
 #include "ui/labels.h"
 #include "ui/reorderable_list.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
@@ -95,14 +95,14 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
     row->addLayout(texts, 1);
 
     auto* edit = ui::iconButton(QStringLiteral("edit"), colours.accent,
-                                          QStringLiteral("editCategoryButton"), card);
+                                QStringLiteral("editCategoryButton"), card);
     edit->setToolTip(l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, category] {
         if (onEdit) onEdit(category);
     });
     row->addWidget(edit);
     auto* remove = ui::iconButton(QStringLiteral("delete"), colours.danger,
-                                            QStringLiteral("deleteCategoryButton"), card);
+                                  QStringLiteral("deleteCategoryButton"), card);
     remove->setToolTip(l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, category] {
         if (onDelete) onDelete(category);

@@ -9,15 +9,15 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/lazy_column.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/reorderable_list.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
@@ -197,14 +197,14 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
     row->addWidget(price);
 
     auto* edit = ui::iconButton(QStringLiteral("edit"), colours.accent,
-                                          QStringLiteral("editProductButton"), card);
+                                QStringLiteral("editProductButton"), card);
     edit->setToolTip(l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, product] {
         if (onEdit) onEdit(product);
     });
     row->addWidget(edit);
     auto* remove = ui::iconButton(QStringLiteral("delete"), colours.danger,
-                                            QStringLiteral("deleteProductButton"), card);
+                                  QStringLiteral("deleteProductButton"), card);
     remove->setToolTip(l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, product] {
         if (onDelete) onDelete(product);

@@ -6,11 +6,11 @@
 
 #include "core/constants/constants.h"
 #include "core/json/answer_list.h"
+#include "core/models/order_model.h"
 #include "core/network/api_client.h"
 #include "core/services/fiscal_service.h"
 #include "core/services/fiscal_texts.h"
 #include "features/admin/orders/domain/order_changes.h"
-#include "core/models/order_model.h"
 
 Q_LOGGING_CATEGORY(lcBillClosing, "davavi.fiscal")
 

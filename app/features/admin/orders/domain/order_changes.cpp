@@ -2,8 +2,8 @@
 
 #include "core/constants/constants.h"
 #include "core/json/answer_list.h"
-#include "core/network/api_client.h"
 #include "core/models/order_model.h"
+#include "core/network/api_client.h"
 
 namespace orderchanges {
 

@@ -6,13 +6,13 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
 #include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
-#include "core/models/order_model.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/plain_label.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 
 StatusInfo OrderCard::_getStatusInfo(const QString& status) {
@@ -32,8 +32,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
 
-    QLabel* icon =
-        ui::iconCircle(QStringLiteral("table_restaurant"), 44, colours.accent, this);
+    QLabel* icon = ui::iconCircle(QStringLiteral("table_restaurant"), 44, colours.accent, this);
     icon->setObjectName(QStringLiteral("orderCardIcon"));
     row->addWidget(icon);
 
@@ -42,8 +41,8 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     // A table without a name, or an order without a table, still needs a title.
-    QLabel* title = ui::label(model.tableName().value_or(QStringLiteral("Masa ?")),
-                                            this, 16, 600, {}, QStringLiteral("orderCardTitle"));
+    QLabel* title = ui::label(model.tableName().value_or(QStringLiteral("Masa ?")), this, 16, 600,
+                              {}, QStringLiteral("orderCardTitle"));
     titleRow->addWidget(title);
     if (const Json* category = model.tableCategory()) {
         auto* chip = new PlainLabel(json::string(*category, "name").value_or(QString()), this);

@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_model.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
@@ -64,8 +64,8 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
                 : ordersheet::roundButton(QStringLiteral("remove"), Qt::white, colours.muted.name(),
                                           QStringLiteral("decrementButton"), this);
     minus->setEnabled(!busy);
-    auto* count =
-        ui::label(QString::number(quantity), this, 15, 700, {}, QStringLiteral("lineQuantityLabel"));
+    auto* count = ui::label(QString::number(quantity), this, 15, 700, {},
+                            QStringLiteral("lineQuantityLabel"));
     count->setMinimumWidth(24);
     count->setAlignment(Qt::AlignCenter);
     auto* plus = ordersheet::roundButton(QStringLiteral("add"), Qt::white, roles.success.name(),

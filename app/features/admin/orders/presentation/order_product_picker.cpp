@@ -12,14 +12,14 @@
 
 #include <optional>
 
+#include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_model.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
 #include "ui/plain_label.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/tap_card.h"
 #include "ui/widgets.h"

@@ -7,14 +7,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_model.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
@@ -48,8 +48,8 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
     if (const Json* category = model.tableCategory()) {
-        auto* chip = ui::label(json::string(*category, "name").value_or(QString()), header, 11, 600, {},
-                               QStringLiteral("categoryChip"));
+        auto* chip = ui::label(json::string(*category, "name").value_or(QString()), header, 11, 600,
+                               {}, QStringLiteral("categoryChip"));
         chip->setStyleSheet(
             QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
                 .arg(rgba(roles.amber, 0.18), roles.amberText.name()));
@@ -77,7 +77,8 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     pillRow->setContentsMargins(10, 5, 12, 5);
     pillRow->setSpacing(6);
     pillRow->addWidget(icons::label(info.icon, 16, info.color, statusPill));
-    auto* pillText = ui::label(info.label, statusPill, 13, 600, {}, QStringLiteral("statusPillLabel"));
+    auto* pillText =
+        ui::label(info.label, statusPill, 13, 600, {}, QStringLiteral("statusPillLabel"));
     pillText->setStyleSheet(QStringLiteral("color: %1;").arg(info.color.name()));
     pillRow->addWidget(pillText);
     row->addWidget(statusPill, 0, Qt::AlignVCenter);
@@ -103,7 +104,8 @@ QWidget* pickerHeader(std::function<void()> back, QWidget* context) {
     });
     row->addWidget(button);
     row->addWidget(
-        ui::label(l10n->selectProduct(), header, 18, 700, {}, QStringLiteral("sheetTitleLabel")), 1);
+        ui::label(l10n->selectProduct(), header, 18, 700, {}, QStringLiteral("sheetTitleLabel")),
+        1);
     return header;
 }
 

@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
-#include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "core/models/order_model.h"
+#include "core/theme/app_theme.h"
+#include "features/admin/orders/presentation/order_sheet_kit.h"
+#include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 

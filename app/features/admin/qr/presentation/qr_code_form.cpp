@@ -9,21 +9,21 @@
 
 #include <exception>
 
-#include "core/theme/app_theme.h"
 #include "core/di/injection.h"
-#include "core/network/api_client.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
-#include "ui/save_outcome.h"
-#include "l10n/app_localizations.h"
 #include "core/models/qr_code_model.h"
+#include "core/network/api_client.h"
+#include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
+#include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/flow_layout.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/plain_label.h"
+#include "ui/save_outcome.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 
 using namespace ui;

@@ -21,17 +21,17 @@
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
 #include "core/images/network_image_cache.h"
+#include "core/models/qr_code_model.h"
 #include "core/services/domain_subscription_service.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "features/admin/qr/domain/qr_address.h"
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
-#include "core/models/qr_code_model.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/plain_label.h"
+#include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
@@ -216,8 +216,8 @@ void QrDetailScreen::_rebuild() {
     captureName->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppTheme::colours().inkSlate.name()));
     captureColumn->addWidget(captureName);
-    auto* scan =
-        ui::label(l10n->scanToViewMenu(), capture, 13, 400, {}, QStringLiteral("scanToViewMenuLabel"));
+    auto* scan = ui::label(l10n->scanToViewMenu(), capture, 13, 400, {},
+                           QStringLiteral("scanToViewMenuLabel"));
     scan->setAlignment(Qt::AlignCenter);
     scan->setStyleSheet(
         QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));

@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "l10n/app_localizations.h"
 #include "ui/busy_button.h"
+#include "ui/buttons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 
 using namespace ui;

@@ -13,12 +13,12 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
 #include "features/admin/restaurant/presentation/time_picker_dialog.h"
 #include "l10n/app_localizations.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
+#include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/switch.h"
 #include "ui/widgets.h"
@@ -166,7 +166,8 @@ void WorkingHoursScreen::_buildForm() {
     customRow->setSpacing(12);
     customRow->addWidget(
         icons::label(QStringLiteral("tune"), 24, AppTheme::colours().accent, customCard));
-    m_customLabel = ui::label(QString(), customCard, 15, 600, {}, QStringLiteral("customHoursLabel"));
+    m_customLabel =
+        ui::label(QString(), customCard, 15, 600, {}, QStringLiteral("customHoursLabel"));
     m_customLabel->setWordWrap(true);
     customRow->addWidget(m_customLabel, 1);
     m_customSwitch = new ToggleSwitch(customCard);
@@ -209,7 +210,8 @@ void WorkingHoursScreen::_buildForm() {
         left->addLayout(closedRow);
         row->addLayout(left, 1);
 
-        day.closedLabel = ui::label(QString(), day.card, 15, 700, {}, QStringLiteral("closedLabel"));
+        day.closedLabel =
+            ui::label(QString(), day.card, 15, 700, {}, QStringLiteral("closedLabel"));
         day.closedLabel->setStyleSheet(
             QStringLiteral("color: %1;").arg(AppTheme::colours().closedRed.name()));
         row->addWidget(day.closedLabel);

@@ -15,20 +15,20 @@
 #include "core/network/api_client.h"
 #include "core/text/search_match.h"
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/scroll_column.h"
-#include "ui/labels.h"
-#include "ui/save_outcome.h"
 #include "features/admin/translations/domain/language_answers.h"
 #include "features/admin/translations/presentation/language_card.h"
 #include "features/admin/widgets/collapsing_header.h"
 #include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
+#include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
+#include "ui/save_outcome.h"
+#include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
@@ -99,8 +99,9 @@ void SearchBarDelegate::build(const Widgets& bar) const {
     second->setFullText(QStringLiteral("✅ ") + texts->translatedLanguages() + QStringLiteral(" (") +
                         QString::number(translatedCount) + QLatin1Char(')'));
     const QString selected =
-        QStringLiteral("QPushButton { background: white; color: %1; font-weight: 600; border: none; "
-                       "border-radius: 8px; padding: 0 8px; }")
+        QStringLiteral(
+            "QPushButton { background: white; color: %1; font-weight: 600; border: none; "
+            "border-radius: 8px; padding: 0 8px; }")
             .arg(AppTheme::colours().inkText.name());
     const QString plain =
         QStringLiteral(
@@ -273,8 +274,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     content->setAttribute(Qt::WA_StyledBackground);
     content->setStyleSheet(
         QStringLiteral("QWidget#translationsContent { background: %1; }").arg(pageGrey.name()));
-    QWidget* holder =
-        ui::widthHolder(content, kSettingsPageWidth, QMargins(0, m_header->contentTopSpace(), 0, 0));
+    QWidget* holder = ui::widthHolder(content, kSettingsPageWidth,
+                                      QMargins(0, m_header->contentTopSpace(), 0, 0));
     m_cardHolder = holder;
     auto* holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(16, 4, 16, 24);

@@ -16,12 +16,12 @@
 #include <QVBoxLayout>
 
 #include "core/di/injection.h"
+#include "core/models/order_model.h"
 #include "core/repositories/repositories.h"
 #include "core/theme/app_theme.h"
 #include "features/customer/domain/menu_response.h"
 #include "features/customer/presentation/widgets/cached_network_image.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"

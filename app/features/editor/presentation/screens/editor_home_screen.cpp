@@ -15,10 +15,6 @@
 #include "core/network/api_client.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
-#include "ui/buttons.h"
-#include "ui/labels.h"
-#include "ui/scroll_column.h"
-#include "ui/save_outcome.h"
 #include "features/editor/domain/editor_rules.h"
 #include "features/editor/presentation/widgets/editor_categories_tab.h"
 #include "features/editor/presentation/widgets/editor_dialogs.h"
@@ -30,9 +26,13 @@
 #include "features/menu/presentation/template_menu_screen.h"
 #include "l10n/app_localizations.h"
 #include "router/app_router.h"
+#include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/reorderable_list.h"
+#include "ui/save_outcome.h"
+#include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/styling.h"
@@ -144,8 +144,8 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_states.errorText->setFont(AppTheme::font(15));
     // The editor's failure reads larger and is padded 24 round but at its foot, where the
     // shared page's gap before the retry makes up the rest.
-    m_states.errorText->setStyleSheet(
-        QStringLiteral("color: %1; padding: 24px 24px 8px 24px;").arg(colours.danger.name().toUpper()));
+    m_states.errorText->setStyleSheet(QStringLiteral("color: %1; padding: 24px 24px 8px 24px;")
+                                          .arg(colours.danger.name().toUpper()));
     connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
     m_states.retryButton->setCursor(Qt::PointingHandCursor);
 

@@ -85,9 +85,9 @@ void CardMenuButton::initStyleOption(QStyleOptionToolButton* option) const {
     option->features &= ~QStyleOptionToolButton::HasMenu;
 }
 
-CardMenuButton* editDeleteMenu(QWidget* parent, const QString& objectName,
-                               const QString& editText, const QString& deleteText,
-                               std::function<void()> onEdit, std::function<void()> onDelete) {
+CardMenuButton* editDeleteMenu(QWidget* parent, const QString& objectName, const QString& editText,
+                               const QString& deleteText, std::function<void()> onEdit,
+                               std::function<void()> onDelete) {
     auto* button =
         new CardMenuButton(editText, deleteText, std::move(onEdit), std::move(onDelete), parent);
     button->setObjectName(objectName);

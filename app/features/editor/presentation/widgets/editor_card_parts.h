@@ -14,9 +14,8 @@ class QStyleOptionToolButton;
 class CardMenuButton : public QToolButton {
     Q_OBJECT
 public:
-    CardMenuButton(const QString& editText, const QString& deleteText,
-                   std::function<void()> onEdit, std::function<void()> onDelete,
-                   QWidget* parent = nullptr);
+    CardMenuButton(const QString& editText, const QString& deleteText, std::function<void()> onEdit,
+                   std::function<void()> onDelete, QWidget* parent = nullptr);
 
     // The menu, made now if it was not yet.
     QMenu* cardMenu();
@@ -34,6 +33,6 @@ private:
     std::function<void()> m_onDelete;
 };
 
-CardMenuButton* editDeleteMenu(QWidget* parent, const QString& objectName,
-                               const QString& editText, const QString& deleteText,
-                               std::function<void()> onEdit, std::function<void()> onDelete);
+CardMenuButton* editDeleteMenu(QWidget* parent, const QString& objectName, const QString& editText,
+                               const QString& deleteText, std::function<void()> onEdit,
+                               std::function<void()> onDelete);

@@ -100,8 +100,9 @@ void EditorProductsTab::changeEvent(QEvent* event) {
 }
 
 void EditorProductsTab::showProducts(std::shared_ptr<Json> products, const Json& categories) {
-    std::shared_ptr<Json> fresh =
-        products && products->is_array() ? std::move(products) : std::make_shared<Json>(Json::array());
+    std::shared_ptr<Json> fresh = products && products->is_array()
+                                      ? std::move(products)
+                                      : std::make_shared<Json>(Json::array());
     Json freshCategories = categories.is_array() ? categories : Json::array();
     // A reload that changed nothing near the top keeps the cards built there: only those
     // from the first changed one on are built again.

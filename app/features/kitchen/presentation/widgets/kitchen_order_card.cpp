@@ -9,11 +9,11 @@
 #include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
+#include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
 #include "features/floor/domain/service_floor.h"
 #include "features/kitchen/domain/kitchen_board.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_model.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/widgets.h"

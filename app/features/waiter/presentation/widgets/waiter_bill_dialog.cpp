@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
 #include "features/waiter/domain/waiter_floor.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_model.h"
 #include "ui/dialog.h"
 #include "ui/plain_label.h"
 

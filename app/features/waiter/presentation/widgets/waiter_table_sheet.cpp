@@ -8,11 +8,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
 #include "features/floor/domain/service_floor.h"
 #include "features/waiter/domain/waiter_floor.h"
 #include "l10n/app_localizations.h"
-#include "core/models/order_model.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
