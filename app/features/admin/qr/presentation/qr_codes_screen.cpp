@@ -58,6 +58,8 @@ QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
                        "16px; padding: 0 20px; }")
             .arg(styling::theme().colours.success.name()));
     connect(m_addButton, &QPushButton::clicked, this, [this] { _showForm(); });
+    // Offered once the list is read (a failed first load keeps it away).
+    m_addButton->hide();
 
     start();
 }
