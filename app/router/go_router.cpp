@@ -130,6 +130,10 @@ void GoRouter::pop() {
     m_navigator->setFocusProxy(m_navigator->currentWidget());
 }
 
+void GoRouter::pop(QWidget* page) {
+    if (page && currentPage() == page) pop();
+}
+
 bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
     // A page made on the stack gets the look as it is made: the stack hears of its new child
     // while the child is still being constructed, before it builds anything of its own, so

@@ -52,6 +52,9 @@ public:
     void go(const QString& location, const QVariant& extra = {});
     void push(QWidget* page);
     void pop();
+    // Pops `page` when it is the one on top, and does nothing otherwise: a page that asks to
+    // close after the person left it (a late answer) closes nothing.
+    void pop(QWidget* page);
     bool canPop() const;
 
     QString location() const { return m_location; }

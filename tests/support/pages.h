@@ -25,9 +25,8 @@ Page* pushPage(AppFixture& f) {
     } else {
         // A page that asks to close is closed as its opener closes it: while it is on top.
         if constexpr (requires { &Page::closeRequested; })
-            QObject::connect(page, &Page::closeRequested, page, [page] {
-                if (AppRouter::router()->currentPage() == page) AppRouter::router()->pop();
-            });
+            QObject::connect(page, &Page::closeRequested, page,
+                             [page] { AppRouter::router()->pop(page); });
         AppRouter::router()->push(page);
     }
     QCoreApplication::processEvents();

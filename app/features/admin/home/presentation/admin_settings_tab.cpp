@@ -58,10 +58,8 @@ AdminSettingsTab::Open pushes() {
 }  // namespace
 
 void AdminSettingsTab::pushPage(SettingsPage* page) {
-    QObject::connect(page, &SettingsPage::closeRequested, page, [page] {
-        GoRouter* router = AppRouter::router();
-        if (router->currentPage() == page) router->pop();
-    });
+    QObject::connect(page, &SettingsPage::closeRequested, page,
+                     [page] { AppRouter::router()->pop(page); });
     AppRouter::router()->push(page);
 }
 

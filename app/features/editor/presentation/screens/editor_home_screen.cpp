@@ -575,12 +575,8 @@ void EditorHomeScreen::_openPage(const PageFactory& factory) {
     if (!page) return;
     // Whatever was done there, the lists are loaded again once the page is closed.
     connect(page, &QObject::destroyed, this, [this] { _loadData(); });
-    // The page asks to close; it goes only while it is the one on top (a late answer after
-    // the person left it closes nothing).
-    const auto close = [page] {
-        GoRouter* router = AppRouter::router();
-        if (router->currentPage() == page) router->pop();
-    };
+    // The page asks to close; it goes only while it is the one on top.
+    const auto close = [page] { AppRouter::router()->pop(page); };
     if (auto* bulk = qobject_cast<BulkPriceScreen*>(page))
         connect(bulk, &BulkPriceScreen::closeRequested, page, close);
     else if (auto* templates = qobject_cast<TemplateMenuScreen*>(page))
