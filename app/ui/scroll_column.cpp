@@ -6,8 +6,10 @@
 
 namespace ui {
 
-ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload reload,
-                          int maxWidth) {
+namespace {
+
+ScrollColumn build(const QString& objectName, PullToRefreshArea::Reload reload, int maxWidth,
+                   int outside, int inside) {
     QScrollArea* area = reload ? new PullToRefreshArea(std::move(reload)) : new QScrollArea;
     area->setObjectName(objectName);
     area->setFrameShape(QFrame::NoFrame);
@@ -20,11 +22,11 @@ ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload r
     inner->setStyleSheet(
         QStringLiteral("QWidget#%1Content { background: transparent; }").arg(objectName));
     auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(16, 16, 16, 16);
+    row->setContentsMargins(outside, outside, outside, outside);
     auto* holder = new QWidget(inner);
     holder->setMaximumWidth(maxWidth);
     auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(inside, inside, inside, inside);
     column->setSpacing(12);
     row->addStretch(0);
     row->addWidget(holder, 1);
@@ -32,6 +34,17 @@ ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload r
     area->setWidget(inner);
     area->viewport()->setAutoFillBackground(false);
     return {area, column, holder};
+}
+
+}  // namespace
+
+ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload reload,
+                          int maxWidth) {
+    return build(objectName, std::move(reload), maxWidth, 16, 0);
+}
+
+ScrollColumn paddedScrollColumn(const QString& objectName, int maxWidth) {
+    return build(objectName, {}, maxWidth, 0, 24);
 }
 
 QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins) {

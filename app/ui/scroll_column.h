@@ -24,6 +24,9 @@ struct ScrollColumn {
 };
 ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload reload = {},
                           int maxWidth = kMaxContentWidth);
+// The same column for a page without lists (About, account deletion): its widgets keep 24
+// pixels inside the width instead of 16 outside it.
+ScrollColumn paddedScrollColumn(const QString& objectName, int maxWidth);
 
 // Lays `content` out as a row with `margins` holding one widget no wider than `maxWidth`
 // that fills the rest of it, and answers that widget.

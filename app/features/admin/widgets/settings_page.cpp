@@ -89,14 +89,6 @@ PinnedFooterPage pinnedFooterPage(QScrollArea* area, int width, const QString& o
     return pinned;
 }
 
-SettingsColumn settingsColumn(const QString& objectName) {
-    return ui::scrollColumn(objectName);
-}
-
-SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Reload reload) {
-    return ui::scrollColumn(objectName, std::move(reload));
-}
-
 QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
                     const QString& objectName) {
     auto* label = new PlainLabel(text, parent);
@@ -104,28 +96,6 @@ QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
     label->setFont(AppTheme::font(size, weight));
     ui::alignToLeadingEdge(label);
     return label;
-}
-
-SettingsColumn paddedColumn(const QString& objectName, int maxWidth) {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(objectName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = makePage(scroll);
-    QWidget* holder = ui::widthHolder(content, maxWidth);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    scroll->setWidget(content);
-    return {scroll, column, holder};
-}
-
-QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName,
-                             int maxWidth) {
-    const SettingsColumn made = paddedColumn(objectName, maxWidth);
-    made.area->setParent(page);
-    outer->addWidget(made.area, 1);
-    return made.column;
 }
 
 QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName) {

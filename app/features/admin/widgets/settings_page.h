@@ -74,13 +74,6 @@ private:
     LoadStatePages m_states;
 };
 
-// The administrator's scrolling column, with the parent of its widgets at hand. Being
-// replaced by ui::scrollColumn.
-using SettingsColumn = ui::ScrollColumn;
-SettingsColumn settingsColumn(const QString& objectName);
-// The same column in the shared pull-to-refresh area, running `reload` when pulled.
-SettingsColumn refreshingColumn(const QString& objectName, PullToRefreshArea::Reload reload);
-
 // A page whose column scrolls above a footer that stays pinned under it, so the page's
 // save button is in view on a short window. The footer's column is `width` wide at
 // the most, as the scrolling one.
@@ -100,13 +93,6 @@ QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
 // pages, and the app's own narrower ones (About, account deletion, notifications).
 inline constexpr int kSettingsPageWidth = 720;
 inline constexpr int kAppSettingsPageWidth = 640;
-
-// A page body: a scrolling column on the page's background, padded 24 and kept to
-// `maxWidth` (the content of a page without lists: About, notifications).
-SettingsColumn paddedColumn(const QString& objectName, int maxWidth);
-// The same column added to `outer`. Being replaced by paddedColumn() and addContent().
-QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* outer, const QString& objectName,
-                             int maxWidth);
 
 // The same label without a text yet, for the pages that fill their labels later.
 QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName);

@@ -26,7 +26,8 @@ const QString AboutScreen::rightsYear = QStringLiteral("2025");
 
 AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("aboutScreen"));
-    const SettingsColumn body = paddedColumn(QStringLiteral("aboutScroll"), kAppSettingsPageWidth);
+    const ui::ScrollColumn body =
+        ui::paddedScrollColumn(QStringLiteral("aboutScroll"), kAppSettingsPageWidth);
     QVBoxLayout* column = body.column;
     QWidget* holder = body.holder;
     column->addSpacing(16);
@@ -49,8 +50,8 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     m_name = ui::label(QString(), holder, 28, 700, {}, QStringLiteral("appNameLabel"));
     m_name->setAlignment(Qt::AlignCenter);
     column->addWidget(m_name);
-    m_version = colouredLabel(holder, 15, 400, AppTheme::colours().hintText,
-                              QStringLiteral("versionLabel"));
+    m_version = ui::label(QString(), holder, 15, 400, AppTheme::colours().hintText,
+                          QStringLiteral("versionLabel"));
     m_version->setAlignment(Qt::AlignCenter);
     column->addWidget(m_version);
     column->addSpacing(24);
@@ -67,8 +68,8 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
         QStringLiteral("background: %1;").arg(AppTheme::colours().border.name()));
     column->addWidget(divider);
     column->addSpacing(8);
-    m_rights =
-        colouredLabel(holder, 12, 400, AppTheme::colours().hintText, QStringLiteral("rightsLabel"));
+    m_rights = ui::label(QString(), holder, 12, 400, AppTheme::colours().hintText,
+                         QStringLiteral("rightsLabel"));
     m_rights->setAlignment(Qt::AlignCenter);
     m_rights->setWordWrap(true);
     column->addWidget(m_rights);
@@ -82,8 +83,8 @@ QWidget* AboutScreen::_buildInfoRow(const QString& objectName, const QString& va
     card->setObjectName(objectName);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
-    auto* label =
-        colouredLabel(card, 14, 400, AppTheme::colours().hintText, QStringLiteral("infoLabel"));
+    auto* label = ui::label(QString(), card, 14, 400, AppTheme::colours().hintText,
+                            QStringLiteral("infoLabel"));
     m_rowLabels << label;
     row->addWidget(label);
     row->addStretch(1);

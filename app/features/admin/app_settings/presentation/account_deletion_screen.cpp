@@ -79,8 +79,8 @@ AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
         QStringLiteral("QFrame#appBar { background: %1; } QLabel#appBarTitle { color: %2; }")
             .arg(colours.dangerTint.name(), colours.dangerDark.name()));
 
-    const SettingsColumn body =
-        paddedColumn(QStringLiteral("deletionScroll"), kAppSettingsPageWidth);
+    const ui::ScrollColumn body =
+        ui::paddedScrollColumn(QStringLiteral("deletionScroll"), kAppSettingsPageWidth);
     QVBoxLayout* column = body.column;
     QWidget* holder = body.holder;
     m_scroll = body.area;
@@ -99,11 +99,11 @@ AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
         icons::label(QStringLiteral("warning_amber"), 64, colours.danger, warning), 0,
         Qt::AlignHCenter);
     m_warningTitle =
-        colouredLabel(warning, 20, 700, colours.dangerDark, QStringLiteral("warningTitle"));
+        ui::label(QString(), warning, 20, 700, colours.dangerDark, QStringLiteral("warningTitle"));
     m_warningTitle->setAlignment(Qt::AlignCenter);
     warningColumn->addWidget(m_warningTitle);
     m_warningText =
-        colouredLabel(warning, 14, 400, colours.dangerDark, QStringLiteral("warningText"));
+        ui::label(QString(), warning, 14, 400, colours.dangerDark, QStringLiteral("warningText"));
     m_warningText->setAlignment(Qt::AlignCenter);
     m_warningText->setWordWrap(true);
     warningColumn->addWidget(m_warningText);
@@ -159,7 +159,10 @@ QWidget* AccountDeletionScreen::_buildStepOne() {
     m_sendIcon = icons::label(QStringLiteral("message"), 22, Qt::white, m_sendButton);
     m_sendSpinner = new ProgressCircle(m_sendButton, 20, Qt::white);
     m_sendSpinner->hide();
-    m_sendLabel = colouredLabel(m_sendButton, 15, 700, Qt::white, QStringLiteral("sendCodeLabel"));
+    m_sendLabel = ui::label(QString(), m_sendButton, 15, 700, {}, QStringLiteral("sendCodeLabel"));
+    // The button's own style sheet would override a palette colour.
+    m_sendLabel->setStyleSheet(
+        QStringLiteral("color: white; background: transparent; border: none;"));
     for (QWidget* w :
          {static_cast<QWidget*>(m_sendIcon), m_sendSpinner, static_cast<QWidget*>(m_sendLabel)}) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -305,9 +305,10 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     infoRow->addWidget(icons::label(QStringLiteral("palette"), 28, colours.accent, info));
     auto* infoTexts = new QVBoxLayout;
     infoTexts->setSpacing(2);
-    m_infoTitle = colouredLabel(info, 16, 700, colours.accent, QStringLiteral("infoTitleLabel"));
+    m_infoTitle =
+        ui::label(QString(), info, 16, 700, colours.accent, QStringLiteral("infoTitleLabel"));
     m_infoSubtitle =
-        colouredLabel(info, 12, 400, colours.hintText, QStringLiteral("infoSubtitleLabel"));
+        ui::label(QString(), info, 12, 400, colours.hintText, QStringLiteral("infoSubtitleLabel"));
     m_infoSubtitle->setWordWrap(true);
     infoTexts->addWidget(m_infoTitle);
     infoTexts->addWidget(m_infoSubtitle);

@@ -171,7 +171,8 @@ QWidget* CurrencyPriceManagementScreen::_buildToolArea() {
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
-    m_categoryLabel = plainText(area, 13, 500, QStringLiteral("categoryChoiceLabel"));
+    m_categoryLabel =
+        ui::label(QString(), area, 13, 500, {}, QStringLiteral("categoryChoiceLabel"));
     column->addWidget(m_categoryLabel);
     m_categoryChoice = new FormDropDown(area);
     m_categoryChoice->setObjectName(QStringLiteral("categoryChoice"));
@@ -231,12 +232,13 @@ QWidget* CurrencyPriceManagementScreen::_buildHeaderRow() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
-    m_headerProduct = plainText(header, 14, 700, QStringLiteral("headerProduct"));
+    m_headerProduct = ui::label(QString(), header, 14, 700, {}, QStringLiteral("headerProduct"));
     row->addWidget(m_headerProduct, kNameStretch);
-    m_headerDefault = plainText(header, 14, 700, QStringLiteral("headerDefaultCurrency"));
+    m_headerDefault =
+        ui::label(QString(), header, 14, 700, {}, QStringLiteral("headerDefaultCurrency"));
     m_headerDefault->setAlignment(Qt::AlignCenter);
     row->addWidget(m_headerDefault, kPriceStretch);
-    m_headerCurrency = plainText(header, 14, 700, QStringLiteral("headerCurrency"));
+    m_headerCurrency = ui::label(QString(), header, 14, 700, {}, QStringLiteral("headerCurrency"));
     m_headerCurrency->setAlignment(Qt::AlignCenter);
     m_headerCurrency->setText(m_currency.symbol);
     row->addWidget(m_headerCurrency, kPriceStretch);
@@ -260,19 +262,20 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    QLabel* name = plainText(row, 14, 500, QStringLiteral("productName"));
+    QLabel* name = ui::label(QString(), row, 14, 500, {}, QStringLiteral("productName"));
     name->setText(product.name);
     name->setWordWrap(true);
     names->addWidget(name);
     if (product.productCategoryName) {
-        QLabel* category = plainText(row, 12, 400, QStringLiteral("productCategory"));
+        QLabel* category =
+            ui::label(QString(), row, 12, 400, {}, QStringLiteral("productCategory"));
         category->setText(*product.productCategoryName);
         setTextColor(category, AppTheme::colours().mutedText);
         names->addWidget(category);
     }
     line->addLayout(names, kNameStretch);
 
-    QLabel* amount = plainText(row, 14, 400, QStringLiteral("defaultPriceLabel"));
+    QLabel* amount = ui::label(QString(), row, 14, 400, {}, QStringLiteral("defaultPriceLabel"));
     amount->setText(product.defaultSymbol + currencyrules::writeAmount(product.defaultPrice));
     amount->setAlignment(Qt::AlignCenter);
     setTextColor(amount, AppTheme::colours().strongGreyText);

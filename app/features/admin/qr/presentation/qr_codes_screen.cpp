@@ -231,7 +231,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     top->addWidget(mark);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(outsideText(model.name(), card, 16, 600, QStringLiteral("qrNameLabel")));
+    texts->addWidget(ui::label(model.name(), card, 16, 600, {}, QStringLiteral("qrNameLabel")));
     // The count is followed by a fixed Turkish word, as the backend's menus call them.
     const QString subtitle =
         general ? l10n->fullMenu()
@@ -285,7 +285,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     strip->setSpacing(6);
     strip->addWidget(icons::label(QStringLiteral("qr_code"), 16,
                                   styling::theme().colours.secondaryText, footer));
-    auto* code = outsideText(model.code(), footer, 12, 500, QStringLiteral("qrCodeLabel"));
+    auto* code = ui::label(model.code(), footer, 12, 500, {}, QStringLiteral("qrCodeLabel"));
     code->setStyleSheet(
         QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
     // A code reads left to right in every language.

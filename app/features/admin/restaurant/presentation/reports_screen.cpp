@@ -29,8 +29,8 @@ using namespace ui;
 ReportsScreen::ReportsScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("reportsScreen"));
     _apiClient = getIt.get<ApiClient>();
-    SettingsColumn scroll =
-        refreshingColumn(QStringLiteral("reportsList"), [this] { return _load(); });
+    ui::ScrollColumn scroll =
+        ui::scrollColumn(QStringLiteral("reportsList"), [this] { return _load(); });
     m_content = scroll.area;
     m_holder = scroll.holder;
     m_column = scroll.column;
@@ -162,7 +162,7 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
     labelText->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppTheme::colours().fieldLabel.name()));
     row->addWidget(labelText, 1);
-    auto* valueText = outsideText(value, card, 24, 700, QStringLiteral("statValue"));
+    auto* valueText = ui::label(value, card, 24, 700, {}, QStringLiteral("statValue"));
     valueText->setLayoutDirection(Qt::LeftToRight);
     valueText->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     row->addWidget(valueText);
@@ -227,7 +227,7 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     top->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* nameLabel = outsideText(name, card, 15, 600, QStringLiteral("staffNameLabel"));
+    auto* nameLabel = ui::label(name, card, 15, 600, {}, QStringLiteral("staffNameLabel"));
     texts->addWidget(nameLabel);
     auto* role = ui::label(admin ? QStringLiteral("Admin") : l10n->waiter(), card, 12, 600, {},
                            QStringLiteral("staffRoleLabel"));
@@ -292,12 +292,12 @@ void ReportsScreen::_showOccupiedTables() {
         line->setSpacing(12);
         line->addWidget(
             icons::label(QStringLiteral("table_restaurant"), 22, AppTheme::colours().purple, row));
-        auto* name = outsideText(json::string(table, "name").value_or(QString()), row, 15, 600,
-                                 QStringLiteral("tableNameLabel"));
+        auto* name = ui::label(json::string(table, "name").value_or(QString()), row, 15, 600, {},
+                               QStringLiteral("tableNameLabel"));
         line->addWidget(name, 1);
         if (const Json* category = json::objectMember(table, "category")) {
-            auto* chip = outsideText(json::string(*category, "name").value_or(QString()), row, 12,
-                                     600, QStringLiteral("tableCategoryLabel"));
+            auto* chip = ui::label(json::string(*category, "name").value_or(QString()), row, 12,
+                                   600, {}, QStringLiteral("tableCategoryLabel"));
             chip->setStyleSheet(
                 QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
                     .arg(rgba(AppTheme::colours().warning, 0.15),

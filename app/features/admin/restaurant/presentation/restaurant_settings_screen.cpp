@@ -112,7 +112,7 @@ QCoro::Task<void> RestaurantSettingsScreen::_load() {
     _buildForm();
 }
 
-QLineEdit* RestaurantSettingsScreen::_field(const SettingsColumn& form, const QString& objectName,
+QLineEdit* RestaurantSettingsScreen::_field(const ui::ScrollColumn& form, const QString& objectName,
                                             const QString& icon, bool required, QLabel** label) {
     QWidget* holder = form.holder;
     QVBoxLayout* layout = form.column;
@@ -145,7 +145,7 @@ void RestaurantSettingsScreen::_buildForm() {
         states().body->removeWidget(m_form);
         m_form->deleteLater();
     }
-    SettingsColumn scroll = settingsColumn(QStringLiteral("restaurantForm"));
+    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("restaurantForm"));
     QWidget* holder = scroll.holder;
     // The fields scroll; the save button stays pinned under them, in view on a short window.
     const PinnedFooterPage pinned =
@@ -155,9 +155,10 @@ void RestaurantSettingsScreen::_buildForm() {
     QVBoxLayout* footerColumn = pinned.footerColumn;
 
     if (!_readFailure.isEmpty()) {
-        QLabel* note =
-            greyText(holder, 14, AppTheme::colours().danger, QStringLiteral("loadFailureText"));
+        QLabel* note = ui::label(QString(), holder, 14, 400, AppTheme::colours().danger,
+                                 QStringLiteral("loadFailureText"));
         note->setText(_readFailure);
+        note->setWordWrap(true);
         scroll.column->addWidget(note);
     }
     m_avatar = new LogoAvatar(holder);

@@ -45,7 +45,7 @@ private:
     void _buildForm();
     // One labelled field with its icon; a required one also gets the line that says it
     // must not be empty.
-    QLineEdit* _field(const SettingsColumn& form, const QString& objectName, const QString& icon,
+    QLineEdit* _field(const ui::ScrollColumn& form, const QString& objectName, const QString& icon,
                       bool required, QLabel** label);
     bool _validate();
     void _setSaving(bool saving);

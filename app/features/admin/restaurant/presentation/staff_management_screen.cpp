@@ -41,8 +41,8 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : SettingsPage(par
     setObjectName(QStringLiteral("staffManagementScreen"));
     _apiClient = getIt.get<ApiClient>();
 
-    SettingsColumn scroll =
-        refreshingColumn(QStringLiteral("staffList"), [this] { return _load(); });
+    ui::ScrollColumn scroll =
+        ui::scrollColumn(QStringLiteral("staffList"), [this] { return _load(); });
     m_content = scroll.area;
     m_scrollArea = scroll.area;
     m_list = scroll.holder;
@@ -200,9 +200,9 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* nameLabel = outsideText(name, card, 15, 600, QStringLiteral("staffNameLabel"));
+    auto* nameLabel = ui::label(name, card, 15, 600, {}, QStringLiteral("staffNameLabel"));
     texts->addWidget(nameLabel);
-    auto* phoneLabel = outsideText(phone, card, 13, 400, QStringLiteral("staffPhoneLabel"));
+    auto* phoneLabel = ui::label(phone, card, 13, 400, {}, QStringLiteral("staffPhoneLabel"));
     phoneLabel->setStyleSheet(
         QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
     // A phone reads left to right even when the line starts at the right.
@@ -211,7 +211,7 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     row->addLayout(texts, 1);
 
     // A role outside the four is shown as the word the backend sent.
-    auto* chip = outsideText(_roleName(role), card, 12, 600, QStringLiteral("roleChip"));
+    auto* chip = ui::label(_roleName(role), card, 12, 600, {}, QStringLiteral("roleChip"));
     chip->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
             .arg(rgba(color, 0.15), color.darker(115).name()));

@@ -136,7 +136,7 @@ void WorkingHoursScreen::_buildForm() {
         m_form->deleteLater();
         m_days.clear();
     }
-    SettingsColumn scroll = settingsColumn(QStringLiteral("workingHoursList"));
+    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("workingHoursList"));
     m_form = scroll.area;
     QWidget* holder = scroll.holder;
 

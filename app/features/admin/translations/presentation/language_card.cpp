@@ -24,13 +24,6 @@ using namespace ui;
 constexpr int kSlide = 20;
 const QString kWhiteFlag = QStringLiteral("\U0001F3F3\uFE0F");
 
-// Outside text starts at the leading edge of the screen, whatever its own script.
-void alignLeading(QLabel* label) {
-    label->setAlignment(
-        Qt::AlignAbsolute | Qt::AlignVCenter |
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-}
-
 QString text(const Json& language, const char* key) {
     return json::string(language, key).value_or(QString());
 }
@@ -105,7 +98,7 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     title->setObjectName(QStringLiteral("titleLabel"));
     title->setFont(AppTheme::font(15, 600));
     title->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
-    alignLeading(title);
+    ui::alignToLeadingEdge(title);
     texts->addWidget(title);
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
@@ -114,7 +107,7 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     name->setFont(AppTheme::font(12));
     name->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
                             .arg(colours.hintText.name()));
-    alignLeading(name);
+    ui::alignToLeadingEdge(name);
     second->addWidget(name);
     auto* badge = new PlainLabel(m_code.toUpper(), m_card);
     badge->setObjectName(QStringLiteral("codeBadge"));

@@ -25,6 +25,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
@@ -57,18 +58,16 @@ QIcon cachedIcon(const QString& name, const QColor& color, int size) {
     return *it;
 }
 
-// A label's text sits at the side where lines start. A label aligns by the direction of its
-// own text, so a Latin product name would stay on the left of a right-to-left page.
+// A label's text sits at the side where the screen's lines start, and moves with the
+// language's direction.
 void alignToStart(QLabel* label) {
     label->setProperty("alignStart", true);
-    label->setAlignment(
-        (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
-        Qt::AlignVCenter);
+    ui::alignToLeadingEdge(label);
 }
 
 void realignToStart(QWidget* root) {
     for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (label->property("alignStart").toBool()) alignToStart(label);
+        if (label->property("alignStart").toBool()) ui::alignToLeadingEdge(label);
     }
 }
 
