@@ -110,6 +110,11 @@ void LazyColumn::settle() {
 bool LazyColumn::eventFilter(QObject* watched, QEvent* event) {
     // Compared as the plain widget it is: a scroll area being torn down is no longer one.
     if (m_viewport && watched == m_viewport && event->type() == QEvent::Resize) fill();
+    // Resized while it was hidden, the column can be shown with the geometry of its first
+    // layout (a menu that fits the screen would keep its cards at their narrowest): it is
+    // laid out again at the size it is shown at.
+    if (m_column && watched == m_column->parentWidget() && event->type() == QEvent::Show)
+        m_column->invalidate();
     if (m_column && watched == m_column->parentWidget() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) &&
         !m_settlePending) {

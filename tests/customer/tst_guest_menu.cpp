@@ -17,6 +17,7 @@
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "features/customer/presentation/widgets/cached_network_image.h"
 #include "finders.h"
+#include "ink_columns.h"
 #include "router/app_router.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
@@ -301,6 +302,26 @@ private Q_SLOTS:
         QVERIFY(!only->findChild<QLabel*>(QStringLiteral("productDescriptionLabel")));
         // Without "is_available" a product can be ordered.
         QVERIFY(only->findChild<QToolButton*>(QStringLiteral("addToCartButton")));
+    }
+
+    // A menu that fits the screen spans it as a long one does, and a name starts where the
+    // page's lines start, whatever its own script: an Arabic name under Arabic sits at the
+    // right as a Turkish one does.
+    void shortMenusSpanThePageAndNamesStartAtTheLeadingEdge() {
+        f.reset();
+        f = std::make_unique<AppFixture>(QStringLiteral("ar"));
+        MenuScreen* screen = openCustomMenu(menuAnswer(R"([{"name": "Sıcaklar", "products": [
+            {"id": 1, "name": "Çay", "price": 12}, {"id": 2, "name": "شاي", "price": 12}]}])"));
+        QVERIFY(screen);
+        for (const QString& name : {QStringLiteral("Çay"), QStringLiteral("شاي")}) {
+            QFrame* shown = card(screen, name);
+            QVERIFY2(shown, qPrintable(name));
+            QTRY_VERIFY2(shown->width() > screen->width() * 9 / 10, qPrintable(name));
+            auto* label = shown->findChild<QLabel*>(QStringLiteral("productNameLabel"));
+            const auto [left, right] = testing::inkColumns(
+                label->grab().toImage(), [](const QColor& a, const QColor& b) { return a != b; });
+            QVERIFY2(left > label->width() / 2, qPrintable(name));
+        }
     }
 
     // ---- the cart
