@@ -1,14 +1,12 @@
 #include "features/menu/presentation/bulk_price_screen.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -38,33 +36,20 @@ constexpr int kQuickValues[] = {-20, -10, 5, 10, 20, 50};
 
 }  // namespace
 
-BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
+BulkPriceScreen::BulkPriceScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("bulkPriceScreen"));
-    setAttribute(Qt::WA_StyledBackground);
     _apiClient = getIt.get<ApiClient>();
     const ColourRoles& colours = styling::theme().colours;
+    states().loadingPage->setObjectName(QStringLiteral("bulkPriceLoading"));
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    m_appBar = new AppBar(QString(), this);
-    m_appBar->addBackButton();
-    connect(m_appBar, &AppBar::backClicked, this, &BulkPriceScreen::closeRequested);
-    page->addWidget(m_appBar);
-
-    m_body = new QStackedWidget(this);
-    m_states = LoadStatePages::addTo(m_body);
-    m_states.loadingPage->setObjectName(QStringLiteral("bulkPriceLoading"));
-    connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadCategories(); });
-
-    auto* scroll = new QScrollArea(m_body);
+    auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("bulkPriceContent"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     // As wide as the settings pages' content on a wide window.
-    QWidget* holder = ui::widthHolder(content, 720, QMargins(16, 16, 16, 16));
+    QWidget* holder = ui::widthHolder(content, kSettingsPageWidth, QMargins(16, 16, 16, 16));
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -160,34 +145,26 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_apply);
     column->addStretch(1);
     scroll->setWidget(content);
-    m_body->addWidget(scroll);
-    m_content = scroll;
-    page->addWidget(m_body, 1);
-
-    retranslate();
-    _redraw();
-    _loadCategories();
+    m_content = addContent(scroll);
+    start();
 }
 
-void BulkPriceScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        _redraw();
-    }
-    QWidget::changeEvent(event);
+QCoro::Task<void> BulkPriceScreen::load() {
+    return _loadCategories();
 }
 
 void BulkPriceScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_appBar->setTitle(l10n->bulkPriceEdit());
+    setTitle(l10n->bulkPriceEdit());
     m_info->setText(l10n->bulkPriceInfo());
     m_categoryHeading->setText(l10n->selectCategoryTitle());
     m_rateHeading->setText(l10n->priceChangeRate());
     m_apply->setText(l10n->updatePrices());
-    m_states.retryButton->setText(l10n->retry());
     m_category->setPlaceholderText(l10n->allCategories());
     if (m_category->count() > 0) m_category->setItemText(0, l10n->allCategories());
+    // The rate's kind ("Increase", "Discount") is a text too.
+    _redraw();
 }
 
 QPushButton* BulkPriceScreen::_quickButton(int value) {
@@ -250,7 +227,7 @@ QCoro::Task<void> BulkPriceScreen::_loadCategories() {
     QPointer<BulkPriceScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     _isLoading = true;
-    m_states.showLoading();
+    states().showLoading();
     Json categories = Json::array();
     QString failure;
     try {
@@ -265,7 +242,7 @@ QCoro::Task<void> BulkPriceScreen::_loadCategories() {
         // "All categories" alone would read as a menu without categories, and the change
         // would reach every product: the failure stays with a retry instead.
         self->_isLoading = false;
-        self->m_states.showError(l10n->errorWithMessage(failure));
+        self->states().showError(l10n->errorWithMessage(failure));
         co_return;
     }
     self->_categories = std::move(categories);
@@ -283,7 +260,7 @@ QCoro::Task<void> BulkPriceScreen::_loadCategories() {
     }
     self->_selectedCategoryId.reset();
     self->_isLoading = false;
-    self->m_body->setCurrentWidget(self->m_content);
+    self->showContent(self->m_content);
 }
 
 QCoro::Task<void> BulkPriceScreen::_applyChanges() {

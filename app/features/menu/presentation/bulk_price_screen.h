@@ -9,22 +9,20 @@
 #include <optional>
 
 #include "core/json/json.h"
-#include "ui/state_pages.h"
+#include "features/admin/widgets/settings_page.h"
 
 class ApiClient;
-class AppBar;
 class BusyButton;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QSlider;
-class QStackedWidget;
 
 // A page that raises or lowers the prices of every product, or of one category's, by a
-// percentage in steps of 5, after a confirmation. The editor's menu pushes it; it closes
-// itself once the backend has changed the prices.
-class BulkPriceScreen : public QWidget {
+// percentage in steps of 5, after a confirmation. The editor's menu pushes it; it asks to
+// close once the backend has changed the prices.
+class BulkPriceScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit BulkPriceScreen(QWidget* parent = nullptr);
@@ -39,15 +37,11 @@ public:
     QCoro::Task<void> _loadCategories();
     QCoro::Task<void> _applyChanges();
 
-Q_SIGNALS:
-    // The back control, or the prices changed: the opener closes the page.
-    void closeRequested();
-
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
+    QCoro::Task<void> load() override;
 
 private:
-    void retranslate();
     void _redraw();
     QPushButton* _quickButton(int value);
 
@@ -58,9 +52,6 @@ private:
     bool _isLoading = true;
     bool _isSaving = false;
 
-    AppBar* m_appBar = nullptr;
-    QStackedWidget* m_body = nullptr;
-    LoadStatePages m_states;
     QWidget* m_content = nullptr;
     QLabel* m_info = nullptr;
     QLabel* m_categoryHeading = nullptr;

@@ -1,11 +1,7 @@
 #include "features/menu/presentation/template_menu_screen.h"
 
-#include <QEvent>
-#include <QVBoxLayout>
-
 #include "features/menu/presentation/template_menu_body.h"
 #include "l10n/app_localizations.h"
-#include "ui/widgets.h"
 
 namespace {
 
@@ -17,27 +13,15 @@ public:
 
 }  // namespace
 
-TemplateMenuScreen::TemplateMenuScreen(QWidget* parent) : QWidget(parent) {
+TemplateMenuScreen::TemplateMenuScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("templateMenuScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_appBar = new AppBar(QString(), this);
-    m_appBar->addBackButton();
-    connect(m_appBar, &AppBar::backClicked, this, &TemplateMenuScreen::closeRequested);
-    column->addWidget(m_appBar);
+    // The browser shows its own loading, failure and retry, as it does in menu management's
+    // tab; the page gives it the body at once.
     m_body = new TemplatePageBody(this);
-    column->addWidget(m_body, 1);
-    retranslate();
-}
-
-void TemplateMenuScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
-    QWidget::changeEvent(event);
+    showContent(addContent(m_body));
+    start();
 }
 
 void TemplateMenuScreen::retranslate() {
-    if (const AppLocalizations* l10n = AppLocalizations::of(this))
-        m_appBar->setTitle(l10n->templateMenus());
+    if (const AppLocalizations* l10n = AppLocalizations::of(this)) setTitle(l10n->templateMenus());
 }

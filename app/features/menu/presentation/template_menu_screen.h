@@ -1,29 +1,21 @@
 #pragma once
 
-#include <QWidget>
+#include "features/admin/widgets/settings_page.h"
 
-class AppBar;
 class TemplateMenuView;
 
 // The template browser as a page of its own, pushed from the editor's menu. It loads once,
-// when it opens; the back button closes it (the editor then reloads its lists).
-class TemplateMenuScreen : public QWidget {
+// when it opens; the back button asks to close it (the editor then reloads its lists).
+class TemplateMenuScreen : public SettingsPage {
     Q_OBJECT
 public:
     explicit TemplateMenuScreen(QWidget* parent = nullptr);
 
     TemplateMenuView* body() const { return m_body; }
 
-Q_SIGNALS:
-    // The back control: the opener closes the page.
-    void closeRequested();
-
 protected:
-    void changeEvent(QEvent* event) override;
+    void retranslate() override;
 
 private:
-    void retranslate();
-
-    AppBar* m_appBar = nullptr;
     TemplateMenuView* m_body = nullptr;
 };
