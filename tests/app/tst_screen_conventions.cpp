@@ -20,11 +20,13 @@
 #include "core/di/injection.h"
 #include "core/json/json.h"
 #include "core/services/locale_service.h"
+#include "features/admin/app_settings/presentation/about_screen.h"
 #include "features/admin/app_settings/presentation/language_bottom_sheet.h"
 #include "features/admin/currency/presentation/currency_price_management_screen.h"
 #include "features/admin/menu/presentation/menu_bulk_price_dialog.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
+#include "features/admin/restaurant/presentation/restaurant_settings_screen.h"
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "features/admin/restaurant/presentation/staff_management_screen.h"
 #include "features/admin/restaurant/presentation/time_picker_dialog.h"
@@ -34,6 +36,7 @@
 #include "form_openers.h"
 #include "ink_columns.h"
 #include "main.h"
+#include "pages.h"
 #include "router/app_router.h"
 #include "ui/overlay.h"
 #include "ui/widgets.h"
@@ -128,6 +131,28 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!opened || opened->isClosed());
         QCOMPARE(Overlay::top(root), nullptr);
+    }
+
+    // Escape on a pushed page goes back, as its back arrow does, wherever the keyboard is in it.
+    void aPageClosesOnEscape_data() {
+        QTest::addColumn<std::function<SettingsPage*(AppFixture&)>>("open");
+        QTest::newRow("about") << std::function<SettingsPage*(AppFixture&)>(
+            [](AppFixture& f) { return testing::openAboveHome<AboutScreen>(f); });
+        QTest::newRow("restaurant, in a field") << std::function<SettingsPage*(AppFixture&)>(
+            [](AppFixture& f) { return testing::openAboveHome<RestaurantSettingsScreen>(f); });
+        QTest::newRow("bulk prices") << std::function<SettingsPage*(AppFixture&)>(
+            [](AppFixture& f) { return testing::openAboveHome<BulkPriceScreen>(f); });
+    }
+    void aPageClosesOnEscape() {
+        QFETCH(std::function<SettingsPage*(AppFixture&)>, open);
+        const QPointer<SettingsPage> page = open(*f);
+        QVERIFY(page);
+        QApplication::setActiveWindow(f->root());
+        QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!page);
+        QCOMPARE(AppRouter::router()->currentPage()->objectName(),
+                 QStringLiteral("adminHomeScreen"));
     }
 
     // Tab and Shift+Tab go round the form's own controls and never into the screen under it.

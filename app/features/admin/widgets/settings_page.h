@@ -14,6 +14,7 @@
 #include "ui/state_pages.h"
 
 class AppBar;
+class QKeyEvent;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -27,7 +28,7 @@ class QWidget;
 // (`addContent`), sets its texts in `retranslate()` (at `start()` and on every language
 // change) and reads what it shows in `load()`, which the retry button runs again; a page
 // without a load shows its content at once. The page asks to close by `closeRequested()`
-// (its back control, a finished save); the opener answers it.
+// (its back control or Escape, a finished save); the opener answers it.
 //
 //   class AboutScreen : public SettingsPage {
 //       AboutScreen(QWidget* parent) : SettingsPage(parent) {
@@ -65,6 +66,8 @@ protected:
     virtual QCoro::Task<void> load();
 
     void changeEvent(QEvent* event) override;
+    // Escape that no control of the page took goes back, as the back control does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void retranslateAll();
