@@ -2,11 +2,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "ui/icons.h"
+#include "ui/labels.h"
 #include "ui/plain_label.h"
 #include "ui/widgets.h"
 
@@ -20,13 +23,13 @@ RefreshLogoutBar RefreshLogoutBar::create(QWidget* parent) {
     return result;
 }
 
-LoadStatePages LoadStatePages::addTo(QStackedWidget* body) {
+LoadStatePages LoadStatePages::addTo(QStackedWidget* body, int progressDiameter) {
     LoadStatePages pages;
     pages.body = body;
 
     pages.loadingPage = makePage();
     auto* loading = new QVBoxLayout(pages.loadingPage);
-    loading->addWidget(new ProgressCircle(pages.loadingPage), 0, Qt::AlignCenter);
+    loading->addWidget(new ProgressCircle(pages.loadingPage, progressDiameter), 0, Qt::AlignCenter);
     body->addWidget(pages.loadingPage);
 
     pages.errorPage = makePage();
@@ -39,7 +42,8 @@ LoadStatePages LoadStatePages::addTo(QStackedWidget* body) {
     pages.errorText->setWordWrap(true);
     pages.errorText->setFont(AppTheme::font(14));
     error->addWidget(pages.errorText);
-    error->addSpacing(16);
+    pages.retryGap = new QSpacerItem(0, 16, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    error->addSpacerItem(pages.retryGap);
     pages.retryButton = new QPushButton(pages.errorPage);
     pages.retryButton->setObjectName(QStringLiteral("retryButton"));
     pages.retryButton->setProperty("raised", true);
@@ -48,6 +52,25 @@ LoadStatePages LoadStatePages::addTo(QStackedWidget* body) {
     body->addWidget(pages.errorPage);
 
     return pages;
+}
+
+void LoadStatePages::setErrorLook(const ErrorLook& look) {
+    auto* column = static_cast<QVBoxLayout*>(errorPage->layout());
+    column->setContentsMargins(look.margin, look.margin, look.margin, look.margin);
+    column->setSpacing(look.spacing);
+    retryGap->changeSize(0, look.gapAboveRetry, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (!look.icon.isEmpty())
+        column->insertWidget(column->indexOf(errorText),
+                             icons::label(look.icon, look.iconSize, look.iconColour, errorPage), 0,
+                             Qt::AlignHCenter);
+    if (look.title) {
+        errorTitle = ui::label(QString(), errorPage, 20, 700, {}, QStringLiteral("errorTitle"));
+        errorTitle->setAlignment(Qt::AlignCenter);
+        column->insertWidget(column->indexOf(errorText), errorTitle);
+    }
+    retryButton->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 20));
+    retryButton->setCursor(Qt::PointingHandCursor);
+    column->invalidate();
 }
 
 void LoadStatePages::showLoading() const {

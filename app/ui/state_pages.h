@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QColor>
+#include <QString>
+
 class AppBar;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class QStackedWidget;
-class QString;
 class QToolButton;
 class QWidget;
 
@@ -22,14 +25,33 @@ struct RefreshLogoutBar {
 // load failed. They are the first two pages of the screen's body; the screen adds its own
 // pages after them and puts the retry button's text in with its other texts.
 struct LoadStatePages {
+    // What a screen may add to its failure page to make more of it: a large icon over the
+    // text, a title between the two, the refresh icon on the retry button, and its own
+    // margins and spacing. Without it the page has none of these.
+    struct ErrorLook {
+        QString icon;
+        int iconSize = 0;
+        QColor iconColour;
+        bool title = false;
+        int margin = 0;
+        int spacing = 0;
+        // Between the text and the retry button, beyond the spacing.
+        int gapAboveRetry = 0;
+    };
+
     QStackedWidget* body = nullptr;
     QWidget* loadingPage = nullptr;
     QWidget* errorPage = nullptr;
+    QLabel* errorTitle = nullptr;  // only with a look that has a title
     QLabel* errorText = nullptr;
     QPushButton* retryButton = nullptr;
+    QSpacerItem* retryGap = nullptr;
 
-    static LoadStatePages addTo(QStackedWidget* body);
+    // The progress circle is `progressDiameter` wide, the usual size by default.
+    static LoadStatePages addTo(QStackedWidget* body, int progressDiameter = 36);
 
+    // Gives the failure page `look`; a screen does it once, as it builds its pages.
+    void setErrorLook(const ErrorLook& look);
     void showLoading() const;
     void showError(const QString& text) const;
 };

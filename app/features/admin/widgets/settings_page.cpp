@@ -48,6 +48,10 @@ void SettingsPage::showContent(QWidget* content) const {
     m_states.body->setCurrentWidget(content);
 }
 
+void SettingsPage::setErrorLook(const LoadStatePages::ErrorLook& look) {
+    m_states.setErrorLook(look);
+}
+
 void SettingsPage::start() {
     retranslateAll();
     load();

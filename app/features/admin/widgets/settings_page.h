@@ -59,6 +59,8 @@ protected:
     // Sets the texts and runs the first load. The subclass calls it at the end of its
     // constructor, once its widgets exist.
     void start();
+    // Gives the failure page the page's own look (its icon, its title); once, as it builds.
+    void setErrorLook(const LoadStatePages::ErrorLook& look);
     // The page's own texts; the base's (the retry button) are set before.
     virtual void retranslate() {}
     // Reads what the page shows; the retry button runs it again. Without one the page shows

@@ -126,7 +126,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
 NotificationSettingsScreen::~NotificationSettingsScreen() = default;
 
 QLabel* NotificationSettingsScreen::_buildSectionTitle(const QString& objectName) {
-    auto* label = colouredLabel(nullptr, 13, 600, AppTheme::colours().hintText, objectName);
+    auto* label = ui::label(QString(), nullptr, 13, 600, AppTheme::colours().hintText, objectName);
     label->setContentsMargins(4, 0, 4, 0);
     return label;
 }
@@ -146,10 +146,10 @@ QWidget* NotificationSettingsScreen::_buildPermissionCard() {
         icons::label(QStringLiteral("warning_amber"), 28, AppTheme::colours().danger, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_permissionTitle =
-        colouredLabel(card, 15, 600, AppTheme::colours().danger, QStringLiteral("permissionTitle"));
-    m_permissionHint = colouredLabel(card, 12, 400, AppTheme::colours().hintText,
-                                     QStringLiteral("permissionHint"));
+    m_permissionTitle = ui::label(QString(), card, 15, 600, AppTheme::colours().danger,
+                                  QStringLiteral("permissionTitle"));
+    m_permissionHint = ui::label(QString(), card, 12, 400, AppTheme::colours().hintText,
+                                 QStringLiteral("permissionHint"));
     m_permissionHint->setWordWrap(true);
     texts->addWidget(m_permissionTitle);
     texts->addWidget(m_permissionHint);
@@ -179,8 +179,8 @@ QWidget* NotificationSettingsScreen::_buildNotificationToggle(const QString& obj
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     *title = ui::label(QString(), card, 15, 600, {}, QStringLiteral("toggleTitle"));
-    *subtitle = colouredLabel(card, 12, 400, AppTheme::colours().hintText,
-                              QStringLiteral("toggleSubtitle"));
+    *subtitle = ui::label(QString(), card, 12, 400, AppTheme::colours().hintText,
+                          QStringLiteral("toggleSubtitle"));
     (*subtitle)->setWordWrap(true);
     texts->addWidget(*title);
     texts->addWidget(*subtitle);

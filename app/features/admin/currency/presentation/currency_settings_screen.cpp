@@ -77,7 +77,11 @@ CurrencySettingsScreen::CurrencySettingsScreen(QWidget* parent)
     appBar()->actionsLayout()->addWidget(m_saveButton);
     connect(m_saveButton, &QToolButton::clicked, this, [this] { _saveSettings(); });
 
-    m_errorPage = addContent(_buildErrorState());
+    setErrorLook({.icon = QStringLiteral("error_outline"),
+                  .iconSize = 72,
+                  .iconColour = AppTheme::colours().dangerSoft,
+                  .margin = 32,
+                  .spacing = 16});
     m_content = new PullToRefreshArea;
     m_content->setObjectName(QStringLiteral("currencySettingsList"));
     m_content->setFrameShape(QFrame::NoFrame);
@@ -101,7 +105,6 @@ void CurrencySettingsScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     setTitle(l10n->currencySettings());
     m_saveButton->setText(l10n->save());
-    m_retryButton->setText(l10n->retry());
     m_defaultTitle->setText(l10n->defaultCurrency());
     m_defaultHint->setText(l10n->enterPricesInCurrency());
     m_activeTitle->setText(l10n->activeCurrencies());
@@ -116,30 +119,6 @@ void CurrencySettingsScreen::retranslate() {
 
 // ---- building
 
-QWidget* CurrencySettingsScreen::_buildErrorState() {
-    QWidget* page = makePage();
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(16);
-    column->addStretch(1);
-    column->addWidget(
-        icons::label(QStringLiteral("error_outline"), 72, AppTheme::colours().dangerSoft, page), 0,
-        Qt::AlignHCenter);
-    m_errorText = plainText(page, 14, 400, QStringLiteral("errorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    column->addWidget(m_errorText);
-    m_retryButton = new QPushButton(page);
-    m_retryButton->setObjectName(QStringLiteral("retryButton"));
-    m_retryButton->setProperty("raised", true);
-    m_retryButton->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 20));
-    m_retryButton->setCursor(Qt::PointingHandCursor);
-    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
-    column->addWidget(m_retryButton, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
-}
-
 QWidget* CurrencySettingsScreen::_buildSectionHeader(QLabel*& title, const QString& icon) {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("sectionHeader"));
@@ -147,7 +126,7 @@ QWidget* CurrencySettingsScreen::_buildSectionHeader(QLabel*& title, const QStri
     row->setContentsMargins(4, 8, 4, 0);
     row->setSpacing(8);
     row->addWidget(icons::label(icon, 22, AppTheme::colours().accent, header));
-    title = plainText(header, 16, 700, QStringLiteral("sectionTitle"));
+    title = ui::label(QString(), header, 16, 700, {}, QStringLiteral("sectionTitle"));
     row->addWidget(title, 1);
     return header;
 }
@@ -165,8 +144,9 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* defaultColumn = new QVBoxLayout(defaultBox);
     defaultColumn->setContentsMargins(0, 0, 0, 0);
     defaultColumn->setSpacing(10);
-    m_defaultHint = greyText(defaultBox, 13, AppTheme::colours().subtleText,
-                             QStringLiteral("defaultCurrencyHint"));
+    m_defaultHint = ui::label(QString(), defaultBox, 13, 400, AppTheme::colours().subtleText,
+                              QStringLiteral("defaultCurrencyHint"));
+    m_defaultHint->setWordWrap(true);
     defaultColumn->addWidget(m_defaultHint);
     m_defaultChoice = new FormDropDown(defaultBox);
     m_defaultChoice->setObjectName(QStringLiteral("defaultCurrencyChoice"));
@@ -181,8 +161,9 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* activeColumn = new QVBoxLayout(activeBox);
     activeColumn->setContentsMargins(0, 0, 0, 0);
     activeColumn->setSpacing(10);
-    m_activeHint = greyText(activeBox, 13, AppTheme::colours().subtleText,
-                            QStringLiteral("activeCurrenciesHint"));
+    m_activeHint = ui::label(QString(), activeBox, 13, 400, AppTheme::colours().subtleText,
+                             QStringLiteral("activeCurrenciesHint"));
+    m_activeHint->setWordWrap(true);
     activeColumn->addWidget(m_activeHint);
     m_chips = new QWidget(activeBox);
     m_chips->setObjectName(QStringLiteral("currencyChips"));
@@ -196,10 +177,11 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     dualRow->setContentsMargins(0, 0, 0, 0);
     auto* dualTexts = new QVBoxLayout;
     dualTexts->setSpacing(2);
-    m_dualTitle = plainText(dualBox, 15, 500, QStringLiteral("showDualPriceTitle"));
+    m_dualTitle = ui::label(QString(), dualBox, 15, 500, {}, QStringLiteral("showDualPriceTitle"));
     dualTexts->addWidget(m_dualTitle);
-    m_dualSubtitle =
-        greyText(dualBox, 13, AppTheme::colours().subtleText, QStringLiteral("examplePriceText"));
+    m_dualSubtitle = ui::label(QString(), dualBox, 13, 400, AppTheme::colours().subtleText,
+                               QStringLiteral("examplePriceText"));
+    m_dualSubtitle->setWordWrap(true);
     dualTexts->addWidget(m_dualSubtitle);
     dualRow->addLayout(dualTexts, 1);
     m_dualSwitch = new ToggleSwitch(dualBox);
@@ -226,8 +208,9 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     listColumn->addWidget(m_list);
     m_listCard = listCard;
     column->addWidget(listCard);
-    m_selectMore = greyText(holder, 14, AppTheme::colours().subtleText,
-                            QStringLiteral("selectAdditionalCurrencyText"));
+    m_selectMore = ui::label(QString(), holder, 14, 400, AppTheme::colours().subtleText,
+                             QStringLiteral("selectAdditionalCurrencyText"));
+    m_selectMore->setWordWrap(true);
     QFont italic = m_selectMore->font();
     italic.setItalic(true);
     m_selectMore->setFont(italic);
@@ -246,8 +229,7 @@ void CurrencySettingsScreen::_showBody() {
         return;
     }
     if (_error) {
-        m_errorText->setText(*_error);
-        showContent(m_errorPage);
+        states().showError(*_error);
         return;
     }
     showContent(m_content);
@@ -353,7 +335,8 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(isDefault ? 16 : 4, 10, 12, 10);
     line->setSpacing(12);
-    QLabel* flag = plainText(row, isDefault ? 30 : 24, 400, QStringLiteral("currencyFlag"));
+    QLabel* flag =
+        ui::label(QString(), row, isDefault ? 30 : 24, 400, {}, QStringLiteral("currencyFlag"));
     flag->setText(currency.flag);
     line->addWidget(flag);
 
@@ -361,11 +344,11 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    QLabel* title = plainText(row, 15, 600, QStringLiteral("currencyRowTitle"));
+    QLabel* title = ui::label(QString(), row, 15, 600, {}, QStringLiteral("currencyRowTitle"));
     title->setText(l10n->currencyPrices(code));
     titleRow->addWidget(title);
     if (isDefault) {
-        QLabel* badge = plainText(row, 11, 600, QStringLiteral("defaultBadge"));
+        QLabel* badge = ui::label(QString(), row, 11, 600, {}, QStringLiteral("defaultBadge"));
         badge->setText(l10n->defaultLabel());
         badge->setStyleSheet(
             QStringLiteral("background: %1; color: black; border-radius: 6px; padding: 2px 8px;")
@@ -374,8 +357,9 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    QLabel* subtitle =
-        greyText(row, 13, AppTheme::colours().subtleText, QStringLiteral("currencyRowSubtitle"));
+    QLabel* subtitle = ui::label(QString(), row, 13, 400, AppTheme::colours().subtleText,
+                                 QStringLiteral("currencyRowSubtitle"));
+    subtitle->setWordWrap(true);
     if (isDefault) {
         subtitle->setText(l10n->mainCurrency());
     } else {

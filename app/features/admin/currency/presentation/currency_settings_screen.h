@@ -15,7 +15,6 @@
 class PullToRefreshArea;
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class ReorderableList;
@@ -47,7 +46,6 @@ private:
     void _showBody();
     void _fillContent();
     QWidget* _buildContent();
-    QWidget* _buildErrorState();
     QWidget* _buildSectionHeader(QLabel*& title, const QString& icon);
     void _fillDefaultChoice();
     void _fillChips();
@@ -77,9 +75,6 @@ private:
     bool _hasChanges = false;
 
     QToolButton* m_saveButton = nullptr;
-    QWidget* m_errorPage = nullptr;
-    QLabel* m_errorText = nullptr;
-    QPushButton* m_retryButton = nullptr;
     PullToRefreshArea* m_content = nullptr;
     QLabel* m_defaultTitle = nullptr;
     QLabel* m_defaultHint = nullptr;

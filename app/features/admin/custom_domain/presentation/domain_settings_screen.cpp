@@ -52,7 +52,7 @@ QColor faded(QColor colour, int alpha) {
 
 // Text from the backend or a person, never read as markup.
 QLabel* plainLabel(QWidget* parent, int size, int weight, const QString& objectName) {
-    QLabel* label = plainText(parent, size, weight, objectName);
+    QLabel* label = ui::label(QString(), parent, size, weight, {}, objectName);
     label->setWordWrap(true);
     return label;
 }
@@ -112,7 +112,13 @@ QWidget* centred(QWidget* content, QWidget* parent) {
 
 DomainSettingsScreen::DomainSettingsScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("domainSettingsScreen"));
-    m_errorPage = addContent(_buildErrorState());
+    setErrorLook({.icon = QStringLiteral("error_outline"),
+                  .iconSize = 64,
+                  .iconColour = AppTheme::colours().danger,
+                  .title = true,
+                  .margin = 32,
+                  .spacing = 12,
+                  .gapAboveRetry = 8});
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("domainContent"));
@@ -188,8 +194,7 @@ void DomainSettingsScreen::retranslate() {
     _pointExamples();
     const AppLocalizations* l10n = AppLocalizations::of(this);
     setTitle(l10n->domainSettings());
-    m_errorTitle->setText(l10n->error());
-    m_retryButton->setText(l10n->retry());
+    states().errorTitle->setText(l10n->error());
     m_formTitle->setText(l10n->requestDomain());
     m_domainField->setLabel(l10n->webAddress());
     m_domainField->lineEdit()->setPlaceholderText(l10n->domainPlaceholder());
@@ -216,8 +221,7 @@ void DomainSettingsScreen::_showBody() {
         return;
     }
     if (_error) {
-        m_errorText->setText(*_error);
-        showContent(m_errorPage);
+        states().showError(*_error);
         return;
     }
     _buildStatusCard();
@@ -226,33 +230,6 @@ void DomainSettingsScreen::_showBody() {
     m_requestForm->setVisible(requestable);
     showContent(m_contentPage);
     if (requestable && isVisible()) m_domainField->lineEdit()->setFocus();
-}
-
-QWidget* DomainSettingsScreen::_buildErrorState() {
-    QWidget* page = makePage();
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(12);
-    column->addStretch(1);
-    column->addWidget(
-        icons::label(QStringLiteral("error_outline"), 64, AppTheme::colours().danger, page), 0,
-        Qt::AlignHCenter);
-    m_errorTitle = ui::label(QString(), page, 20, 700, {}, QStringLiteral("errorTitle"));
-    m_errorTitle->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_errorTitle);
-    m_errorText = plainLabel(page, 14, 400, QStringLiteral("errorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_errorText);
-    column->addSpacing(8);
-    m_retryButton = new QPushButton(page);
-    m_retryButton->setObjectName(QStringLiteral("retryButton"));
-    m_retryButton->setProperty("raised", true);
-    m_retryButton->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 20));
-    m_retryButton->setCursor(Qt::PointingHandCursor);
-    connect(m_retryButton, &QPushButton::clicked, this, [this] { _loadStatus(); });
-    column->addWidget(m_retryButton, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
 }
 
 void DomainSettingsScreen::_buildStatusCard() {
@@ -283,8 +260,9 @@ void DomainSettingsScreen::_buildStatusCard() {
     label->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(info.color.name()));
     texts->addWidget(label);
-    QLabel* domain =
-        greyText(card, 14, AppTheme::colours().secondaryText, QStringLiteral("statusDomainLabel"));
+    QLabel* domain = ui::label(QString(), card, 14, 400, AppTheme::colours().secondaryText,
+                               QStringLiteral("statusDomainLabel"));
+    domain->setWordWrap(true);
     domain->setText(_status->domain);
     // A host name reads left to right in every language.
     domain->setLayoutDirection(Qt::LeftToRight);
@@ -328,8 +306,9 @@ QWidget* DomainSettingsScreen::_buildRequestForm() {
     edit->setLayoutDirection(Qt::LeftToRight);
     connect(edit, &QLineEdit::returnPressed, this, [this] { _requestDomain(); });
     column->addWidget(m_domainField);
-    m_helperText =
-        greyText(card, 12, AppTheme::colours().secondaryText, QStringLiteral("domainHelperText"));
+    m_helperText = ui::label(QString(), card, 12, 400, AppTheme::colours().secondaryText,
+                             QStringLiteral("domainHelperText"));
+    m_helperText->setWordWrap(true);
     column->addWidget(m_helperText);
 
     m_requestButton = wideButton(QString(), AppTheme::colours().accent,
@@ -529,8 +508,9 @@ QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
         ui::label(l10n->editDomain(), content, 20, 600, {}, QStringLiteral("editDomainTitle"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    QLabel* hint =
-        greyText(content, 14, AppTheme::colours().secondaryText, QStringLiteral("enterDomainText"));
+    QLabel* hint = ui::label(QString(), content, 14, 400, AppTheme::colours().secondaryText,
+                             QStringLiteral("enterDomainText"));
+    hint->setWordWrap(true);
     hint->setText(l10n->enterDomain());
     column->addWidget(hint);
     auto* field = new AuthTextField(QStringLiteral("editDomainField"), content);

@@ -51,7 +51,6 @@ private:
     void _showBody();
     void _buildStatusCard();
     QWidget* _buildRequestForm();
-    QWidget* _buildErrorState();
     QWidget* _buildInfoSection();
     QWidget* _buildInfoCard(const QString& icon, const QColor& accent, const QColor& background,
                             const QColor& border, QLabel*& title, QWidget* content);
@@ -72,11 +71,7 @@ private:
     bool _isLoading = true;
     std::optional<QString> _error;
 
-    QWidget* m_errorPage = nullptr;
     QWidget* m_contentPage = nullptr;
-    QLabel* m_errorTitle = nullptr;
-    QLabel* m_errorText = nullptr;
-    QPushButton* m_retryButton = nullptr;
     QVBoxLayout* m_statusHolder = nullptr;
     QWidget* m_statusCard = nullptr;
     QWidget* m_requestForm = nullptr;

@@ -84,11 +84,9 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("adminBody"));
-    auto* loading = makePage(m_body);
-    loading->setObjectName(QStringLiteral("adminLoading"));
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new ProgressCircle(loading, 40), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    // Of the state pages only the loading one shows: a failed load is told in each tab.
+    m_states = LoadStatePages::addTo(m_body, 40);
+    m_states.loadingPage->setObjectName(QStringLiteral("adminLoading"));
     m_tabViews = new QStackedWidget(m_body);
     m_tabViews->setObjectName(QStringLiteral("adminTabViews"));
     m_body->addWidget(m_tabViews);
@@ -158,7 +156,7 @@ void AdminHomeScreen::_showLoading() {
         view->hide();
         view->deleteLater();
     }
-    m_body->setCurrentIndex(0);
+    m_states.showLoading();
 }
 
 void AdminHomeScreen::_rebuildTabs() {
@@ -193,7 +191,7 @@ void AdminHomeScreen::_rebuildTabs() {
     }
     m_tabViews->addWidget(new AdminSettingsTab);
     m_tabViews->setCurrentIndex(_selectedIndex);
-    m_body->setCurrentIndex(1);
+    m_body->setCurrentWidget(m_tabViews);
 }
 
 // ---- loading

@@ -10,6 +10,7 @@
 
 #include "core/json/json.h"
 #include "features/admin/home/domain/admin_home_rules.h"
+#include "ui/state_pages.h"
 
 class ApiClient;
 class AppBar;
@@ -65,6 +66,7 @@ private:
     QToolButton* m_refreshButton = nullptr;
     QToolButton* m_logoutButton = nullptr;
     QStackedWidget* m_body = nullptr;
+    LoadStatePages m_states;
     QStackedWidget* m_tabViews = nullptr;
     QList<QToolButton*> m_navButtons;
 };
