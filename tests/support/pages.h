@@ -9,8 +9,8 @@
 
 #include "app_fixture.h"
 #include "features/admin/home/presentation/admin_settings_tab.h"
-#include "features/admin/widgets/settings_page.h"
 #include "router/app_router.h"
+#include "ui/settings_page.h"
 
 namespace testing {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
 class TemplateMenuView;
 

@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
-#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
+#include "ui/settings_page.h"
 #include "ui/widgets.h"
 using namespace ui;
 

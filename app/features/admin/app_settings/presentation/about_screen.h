@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
 class QLabel;
 

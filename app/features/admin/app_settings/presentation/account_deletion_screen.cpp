@@ -18,7 +18,6 @@
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/app_settings/domain/app_settings_answers.h"
-#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "ui/busy_button.h"
 #include "ui/buttons.h"
@@ -27,6 +26,7 @@
 #include "ui/labels.h"
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
+#include "ui/settings_page.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 namespace {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
 class CollapsingHeader;
 class NotificationPreferencesService;

@@ -17,7 +17,6 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
-#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "ui/auth_text_field.h"
 #include "ui/buttons.h"
@@ -26,6 +25,7 @@
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
+#include "ui/settings_page.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/services/currency_service.h"
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
 class DecoratedLineEdit;
 class LazyColumn;

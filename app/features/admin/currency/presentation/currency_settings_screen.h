@@ -10,7 +10,7 @@
 
 #include "core/services/currency_service.h"
 #include "features/admin/currency/presentation/currency_price_management_screen.h"
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
 class PullToRefreshArea;
 class QComboBox;

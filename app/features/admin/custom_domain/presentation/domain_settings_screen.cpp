@@ -15,7 +15,6 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
-#include "features/admin/widgets/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "ui/auth_text_field.h"
 #include "ui/bidi_text.h"
@@ -26,6 +25,7 @@
 #include "ui/plain_label.h"
 #include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
+#include "ui/settings_page.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
 

@@ -23,10 +23,10 @@
 #include "features/admin/restaurant/presentation/staff_management_screen.h"
 #include "features/admin/restaurant/presentation/working_hours_screen.h"
 #include "features/admin/translations/presentation/language_settings_screen.h"
-#include "features/admin/widgets/settings_page.h"
 #include "ui/buttons.h"
 #include "ui/labels.h"
 #include "ui/scroll_column.h"
+#include "ui/settings_page.h"
 // The staff screen's header keeps its form behind a QPointer, which needs the whole class.
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "l10n/app_localizations.h"

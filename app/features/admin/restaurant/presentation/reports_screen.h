@@ -10,7 +10,7 @@
 
 #include "core/json/json.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
 class ApiClient;
 class QVBoxLayout;

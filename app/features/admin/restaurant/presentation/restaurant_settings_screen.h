@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
 class ApiClient;
 class BusyButton;

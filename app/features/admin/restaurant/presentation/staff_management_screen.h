@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/json/json.h"
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
 class ApiClient;
 class LazyColumn;

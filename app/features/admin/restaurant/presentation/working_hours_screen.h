@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "features/admin/restaurant/domain/working_hours.h"
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
 class ApiClient;
 class QCheckBox;

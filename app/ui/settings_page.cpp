@@ -1,22 +1,15 @@
-#include "features/admin/widgets/settings_page.h"
+#include "ui/settings_page.h"
 
-#include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
-#include "ui/buttons.h"
-#include "ui/labels.h"
-#include "ui/plain_label.h"
-#include "ui/scroll_column.h"
 #include "ui/widgets.h"
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
@@ -102,34 +95,6 @@ PinnedFooterPage pinnedFooterPage(QScrollArea* area, int width, const QString& o
     footerRow->addWidget(pinned.footerHolder, 1);
     pageColumn->addWidget(footer);
     return pinned;
-}
-
-QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
-                    const QString& objectName) {
-    auto* label = new PlainLabel(text, parent);
-    if (!objectName.isEmpty()) label->setObjectName(objectName);
-    label->setFont(AppTheme::font(size, weight));
-    ui::alignToLeadingEdge(label);
-    return label;
-}
-
-QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName) {
-    return outsideText(QString(), parent, size, weight, objectName);
-}
-
-QLabel* greyText(QWidget* parent, int size, const QColor& colour, const QString& objectName) {
-    QLabel* label = plainText(parent, size, 400, objectName);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
-    return label;
-}
-
-QLabel* colouredLabel(QWidget* parent, int size, int weight, const QColor& colour,
-                      const QString& objectName) {
-    auto* label = ui::label(QString(), parent, size, weight, {}, objectName);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(colour.name()));
-    return label;
 }
 
 QWidget* card(QWidget* content, const QString& objectName) {

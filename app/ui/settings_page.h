@@ -1,28 +1,23 @@
 #pragma once
 
-#include <QColor>
 #include <QMargins>
 #include <QString>
 
 #include <QCoroTask>
 #include <QWidget>
 
-#include <functional>
-
-#include "ui/pull_to_refresh.h"
 #include "ui/scroll_column.h"
 #include "ui/state_pages.h"
 
 class AppBar;
 class QKeyEvent;
-class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
-// The base of the pages that the administrator's settings menu pushes: an app bar with the
+// The base of the pages that the settings menu and the editor push: an app bar with the
 // page's title and a back control, over a body that shows the progress circle while the page
 // loads, the failure with a retry button, or the page's own content. A page adds its content
 // (`addContent`), sets its texts in `retranslate()` (at `start()` and on every language
@@ -89,25 +84,10 @@ struct PinnedFooterPage {
 };
 PinnedFooterPage pinnedFooterPage(QScrollArea* area, int width, const QString& objectName);
 
-// A label for text from the backend or a person (names, phones, roles as sent), never read
-// as markup, in the theme's font and starting at the leading edge like the other labels.
-QLabel* outsideText(const QString& text, QWidget* parent, int size, int weight,
-                    const QString& objectName);
-
 // The widths the settings pages keep their content to on a wide window: the restaurant's
 // pages, and the app's own narrower ones (About, account deletion, notifications).
 inline constexpr int kSettingsPageWidth = 720;
 inline constexpr int kAppSettingsPageWidth = 640;
-
-// The same label without a text yet, for the pages that fill their labels later.
-QLabel* plainText(QWidget* parent, int size, int weight, const QString& objectName);
-
-// Text from the backend or a person in `colour`, wrapping, never read as markup.
-QLabel* greyText(QWidget* parent, int size, const QColor& colour, const QString& objectName);
-
-// A fixed text of the page in `colour`, on no background and without a frame.
-QLabel* colouredLabel(QWidget* parent, int size, int weight, const QColor& colour,
-                      const QString& objectName);
 
 // `content` in a raised card with the pages' padding.
 QWidget* card(QWidget* content, const QString& objectName);
