@@ -76,14 +76,12 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
     column->setContentsMargins(16, kExpanded + 16, 16, 16);
     column->setSpacing(0);
 
+    // The settings are read under the header, which stays as the page's bar meanwhile.
     m_body = new QStackedWidget(holder);
-    auto* loading = new QWidget(m_body);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ProgressCircle(loading), 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_bodyStates = LoadStatePages::addTo(m_body);
 
-    auto* shown = new QWidget(m_body);
-    auto* list = new QVBoxLayout(shown);
+    m_shown = new QWidget(m_body);
+    auto* list = new QVBoxLayout(m_shown);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
     list->addWidget(_buildPermissionCard());
@@ -108,7 +106,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
     list->addSpacing(12);
     list->addWidget(_buildInfoCard());
     list->addStretch(1);
-    m_body->addWidget(shown);
+    m_body->addWidget(m_shown);
     column->addWidget(m_body, 1);
     scroll->setWidget(content);
 
@@ -292,7 +290,10 @@ void NotificationSettingsScreen::retranslate() {
 void NotificationSettingsScreen::_refresh() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    m_body->setCurrentIndex(_isLoading ? 0 : 1);
+    if (_isLoading)
+        m_bodyStates.showLoading();
+    else
+        m_body->setCurrentWidget(m_shown);
     m_orderSwitch->setChecked(_orderNotifications);
     m_soundSwitch->setChecked(_soundEnabled);
     m_badgeSwitch->setChecked(_badgeEnabled);

@@ -54,6 +54,8 @@ private:
 
     CollapsingHeader* m_header;
     QStackedWidget* m_body;
+    LoadStatePages m_bodyStates;
+    QWidget* m_shown;
     QLabel* m_permissionTitle;
     QLabel* m_permissionHint;
     QPushButton* m_enableButton;
