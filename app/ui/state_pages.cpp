@@ -29,7 +29,8 @@ LoadStatePages LoadStatePages::addTo(QStackedWidget* body, int progressDiameter)
 
     pages.loadingPage = makePage();
     auto* loading = new QVBoxLayout(pages.loadingPage);
-    loading->addWidget(new ProgressCircle(pages.loadingPage, progressDiameter), 0, Qt::AlignCenter);
+    pages.progress = new ProgressCircle(pages.loadingPage, progressDiameter);
+    loading->addWidget(pages.progress, 0, Qt::AlignCenter);
     body->addWidget(pages.loadingPage);
 
     pages.errorPage = makePage();
@@ -56,7 +57,7 @@ LoadStatePages LoadStatePages::addTo(QStackedWidget* body, int progressDiameter)
 
 void LoadStatePages::setErrorLook(const ErrorLook& look) {
     auto* column = static_cast<QVBoxLayout*>(errorPage->layout());
-    column->setContentsMargins(look.margin, look.margin, look.margin, look.margin);
+    column->setContentsMargins(look.margins);
     column->setSpacing(look.spacing);
     retryGap->changeSize(0, look.gapAboveRetry, QSizePolicy::Minimum, QSizePolicy::Fixed);
     if (!look.icon.isEmpty())
@@ -68,7 +69,11 @@ void LoadStatePages::setErrorLook(const ErrorLook& look) {
         errorTitle->setAlignment(Qt::AlignCenter);
         column->insertWidget(column->indexOf(errorText), errorTitle);
     }
-    retryButton->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 20));
+    errorText->setFont(AppTheme::font(look.textSize));
+    if (look.textColour.isValid())
+        errorText->setStyleSheet(QStringLiteral("color: %1;").arg(look.textColour.name()));
+    if (look.refreshIcon)
+        retryButton->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 20));
     retryButton->setCursor(Qt::PointingHandCursor);
     column->invalidate();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QString>
 
 class AppBar;
@@ -26,14 +27,17 @@ struct RefreshLogoutBar {
 // pages after them and puts the retry button's text in with its other texts.
 struct LoadStatePages {
     // What a screen may add to its failure page to make more of it: a large icon over the
-    // text, a title between the two, the refresh icon on the retry button, and its own
-    // margins and spacing. Without it the page has none of these.
+    // text, a title between the two, the text's own size and colour, the refresh icon on the
+    // retry button, and its own margins and spacing. Without it the page has none of these.
     struct ErrorLook {
         QString icon;
         int iconSize = 0;
         QColor iconColour;
         bool title = false;
-        int margin = 0;
+        int textSize = 14;
+        QColor textColour;
+        bool refreshIcon = false;
+        QMargins margins;
         int spacing = 0;
         // Between the text and the retry button, beyond the spacing.
         int gapAboveRetry = 0;
@@ -46,6 +50,7 @@ struct LoadStatePages {
     QLabel* errorText = nullptr;
     QPushButton* retryButton = nullptr;
     QSpacerItem* retryGap = nullptr;
+    QWidget* progress = nullptr;
 
     // The progress circle is `progressDiameter` wide, the usual size by default.
     static LoadStatePages addTo(QStackedWidget* body, int progressDiameter = 36);

@@ -80,7 +80,8 @@ CurrencySettingsScreen::CurrencySettingsScreen(QWidget* parent)
     setErrorLook({.icon = QStringLiteral("error_outline"),
                   .iconSize = 72,
                   .iconColour = AppTheme::colours().dangerSoft,
-                  .margin = 32,
+                  .refreshIcon = true,
+                  .margins = QMargins(32, 32, 32, 32),
                   .spacing = 16});
     m_content = new PullToRefreshArea;
     m_content->setObjectName(QStringLiteral("currencySettingsList"));

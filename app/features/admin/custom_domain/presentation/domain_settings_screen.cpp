@@ -116,7 +116,8 @@ DomainSettingsScreen::DomainSettingsScreen(QWidget* parent) : SettingsPage(paren
                   .iconSize = 64,
                   .iconColour = AppTheme::colours().danger,
                   .title = true,
-                  .margin = 32,
+                  .refreshIcon = true,
+                  .margins = QMargins(32, 32, 32, 32),
                   .spacing = 12,
                   .gapAboveRetry = 8});
 

@@ -20,6 +20,7 @@
 #include "ui/labels.h"
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
+#include "ui/state_pages.h"
 #include "ui/styling.h"
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
@@ -73,34 +74,25 @@ OrderProductPicker::OrderProductPicker(const OrderPickerSource& source, OrderPic
     column->setSpacing(12);
 
     const bool hasMenu = source.menuReady && source.categories && !source.categories->empty();
-    if (!hasMenu && source.failure) {
-        // A spinner that never ends would hide that the lists did not come.
-        column->addStretch(1);
-        auto* text =
-            new PlainLabel(AppLocalizations::of(this)->dataLoadFailed(*source.failure), this);
-        text->setObjectName(QStringLiteral("pickerErrorText"));
-        text->setFont(AppTheme::font(14));
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        column->addWidget(text);
-        column->addSpacing(12);
-        auto* retry = new QPushButton(AppLocalizations::of(this)->retry(), this);
-        retry->setObjectName(QStringLiteral("retryButton"));
-        retry->setProperty("raised", true);
-        retry->setCursor(Qt::PointingHandCursor);
-        connect(retry, &QPushButton::clicked, this, [this] {
+    if (!hasMenu) {
+        auto* body = new QStackedWidget(this);
+        LoadStatePages states = LoadStatePages::addTo(body, 40);
+        // On the sheet's own background.
+        states.loadingPage->setObjectName(QStringLiteral("pickerLoading"));
+        states.errorPage->setObjectName(QStringLiteral("pickerFailure"));
+        states.progress->setObjectName(QStringLiteral("pickerProgress"));
+        states.setErrorLook({.spacing = 12, .gapAboveRetry = 12});
+        states.errorText->setObjectName(QStringLiteral("pickerErrorText"));
+        states.retryButton->setText(AppLocalizations::of(this)->retry());
+        connect(states.retryButton, &QPushButton::clicked, this, [this] {
             if (m_actions.retry) m_actions.retry();
         });
-        column->addWidget(retry, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-        return;
-    }
-    if (!hasMenu) {
-        column->addStretch(1);
-        auto* progress = new ProgressCircle(this, 40);
-        progress->setObjectName(QStringLiteral("pickerProgress"));
-        column->addWidget(progress, 0, Qt::AlignHCenter);
-        column->addStretch(1);
+        // A spinner that never ends would hide that the lists did not come.
+        if (source.failure)
+            states.showError(AppLocalizations::of(this)->dataLoadFailed(*source.failure));
+        else
+            states.showLoading();
+        column->addWidget(body, 1);
         return;
     }
     if (source.lines && !source.lines->empty()) column->addWidget(_buildSummary(*source.lines));

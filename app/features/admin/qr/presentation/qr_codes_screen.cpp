@@ -45,6 +45,17 @@ QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     addContent(m_list);
+    // The failure stands where the list would, in the empty list's look.
+    const ColourRoles& colours = styling::theme().colours;
+    setErrorLook({.icon = QStringLiteral("error_outline"),
+                  .iconSize = 56,
+                  .iconColour = colours.emptyIcon,
+                  .textSize = 16,
+                  .textColour = colours.secondaryText,
+                  .margins = QMargins(16, 64, 16, 88),
+                  .spacing = 8,
+                  .gapAboveRetry = 68});
+    states().errorText->setObjectName(QStringLiteral("loadFailureLabel"));
 
     m_addButton = new QPushButton(this);
     m_addButton->setObjectName(QStringLiteral("addQrButton"));
@@ -98,6 +109,7 @@ void QrCodesScreen::_placeAddButton() {
 }
 
 QCoro::Task<void> QrCodesScreen::load() {
+    states().showLoading();
     return _load();
 }
 
@@ -150,6 +162,14 @@ QCoro::Task<void> QrCodesScreen::_load() {
 
 void QrCodesScreen::_rebuild() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (!_unloadedFailure.isEmpty()) {
+        // Nothing was read yet: an empty list would tell of no menus, and the add button
+        // could make one that is there already.
+        m_lazy.reset();
+        states().showError(_unloadedFailure);
+        m_addButton->hide();
+        return;
+    }
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("qrCodesContent"));
     content->setStyleSheet(QStringLiteral("QWidget#qrCodesContent { background: transparent; }"));
@@ -165,30 +185,10 @@ void QrCodesScreen::_rebuild() {
 
     if (_qrCodes.empty()) {
         column->addStretch(1);
-        auto* empty = _unloadedFailure.isEmpty()
-                          ? emptyState(QStringLiteral("qr_code_2"), {l10n->noDaVavisYet()},
-                                       {QStringLiteral("noQrCodesLabel")}, holder)
-                          : emptyState(QStringLiteral("error_outline"), {_unloadedFailure},
-                                       {QStringLiteral("loadFailureLabel")}, holder);
-        column->addWidget(empty);
-        if (!_unloadedFailure.isEmpty()) {
-            auto* retry = new QPushButton(l10n->retry(), holder);
-            retry->setObjectName(QStringLiteral("retryButton"));
-            retry->setProperty("raised", true);
-            retry->setCursor(Qt::PointingHandCursor);
-            QPointer<QrCodesScreen> self(this);
-            connect(retry, &QPushButton::clicked, this, [self] {
-                if (!self) return;
-                self->states().showLoading();
-                self->_load();
-            });
-            column->addSpacing(16);
-            column->addWidget(retry, 0, Qt::AlignHCenter);
-        }
-        column->addStretch(1);
-    } else {
-        column->addStretch(1);
+        column->addWidget(emptyState(QStringLiteral("qr_code_2"), {l10n->noDaVavisYet()},
+                                     {QStringLiteral("noQrCodesLabel")}, holder));
     }
+    column->addStretch(1);
     m_lazy.reset();
     QWidget* old = m_list->takeWidget();
     m_list->setWidget(content);
@@ -201,8 +201,7 @@ void QrCodesScreen::_rebuild() {
     }
     m_list->viewport()->setAutoFillBackground(false);
     showContent(m_list);
-    // A menu made before the list was read could be one that is there already.
-    m_addButton->setVisible(_unloadedFailure.isEmpty());
+    m_addButton->show();
     _placeAddButton();
 }
 
