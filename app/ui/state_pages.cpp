@@ -23,17 +23,21 @@ RefreshLogoutBar RefreshLogoutBar::create(QWidget* parent) {
     return result;
 }
 
-LoadStatePages LoadStatePages::addTo(QStackedWidget* body, int progressDiameter) {
+LoadStatePages LoadStatePages::addTo(QStackedWidget* body, int progressDiameter,
+                                     Background background) {
     LoadStatePages pages;
     pages.body = body;
+    const auto page = [background] {
+        return background == PageBackground ? makePage() : new QWidget;
+    };
 
-    pages.loadingPage = makePage();
+    pages.loadingPage = page();
     auto* loading = new QVBoxLayout(pages.loadingPage);
     pages.progress = new ProgressCircle(pages.loadingPage, progressDiameter);
     loading->addWidget(pages.progress, 0, Qt::AlignCenter);
     body->addWidget(pages.loadingPage);
 
-    pages.errorPage = makePage();
+    pages.errorPage = page();
     auto* error = new QVBoxLayout(pages.errorPage);
     error->addStretch(1);
     // The failure as the backend or the connection put it: shown as it reads, never as markup.

@@ -30,14 +30,14 @@ struct LoadStatePages {
     // text, a title between the two, the text's own size and colour, the refresh icon on the
     // retry button, and its own margins and spacing. Without it the page has none of these.
     struct ErrorLook {
-        QString icon;
+        QString icon{};
         int iconSize = 0;
-        QColor iconColour;
+        QColor iconColour{};
         bool title = false;
         int textSize = 14;
-        QColor textColour;
+        QColor textColour{};
         bool refreshIcon = false;
-        QMargins margins;
+        QMargins margins{};
         int spacing = 0;
         // Between the text and the retry button, beyond the spacing.
         int gapAboveRetry = 0;
@@ -52,8 +52,12 @@ struct LoadStatePages {
     QSpacerItem* retryGap = nullptr;
     QWidget* progress = nullptr;
 
+    // Whether the pages paint the page's background or let what lies under them show.
+    enum Background { PageBackground, SeeThrough };
+
     // The progress circle is `progressDiameter` wide, the usual size by default.
-    static LoadStatePages addTo(QStackedWidget* body, int progressDiameter = 36);
+    static LoadStatePages addTo(QStackedWidget* body, int progressDiameter = 36,
+                                Background background = PageBackground);
 
     // Gives the failure page `look`; a screen does it once, as it builds its pages.
     void setErrorLook(const ErrorLook& look);

@@ -76,10 +76,8 @@ OrderProductPicker::OrderProductPicker(const OrderPickerSource& source, OrderPic
     const bool hasMenu = source.menuReady && source.categories && !source.categories->empty();
     if (!hasMenu) {
         auto* body = new QStackedWidget(this);
-        LoadStatePages states = LoadStatePages::addTo(body, 40);
         // On the sheet's own background.
-        states.loadingPage->setObjectName(QStringLiteral("pickerLoading"));
-        states.errorPage->setObjectName(QStringLiteral("pickerFailure"));
+        LoadStatePages states = LoadStatePages::addTo(body, 40, LoadStatePages::SeeThrough);
         states.progress->setObjectName(QStringLiteral("pickerProgress"));
         states.setErrorLook({.spacing = 12, .gapAboveRetry = 12});
         states.errorText->setObjectName(QStringLiteral("pickerErrorText"));
