@@ -94,6 +94,7 @@ void GoRouter::go(const QString& requested, const QVariant& extra) {
     }
 
     // Going replaces the whole stack: the previous screens are discarded.
+    m_openers.clear();
     while (m_navigator->count() > 0) {
         QWidget* old = m_navigator->widget(0);
         m_navigator->removeWidget(old);
@@ -111,6 +112,7 @@ void GoRouter::go(const QString& requested, const QVariant& extra) {
 
 void GoRouter::push(QWidget* page) {
     navigator();
+    m_openers.insert(page, focusreturn::current(m_navigator));
     m_navigator->addWidget(page);
     m_navigator->setCurrentWidget(page);
     m_navigator->setFocusProxy(page);
@@ -124,10 +126,12 @@ bool GoRouter::canPop() const {
 void GoRouter::pop() {
     if (!canPop()) return;
     QWidget* top = m_navigator->widget(m_navigator->count() - 1);
+    const focusreturn::Mark opener = m_openers.take(top);
     m_navigator->removeWidget(top);
     top->deleteLater();
     m_navigator->setCurrentIndex(m_navigator->count() - 1);
     m_navigator->setFocusProxy(m_navigator->currentWidget());
+    focusreturn::restore(opener);
 }
 
 void GoRouter::pop(QWidget* page) {

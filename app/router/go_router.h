@@ -3,6 +3,7 @@
 // A generic route table over a page stack, and the page for a path it does not know. It
 // knows no screen of the application: the table is given to it (router/app_router).
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -12,6 +13,8 @@
 #include <QVariant>
 
 #include <functional>
+
+#include "ui/focus_return.h"
 
 // What a route's builder receives: the location, its path parameters (decoded) and the
 // extra value passed with the navigation.
@@ -37,7 +40,8 @@ struct GoRoute {
 };
 
 // A route table over a page stack. go() replaces the whole stack with the screen of a path;
-// push() lays a full-screen page (without a path) above it, pop() removes the top one.
+// push() lays a full-screen page (without a path) above it, pop() removes the top one and
+// gives the keyboard back to the control that opened it (or its neighbour).
 class GoRouter : public QObject {
     Q_OBJECT
 public:
@@ -77,6 +81,8 @@ private:
     std::function<QWidget*(const RouteState&)> m_errorBuilder;
     QPointer<QStackedWidget> m_navigator;
     QString m_location;
+    // Where the keyboard was as each pushed page came, by the page.
+    QHash<const QWidget*, focusreturn::Mark> m_openers;
     // Off while the screen of a route without the style sheet is being built.
     bool m_stylePages = true;
 };

@@ -5,14 +5,33 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include "ui/focus_ring.h"
+#include "ui/overlay.h"
 
 namespace {
+
+constexpr char kSearchField[] = "_searchField";
+
+// The open layer `widget` lies in, or null.
+Overlay* layerOf(const QWidget* widget) {
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (auto* layer = qobject_cast<Overlay*>(w)) return layer;
+    return nullptr;
+}
+
+bool plainEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 // Rows a drop-down's list may show before it scrolls, when the window has room for them.
 constexpr int kListRows = 40;
@@ -108,9 +127,53 @@ private:
             edit->setAlignment((edit->alignment() & ~Qt::AlignVertical_Mask) | wanted);
     }
 
+    // Enter on a button of a page does what Space does there (a layer answers Enter on its
+    // own buttons itself): the press and the release, so a button with a menu opens it.
+    static bool enterOnButton(QWidget* watched, QKeyEvent* key) {
+        if (!plainEnter(key) || !watched->hasFocus()) return false;
+        if (!qobject_cast<QPushButton*>(watched) && !qobject_cast<QToolButton*>(watched))
+            return false;
+        if (layerOf(watched)) return false;
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (key->isAutoRepeat() || !button->isEnabled()) return true;
+        const QPointer<QAbstractButton> alive(button);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(button, &press);
+        if (!alive) return true;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(button, &release);
+        return true;
+    }
+
+    // Find goes to the search field of the top layer, or of the page when no layer is up.
+    static bool find(QWidget* watched, QKeyEvent* key) {
+        if (!key->matches(QKeySequence::Find)) return false;
+        QWidget* window = watched->window();
+        Overlay* layer = Overlay::top(window);
+        QWidget* within = layer ? static_cast<QWidget*>(layer) : window;
+        const auto fields = within->findChildren<QLineEdit*>();
+        for (QLineEdit* field : fields) {
+            if (!field->property(kSearchField).toBool() || !field->isVisible() ||
+                !field->isEnabled() || layerOf(field) != layer)
+                continue;
+            field->setFocus(Qt::ShortcutFocusReason);
+            field->selectAll();
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
+            case QEvent::KeyPress:
+                if (watched->isWidgetType()) {
+                    auto* widget = static_cast<QWidget*>(watched);
+                    auto* key = static_cast<QKeyEvent*>(event);
+                    if (enterOnButton(widget, key) || find(widget, key)) return true;
+                }
+                break;
             case QEvent::Polish:
                 if (auto* combo = qobject_cast<QComboBox*>(watched)) {
                     // The wheel does not take the focus to a drop-down it passes over.
@@ -172,6 +235,10 @@ void install() {
     if (installed || !qApp) return;
     installed = true;
     qApp->installEventFilter(new DesktopInputFilter(qApp));
+}
+
+void markSearchField(QLineEdit* field) {
+    field->setProperty(kSearchField, true);
 }
 
 }  // namespace desktopinput

@@ -88,12 +88,38 @@ QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QS
                            "QPushButton:disabled { color: %2; }")
                 .arg(fg.name(), colours.mutedText.name()));
     }
-    // The dialog's main answer is what Enter in one of its fields gives.
-    if (primary && !defaultButton()) setDefaultButton(button);
+    // The dialog's main answer is what Enter in one of its fields gives; in a dialog that
+    // asks before deleting, its safe answer is (see addDestructiveButton).
+    if (m_asksToDelete) {
+        if (!defaultButton()) setDefaultButton(button);
+    } else if (primary && !defaultButton()) {
+        setDefaultButton(button);
+    }
     connect(button, &QPushButton::clicked, this, [this, result] { close(result); });
     m_buttons->addWidget(button);
     button->show();
     place();
+    return button;
+}
+
+QPushButton* AppDialog::addDestructiveButton(const QString& text, QVariant result,
+                                             const QString& objectName, bool filled) {
+    m_asksToDelete = true;
+    const QAbstractButton* safe = defaultButton();
+    QPushButton* button =
+        addButton(text, std::move(result), objectName, filled, AppTheme::colours().danger);
+    m_destructive.append(button);
+    // Enter stays with the safe answer added before it (cancel), or with the one added after.
+    if (defaultButton() == button) setDefaultButton(nullptr);
+    if (!safe) {
+        const auto buttons = m_card->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+        for (QPushButton* other : buttons) {
+            if (!m_destructive.contains(other)) {
+                setDefaultButton(other);
+                break;
+            }
+        }
+    }
     return button;
 }
 
@@ -123,12 +149,14 @@ QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString mes
     auto* dialog = new AppDialog(context, title);
     dialog->setMessage(message);
     dialog->addButton(cancelText, false, QStringLiteral("cancelButton"));
-    QPushButton* confirm =
-        dialog->addButton(confirmText, true, QStringLiteral("confirmButton"), destructive,
-                          destructive ? AppTheme::colours().danger : QColor());
-    // The question's answer is what Enter gives, a red one too: Tab to the other button
-    // and Enter there to step back.
-    dialog->setDefaultButton(confirm);
+    if (destructive) {
+        dialog->addDestructiveButton(confirmText, true, QStringLiteral("confirmButton"));
+    } else {
+        // The question's answer is what Enter gives: Tab to the other button and Enter there
+        // to step back.
+        dialog->setDefaultButton(
+            dialog->addButton(confirmText, true, QStringLiteral("confirmButton")));
+    }
     const QVariant answer = co_await dialog->exec();
     co_return answer.toBool();
 }

@@ -31,6 +31,11 @@ public:
     // A button closes the dialog with its result.
     QPushButton* addButton(const QString& text, QVariant result, const QString& objectName,
                            bool primary = false, QColor color = {});
+    // The button of an answer that cannot be taken back (a deletion), red, filled or as
+    // text. It is never what Enter gives: the dialog's default becomes its safe answer, the
+    // other button (cancel), and the red one takes a click, or Tab to it and Enter or Space.
+    QPushButton* addDestructiveButton(const QString& text, QVariant result,
+                                      const QString& objectName, bool filled = true);
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
     QFrame* card() const { return m_card; }
     QVBoxLayout* bodyLayout() const { return m_body; }
@@ -52,9 +57,12 @@ private:
     QVBoxLayout* m_body;
     QHBoxLayout* m_buttons;
     bool m_dismissible = true;
+    bool m_asksToDelete = false;
+    QList<QPushButton*> m_destructive;
 };
 
-// A yes/no question. Destructive confirmations colour the confirm button red.
+// A yes/no question; Enter gives the confirm button. A destructive confirmation (a deletion)
+// colours it red and gives Enter to the cancel button instead (AppDialog::addDestructiveButton).
 QCoro::Task<bool> showConfirmDialog(QWidget* context, QString title, QString message,
                                     QString confirmText, QString cancelText,
                                     bool destructive = false);

@@ -160,7 +160,7 @@ Overlay::Overlay(QWidget* host, QColor scrim)
     host->installEventFilter(this);
     // Enter is seen before the field that has the keyboard takes it (see enterInField).
     qApp->installEventFilter(this);
-    m_focusBefore = QApplication::focusWidget();
+    m_focusBefore = focusreturn::current();
     DoubleClickGuard::instance();
     raise();
     show();
@@ -363,10 +363,10 @@ void Overlay::close(QVariant result) {
     m_result = result;
     DoubleClickGuard::instance().layerClosed(this);
     const QWidget* focused = QApplication::focusWidget();
-    const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
+    const bool hadFocus = !focused || focused == this || isAncestorOf(focused);
     hide();
-    // The keyboard goes back to where it was before the layer opened.
-    if (hadFocus && m_focusBefore && m_focusBefore->isVisible()) m_focusBefore->setFocus();
+    // The keyboard goes back to where it was before the layer opened, or beside it.
+    if (hadFocus) focusreturn::restore(m_focusBefore);
     Q_EMIT closed(result);
     deleteLater();
 }

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "ui/focus_return.h"
+
 class QAbstractButton;
 
 // A layer drawn above everything else in a window: the base of sheets and dialogs. It follows
@@ -17,7 +19,8 @@ class QAbstractButton;
 // layer's default action, its Save or confirm, from a one-line field, a drop-down or the layer
 // itself; on a button reached with Tab it presses that button, and a text box of several lines
 // keeps it for a new line. Tab and Shift+Tab go round the top layer's own controls and never
-// reach the page (or a layer) beneath it. When it ends, the focus goes back where it was.
+// reach the page (or a layer) beneath it. When it ends, the focus goes back where it was: to
+// the control that opened it, or its neighbour when a reload built that control again.
 class Overlay : public QWidget {
     Q_OBJECT
 public:
@@ -69,7 +72,7 @@ private:
     bool enterInField(QWidget* field, QKeyEvent* event);
 
     QPointer<QWidget> m_host;
-    QPointer<QWidget> m_focusBefore;
+    focusreturn::Mark m_focusBefore;
     QPointer<QAbstractButton> m_defaultButton;
     QColor m_scrim;
     quint64 m_order = 0;

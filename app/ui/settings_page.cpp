@@ -60,8 +60,9 @@ void SettingsPage::changeEvent(QEvent* event) {
 }
 
 void SettingsPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-        m_backButton->isVisibleTo(this)) {
+    // A page that hides the bar draws a header of its own, with its own back control.
+    const bool canGoBack = m_backButton->isVisibleTo(this) || !m_bar->isVisibleTo(this);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && canGoBack) {
         event->accept();
         Q_EMIT closeRequested();
         return;

@@ -153,8 +153,9 @@ private Q_SLOTS:
             << "bulk price confirmation" << QString() << QString() << "confirmButton" << false;
         QTest::newRow("bulk price confirmation, keypad")
             << "bulk price confirmation" << QString() << QString() << "confirmButton" << true;
+        // A deletion's safe answer is its default: Enter steps back.
         QTest::newRow("delete all confirmation")
-            << "delete all confirmation" << QString() << QString() << "confirmButton" << false;
+            << "delete all confirmation" << QString() << QString() << "cancelButton" << false;
     }
     void enterGivesTheDefaultActionOnce() {
         QFETCH(QString, form);

@@ -390,8 +390,7 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
     dialog->setMessage(l10n->deleteAccountWarning());
     dialog->addButton(l10n->giveUp(), false, QStringLiteral("giveUpButton"), false,
                       AppTheme::colours().mutedText.darker(130));
-    dialog->addButton(l10n->yesDelete(), true, QStringLiteral("yesDeleteButton"), true,
-                      AppTheme::colours().danger);
+    dialog->addDestructiveButton(l10n->yesDelete(), true, QStringLiteral("yesDeleteButton"));
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
 

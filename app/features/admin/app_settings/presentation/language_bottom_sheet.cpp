@@ -19,6 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/bottom_sheet.h"
 #include "ui/buttons.h"
+#include "ui/desktop_input.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
@@ -218,6 +219,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     searchRow->addWidget(icons::label(QStringLiteral("search"), 20, colours.mutedText, searchBox));
     _searchController = new QLineEdit(searchBox);
     _searchController->setObjectName(QStringLiteral("searchField"));
+    desktopinput::markSearchField(_searchController);
     _searchController->setPlaceholderText(l10n->searchLanguage());
     _searchController->setMinimumHeight(44);
     _searchController->setStyleSheet(

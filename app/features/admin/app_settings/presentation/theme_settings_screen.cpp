@@ -1,6 +1,7 @@
 #include "features/admin/app_settings/presentation/theme_settings_screen.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -45,6 +47,7 @@ public:
         setProperty("themeId", m_option.id);
         setProperty("selected", false);
         setCursor(Qt::PointingHandCursor);
+        tapcard::makeFocusable(this);
         setAccessibleName(m_option.name);
         m_animation.setDuration(200);
         m_animation.setEasingCurve(QEasingCurve::OutCubic);
@@ -75,6 +78,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             m_onTap(m_option.id);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (tapcard::keyPress(this, event, [this] { m_onTap(m_option.id); })) return;
+        QWidget::keyPressEvent(event);
     }
 
     void paintEvent(QPaintEvent*) override {

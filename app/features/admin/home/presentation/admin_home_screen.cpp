@@ -30,6 +30,7 @@
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/styling.h"
+#include "ui/tab_order.h"
 #include "ui/widgets.h"
 
 using namespace ui;
@@ -126,6 +127,11 @@ void AdminHomeScreen::changeEvent(QEvent* event) {
         if (!_isLoading) _rebuildTabs();
     }
     QWidget::changeEvent(event);
+}
+
+bool AdminHomeScreen::focusNextPrevChild(bool next) {
+    QWidget* bar = m_navButtons.isEmpty() ? nullptr : m_navButtons.first()->parentWidget();
+    return taborder::step(this, {bar}, next) || QWidget::focusNextPrevChild(next);
 }
 
 void AdminHomeScreen::retranslate() {

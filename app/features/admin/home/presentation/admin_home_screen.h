@@ -43,6 +43,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The content comes before the bottom bar in the Tab order, as it does on the screen.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void retranslate();

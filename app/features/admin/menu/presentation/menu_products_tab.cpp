@@ -12,6 +12,7 @@
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
 #include "ui/buttons.h"
+#include "ui/desktop_input.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/lazy_column.h"
@@ -30,6 +31,7 @@ MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("searchField"));
+    desktopinput::markSearchField(m_search);
     m_search->setFont(AppTheme::font(14));
     m_search->setMinimumHeight(44);
     m_search->addAction(icons::icon(QStringLiteral("search"), colours.softIcon, 20),

@@ -14,6 +14,7 @@
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
 #include "ui/styling.h"
+#include "ui/tap_card.h"
 
 StatusInfo OrderCard::_getStatusInfo(const QString& status) {
     return StatusInfo{orderStatusColor(status), orderStatusLabel(status)};
@@ -23,6 +24,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     : Card(parent, 1), m_order(std::move(order)), m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("orderCard"));
     setCursor(Qt::PointingHandCursor);
+    tapcard::makeFocusable(this);
     setFocusPolicy(Qt::StrongFocus);
 
     const OrderModel model(m_order);
@@ -103,10 +105,6 @@ void OrderCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void OrderCard::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Space) {
-        if (m_onTap) m_onTap();
-        return;
-    }
+    if (tapcard::keyPress(this, event, m_onTap)) return;
     Card::keyPressEvent(event);
 }

@@ -20,6 +20,7 @@
 #include "features/admin/widgets/collapsing_header.h"
 #include "l10n/app_localizations.h"
 #include "ui/buttons.h"
+#include "ui/desktop_input.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -226,6 +227,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
         icons::label(QStringLiteral("search"), 20, styling::theme().colours.mutedText, fieldBox));
     _searchController = new QLineEdit(fieldBox);
     _searchController->setObjectName(QStringLiteral("searchField"));
+    desktopinput::markSearchField(_searchController);
     _searchController->setStyleSheet(
         QStringLiteral("QLineEdit { border: none; background: transparent; }"));
     _searchController->setMinimumHeight(44);
@@ -530,8 +532,7 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
                                    styling::theme().colours.danger, l10n->deleteTranslation()));
     dialog->setMessage(l10n->deleteTranslationConfirmMessage(displayName));
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
-    dialog->addButton(l10n->delete_(), true, QStringLiteral("confirmButton"), true,
-                      styling::theme().colours.danger);
+    dialog->addDestructiveButton(l10n->delete_(), true, QStringLiteral("confirmButton"));
     dialog->messageLabel()->setTextFormat(Qt::PlainText);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;

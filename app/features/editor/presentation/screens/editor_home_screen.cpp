@@ -36,6 +36,7 @@
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/styling.h"
+#include "ui/tab_order.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -220,6 +221,11 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
 }
 
 EditorHomeScreen::~EditorHomeScreen() = default;
+
+bool EditorHomeScreen::focusNextPrevChild(bool next) {
+    QWidget* bar = m_navButtons.isEmpty() ? nullptr : m_navButtons.first()->parentWidget();
+    return taborder::step(this, {m_addButton, bar}, next) || QWidget::focusNextPrevChild(next);
+}
 
 void EditorHomeScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
@@ -447,8 +453,7 @@ QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString ti
     dialog->setObjectName(dialogName);
     dialog->setMessage(message);
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
-    dialog->addButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false,
-                      styling::theme().colours.danger);
+    dialog->addDestructiveButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
     bool uncertain = false;

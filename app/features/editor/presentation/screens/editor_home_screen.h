@@ -55,6 +55,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The lists, then the add button over them, then the bottom bar, as on the screen.
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -3,11 +3,13 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "core/theme/app_theme.h"
 #include "ui/icons.h"
+#include "ui/tap_card.h"
 
 namespace {
 constexpr int kPadX = 10;
@@ -134,6 +136,17 @@ void TintedCard::paintEvent(QPaintEvent*) {
     p.setPen(m_outline.isValid() ? QPen(m_outline, 1) : Qt::NoPen);
     p.setBrush(m_tint);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+void TintedCard::setTappable() {
+    m_tappable = true;
+    setCursor(Qt::PointingHandCursor);
+    tapcard::makeFocusable(this);
+}
+
+void TintedCard::keyPressEvent(QKeyEvent* event) {
+    if (m_tappable && tapcard::keyPress(this, event, [this] { Q_EMIT clicked(); })) return;
+    QWidget::keyPressEvent(event);
 }
 
 void TintedCard::mousePressEvent(QMouseEvent* event) {

@@ -40,7 +40,9 @@ private:
     int m_pixelSize = 12;
 };
 
-// A card painted in one colour (a status tint over the page), with rounded corners.
+// A card painted in one colour (a status tint over the page), with rounded corners. A card
+// that opens something (setTappable) takes the keys of the kit's TapCard: Tab reaches it,
+// Enter and Space report clicked(), the arrow keys move to the next card.
 class TintedCard : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,7 @@ public:
     void setTint(const QColor& tint);
     QColor tint() const { return m_tint; }
     void setOutline(const QColor& outline);
+    void setTappable();
 
 Q_SIGNALS:
     void clicked();
@@ -56,9 +59,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor m_tint;
     QColor m_outline;
     bool m_pressed = false;
+    bool m_tappable = false;
 };

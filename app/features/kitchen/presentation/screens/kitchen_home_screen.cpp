@@ -20,6 +20,7 @@
 #include "features/kitchen/domain/kitchen_board.h"
 #include "features/kitchen/presentation/widgets/kitchen_order_card.h"
 #include "l10n/app_localizations.h"
+#include "ui/focus_return.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
 #include "ui/pull_to_refresh.h"
@@ -255,6 +256,9 @@ void KitchenHomeScreen::_showOrders(QList<Json> orders) {
 
     // The common refresh changes nothing: the same orders in the same places.
     if (previous == _orders) return;
+    // The keyboard on a card's button stays on the board as it re-sorts: on the same order's
+    // card, or the one now nearest where it was.
+    const focusreturn::Mark onBoard = focusreturn::current(m_listPage);
 
     // Cards exist for the top of the board, as far as the cook has scrolled (and a screen
     // beyond); the rest are built as they scroll in. Of that top, every card whose order is
@@ -310,6 +314,7 @@ void KitchenHomeScreen::_showOrders(QList<Json> orders) {
             return card;
         },
         int(shown));
+    focusreturn::keepAfterRebuild(onBoard);
 }
 
 KitchenOrderCard* KitchenHomeScreen::_buildOrderCard(const Json& order) {
@@ -317,6 +322,7 @@ KitchenOrderCard* KitchenHomeScreen::_buildOrderCard(const Json& order) {
     // Made in its place on the list, so it is styled once.
     auto* card = new KitchenOrderCard(order, m_listLayout->parentWidget());
     const std::optional<qint64> id = json::integer(order, "id");
+    if (id) focusreturn::setKey(card, *id);
     connect(card, &KitchenOrderCard::forwardRequested, this, [this, id](const QString& status) {
         if (id) {
             _updateOrderStatus(*id, status);

@@ -26,6 +26,7 @@
 #include "features/waiter/presentation/widgets/waiter_table_sheet.h"
 #include "l10n/app_localizations.h"
 #include "ui/bottom_sheet.h"
+#include "ui/focus_return.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
@@ -107,6 +108,8 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     m_filterRow->setWidgetResizable(true);
     m_filterRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_filterRow->setFixedHeight(60);
+    // Tab goes to the chips and the table cards themselves, not to the areas they scroll in.
+    m_filterRow->setFocusPolicy(Qt::NoFocus);
     QWidget* chips = makePage();
     m_chips = new QHBoxLayout(chips);
     m_chips->setContentsMargins(16, 12, 16, 8);
@@ -134,6 +137,7 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
 
     m_gridPage = new PullToRefreshArea([this] { return _loadData(); }, m_tablesPage);
     m_gridPage->setObjectName(QStringLiteral("tableGrid"));
+    m_gridPage->setFocusPolicy(Qt::NoFocus);
     m_tableArea->addWidget(m_gridPage);
     tables->addWidget(m_tableArea, 1);
     m_body->addWidget(m_tablesPage);
@@ -185,6 +189,9 @@ double WaiterHomeScreen::_parsePrice(const Json* value) {
 }
 
 QCoro::Task<void> WaiterHomeScreen::_loadData() {
+    // The keyboard on a table card comes back to that table's card (or its neighbour) in
+    // the grid built after the reload.
+    const focusreturn::Mark onCard = focusreturn::current(m_tablesPage);
     // Every reload shows the progress indicator.
     _isLoading = true;
     _error.reset();
@@ -237,6 +244,7 @@ QCoro::Task<void> WaiterHomeScreen::_loadData() {
         _tableCategories = std::move(tableCategories);
     }
     _buildBody();
+    focusreturn::keepAfterRebuild(onCard);
 }
 
 void WaiterHomeScreen::_buildBody() {
@@ -363,9 +371,12 @@ QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
 
     auto* card = new TintedCard(parent);
     card->setObjectName(QStringLiteral("tableCard"));
-    card->setCursor(Qt::PointingHandCursor);
+    card->setTappable();
     card->setFixedHeight(180);
-    if (id && id->is_number_integer()) card->setProperty("tableId", id->get<qint64>());
+    if (id && id->is_number_integer()) {
+        card->setProperty("tableId", id->get<qint64>());
+        focusreturn::setKey(card, id->get<qint64>());
+    }
     card->setProperty("hasOpenOrder", order.has_value());
     if (order) {
         card->setTint(withAlpha(AppTheme::colours().success, 26));

@@ -16,6 +16,7 @@
 #include "features/waiter/domain/waiter_floor.h"
 #include "l10n/app_localizations.h"
 #include "ui/bottom_sheet.h"
+#include "ui/focus_return.h"
 #include "ui/icons.h"
 #include "ui/network_image.h"
 #include "ui/plain_label.h"
@@ -309,7 +310,10 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
     card->setAttribute(Qt::WA_StyledBackground);
     const Json* idValue = json::member(product, "id");
     const Json productId = idValue ? *idValue : Json();
-    if (productId.is_number_integer()) card->setProperty("productId", productId.get<qint64>());
+    if (productId.is_number_integer()) {
+        card->setProperty("productId", productId.get<qint64>());
+        focusreturn::setKey(card, productId.get<qint64>());
+    }
     auto* h = new QHBoxLayout(card);
     h->setContentsMargins(12, 10, 12, 10);
     h->setSpacing(12);
@@ -385,10 +389,13 @@ void WaiterProductPicker::removeItem(qint64 orderId, qint64 itemId) {
 
 QCoro::Task<void> WaiterProductPicker::runThenRedraw(QCoro::Task<void> change) {
     QPointer<WaiterProductPicker> self(this);
+    // The keyboard on a product's "+" stays with that product in the list drawn again.
+    const focusreturn::Mark mark = focusreturn::current(this);
     co_await change;
     if (!self) co_return;
     if (BottomSheet* sheet = BottomSheet::of(this); sheet && sheet->isClosed()) co_return;
     redraw();
+    focusreturn::keepAfterRebuild(mark);
 }
 
 void WaiterProductPicker::changeEvent(QEvent* event) {

@@ -1,0 +1,555 @@
+// The tasks of every role by keyboard alone, on the real widgets: the waiter's table cards
+// taken by Tab, Enter and Space and walked by the arrow keys (left to right and right to
+// left), a deletion's confirmation that Enter does not confirm, Escape on every page the
+// settings menu opens, the keyboard back on the control that opened a page, a sheet or a
+// dialog, or on its neighbour after a reload, Tab in the order of the eye, and Find.
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+#include "app_fixture.h"
+#include "core/json/json.h"
+#include "features/admin/app_settings/presentation/account_deletion_screen.h"
+#include "features/admin/home/presentation/admin_home_screen.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "features/admin/qr/presentation/qr_codes_screen.h"
+#include "features/admin/restaurant/presentation/staff_management_screen.h"
+#include "features/admin/translations/presentation/language_settings_screen.h"
+#include "features/editor/presentation/screens/editor_home_screen.h"
+#include "features/editor/presentation/widgets/editor_card_parts.h"
+#include "features/kitchen/presentation/screens/kitchen_home_screen.h"
+#include "features/kitchen/presentation/widgets/kitchen_order_card.h"
+#include "features/waiter/presentation/screens/waiter_home_screen.h"
+#include "features/waiter/presentation/widgets/waiter_product_picker.h"
+#include "features/waiter/presentation/widgets/waiter_table_sheet.h"
+#include "form_openers.h"
+#include "main.h"
+#include "pages.h"
+#include "router/app_router.h"
+#include "ui/bottom_sheet.h"
+#include "ui/dialog.h"
+#include "ui/overlay.h"
+
+namespace {
+
+using testing::describe;
+using testing::press;
+
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
+QString labelText(QWidget* within, const char* name) {
+    auto* label = within->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+QString focusedName() {
+    return describe(focused());
+}
+
+// Tab from where the keyboard is until it reaches a control that `wanted` accepts, at most
+// `steps` times; that control, or null.
+QWidget* tabTo(const std::function<bool(QWidget*)>& wanted, int steps = 80) {
+    for (int i = 0; i < steps; ++i) {
+        if (focused() && wanted(focused())) return focused();
+        if (!focused()) return nullptr;
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    }
+    return focused() && wanted(focused()) ? focused() : nullptr;
+}
+
+// Every DELETE the backend had, and the account's confirmed deletion.
+int deletions(const devserver::DevServer& server) {
+    int count = 0;
+    for (const auto& request : server.requests()) {
+        if (request.method == "DELETE" ||
+            (request.method == "POST" &&
+             request.path.startsWith(QLatin1String("/account/confirm"))))
+            ++count;
+    }
+    return count;
+}
+
+WaiterHomeScreen* waiterHome(AppFixture& f) {
+    f.signIn(QStringLiteral("waiter"));
+    auto* screen = qobject_cast<WaiterHomeScreen*>(f.go(QStringLiteral("/waiter")));
+    if (screen) (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+AdminHomeScreen* adminHome(AppFixture& f) {
+    f.signIn(QStringLiteral("admin"));
+    auto* screen = qobject_cast<AdminHomeScreen*>(f.go(QStringLiteral("/admin")));
+    if (screen)
+        (void)QTest::qWaitFor([screen] {
+            return !screen->findChildren<QWidget*>(QStringLiteral("tablesView")).isEmpty();
+        });
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+// The shown table card of the table at `index` of the waiter's grid.
+QWidget* tableCard(WaiterHomeScreen* screen, int index) {
+    const QList<Json> tables = screen->_filteredTables();
+    if (index >= tables.size()) return nullptr;
+    const qint64 id = json::integer(tables[index], "id").value_or(-1);
+    for (QWidget* card : screen->findChildren<QWidget*>(QStringLiteral("tableCard")))
+        if (card->isVisible() && card->property("tableId").toLongLong() == id) return card;
+    return nullptr;
+}
+
+int tableIndex(WaiterHomeScreen* screen, QWidget* card) {
+    const QList<Json> tables = screen->_filteredTables();
+    for (int i = 0; i < tables.size(); ++i)
+        if (card &&
+            json::integer(tables[i], "id").value_or(-1) == card->property("tableId").toLongLong())
+            return i;
+    return -1;
+}
+
+QAbstractButton* settingsEntry(QWidget* within, const QString& key) {
+    for (auto* item : within->findChildren<QAbstractButton*>(QStringLiteral("settingsItemButton")))
+        if (item->isVisible() && item->property("settingsKey").toString() == key) return item;
+    return nullptr;
+}
+
+bool chooseFromCardMenu(QWidget* within, const QString& buttonName) {
+    for (auto* button : within->findChildren<CardMenuButton*>(buttonName)) {
+        if (!button->isVisible() || !button->cardMenu()) continue;
+        if (auto* action =
+                button->cardMenu()->findChild<QAction*>(QStringLiteral("deleteAction"))) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Screen>
+Screen* loadedAboveHome(AppFixture& f) {
+    auto* screen = testing::openAboveHome<Screen>(f);
+    (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+using Opener = std::function<bool(AppFixture&)>;
+
+// The confirmations before a deletion, each opened as a person opens it.
+const QMap<QString, Opener>& deletionOpeners() {
+    static const QMap<QString, Opener> table{
+        {QStringLiteral("table"),
+         [](AppFixture& f) {
+             AdminHomeScreen* home = adminHome(f);
+             if (!home) return false;
+             home->selectTab(AdminHomeScreen::tablesTab);
+             QCoreApplication::processEvents();
+             return press(home, QStringLiteral("deleteTableButton"));
+         }},
+        {QStringLiteral("table category"),
+         [](AppFixture& f) {
+             AdminHomeScreen* home = adminHome(f);
+             if (!home) return false;
+             home->selectTab(AdminHomeScreen::tablesTab);
+             auto* tabs = home->findChild<QTabBar*>(QStringLiteral("tablesTabBar"));
+             if (!tabs) return false;
+             tabs->setCurrentIndex(1);
+             QCoreApplication::processEvents();
+             return press(home, QStringLiteral("deleteCategoryButton"));
+         }},
+        {QStringLiteral("all categories"),
+         [](AppFixture& f) {
+             return press(testing::menuOn(f, MenuManagementScreen::categoriesTab),
+                          QStringLiteral("deleteAllButton"));
+         }},
+        {QStringLiteral("all products"),
+         [](AppFixture& f) {
+             return press(testing::menuOn(f, MenuManagementScreen::productsTab),
+                          QStringLiteral("deleteAllButton"));
+         }},
+        {QStringLiteral("editor's category"),
+         [](AppFixture& f) {
+             EditorHomeScreen* screen = testing::editorHome(f);
+             return screen && chooseFromCardMenu(screen, QStringLiteral("categoryMenuButton"));
+         }},
+        {QStringLiteral("editor's product"),
+         [](AppFixture& f) {
+             EditorHomeScreen* screen = testing::editorHome(f);
+             if (!screen) return false;
+             screen->selectTab(1);
+             QCoreApplication::processEvents();
+             return chooseFromCardMenu(screen, QStringLiteral("productMenuButton"));
+         }},
+        {QStringLiteral("staff member"),
+         [](AppFixture& f) {
+             return press(loadedAboveHome<StaffManagementScreen>(f),
+                          QStringLiteral("deleteStaffButton"));
+         }},
+        {QStringLiteral("QR menu"),
+         [](AppFixture& f) {
+             return press(loadedAboveHome<QrCodesScreen>(f), QStringLiteral("deleteQrButton"));
+         }},
+        {QStringLiteral("menu translation"),
+         [](AppFixture& f) {
+             return press(loadedAboveHome<LanguageSettingsScreen>(f),
+                          QStringLiteral("deleteButton"));
+         }},
+        {QStringLiteral("account"),
+         [](AppFixture& f) {
+             auto* screen = testing::openAboveHome<AccountDeletionScreen>(f);
+             if (!press(screen, QStringLiteral("sendCodeButton")) ||
+                 !QTest::qWaitFor([screen] { return screen->codeSent() && !screen->isLoading(); }))
+                 return false;
+             screen->findChild<QLineEdit*>(QStringLiteral("codeField"))
+                 ->setText(QStringLiteral("123456"));
+             return press(screen, QStringLiteral("deleteAccountButton"));
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+class KeyboardReachTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+
+    void start(const QString& language) {
+        f = std::make_unique<AppFixture>(language);
+        QApplication::setActiveWindow(f->root());
+        QVERIFY(QTest::qWaitForWindowActive(f->root()));
+    }
+
+    // Opens the row's deletion confirmation; its dialog, with the keyboard in it.
+    AppDialog* openDeletion() {
+        QFETCH(QString, deletion);
+        start(QStringLiteral("tr"));
+        if (!deletionOpeners().value(deletion)(*f)) return nullptr;
+        AppDialog* dialog = nullptr;
+        if (!QTest::qWaitFor([&] { return (dialog = AppDialog::current(f->root())) != nullptr; }))
+            return nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return focused() && (focused() == dialog || dialog->isAncestorOf(focused())); });
+        return dialog;
+    }
+
+private Q_SLOTS:
+    void cleanup() { f.reset(); }
+
+    // Tab reaches a table card, and Enter, the keypad's Enter or Space opens its table.
+    void tableCardOpensByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << false;
+    }
+    void tableCardOpensByKeyboard() {
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        start(QStringLiteral("tr"));
+        WaiterHomeScreen* screen = waiterHome(*f);
+        QVERIFY(screen);
+        QWidget* refresh = screen->findChild<QWidget*>(QStringLiteral("refreshButton"));
+        QVERIFY(refresh);
+        refresh->setFocus(Qt::TabFocusReason);
+        QWidget* card =
+            tabTo([](QWidget* w) { return w->objectName() == QLatin1String("tableCard"); });
+        QVERIFY2(card, qPrintable(focusedName()));
+        const QString table = labelText(card, "tableTitleLabel");
+        QTest::keyClick(card, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QTRY_VERIFY(Overlay::top(f->root()));
+        auto* sheet = Overlay::top(f->root())->findChild<WaiterTableSheet*>();
+        QVERIFY(sheet);
+        QCOMPARE(labelText(sheet, "sheetTitleLabel"), table);
+    }
+
+    // The arrow keys go to the card beside, above or below, as the grid lies on the screen:
+    // mirrored in right-to-left.
+    void arrowKeysWalkTheGrid_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("tr, right") << "tr" << 0 << int(Qt::Key_Right) << 1;
+        QTest::newRow("tr, left") << "tr" << 1 << int(Qt::Key_Left) << 0;
+        QTest::newRow("tr, down") << "tr" << 1 << int(Qt::Key_Down) << 3;
+        QTest::newRow("tr, up") << "tr" << 2 << int(Qt::Key_Up) << 0;
+        QTest::newRow("tr, left at the edge") << "tr" << 2 << int(Qt::Key_Left) << 2;
+        QTest::newRow("ar, left") << "ar" << 0 << int(Qt::Key_Left) << 1;
+        QTest::newRow("ar, right") << "ar" << 1 << int(Qt::Key_Right) << 0;
+        QTest::newRow("ar, down") << "ar" << 0 << int(Qt::Key_Down) << 2;
+        QTest::newRow("ar, right at the edge") << "ar" << 2 << int(Qt::Key_Right) << 2;
+    }
+    void arrowKeysWalkTheGrid() {
+        QFETCH(QString, language);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        start(language);
+        WaiterHomeScreen* screen = waiterHome(*f);
+        QVERIFY(screen);
+        QVERIFY(screen->_filteredTables().size() >= 4);
+        QWidget* card = tableCard(screen, from);
+        QVERIFY(card);
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key(key));
+        QCOMPARE(tableIndex(screen, focused()), to);
+        QVERIFY(!Overlay::top(f->root()));
+    }
+
+    // Enter in a deletion's confirmation answers no: the dialog closes, nothing is deleted.
+    void enterInADeletionDeletesNothing_data() {
+        QTest::addColumn<QString>("deletion");
+        for (const QString& name : deletionOpeners().keys())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void enterInADeletionDeletesNothing() {
+        const QPointer<AppDialog> dialog = openDeletion();
+        QVERIFY(dialog);
+        QVERIFY(dialog->defaultAction());
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog || dialog->isClosed());
+        QTest::qWait(100);
+        QCOMPARE(deletions(f->server), 0);
+    }
+
+    // The red button still deletes: Tab to it and Enter there.
+    void tabAndEnterOnTheDeleteButtonDeletes_data() { enterInADeletionDeletesNothing_data(); }
+    void tabAndEnterOnTheDeleteButtonDeletes() {
+        const QPointer<AppDialog> dialog = openDeletion();
+        QVERIFY(dialog);
+        const auto red = [&](QWidget* w) {
+            return dialog && qobject_cast<QPushButton*>(w) && w != dialog->defaultAction() &&
+                   dialog->isAncestorOf(w);
+        };
+        QWidget* button = tabTo(red, 10);
+        QVERIFY2(button, qPrintable(focusedName()));
+        QTest::keyClick(button, Qt::Key_Return);
+        QTRY_VERIFY(deletions(f->server) >= 1);
+    }
+
+    // Every entry of the settings menu opens by Enter; Escape leaves its page (or sheet), and
+    // the keyboard is back on the entry.
+    void escapeLeavesEveryPageBackToItsEntry_data() {
+        QTest::addColumn<QString>("key");
+        for (const AdminSettingsTab::Entry& entry : AdminSettingsTab::entries())
+            QTest::newRow(qPrintable(entry.key)) << entry.key;
+    }
+    void escapeLeavesEveryPageBackToItsEntry() {
+        QFETCH(QString, key);
+        start(QStringLiteral("tr"));
+        AdminHomeScreen* home = adminHome(*f);
+        QVERIFY(home);
+        home->selectTab(AdminHomeScreen::settingsTab);
+        QCoreApplication::processEvents();
+        QAbstractButton* entry = settingsEntry(home, key);
+        QVERIFY(entry);
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_Return);
+        QTRY_VERIFY(AppRouter::router()->currentPage() != home || Overlay::top(f->root()));
+        const QPointer<QWidget> opened = Overlay::top(f->root())
+                                             ? static_cast<QWidget*>(Overlay::top(f->root()))
+                                             : AppRouter::router()->currentPage();
+        QTRY_VERIFY(focused() && opened->isAncestorOf(focused()) || focused() == opened);
+        // Whatever the page is still loading.
+        QTest::qWait(50);
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QTRY_VERIFY(!opened || !opened->isVisible());
+        QCOMPARE(AppRouter::router()->currentPage(), home);
+        QTRY_COMPARE(focused(), entry);
+    }
+
+    // A sheet or a dialog gives the keyboard back to the control that opened it; after a
+    // reload built it again, to the control now showing the same thing.
+    void focusComesBackToTheTableCard() {
+        start(QStringLiteral("tr"));
+        WaiterHomeScreen* screen = waiterHome(*f);
+        QVERIFY(screen);
+        QWidget* card = tableCard(screen, 1);
+        QVERIFY(card);
+        const qint64 table = card->property("tableId").toLongLong();
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_Return);
+        QTRY_VERIFY(Overlay::top(f->root()));
+        const QPointer<Overlay> sheet = Overlay::top(f->root());
+        QTRY_VERIFY(focused() && (focused() == sheet || sheet->isAncestorOf(focused())));
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QTRY_VERIFY(!Overlay::top(f->root()));
+        QCOMPARE(focused(), card);
+        // A reload builds the grid again: the keyboard is on the same table's new card.
+        QCoro::waitFor(screen->refresh());
+        QTRY_VERIFY2(focused() && focused()->objectName() == QLatin1String("tableCard"),
+                     qPrintable(focusedName()));
+        QCOMPARE(focused()->property("tableId").toLongLong(), table);
+    }
+
+    // After "+" in the waiter's picker the keyboard stays with the product in the list, so
+    // a second Enter adds again and does not close the picker.
+    void plusInThePickerKeepsTheKeyboardInTheList() {
+        start(QStringLiteral("tr"));
+        WaiterHomeScreen* screen = waiterHome(*f);
+        QVERIFY(screen);
+        QWidget* busy = nullptr;
+        for (QWidget* card : screen->findChildren<QWidget*>(QStringLiteral("tableCard")))
+            if (card->isVisible() && card->property("hasOpenOrder").toBool()) busy = card;
+        QVERIFY(busy);
+        busy->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(busy, Qt::Key_Return);
+        QTRY_VERIFY(Overlay::top(f->root()));
+        QVERIFY(press(Overlay::top(f->root()), QStringLiteral("addRemoveProductsButton")));
+        QTRY_VERIFY(Overlay::top(f->root()) &&
+                    Overlay::top(f->root())->findChild<WaiterProductPicker*>());
+        Overlay* picker = Overlay::top(f->root());
+        QWidget* plus = nullptr;
+        for (auto* button : picker->findChildren<QToolButton*>(QStringLiteral("addProductButton")))
+            if (button->isVisible()) plus = button;
+        QVERIFY(plus);
+        QWidget* product = plus->parentWidget();
+        const qint64 productId = product->property("productId").toLongLong();
+        plus->setFocus(Qt::TabFocusReason);
+        const qsizetype before = f->server.requests().size();
+        QTest::keyClick(plus, Qt::Key_Return);
+        QTRY_VERIFY(focused() && focused()->objectName() == QLatin1String("productIncreaseButton"));
+        QWidget* card = focused();
+        while (card && !card->property("productId").isValid()) card = card->parentWidget();
+        QVERIFY(card);
+        QCOMPARE(card->property("productId").toLongLong(), productId);
+        QVERIFY(f->server.requests().size() > before);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTRY_VERIFY(!f->server.requests("PUT", QString()).isEmpty() ||
+                    f->server.requests().size() > before + 2);
+        QVERIFY(!picker->isClosed());
+    }
+
+    // A kitchen action re-sorts the board; the keyboard stays on the board, on the same
+    // order's card.
+    void kitchenActionKeepsTheKeyboardOnTheBoard() {
+        start(QStringLiteral("tr"));
+        f->signIn(QStringLiteral("kitchen"));
+        auto* screen = qobject_cast<KitchenHomeScreen*>(f->go(QStringLiteral("/kitchen")));
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->findChildren<KitchenOrderCard*>().isEmpty());
+        QCoreApplication::processEvents();
+        QPushButton* start = nullptr;
+        for (auto* card : screen->findChildren<KitchenOrderCard*>())
+            if (card->isVisible() && card->forwardButton() &&
+                card->forwardButton()->objectName() == QLatin1String("startPreparingButton"))
+                start = card->forwardButton();
+        QVERIFY(start);
+        const qint64 order = start->parentWidget()->property("orderId").toLongLong();
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, Qt::Key_Return);
+        QTRY_VERIFY(!f->server.requests("PUT", QString()).isEmpty() || focused() != start);
+        QTRY_VERIFY(focused() && focused()->objectName() == QLatin1String("readyButton"));
+        QCOMPARE(focused()->parentWidget()->property("orderId").toLongLong(), order);
+        QVERIFY(screen->isAncestorOf(focused()));
+    }
+
+    // Tab goes as a person reads: top to bottom and from the start of a line to its end
+    // (mirrored in right-to-left), the content before the bottom bar, the chips before the
+    // grid.
+    void tabFollowsTheEye_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("role");
+        for (const char* language : {"tr", "ar"}) {
+            for (const char* role : {"admin", "waiter", "editor"})
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2").arg(QLatin1String(role), QLatin1String(language))))
+                    << QString::fromLatin1(language) << QString::fromLatin1(role);
+        }
+    }
+    void tabFollowsTheEye() {
+        QFETCH(QString, language);
+        QFETCH(QString, role);
+        start(language);
+        f->signIn(role);
+        QWidget* screen = f->go(QLatin1Char('/') + role);
+        QVERIFY(screen);
+        QTest::qWait(300);
+        QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("refreshButton")));
+        auto* refresh = screen->findChild<QWidget*>(QStringLiteral("refreshButton"));
+        QTRY_VERIFY(refresh->isVisible());
+        refresh->setFocus(Qt::TabFocusReason);
+        const bool rtl = language == QLatin1String("ar");
+        QWidget* window = f->root();
+        const auto place = [window](QWidget* w) {
+            return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+        };
+        QList<QWidget*> visited{refresh};
+        for (int i = 0; i < 40; ++i) {
+            QWidget* was = focused();
+            QTest::keyClick(was, Qt::Key_Tab);
+            QWidget* now = focused();
+            QVERIFY(now);
+            if (now == refresh || visited.contains(now)) break;
+            visited << now;
+            // Where both lie once the list scrolled the new one into view.
+            const QRect from = place(was);
+            const QRect to = place(now);
+            const QString step = describe(was) + QStringLiteral(" -> ") + describe(now);
+            // Never up to a line above, nor back along the same line.
+            QVERIFY2(to.bottom() > from.top(), qPrintable(step));
+            const bool sameLine =
+                qAbs(to.top() - from.top()) <= 4 && qAbs(to.bottom() - from.bottom()) <= 4;
+            if (sameLine)
+                QVERIFY2(
+                    rtl ? to.center().x() < from.center().x() : to.center().x() > from.center().x(),
+                    qPrintable(step));
+        }
+        QVERIFY2(visited.size() >= 4, qPrintable(QString::number(visited.size())));
+    }
+
+    // Find takes the keyboard to the screen's search field, or to the open sheet's.
+    void findGoesToTheSearchField_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("menu management") << "menu management";
+        QTest::newRow("menu translations") << "menu translations";
+        QTest::newRow("language sheet") << "language sheet";
+    }
+    void findGoesToTheSearchField() {
+        QFETCH(QString, where);
+        start(QStringLiteral("tr"));
+        QWidget* within = nullptr;
+        if (where == QLatin1String("menu management")) {
+            within = testing::menuOn(*f, MenuManagementScreen::productsTab);
+        } else if (where == QLatin1String("menu translations")) {
+            within = loadedAboveHome<LanguageSettingsScreen>(*f);
+        } else {
+            adminHome(*f);
+            QVERIFY(testing::openers().value(QStringLiteral("language sheet"))(*f));
+            QTRY_VERIFY(Overlay::top(f->root()));
+            within = Overlay::top(f->root());
+        }
+        QVERIFY(within);
+        auto* field = within->findChild<QLineEdit*>(QStringLiteral("searchField"));
+        QVERIFY(field && field->isVisible());
+        // From somewhere else on the screen.
+        QWidget* elsewhere = nullptr;
+        for (auto* other : within->findChildren<QWidget*>())
+            if (other != field && other->isVisible() && (other->focusPolicy() & Qt::TabFocus) &&
+                !qobject_cast<QAbstractScrollArea*>(other))
+                elsewhere = other;
+        QVERIFY(elsewhere);
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focused(), elsewhere);
+        QTest::keySequence(elsewhere, QKeySequence::Find);
+        QCOMPARE(focused(), field);
+    }
+};
+
+QTEST_MAIN(KeyboardReachTest)
+#include "tst_keyboard_reach.moc"
