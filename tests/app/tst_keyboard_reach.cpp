@@ -429,9 +429,15 @@ private Q_SLOTS:
         QVERIFY(card);
         QCOMPARE(card->property("productId").toLongLong(), productId);
         QVERIFY(f->server.requests().size() > before);
+        // A second Enter adds the same product again; the picker stays open.
         QTest::keyClick(focused(), Qt::Key_Return);
-        QTRY_VERIFY(!f->server.requests("PUT", QString()).isEmpty() ||
-                    f->server.requests().size() > before + 2);
+        const auto shownQuantity = [&] {
+            for (auto* label :
+                 picker->findChildren<QLabel*>(QStringLiteral("productQuantityLabel")))
+                if (label->isVisible()) return label->text();
+            return QString();
+        };
+        QTRY_COMPARE(shownQuantity(), QStringLiteral("2"));
         QVERIFY(!picker->isClosed());
     }
 
