@@ -22,6 +22,8 @@
 using namespace profiletest;
 using devserver::Json;
 
+Q_DECLARE_METATYPE(devserver::Fault)
+
 class TestStaffScreen : public QObject {
     Q_OBJECT
 
@@ -255,6 +257,50 @@ private Q_SLOTS:
         QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("fullNameField"))->text(),
                  QStringLiteral("Eda"));
         QVERIFY(!form->isBusy());
+    }
+
+    // A new account whose answer never came may exist with a password nobody saw. Once the
+    // list shows it, the form that would only try to make it again goes, and the account is
+    // given a password from its own form; one not listed keeps the form for another try.
+    void aCreateWhoseAnswerIsLostIsNotSentBlindly_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("answer lost") << Fault::lostAnswer() << true;
+        QTest::newRow("answer late") << Fault::lateAnswer(1500) << true;
+        QTest::newRow("maintenance page, not made") << [] {
+            Fault page = Fault::withStatus(200);
+            page.body = "<html><body>Bakımdayız</body></html>";
+            page.contentType = "text/html";
+            return page;
+        }() << false;
+    }
+    void aCreateWhoseAnswerIsLostIsNotSentBlindly() {
+        QFETCH(Fault, fault);
+        QFETCH(bool, listed);
+        ApiClient::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(250));
+        open();
+        StaffFormSheet* form = openForm();
+        fill(form, QStringLiteral("Eda Yıldız"), QStringLiteral("555 765 43 21"));
+        f->server.injectFault("POST", QStringLiteral("/users"), fault);
+        const int accountsBefore = int(f->server.store().collection("users").size());
+        const int listsBefore = int(f->server.requests("GET", QStringLiteral("/users")).size());
+        save(form);
+        QTRY_COMPARE(int(f->server.requests("GET", QStringLiteral("/users")).size()),
+                     listsBefore + 1);
+        if (listed) {
+            QTRY_COMPARE(lastSnack(), l10n()->staffCreatedPasswordUnread());
+            QTRY_VERIFY(!screen->form());
+            QTRY_VERIFY(cardOf(QStringLiteral("Eda Yıldız")));
+            QCOMPARE(int(f->server.store().collection("users").size()), accountsBefore + 1);
+        } else {
+            QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
+            QVERIFY(screen->form());
+            QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("fullNameField"))->text(),
+                     QStringLiteral("Eda Yıldız"));
+            QVERIFY(!form->isBusy());
+            QVERIFY(!cardOf(QStringLiteral("Eda Yıldız")));
+        }
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/users")).size(), 1);
     }
 
     void deleteAsksFirst() {
