@@ -602,6 +602,12 @@ private Q_SLOTS:
 
         click(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
         AppFixture::screenshot(screen, QStringLiteral("cart-") + language);
+        f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"), Fault::malformedBody());
+        click(screen->cartSheet()->content()->findChild<QPushButton*>(
+            QStringLiteral("placeOrderButton")));
+        QTRY_VERIFY(!screen->isSubmitting());
+        AppFixture::screenshot(screen, QStringLiteral("order-uncertain-") + language);
+        f->server.clearFaults();
 
         f->server.store().restaurant(1)->operator[]("allow_customer_orders") = false;
         screen = openMenu(QStringLiteral("masa-1"));

@@ -22,7 +22,9 @@ enum class Setup {
     noConnection,
     answerCut,
     webPage,
-    noOrder
+    noOrder,
+    answerLost,
+    answerLate
 };
 
 const char* kOrderRoute = "/menu/<code>/order";

@@ -13,6 +13,7 @@
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "features/menu/presentation/template_menu_screen.h"
 #include "in_view.h"
+#include "l10n/app_localizations.h"
 #include "photo_pick.h"
 #include "router/app_router.h"
 #include "ui/image_cropper.h"

@@ -280,7 +280,7 @@ private Q_SLOTS:
         ApiClient::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(250));
         open();
         StaffFormSheet* form = openForm();
-        fill(form, QStringLiteral("Eda Yıldız"), QStringLiteral("555 765 43 21"));
+        fill(form, QStringLiteral("Eda Kaya"), QStringLiteral("555 765 43 21"));
         f->server.injectFault("POST", QStringLiteral("/users"), fault);
         const int accountsBefore = int(f->server.store().collection("users").size());
         const int listsBefore = int(f->server.requests("GET", QStringLiteral("/users")).size());
@@ -290,15 +290,15 @@ private Q_SLOTS:
         if (listed) {
             QTRY_COMPARE(lastSnack(), l10n()->staffCreatedPasswordUnread());
             QTRY_VERIFY(!screen->form());
-            QTRY_VERIFY(cardOf(QStringLiteral("Eda Yıldız")));
+            QTRY_VERIFY(cardOf(QStringLiteral("Eda Kaya")));
             QCOMPARE(int(f->server.store().collection("users").size()), accountsBefore + 1);
         } else {
             QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
             QVERIFY(screen->form());
             QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("fullNameField"))->text(),
-                     QStringLiteral("Eda Yıldız"));
+                     QStringLiteral("Eda Kaya"));
             QVERIFY(!form->isBusy());
-            QVERIFY(!cardOf(QStringLiteral("Eda Yıldız")));
+            QVERIFY(!cardOf(QStringLiteral("Eda Kaya")));
         }
         QCOMPARE(f->server.requests("POST", QStringLiteral("/users")).size(), 1);
     }

@@ -36,8 +36,8 @@ namespace {
 constexpr int kStaffAddedMs = 5000;
 constexpr int kReadingTimeMs = 8000;
 
-// The phone's digits: the backend may store a number typed with spaces or dashes as it
-// normalises it.
+// The phone's digits: the backend stores a number typed with spaces or dashes as digits,
+// and may put the country code before it.
 QString digitsOf(const QString& phone) {
     QString digits;
     for (const QChar c : phone)
@@ -52,7 +52,8 @@ std::optional<Json> newAccountWithPhone(const Json& before, const Json& after,
     if (wanted.isEmpty() || !after.is_array()) return std::nullopt;
     for (const Json& record : after) {
         const std::optional<qint64> id = json::integer(record, "id");
-        if (!id || digitsOf(json::string(record, "phone").value_or(QString())) != wanted) continue;
+        const QString held = digitsOf(json::string(record, "phone").value_or(QString()));
+        if (!id || held.isEmpty() || !(held.endsWith(wanted) || wanted.endsWith(held))) continue;
         bool known = false;
         if (before.is_array()) {
             for (const Json& old : before)
