@@ -343,16 +343,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!list->isRefreshing());
         QTRY_COMPARE(visible<QWidget>(screen, QStringLiteral("staffCard")).size(), 4);
 
-        // A failed save keeps the sheet and its inputs, and the button takes taps again.
+        // A failed save keeps the sheet and its inputs, and the button takes taps again. A
+        // save whose answer never came may have made the account: the list is read again and
+        // the user told to check; an account not listed keeps the sheet too.
+        const bool uncertain = failure != QLatin1String("5xx");
         f->server.injectFault("POST", QStringLiteral("/users"), failureFault(failure));
         StaffFormSheet* form = openForm();
         fill(form, QStringLiteral("Eda"), QStringLiteral("5557654321"));
         const int shownBefore = snackBars().size();
         save(form);
         QTRY_VERIFY(snackBars().size() > shownBefore);
-        QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        if (uncertain)
+            QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
+        else
+            QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
         QTRY_VERIFY(!form->isBusy());
         QVERIFY(screen->form());
+        // The late route makes the account after the client stopped waiting: a second save
+        // would be refused, the phone being taken.
+        if (failure == QLatin1String("time-out")) return;
         f->server.clearFaults();
         save(form);
         QTRY_VERIFY(!screen->form());
@@ -370,6 +379,11 @@ private Q_SLOTS:
         QTest::mouseClick(
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("confirmButton")),
             Qt::LeftButton);
+        // A delete whose answer never came may have been made: the list is read again.
+        if (failure != QLatin1String("5xx")) {
+            QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
+            return;
+        }
         QTRY_VERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
         QVERIFY(cardOf(QStringLiteral("Mehmet Kaya")));
     }
