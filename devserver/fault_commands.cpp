@@ -62,16 +62,30 @@ std::variant<FaultCommand, QString> parseFaultCommand(const QString& line) {
         return command;
     }
     command.kind = FaultCommand::Kind::Inject;
-    if (verb == QLatin1String("cut") || verb == QLatin1String("html")) {
+    if (verb == QLatin1String("cut") || verb == QLatin1String("html") ||
+        verb == QLatin1String("lose")) {
         if (!readTarget(words, &command, &error)) return error;
         if (words.size() > 3) return QStringLiteral("%1 takes only a method and a path").arg(verb);
         if (verb == QLatin1String("cut")) {
             command.fault = Fault::malformedBody();
+        } else if (verb == QLatin1String("lose")) {
+            command.fault = Fault::lostAnswer();
         } else {
             command.fault.status = 200;
             command.fault.body = kMaintenancePage;
             command.fault.contentType = "text/html; charset=utf-8";
         }
+        return command;
+    }
+    if (verb == QLatin1String("late")) {
+        if (!readTarget(words, &command, &error)) return error;
+        if (words.size() != 4) return QStringLiteral("late needs a method, a path and MS");
+        bool ok = false;
+        const int ms = words.at(3).toInt(&ok);
+        // Up to ten minutes: longer than any client waits.
+        if (!ok || ms < 1 || ms > 600000)
+            return QStringLiteral("not a wait in milliseconds (1 to 600000): %1").arg(words.at(3));
+        command.fault = Fault::lateAnswer(ms);
         return command;
     }
     if (verb == QLatin1String("redirect")) {
@@ -123,6 +137,10 @@ QString faultCommandHelp() {
         "\"errors\"}\n"
         "  cut METHOD PATH    run the route but cut its JSON body off\n"
         "  html METHOD PATH   answer 200 with an HTML maintenance page\n"
+        "  lose METHOD PATH   run the route, then close the connection without sending a byte "
+        "of its answer\n"
+        "  late METHOD PATH MS   run the route at once and send its answer MS milliseconds "
+        "later\n"
         "  redirect METHOD PATH CODE   answer CODE (3xx) sending the client back to the same "
         "path\n"
         "  clear              answer normally again\n"

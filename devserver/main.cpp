@@ -81,7 +81,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption faultsOption(
         QStringLiteral("fault-commands"),
         QStringLiteral(
-            "Read fault commands (status, cut, html, redirect, clear) from standard input."));
+            "Read fault commands (status, cut, html, lose, late, redirect, clear) from standard "
+            "input."));
     parser.addOption(portOption);
     parser.addOption(seedOption);
     parser.addOption(cashOption);

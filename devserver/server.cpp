@@ -141,6 +141,18 @@ Fault Fault::heldAnswer() {
     return f;
 }
 
+Fault Fault::lostAnswer() {
+    Fault f;
+    f.lose = true;
+    return f;
+}
+
+Fault Fault::lateAnswer(int ms) {
+    Fault f;
+    f.lateMs = ms;
+    return f;
+}
+
 Fault Fault::malformedBody() {
     Fault f;
     f.malformed = true;
@@ -336,16 +348,8 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     const int sequence = entry.sequence;
     QPointer<QTcpSocket> guard(socket);
 
-    auto answer = [this, guard, in, fault, close, sequence] {
-        if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
-            finish(sequence, 0, true);  // the client gave up meanwhile
-            return;
-        }
-        if (fault && fault->drop) {
-            guard->abort();
-            finish(sequence, 0, true);
-            return;
-        }
+    // What the backend answers; a status fault answers without running the route.
+    auto respond = [this, in, fault] {
         Response response;
         if (fault && fault->status != 0) {
             response.status = fault->status;
@@ -365,9 +369,44 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
             response.body = R"({"message": "cut off", "data": [{"id": 1, "na)";
             response.contentType = "application/json";
         }
+        return response;
+    };
+    // Sends an answer made earlier, when the client is still there to read it.
+    auto deliver = [this, guard, close, sequence](const Response& response) {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+            finish(sequence, 0, true);  // the client gave up meanwhile
+            return;
+        }
         guard->write(serialise(response, close));
         if (close) guard->disconnectFromHost();
         finish(sequence, response.status, false);
+    };
+
+    if (fault && fault->lose) {
+        respond();
+        if (guard) guard->disconnectFromHost();
+        finish(sequence, 0, true);
+        return true;
+    }
+    if (fault && fault->lateMs > 0) {
+        const Response response = respond();
+        QTimer::singleShot(fault->lateMs, this, [deliver, response] { deliver(response); });
+        return true;
+    }
+
+    // A delayed or held answer runs the route only when it is sent, and not at all once the
+    // client has gone.
+    auto answer = [this, guard, fault, sequence, respond, deliver] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+            finish(sequence, 0, true);
+            return;
+        }
+        if (fault && fault->drop) {
+            guard->abort();
+            finish(sequence, 0, true);
+            return;
+        }
+        deliver(respond());
     };
 
     if (fault && fault->held)

@@ -72,7 +72,13 @@ struct Fault {
     bool malformed = false;  // cut the body off (still sent as JSON); the route still runs
     bool drop = false;       // abort the connection without running the route
     bool held = false;       // keep the answer until releaseHeldAnswers() (the route runs then)
-    int times = -1;          // matching requests it applies to; -1: until the faults are cleared
+    // Run the route, then close the connection without a byte of its answer: the backend made
+    // the change and the client never learns it.
+    bool lose = false;
+    // Run the route at once and send its answer this long after; the change stands even when
+    // the client gives up waiting meanwhile.
+    int lateMs = 0;
+    int times = -1;  // matching requests it applies to; -1: until the faults are cleared
     // With a 3xx status: the answer sends the client back to the same target, marked so that
     // the repeated request is answered by the route (a backend moved behind a proxy).
     bool redirect = false;
@@ -82,6 +88,8 @@ struct Fault {
     static Fault malformedBody();
     static Fault droppedConnection();
     static Fault heldAnswer();
+    static Fault lostAnswer();
+    static Fault lateAnswer(int ms);
     static Fault redirected(int status);
 };
 
@@ -95,8 +103,8 @@ struct LoggedRequest {
     HeaderList headers;
     QByteArray body;
     QDateTime receivedAt;
-    int status = 0;  // 0 while unanswered, and when the connection was dropped
-    bool dropped = false;
+    int status = 0;        // 0 while unanswered, and when the connection was dropped
+    bool dropped = false;  // no answer reached the client, whether or not the route ran
 
     QByteArray header(const QByteArray& name) const { return headerValue(headers, name); }
     QString pathWithoutQuery() const;

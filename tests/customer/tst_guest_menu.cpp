@@ -13,6 +13,7 @@
 
 #include "app_fixture.h"
 #include "core/images/network_image_cache.h"
+#include "core/network/api_client.h"
 #include "data_rows.h"
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "features/customer/presentation/widgets/cached_network_image.h"
@@ -25,6 +26,8 @@
 #include "ui/snack_bar.h"
 
 using devserver::Fault;
+
+Q_DECLARE_METATYPE(devserver::Fault)
 
 namespace {
 
@@ -129,7 +132,10 @@ private Q_SLOTS:
         NetworkImageCache::resetForTests();
         f = std::make_unique<AppFixture>(QStringLiteral("en"));
     }
-    void cleanup() { f.reset(); }
+    void cleanup() {
+        ApiClient::setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
+        f.reset();
+    }
 
     // ---- loading
 
@@ -486,17 +492,43 @@ private Q_SLOTS:
         QCOMPARE(screen->cart().itemCount(), 3);
     }
 
-    void aSuccessAnswerWithoutTheOrderCountsAsFailed() {
+    // An order that may have reached the kitchen keeps the cart, but the guest is told to ask
+    // the staff rather than to send it again; a refused one is simply sent again.
+    void anOrderNotPlainlySentKeepsTheCart_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("stored");
+        const QString uncertain = QStringLiteral(
+            "Your order may have reached the restaurant. Please ask the staff before sending it "
+            "again.");
+        QTest::newRow("refused") << Fault::withStatus(422, parse(R"({"message": "Kapalı"})"))
+                                 << "Error sending order" << 0;
+        QTest::newRow("2xx without the order")
+            << Fault::withStatus(201, parse(R"({"message": "ok"})")) << uncertain << 0;
+        QTest::newRow("answer cut, order stored") << Fault::malformedBody() << uncertain << 1;
+        QTest::newRow("answer lost, order stored") << Fault::lostAnswer() << uncertain << 1;
+        QTest::newRow("answer late, order stored") << Fault::lateAnswer(1500) << uncertain << 1;
+    }
+    void anOrderNotPlainlySentKeepsTheCart() {
+        QFETCH(Fault, fault);
+        QFETCH(QString, said);
+        QFETCH(int, stored);
+        // A guest's phone that stops waiting long before the backend's answer comes.
+        ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
-        f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"),
-                              Fault::withStatus(201, parse(R"({"message": "ok"})")));
+        const size_t ordersBefore = f->server.store().collection("orders").size();
+        f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"), fault);
         addToCart(screen, "Ayran");
         click(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
         click(screen->cartSheet()->content()->findChild<QPushButton*>(
             QStringLiteral("placeOrderButton")));
-        QTRY_COMPARE(lastSnackText(), QStringLiteral("Error sending order"));
+        QTRY_COMPARE(lastSnackText(), said);
+        QCOMPARE(ScaffoldMessenger::shownForTests().last().background, QColor(0xF4, 0x43, 0x36));
         QCOMPARE(screen->cart().itemCount(), 1);
         QVERIFY(screen->cartSheet());
+        QVERIFY(!screen->isSubmitting());
+        QCOMPARE(int(f->server.store().collection("orders").size() - ordersBefore), stored);
+        QTRY_COMPARE(f->server.requests("POST", QStringLiteral("/menu/masa-1/order")).size(), 1);
     }
 
     void theOrderButtonRestsWhileTheOrderIsOnItsWay() {
@@ -570,6 +602,12 @@ private Q_SLOTS:
 
         click(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
         AppFixture::screenshot(screen, QStringLiteral("cart-") + language);
+        f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"), Fault::malformedBody());
+        click(screen->cartSheet()->content()->findChild<QPushButton*>(
+            QStringLiteral("placeOrderButton")));
+        QTRY_VERIFY(!screen->isSubmitting());
+        AppFixture::screenshot(screen, QStringLiteral("order-uncertain-") + language);
+        f->server.clearFaults();
 
         f->server.store().restaurant(1)->operator[]("allow_customer_orders") = false;
         screen = openMenu(QStringLiteral("masa-1"));

@@ -4,6 +4,8 @@
 #include "devserver/server.h"
 #include "devserver/test_client.h"
 
+#include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -17,6 +19,14 @@ using devserver::TestClient;
 namespace {
 
 const Json kAdminLogin{{"phone", "905550000001"}, {"password", "admin123"}};
+
+QByteArray rawPost(const QByteArray& target, const Json& body) {
+    const QByteArray json = QByteArray::fromStdString(body.dump());
+    return "POST " + target +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+           "Content-Length: " +
+           QByteArray::number(json.size()) + "\r\n\r\n" + json;
+}
 
 }  // namespace
 
@@ -34,6 +44,9 @@ private slots:
     void delayHoldsTheAnswer();
     void malformedBodyIsNotJson();
     void droppedConnectionGivesNoAnswer();
+    void lostAnswerRunsTheRouteAndSendsNothing();
+    void lateAnswerRunsTheRouteAtOnce_data();
+    void lateAnswerRunsTheRouteAtOnce();
     void clearFaultsRestoresNormalAnswers();
     void consoleCommandsReadAsFaults_data();
     void consoleCommandsReadAsFaults();
@@ -134,6 +147,59 @@ void TestDevServerFaults::droppedConnectionGivesNoAnswer() {
     }
 }
 
+void TestDevServerFaults::lostAnswerRunsTheRouteAndSendsNothing() {
+    m_server->injectFault("POST", "/login-phone", Fault::lostAnswer());
+    // A bare socket, so that nothing sends the request a second time and every byte the
+    // server writes is seen.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(socket.waitForConnected(2000));
+    socket.write(rawPost("/api/login-phone", kAdminLogin));
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
+    QCOMPARE(socket.readAll(), QByteArray());
+
+    QCOMPARE(m_server->store().tokenCount(1), 1);  // the sign-in happened
+    const auto logged = m_server->requests("POST", "/login-phone");
+    QCOMPARE(logged.size(), 1);
+    QVERIFY(logged.first().dropped);
+    QCOMPARE(logged.first().status, 0);
+}
+
+void TestDevServerFaults::lateAnswerRunsTheRouteAtOnce_data() {
+    QTest::addColumn<bool>("clientWaits");
+    QTest::newRow("client waits") << true;
+    QTest::newRow("client gives up") << false;
+}
+
+void TestDevServerFaults::lateAnswerRunsTheRouteAtOnce() {
+    QFETCH(bool, clientWaits);
+    m_server->injectFault("POST", "/login-phone", Fault::lateAnswer(400));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(socket.waitForConnected(2000));
+    QElapsedTimer clock;
+    clock.start();
+    socket.write(rawPost("/api/login-phone", kAdminLogin));
+
+    // The change is made before a byte of the answer leaves.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->store().tokenCount(1), 1, 300);
+    QCOMPARE(socket.bytesAvailable(), 0);
+
+    if (clientWaits) {
+        QTRY_VERIFY_WITH_TIMEOUT(socket.bytesAvailable() > 0, 3000);
+        QVERIFY2(clock.elapsed() >= 390, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(socket.readAll().startsWith("HTTP/1.1 200"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->lastRequest("POST", "/login-phone")->status, 200, 1000);
+        QVERIFY(!m_server->lastRequest("POST", "/login-phone")->dropped);
+    } else {
+        socket.abort();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->lastRequest("POST", "/login-phone")->dropped, 3000);
+        QCOMPARE(m_server->lastRequest("POST", "/login-phone")->status, 0);
+        QCOMPARE(m_server->store().tokenCount(1), 1);
+    }
+    QCOMPARE(m_server->requests("POST", "/login-phone").size(), 1);
+}
+
 void TestDevServerFaults::clearFaultsRestoresNormalAnswers() {
     m_server->injectFault("", "/login-phone", Fault::withStatus(500));
     QCOMPARE(m_client->post("/login-phone", kAdminLogin).status, 500);
@@ -190,6 +256,8 @@ void TestDevServerFaults::consoleCommandsReadAsFaults_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<bool>("malformed");
+    QTest::addColumn<bool>("lose");
+    QTest::addColumn<int>("lateMs");
 
     const int inject = int(FaultCommand::Kind::Inject);
     QTest::newRow("422 with message and errors")
@@ -197,34 +265,42 @@ void TestDevServerFaults::consoleCommandsReadAsFaults_data() {
         << inject << QByteArray("POST") << "/products" << 422
         << QByteArray(
                R"({"message":"The given data was invalid.","errors":{"name":["Bu ad zaten var."]}})")
-        << QByteArray() << false;
+        << QByteArray() << false << false << 0;
     QTest::newRow("500 with a message")
         << "status put /categories/<id> 500 Server Error" << inject << QByteArray("PUT")
         << "/categories/<id>" << 500 << QByteArray(R"({"message":"Server Error"})") << QByteArray()
-        << false;
+        << false << false << 0;
     QTest::newRow("no message") << "status * /users 503" << inject << QByteArray("*") << "/users"
                                 << 503 << QByteArray(R"({"message":"Injected fault."})")
-                                << QByteArray() << false;
+                                << QByteArray() << false << false << 0;
     QTest::newRow("path copied from the log")
         << "status GET /api/qr-codes 500 x" << inject << QByteArray("GET") << "/qr-codes" << 500
-        << QByteArray(R"({"message":"x"})") << QByteArray() << false;
+        << QByteArray(R"({"message":"x"})") << QByteArray() << false << false << 0;
     QTest::newRow("spaces kept inside the message")
         << "  status POST /users  422   Telefon  kayıtlı  " << inject << QByteArray("POST")
         << "/users" << 422 << QByteArray(R"({"message":"Telefon  kayıtlı"})") << QByteArray()
-        << false;
+        << false << false << 0;
     QTest::newRow("cut body") << "cut GET /restaurant/dashboard" << inject << QByteArray("GET")
                               << "/restaurant/dashboard" << 0 << QByteArray() << QByteArray()
-                              << true;
+                              << true << false << 0;
     QTest::newRow("maintenance page")
         << "HTML get /users" << inject << QByteArray("GET") << "/users" << 200
-        << QByteArray("<!DOCTYPE html>") << QByteArray("text/html; charset=utf-8") << false;
+        << QByteArray("<!DOCTYPE html>") << QByteArray("text/html; charset=utf-8") << false << false
+        << 0;
     QTest::newRow("redirect") << "redirect PUT /restaurant/settings 301" << inject
                               << QByteArray("PUT") << "/restaurant/settings" << 301
-                              << QByteArray("{}") << QByteArray() << false;
+                              << QByteArray("{}") << QByteArray() << false << false << 0;
+    QTest::newRow("lost answer") << "lose post /orders/<id>/items" << inject << QByteArray("POST")
+                                 << "/orders/<id>/items" << 0 << QByteArray() << QByteArray()
+                                 << false << true << 0;
+    QTest::newRow("late answer") << "late PUT /api/products/<id>/toggle-availability 30000"
+                                 << inject << QByteArray("PUT")
+                                 << "/products/<id>/toggle-availability" << 0 << QByteArray()
+                                 << QByteArray() << false << false << 30000;
     QTest::newRow("clear") << " clear " << int(FaultCommand::Kind::Clear) << QByteArray()
-                           << QString() << 0 << QByteArray() << QByteArray() << false;
+                           << QString() << 0 << QByteArray() << QByteArray() << false << false << 0;
     QTest::newRow("help") << "help" << int(FaultCommand::Kind::Help) << QByteArray() << QString()
-                          << 0 << QByteArray() << QByteArray() << false;
+                          << 0 << QByteArray() << QByteArray() << false << false << 0;
 }
 
 void TestDevServerFaults::consoleCommandsReadAsFaults() {
@@ -236,6 +312,8 @@ void TestDevServerFaults::consoleCommandsReadAsFaults() {
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, contentType);
     QFETCH(bool, malformed);
+    QFETCH(bool, lose);
+    QFETCH(int, lateMs);
 
     const auto parsed = devserver::parseFaultCommand(line);
     const QString* problem = std::get_if<QString>(&parsed);
@@ -252,6 +330,8 @@ void TestDevServerFaults::consoleCommandsReadAsFaults() {
         QCOMPARE(command.fault.body, body);
     QCOMPARE(command.fault.contentType, contentType);
     QCOMPARE(command.fault.malformed, malformed);
+    QCOMPARE(command.fault.lose, lose);
+    QCOMPARE(command.fault.lateMs, lateMs);
     QCOMPARE(command.fault.times, -1);
 }
 
@@ -272,6 +352,11 @@ void TestDevServerFaults::consoleCommandsRefuseBadLines_data() {
     QTest::newRow("clear with more words") << "clear all";
     QTest::newRow("redirect without a code") << "redirect GET /users";
     QTest::newRow("redirect that is no redirect") << "redirect GET /users 200";
+    QTest::newRow("lose with more words") << "lose POST /users now";
+    QTest::newRow("late without a wait") << "late POST /users";
+    QTest::newRow("late wait not a number") << "late POST /users soon";
+    QTest::newRow("late without waiting") << "late POST /users 0";
+    QTest::newRow("late past ten minutes") << "late POST /users 600001";
 }
 
 void TestDevServerFaults::consoleCommandsRefuseBadLines() {

@@ -6,12 +6,14 @@
 #include "app_fixture.h"
 #include "await.h"
 #include "core/di/injection.h"
+#include "core/network/api_client.h"
 #include "core/services/locale_service.h"
 #include "data_rows.h"
 #include "editor_test_support.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "features/menu/presentation/template_menu_screen.h"
 #include "in_view.h"
+#include "l10n/app_localizations.h"
 #include "photo_pick.h"
 #include "router/app_router.h"
 #include "ui/image_cropper.h"
@@ -49,6 +51,8 @@ QWidget* plainPage() {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(devserver::Fault)
 
 class TestEditorHome : public QObject {
     Q_OBJECT
@@ -114,6 +118,7 @@ private Q_SLOTS:
         file_selector::clearOpenFileAnswers();
     }
     void cleanup() {
+        ApiClient::setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
         // The pages the application opens from the editor's menu.
         EditorHomeScreen::setMenuPages([] { return new TemplateMenuScreen; },
                                        [] { return new BulkPriceScreen; });
@@ -643,6 +648,53 @@ private Q_SLOTS:
         QCOMPARE(f->server.store().find("products", 2)->at("is_available").get<bool>(), true);
     }
 
+    // The switch's answer lost or unreadable: the backend may have switched the product, so
+    // the switch shows what the backend holds, not the state before the tap, and the next tap
+    // goes from there.
+    void availabilityAfterAnUncertainAnswer_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("rereadFails");
+        QTest::newRow("answer cut") << Fault::malformedBody() << false;
+        QTest::newRow("answer cut, the re-read fails too") << Fault::malformedBody() << true;
+        QTest::newRow("answer lost") << Fault::lostAnswer() << false;
+        QTest::newRow("answer late") << Fault::lateAnswer(1500) << false;
+    }
+    void availabilityAfterAnUncertainAnswer() {
+        QFETCH(Fault, fault);
+        QFETCH(bool, rereadFails);
+        ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
+        EditorHomeScreen* screen = open();
+        screen->selectTab(1);
+        fault.times = 1;
+        f->server.injectFault("POST", QStringLiteral("/products/1/toggle-availability"), fault);
+        if (rereadFails) {
+            Fault down = Fault::withStatus(503);
+            down.times = 1;
+            f->server.injectFault("GET", QStringLiteral("/products"), down);
+        }
+        auto* toggle =
+            productCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
+        QVERIFY(toggle->isChecked());
+        click(toggle);
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QCOMPARE(snackTexts().first(), AppLocalizations::of(screen)->saveOutcomeUnknown());
+        QTRY_VERIFY(!screen->isLoading());
+        // The product is switched off on the backend, and so on the screen.
+        QCOMPARE(f->server.store().find("products", 1)->at("is_available").get<bool>(), false);
+        toggle =
+            productCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
+        QTRY_VERIFY(!toggle->isBusy());
+        QVERIFY(!toggle->isChecked());
+        QCOMPARE(
+            f->server.requests("POST", QStringLiteral("/products/1/toggle-availability")).size(),
+            1);
+        // The next tap switches it on again.
+        click(toggle);
+        QTRY_VERIFY(!toggle->isBusy());
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(f->server.store().find("products", 1)->at("is_available").get<bool>(), true);
+    }
+
     // ---- the product dialog
 
     void productDialogPresets() {
@@ -674,6 +726,41 @@ private Q_SLOTS:
                  QStringLiteral("Resim Ekle"));
         QCOMPARE(fresh->findChild<QPushButton*>(QStringLiteral("saveButton"))->text(),
                  QStringLiteral("Ekle"));
+    }
+
+    // A new product whose answer was cut, lost or came too late was made: the lists show it
+    // at once, the dialog keeps what was typed, and the editor is told to check before saving
+    // again. Nothing sends it a second time.
+    void aNewProductWithoutItsAnswer_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("answer cut") << Fault::malformedBody();
+        QTest::newRow("answer lost") << Fault::lostAnswer();
+        QTest::newRow("answer late") << Fault::lateAnswer(1500);
+    }
+    void aNewProductWithoutItsAnswer() {
+        QFETCH(Fault, fault);
+        ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
+        EditorHomeScreen* screen = open();
+        QPointer<EditorProductDialog> dialog = openProductDialog(screen, std::nullopt);
+        QVERIFY(dialog);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"));
+        name->setText(QStringLiteral("Şalgam"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->setText(QStringLiteral("30"));
+        f->server.injectFault("POST", QStringLiteral("/products"), fault);
+        const int loadsBefore = loads();
+        click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QCOMPARE(snackTexts().first(), AppLocalizations::of(screen)->saveOutcomeUnknown());
+        QTRY_COMPARE(loads(), loadsBefore + 1);
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(dialog && !dialog->isClosed());
+        QCOMPARE(name->text(), QStringLiteral("Şalgam"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+        int made = 0;
+        for (const Json& product : f->server.store().collection("products"))
+            made += product.value("name", std::string()) == "Şalgam" ? 1 : 0;
+        QCOMPARE(made, 1);
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/products")).size(), 1);
     }
 
     void productSaves_data() {

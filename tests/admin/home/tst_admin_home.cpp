@@ -584,30 +584,47 @@ private Q_SLOTS:
         QCOMPARE(int(home->tables().size()), 12);
     }
 
+    // The run stops at the first failure. A refused table is not made: the tables before it
+    // are counted as made. The fourth's answer cut: it was made too, but only the three that
+    // were answered are certain, and the message says the fourth may exist.
+    void bulkRunStopsAtTheFirstFailure_data() {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<int>("tables");
+        QTest::newRow("refused") << false << 12;
+        QTest::newRow("answer cut") << true << 13;
+    }
     void bulkRunStopsAtTheFirstFailure() {
+        QFETCH(bool, cut);
+        QFETCH(int, tables);
         openHome();
         selectTab(AdminHomeScreen::tablesTab);
-        // The backend refuses the fourth table.
         int posted = 0;
         connect(&f->server, &devserver::DevServer::requestFinished, this,
-                [this, &posted](const devserver::LoggedRequest& request) {
+                [this, &posted, cut](const devserver::LoggedRequest& request) {
                     if (request.method == "POST" && request.path == QLatin1String("/tables") &&
                         ++posted == 3)
-                        f->server.injectFault("POST", QStringLiteral("/tables"),
-                                              Fault::withStatus(500));
+                        f->server.injectFault(
+                            "POST", QStringLiteral("/tables"),
+                            cut ? Fault::malformedBody() : Fault::withStatus(500));
                 });
         QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
         const int before = loadsSeen();
         QVERIFY(click(dialog(), QStringLiteral("addTablesButton")));  // 1 to 10
         waitForReload(before);
         QCOMPARE(f->server.requests("POST", QStringLiteral("/tables")).size(), 4);
-        QCOMPARE(int(store().collection("tables").size()), 12);
+        QCOMPARE(int(store().collection("tables").size()), tables);
         QCOMPARE(snackTexts().size(), 1);
-        QVERIFY(
-            snackTexts().first().startsWith(QStringLiteral("Hata: Injected fault. (durum 500)")));
-        QVERIFY(snackTexts().first().endsWith(QStringLiteral(" (3 masa başarıyla oluşturuldu)")));
+        if (cut) {
+            QCOMPARE(snackTexts().first(), AppLocalizations::of(home)->tablesCreatedUncertain(3));
+            QVERIFY(!snackTexts().first().contains(QStringLiteral("4")));
+        } else {
+            QVERIFY(snackTexts().first().startsWith(
+                QStringLiteral("Hata: Injected fault. (durum 500)")));
+            QVERIFY(
+                snackTexts().first().endsWith(QStringLiteral(" (3 masa başarıyla oluşturuldu)")));
+        }
         QVERIFY(!dialog());
-        QCOMPARE(int(home->tables().size()), 12);
+        QCOMPARE(int(home->tables().size()), tables);
     }
 
     void bulkRunOfThreeHundred() {

@@ -8,11 +8,13 @@
 #include "features/admin/qr/presentation/qr_code_form.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
 #include "features/admin/qr/presentation/qr_detail_screen.h"
+#include "l10n/app_localizations.h"
 #include "main.h"
 #include "settings_menu_support.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
+#include "ui/localization_scope.h"
 #include "ui/pull_to_refresh.h"
 
 using namespace settingstest;
@@ -392,11 +394,22 @@ private Q_SLOTS:
             QTRY_VERIFY(form());
             setName(QStringLiteral("Deneme"));
             QVERIFY(click(form(), QStringLiteral("saveButton")));
-            QTRY_VERIFY_WITH_TIMEOUT(dialog(), 5000);
-            QCOMPARE(dialog()->objectName(), QStringLiteral("saveErrorDialog"));
-            QVERIFY(!saveButton()->isBusy());
-            QVERIFY(click(dialog(), QStringLiteral("okButton")));
-            QTRY_VERIFY(!dialog());
+            if (kind == 1) {
+                QTRY_VERIFY_WITH_TIMEOUT(dialog(), 5000);
+                QCOMPARE(dialog()->objectName(), QStringLiteral("saveErrorDialog"));
+                QVERIFY(!saveButton()->isBusy());
+                QVERIFY(click(dialog(), QStringLiteral("okButton")));
+                QTRY_VERIFY(!dialog());
+            } else {
+                // The request went out and its answer never came: it may have been saved.
+                // The form stays, the list is read again, and the user is told to check.
+                QTRY_VERIFY_WITH_TIMEOUT(!snackTexts().isEmpty(), 5000);
+                QCOMPARE(snackTexts().last(), LocalizationScope::current()->saveOutcomeUnknown());
+                QTRY_VERIFY(!saveButton()->isBusy());
+                QVERIFY(form());
+                // The late route makes the menu after the client stopped waiting.
+                if (kind == 0) return;
+            }
             // The same form saves once the backend answers again.
             f->server.clearFaults();
             QVERIFY(click(form(), QStringLiteral("saveButton")));
@@ -406,8 +419,14 @@ private Q_SLOTS:
             QTRY_VERIFY(dialog());
             QVERIFY(click(dialog(), QStringLiteral("confirmButton")));
             QTRY_VERIFY_WITH_TIMEOUT(!snackTexts().isEmpty(), 5000);
-            QVERIFY(snackTexts().last().startsWith(QStringLiteral("Hata: ")));
-            QCOMPARE(cardNames(), before);
+            if (kind == 1) {
+                QVERIFY(snackTexts().last().startsWith(QStringLiteral("Hata: ")));
+                QCOMPARE(cardNames(), before);
+            } else {
+                // A delete whose answer never came may have been made: the list is read again.
+                QCOMPARE(snackTexts().last(), LocalizationScope::current()->saveOutcomeUnknown());
+                if (kind == 0) return;
+            }
         }
         // Still usable: a refresh reads the list again.
         f->server.clearFaults();

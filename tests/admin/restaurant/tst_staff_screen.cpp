@@ -22,6 +22,8 @@
 using namespace profiletest;
 using devserver::Json;
 
+Q_DECLARE_METATYPE(devserver::Fault)
+
 class TestStaffScreen : public QObject {
     Q_OBJECT
 
@@ -257,6 +259,50 @@ private Q_SLOTS:
         QVERIFY(!form->isBusy());
     }
 
+    // A new account whose answer never came may exist with a password nobody saw. Once the
+    // list shows it, the form that would only try to make it again goes, and the account is
+    // given a password from its own form; one not listed keeps the form for another try.
+    void aCreateWhoseAnswerIsLostIsNotSentBlindly_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("answer lost") << Fault::lostAnswer() << true;
+        QTest::newRow("answer late") << Fault::lateAnswer(1500) << true;
+        QTest::newRow("maintenance page, not made") << [] {
+            Fault page = Fault::withStatus(200);
+            page.body = "<html><body>Bakımdayız</body></html>";
+            page.contentType = "text/html";
+            return page;
+        }() << false;
+    }
+    void aCreateWhoseAnswerIsLostIsNotSentBlindly() {
+        QFETCH(Fault, fault);
+        QFETCH(bool, listed);
+        ApiClient::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(250));
+        open();
+        StaffFormSheet* form = openForm();
+        fill(form, QStringLiteral("Eda Kaya"), QStringLiteral("555 765 43 21"));
+        f->server.injectFault("POST", QStringLiteral("/users"), fault);
+        const int accountsBefore = int(f->server.store().collection("users").size());
+        const int listsBefore = int(f->server.requests("GET", QStringLiteral("/users")).size());
+        save(form);
+        QTRY_COMPARE(int(f->server.requests("GET", QStringLiteral("/users")).size()),
+                     listsBefore + 1);
+        if (listed) {
+            QTRY_COMPARE(lastSnack(), l10n()->staffCreatedPasswordUnread());
+            QTRY_VERIFY(!screen->form());
+            QTRY_VERIFY(cardOf(QStringLiteral("Eda Kaya")));
+            QCOMPARE(int(f->server.store().collection("users").size()), accountsBefore + 1);
+        } else {
+            QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
+            QVERIFY(screen->form());
+            QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("fullNameField"))->text(),
+                     QStringLiteral("Eda Kaya"));
+            QVERIFY(!form->isBusy());
+            QVERIFY(!cardOf(QStringLiteral("Eda Kaya")));
+        }
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/users")).size(), 1);
+    }
+
     void deleteAsksFirst() {
         open();
         QTest::mouseClick(cardOf(QStringLiteral("Zeynep Şahin"))
@@ -297,16 +343,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!list->isRefreshing());
         QTRY_COMPARE(visible<QWidget>(screen, QStringLiteral("staffCard")).size(), 4);
 
-        // A failed save keeps the sheet and its inputs, and the button takes taps again.
+        // A failed save keeps the sheet and its inputs, and the button takes taps again. A
+        // save whose answer never came may have made the account: the list is read again and
+        // the user told to check; an account not listed keeps the sheet too.
+        const bool uncertain = failure != QLatin1String("5xx");
         f->server.injectFault("POST", QStringLiteral("/users"), failureFault(failure));
         StaffFormSheet* form = openForm();
         fill(form, QStringLiteral("Eda"), QStringLiteral("5557654321"));
         const int shownBefore = snackBars().size();
         save(form);
         QTRY_VERIFY(snackBars().size() > shownBefore);
-        QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        if (uncertain)
+            QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
+        else
+            QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
         QTRY_VERIFY(!form->isBusy());
         QVERIFY(screen->form());
+        // The late route makes the account after the client stopped waiting: a second save
+        // would be refused, the phone being taken.
+        if (failure == QLatin1String("time-out")) return;
         f->server.clearFaults();
         save(form);
         QTRY_VERIFY(!screen->form());
@@ -324,6 +379,11 @@ private Q_SLOTS:
         QTest::mouseClick(
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("confirmButton")),
             Qt::LeftButton);
+        // A delete whose answer never came may have been made: the list is read again.
+        if (failure != QLatin1String("5xx")) {
+            QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
+            return;
+        }
         QTRY_VERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
         QVERIFY(cardOf(QStringLiteral("Mehmet Kaya")));
     }

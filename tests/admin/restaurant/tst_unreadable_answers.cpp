@@ -222,24 +222,35 @@ private Q_SLOTS:
 
         f->server.injectFault("POST", path, unreadable(fault, QString()));
         const int shownBefore = int(snackBars().size());
+        const AppLocalizations* l10n = AppLocalizations::of(form);
+        // A cut body comes from a route that ran: the account is listed once the list is
+        // read again, and the form that would only make it a second time goes.
+        const bool listedAccount =
+            place == QLatin1String("staff create") && fault == QLatin1String("cut body");
         QTest::mouseClick(save, Qt::LeftButton);
         QTRY_VERIFY(snackBars().size() > shownBefore);
-        const AppLocalizations* l10n = AppLocalizations::of(form);
-        QTRY_COMPARE(lastSnack(), l10n->saveOutcomeUnknown());
-        QTRY_VERIFY(save->isEnabled());
-        QVERIFY(sheet && sheet->isVisible());
-        QCOMPARE(nameField->text(), QStringLiteral("Tatlılar"));
-        QTRY_VERIFY(f->server.lastRequest("POST", path));
         const QString listPath = place == QLatin1String("staff create")
                                      ? QStringLiteral("/users")
                                      : QStringLiteral("/categories");
-        QTRY_COMPARE(int(f->server.requests("GET", listPath).size()), 2);
-        static_cast<Overlay*>(sheet.data())->close();
+        if (listedAccount) {
+            QTRY_COMPARE(lastSnack(), l10n->staffCreatedPasswordUnread());
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            QCOMPARE(int(f->server.requests("POST", path).size()), 1);
+            QCOMPARE(int(f->server.requests("GET", listPath).size()), 2);
+        } else {
+            QTRY_COMPARE(lastSnack(), l10n->saveOutcomeUnknown());
+            QTRY_VERIFY(save->isEnabled());
+            QVERIFY(sheet && sheet->isVisible());
+            QCOMPARE(nameField->text(), QStringLiteral("Tatlılar"));
+            QTRY_VERIFY(f->server.lastRequest("POST", path));
+            QTRY_COMPARE(int(f->server.requests("GET", listPath).size()), 2);
+            static_cast<Overlay*>(sheet.data())->close();
+        }
         QCoreApplication::processEvents();
-        if (place != QLatin1String("staff create") || fault != QLatin1String("cut body")) return;
+        if (!listedAccount) return;
 
         // The account was made though its password was never shown: it is listed, and a
-        // new password can be sent to it.
+        // new password can be sent to it from its own form.
         StaffManagementScreen* screen = staff;
         QVERIFY(screen);
         QWidget* card = nullptr;

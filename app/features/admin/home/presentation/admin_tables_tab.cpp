@@ -24,6 +24,7 @@
 #include "ui/dialog.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
+#include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/styling.h"
@@ -327,6 +328,15 @@ QCoro::Task<void> AdminTablesTab::_createBulkTables(int start, int end,
     if (!failure) {
         const QString done = texts->tablesCreatedSuccess(created);
         co_await self->_reloadThenShow(done);
+        co_return;
+    }
+    if (save_outcome::isUncertain(failure)) {
+        // The table whose answer was lost may exist: only those answered are counted as
+        // made, the one after them is named as possible, and the list shows what is there.
+        constexpr int readingTimeMs = 8000;
+        showErrorSnackBar(self, texts->tablesCreatedUncertain(created), readingTimeMs);
+        const QString noMessage;
+        co_await self->_reloadThenShow(noMessage);
         co_return;
     }
     showErrorSnackBar(self, texts->error() + QStringLiteral(": ") + describeFailure(failure) +

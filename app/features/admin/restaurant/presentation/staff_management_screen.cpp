@@ -34,6 +34,35 @@ using namespace ui;
 namespace {
 
 constexpr int kStaffAddedMs = 5000;
+constexpr int kReadingTimeMs = 8000;
+
+// The phone's digits: the backend stores a number typed with spaces or dashes as digits,
+// and may put the country code before it.
+QString digitsOf(const QString& phone) {
+    QString digits;
+    for (const QChar c : phone)
+        if (c.isDigit()) digits.append(c);
+    return digits;
+}
+
+// The account of `after` with `phone` whose id `before` did not list.
+std::optional<Json> newAccountWithPhone(const Json& before, const Json& after,
+                                        const QString& phone) {
+    const QString wanted = digitsOf(phone);
+    if (wanted.isEmpty() || !after.is_array()) return std::nullopt;
+    for (const Json& record : after) {
+        const std::optional<qint64> id = json::integer(record, "id");
+        const QString held = digitsOf(json::string(record, "phone").value_or(QString()));
+        if (!id || held.isEmpty() || !(held.endsWith(wanted) || wanted.endsWith(held))) continue;
+        bool known = false;
+        if (before.is_array()) {
+            for (const Json& old : before)
+                if (json::integer(old, "id") == id) known = true;
+        }
+        if (!known) return record;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -277,9 +306,29 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
     if (form) form->setBusy(false);
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    if (uncertain && !id) {
+        // The account may exist without its password ever shown. The list says: a new
+        // account with the phone typed was made by this save, and sending the form again
+        // would only be refused; it is given a password from its own form instead.
+        const Json before = _staff;
+        co_await _load();
+        if (!self) co_return;
+        const std::optional<Json> made =
+            newAccountWithPhone(before, _staff, json::string(body, "phone").value_or(QString()));
+        if (!made) {
+            // Not listed (or the list could not be read): the sheet keeps what was typed.
+            save_outcome::showUncertain(this);
+            co_return;
+        }
+        if (form) {
+            if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
+        }
+        showErrorSnackBar(this, AppLocalizations::of(this)->staffCreatedPasswordUnread(),
+                          kReadingTimeMs);
+        co_return;
+    }
     if (uncertain) {
-        // The account may exist without its password ever shown: once listed, it can be
-        // found and given a new password. The sheet keeps what was typed.
+        // The sheet keeps what was typed; the list shows what the backend holds.
         save_outcome::showUncertain(this);
         co_await _load();
         co_return;

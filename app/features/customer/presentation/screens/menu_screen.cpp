@@ -19,6 +19,7 @@
 #include "core/models/order_model.h"
 #include "core/repositories/repositories.h"
 #include "core/theme/app_theme.h"
+#include "features/customer/domain/guest_order.h"
 #include "features/customer/domain/menu_response.h"
 #include "features/customer/presentation/widgets/cached_network_image.h"
 #include "l10n/app_localizations.h"
@@ -688,27 +689,30 @@ QCoro::Task<void> MenuScreen::_submitOrder() {
     _setSubmitting(true);
 
     QPointer<MenuScreen> self(this);
-    std::shared_ptr<MenuRepository> repository = _repository;
-    const QString code = qrCode;
-    bool sent = false;
-    try {
-        co_await repository->createOrder(code, items);
-        sent = true;
-    } catch (...) {
-        // A refusal, a lost connection and an answer without the order all leave the cart
-        // as it is, so the guest can send it again.
-    }
+    QCoro::Task<GuestOrderOutcome> sending = sendGuestOrder(_repository, qrCode, items);
+    const GuestOrderOutcome outcome = co_await std::move(sending);
     if (!self) co_return;
 
     _setSubmitting(false);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    if (sent) {
-        _cart.clear();
-        if (_cartSheet && !_cartSheet->isClosed()) _cartSheet->close();
-        _updateCartButton();
-        showSuccessSnackBar(this, l10n ? l10n->orderSentSuccess() : QString());
-    } else {
-        showErrorSnackBar(this, l10n ? l10n->orderSendError() : QString());
+    switch (outcome.kind) {
+        case GuestOrderOutcome::Kind::Sent:
+            _cart.clear();
+            if (_cartSheet && !_cartSheet->isClosed()) _cartSheet->close();
+            _updateCartButton();
+            showSuccessSnackBar(this, l10n ? l10n->orderSentSuccess() : QString());
+            break;
+        case GuestOrderOutcome::Kind::Refused:
+            // The cart and the sheet stay as they are, so the guest can send it again.
+            showErrorSnackBar(this, l10n ? l10n->orderSendError() : QString());
+            break;
+        case GuestOrderOutcome::Kind::Uncertain: {
+            // The order may be in the kitchen already: the cart stays, but the guest is asked to
+            // check with the staff rather than invited to send a second one.
+            constexpr int readingTimeMs = 8000;
+            showErrorSnackBar(this, l10n ? l10n->orderSendUncertain() : QString(), readingTimeMs);
+            break;
+        }
     }
     _followSnackBar();
 }

@@ -377,21 +377,29 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     Json body = Json::object();
     body["is_active"] = value;
     const QString path = QStringLiteral("/categories/") + json::asReceived(id);
+    std::exception_ptr failure;
     try {
         co_await api->put(path, body);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        const int now = indexOfId(_categories, id);
-        if (now >= 0 && previous) {
-            if (previous->is_null())
-                _categories[now].erase("is_active");
-            else
-                _categories[now]["is_active"] = *previous;
-        }
-        const bool shown = now >= 0 ? editor::switchValue(_categories[now], "is_active") : !value;
-        m_categoriesTab->setActiveShown(id, shown);
-        showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + describeFailure(e));
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!failure || !self) co_return;
+    if (isUncertainOutcome(failure)) {
+        // The backend may have switched the category: the lists show what it holds.
+        save_outcome::showUncertain(this);
+        co_await _loadData();
+        co_return;
+    }
+    const int now = indexOfId(_categories, id);
+    if (now >= 0 && previous) {
+        if (previous->is_null())
+            _categories[now].erase("is_active");
+        else
+            _categories[now]["is_active"] = *previous;
+    }
+    const bool shown = now >= 0 ? editor::switchValue(_categories[now], "is_active") : !value;
+    m_categoriesTab->setActiveShown(id, shown);
+    showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + describeFailure(failure));
 }
 
 void EditorHomeScreen::_showCategoryDialog(const Json* category) {
@@ -491,6 +499,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<bool> answered;
     QString failure;
+    bool uncertain = false;
     const QString path =
         QStringLiteral("/products/") + key + QStringLiteral("/toggle-availability");
     try {
@@ -499,8 +508,32 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
             answered = json::boolean(*product, "is_available");
     } catch (const std::exception& e) {
         failure = describeFailure(e);
+        uncertain = isUncertainOutcome(e);
     }
     if (!self) co_return;
+    if (uncertain) {
+        // The backend may have switched the product: the switch shows what it holds now,
+        // so that the next tap does not undo a change that was made. It stays busy meanwhile.
+        QCoro::Task<menuanswers::MenuListsLoad> reading = menuanswers::loadMenuListsOrFailure(api);
+        const menuanswers::MenuListsLoad read = co_await std::move(reading);
+        if (!self) co_return;
+        m_togglingProducts.remove(key);
+        const int held = read.failure.isEmpty() ? indexOfId(read.lists.products, id) : -1;
+        if (held < 0) {
+            // Neither state can be shown as the backend's: the lists are loaded again, and
+            // their failure page says when that fails too.
+            m_productsTab->setAvailabilityShown(id, value, false);
+            save_outcome::showUncertain(this);
+            co_await _loadData();
+            co_return;
+        }
+        const bool heldOn = editor::switchValue(read.lists.products[held], "is_available");
+        const int shownAt = indexOfId(*_products, id);
+        if (shownAt >= 0) (*_products)[shownAt]["is_available"] = heldOn;
+        m_productsTab->setAvailabilityShown(id, heldOn, false);
+        save_outcome::showUncertain(this);
+        co_return;
+    }
     m_togglingProducts.remove(key);
     const bool shown = !failure.isEmpty() ? !value : answered.value_or(value);
     const int now = indexOfId(*_products, id);
