@@ -32,7 +32,8 @@ CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int 
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setFont(AppTheme::font(18, 600));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(AppTheme::colours().onColour.name()));
     m_watchedArea = scroll;
     m_watchedViewport = scroll->viewport();
     scroll->installEventFilter(this);
@@ -77,8 +78,9 @@ bool CollapsingHeader::eventFilter(QObject* watched, QEvent* event) {
 
 void CollapsingHeader::resizeEvent(QResizeEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    m_back->setIcon(icons::icon(
-        rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), Qt::white));
+    m_back->setIcon(
+        icons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"),
+                    AppTheme::colours().onColour));
     m_back->move(rtl ? width() - 8 - m_back->width() : 8, (m_collapsed - m_back->height()) / 2);
     m_title->setGeometry(56, 0, qMax(0, width() - 112), m_collapsed);
     if (m_content) {

@@ -49,12 +49,13 @@ QPushButton* toolButton(const QString& icon, const QString& objectName, bool fil
     const QColor fg = filled ? QColor(Qt::white) : indigo;
     if (!icon.isEmpty()) button->setIcon(icons::icon(icon, fg, 18));
     button->setStyleSheet(
-        filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+        filled ? QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                 " border-radius: 16px; padding: 0 16px; }")
                      .arg(indigo.name())
                : QStringLiteral("QPushButton { background: transparent; color: %1;"
                                 " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }")
-                     .arg(indigo.name()));
+                     .arg(indigo.name())
+                     .arg(AppTheme::colours().onColour.name()));
     return button;
 }
 
