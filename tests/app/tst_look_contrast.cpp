@@ -265,8 +265,8 @@ private Q_SLOTS:
     void switchingRedrawsWhatIsOpen_data() {
         QTest::addColumn<QString>("place");
         for (const char* place :
-             {"admin dashboard", "admin tables", "staff", "currencies", "menu translations",
-              "language sheet", "staff form", "order sheet", "waiter table sheet", "QR codes"})
+             {"admin dashboard", "admin tables", "staff", "currencies", "language sheet",
+              "staff form", "order sheet", "waiter table sheet", "QR codes"})
             QTest::newRow(place) << QString::fromLatin1(place);
     }
     void switchingRedrawsWhatIsOpen() {

@@ -47,7 +47,7 @@ QString styleSheetFor(const ThemeData& t, bool material) {
                  "border-radius: 20px;"
                  " padding: 10px 24px; font-weight: 500; }\n"
                  "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
-                 " background: #2A3548; border: none; border-bottom: 1px solid #94A3B8; padding: "
+                 " background: #232E42; border: none; border-bottom: 1px solid #94A3B8; padding: "
                  "14px 16px; color: white; }\n"
                  "QLineEdit:focus { border-bottom: 2px solid %1; }\n"
                  "QLineEdit[error=\"true\"] { border-bottom: 1px solid %3; }\n")

@@ -19,7 +19,8 @@ CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int 
       m_expanded(expandedHeight),
       m_collapsed(collapsedHeight),
       m_from(AppTheme::colours().accent),
-      m_to(AppTheme::colours().violet) {
+      m_to(AppTheme::colours().violet),
+      m_madeDark(AppTheme::shown().dark) {
     setObjectName(QStringLiteral("collapsingHeader"));
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
@@ -49,6 +50,7 @@ void CollapsingHeader::setTitle(const QString& title) {
 void CollapsingHeader::setGradient(const QColor& from, const QColor& to) {
     m_from = from;
     m_to = to;
+    m_madeDark = AppTheme::shown().dark;
     update();
 }
 
@@ -109,8 +111,13 @@ void CollapsingHeader::place() {
 
 void CollapsingHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // In the look shown now, whichever the colours were given in.
+    const ThemeData& made = m_madeDark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+    const auto now = [&made](const QColor& colour) {
+        return AppTheme::translate(colour, made, AppTheme::shown(), AppTheme::ColourUse::fill);
+    };
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, m_from);
-    gradient.setColorAt(1, m_to);
+    gradient.setColorAt(0, now(m_from));
+    gradient.setColorAt(1, now(m_to));
     p.fillRect(rect(), gradient);
 }

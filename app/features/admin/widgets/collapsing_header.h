@@ -46,6 +46,7 @@ private:
     int m_collapsed;
     QColor m_from;
     QColor m_to;
+    bool m_madeDark = false;  // the look the colours were given in
     QToolButton* m_back;
     QLabel* m_title;
     QPointer<QWidget> m_content;
