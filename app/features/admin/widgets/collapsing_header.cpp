@@ -50,6 +50,7 @@ void CollapsingHeader::setTitle(const QString& title) {
 void CollapsingHeader::setGradient(const QColor& from, const QColor& to) {
     m_from = from;
     m_to = to;
+    m_ownGradient = true;
     m_madeDark = AppTheme::shown().dark;
     update();
 }
@@ -116,8 +117,11 @@ void CollapsingHeader::paintEvent(QPaintEvent*) {
     const auto now = [&made](const QColor& colour) {
         return AppTheme::translate(colour, made, AppTheme::shown(), AppTheme::ColourUse::fill);
     };
+    // Without colours of its own, the look's primary and secondary: dark enough under the
+    // ink in either look.
+    const ThemeData& shown = AppTheme::shown();
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, now(m_from));
-    gradient.setColorAt(1, now(m_to));
+    gradient.setColorAt(0, m_ownGradient ? now(m_from) : shown.primary);
+    gradient.setColorAt(1, m_ownGradient ? now(m_to) : shown.secondary);
     p.fillRect(rect(), gradient);
 }
