@@ -37,20 +37,22 @@ QPushButton* raisedButton(const QString& text, const QString& icon, const QColor
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
     row->addStretch(1);
-    if (!icon.isEmpty()) row->addWidget(icons::label(icon, 20, Qt::white, button));
+    if (!icon.isEmpty())
+        row->addWidget(icons::label(icon, 20, AppTheme::colours().onColour, button));
     auto* label = new PlainLabel(text, button);
     label->setObjectName(QStringLiteral("buttonText"));
     label->setFont(AppTheme::font(14, 600));
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(AppTheme::colours().onColour.name()));
     row->addWidget(label);
     row->addStretch(1);
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     button->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-            " padding: 10px 16px; }")
-            .arg(colour.name()));
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+                       " padding: 10px 16px; }")
+            .arg(colour.name())
+            .arg(AppTheme::colours().onColour.name()));
     return button;
 }
 

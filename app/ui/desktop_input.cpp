@@ -7,15 +7,19 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "core/theme/app_theme.h"
 #include "ui/focus_ring.h"
 #include "ui/overlay.h"
+#include "ui/styling.h"
 
 namespace {
 
@@ -164,6 +168,23 @@ private:
         return false;
     }
 
+    // A style sheet that gives a field its text colour draws the hint in that colour at half
+    // strength, which on the dark look's fields is too faint to read: there the hint takes the
+    // look's own hint colour. The style sheet sets the field's palette afresh each time it
+    // polishes it, so the light look keeps its hints as they were.
+    static void keepPlaceholderReadable(QObject* watched) {
+        if (!styling::theme().dark || !watched->isWidgetType()) return;
+        if (!qobject_cast<QLineEdit*>(watched) && !qobject_cast<QTextEdit*>(watched) &&
+            !qobject_cast<QPlainTextEdit*>(watched))
+            return;
+        auto* field = static_cast<QWidget*>(watched);
+        const QColor hint = styling::theme().palette.color(QPalette::PlaceholderText);
+        QPalette palette = field->palette();
+        if (palette.color(QPalette::PlaceholderText) == hint) return;
+        palette.setColor(QPalette::PlaceholderText, hint);
+        field->setPalette(palette);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -175,6 +196,7 @@ protected:
                 }
                 break;
             case QEvent::Polish:
+                keepPlaceholderReadable(watched);
                 if (auto* combo = qobject_cast<QComboBox*>(watched)) {
                     // The wheel does not take the focus to a drop-down it passes over.
                     if (combo->focusPolicy() == Qt::WheelFocus)
@@ -188,6 +210,7 @@ protected:
             case QEvent::FontChange:
             case QEvent::StyleChange:
                 if (auto* edit = qobject_cast<QLineEdit*>(watched)) keepBaseline(edit);
+                if (event->type() == QEvent::StyleChange) keepPlaceholderReadable(watched);
                 break;
             case QEvent::Show:
                 if (watched->isWidgetType() &&

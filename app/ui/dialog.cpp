@@ -76,10 +76,11 @@ QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QS
     if (primary) {
         const QColor bg = color.isValid() ? color : colours.accent;
         button->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+            QStringLiteral("QPushButton { background: %1; color: %4; border: none;"
                            " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
                            "QPushButton:disabled { background: %2; color: %3; }")
-                .arg(bg.name(), colours.pictureFill.name(), colours.mutedText.name()));
+                .arg(bg.name(), colours.pictureFill.name(), colours.mutedText.name())
+                .arg(AppTheme::colours().onColour.name()));
     } else {
         const QColor fg = color.isValid() ? color : colours.accent;
         button->setStyleSheet(

@@ -1,7 +1,9 @@
 #include "ui/icons.h"
 
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QRawFont>
@@ -76,6 +78,25 @@ bool drawGlyph(QPainter& painter, const QString& name, int size) {
     return true;
 }
 
+// What each picture and icon handed out was drawn from, by its cache key, so that it can be
+// drawn again in another colour.
+struct Drawn {
+    QString name;
+    int size = 0;
+    QColor color;
+    qreal devicePixelRatio = 1;
+};
+
+QHash<qint64, Drawn>& drawnPixmaps() {
+    static QHash<qint64, Drawn> table;
+    return table;
+}
+
+QHash<qint64, Drawn>& drawnIcons() {
+    static QHash<qint64, Drawn> table;
+    return table;
+}
+
 }  // namespace
 
 QString fontFamily() {
@@ -112,14 +133,41 @@ QPixmap pixmap(const QString& name, int size, const QColor& color, qreal deviceP
         }
     }
     QPixmapCache::insert(key, pm);
+    drawnPixmaps().insert(pm.cacheKey(), {name, size, color, devicePixelRatio});
     return pm;
 }
 
 QIcon icon(const QString& name, const QColor& color, int size) {
+    // One icon for each name, colour and size, as for the pictures.
+    static QHash<QString, QIcon> made;
+    const QString key = QStringLiteral("%1/%2/%3").arg(name).arg(size).arg(color.rgba(), 0, 16);
+    if (const auto found = made.constFind(key); found != made.constEnd()) return *found;
     QIcon result;
     result.addPixmap(pixmap(name, size, color, 1.0));
     result.addPixmap(pixmap(name, size, color, 2.0));
+    made.insert(key, result);
+    drawnIcons().insert(result.cacheKey(), {name, size, color, 1.0});
     return result;
+}
+
+void recolour(QWidget* widget, const std::function<QColor(const QColor&)>& recoloured) {
+    if (auto* l = qobject_cast<QLabel*>(widget)) {
+        const QPixmap shown = l->pixmap();
+        if (shown.isNull()) return;
+        const auto found = drawnPixmaps().constFind(shown.cacheKey());
+        if (found == drawnPixmaps().constEnd()) return;
+        const Drawn d = *found;
+        const QColor next = recoloured(d.color);
+        if (next != d.color) l->setPixmap(pixmap(d.name, d.size, next, d.devicePixelRatio));
+    } else if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+        const QIcon shown = b->icon();
+        if (shown.isNull()) return;
+        const auto found = drawnIcons().constFind(shown.cacheKey());
+        if (found == drawnIcons().constEnd()) return;
+        const Drawn d = *found;
+        const QColor next = recoloured(d.color);
+        if (next != d.color) b->setIcon(icon(d.name, next, d.size));
+    }
 }
 
 QLabel* label(const QString& name, int size, const QColor& color, QWidget* parent) {

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 // Material icons, drawn from the icon font the application ships. Names are the icon
 // font's ligature names ("error_outline", "notifications_active", ...).
 namespace icons {
@@ -15,5 +17,10 @@ QPixmap pixmap(const QString& name, int size, const QColor& color, qreal deviceP
 QIcon icon(const QString& name, const QColor& color, int size = 24);
 // A label showing the icon; its object name is the icon's name followed by "Icon".
 QLabel* label(const QString& name, int size, const QColor& color, QWidget* parent = nullptr);
+
+// Draws again, in the colour `recoloured` gives for the one it has, the icon this module drew
+// that `widget` shows (a label's picture, a button's icon); nothing for anything else. The
+// look's change uses it.
+void recolour(QWidget* widget, const std::function<QColor(const QColor&)>& recoloured);
 
 }  // namespace icons

@@ -33,7 +33,9 @@ QLabel* chip(const QString& text, const QColor& colour, QWidget* parent,
     QLabel* made = label(text, parent, 11, 600, {}, objectName);
     made->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-            .arg(rgba(colour, 0.15), colour.darker(130).name()));
+            .arg(rgba(colour, 0.15),
+                 // On a dark card the colour itself is the lighter one.
+                 AppTheme::onTintOf(colour, 130).name()));
     // As tall as its text wherever a row puts it.
     made->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return made;

@@ -230,6 +230,7 @@ void showErrorSnackBar(QWidget* context, const QString& text, int durationMs) {
     bar.text = text;
     bar.durationMs = durationMs;
     bar.background = AppTheme::colours().danger;
+    bar.foreground = AppTheme::colours().onColour;
     showSnackBar(context, bar);
 }
 
@@ -237,5 +238,6 @@ void showSuccessSnackBar(QWidget* context, const QString& text) {
     SnackBar bar;
     bar.text = text;
     bar.background = AppTheme::colours().success;
+    bar.foreground = AppTheme::colours().onColour;
     showSnackBar(context, bar);
 }

@@ -77,7 +77,8 @@ void LoadStatePages::setErrorLook(const ErrorLook& look) {
     if (look.textColour.isValid())
         errorText->setStyleSheet(QStringLiteral("color: %1;").arg(look.textColour.name()));
     if (look.refreshIcon)
-        retryButton->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 20));
+        retryButton->setIcon(
+            icons::icon(QStringLiteral("refresh"), AppTheme::colours().onColour, 20));
     retryButton->setCursor(Qt::PointingHandCursor);
     column->invalidate();
 }

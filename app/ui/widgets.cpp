@@ -157,6 +157,8 @@ void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
+    // Kept for a change of the look, which gives the text its role's colour in the new one.
+    widget->setProperty("_textColour", color);
 }
 
 ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {

@@ -57,9 +57,25 @@ public:
     // `colours.accent`).
     static constexpr QRgb successGreen = 0xFF10B981;
     static constexpr QRgb accentIndigo = 0xFF6366F1;
-    // The roles for code without a look at hand (a model's status colour); a widget takes
-    // them from the look it shows (`styling::theme().colours`). Both looks share them today.
+    // The roles of the look the application shows (the light one until one is shown), for
+    // code without a look at hand (a model's status colour).
     static const ColourRoles& colours();
+    // The look the application shows, and the one it shows from now on (the root view's
+    // choice; `styling::setTheme` passes it on).
+    static const ThemeData& shown();
+    static void setShown(const ThemeData& theme);
+
+    // What `colour`, written in the look `from`, is in the look `to`: the same role's colour
+    // there, for a style sheet or an icon made before the look changed. A colour no role of
+    // `from` has stays. White means a card's ground behind things and the ink on a filled
+    // colour on them; `fill` tells which.
+    enum class ColourUse { ink, fill };
+    static QColor translate(const QColor& colour, const ThemeData& from, const ThemeData& to,
+                            ColourUse use);
+
+    // `colour` for text on a pale tint of itself: darkened by `factor` (as QColor::darker) in
+    // the light look; in the dark one, where the tint is dark, the colour itself.
+    static QColor onTintOf(const QColor& colour, int factor);
 
     // The Inter family name once the shipped fonts are loaded (loads them on first use).
     static QString fontFamily();

@@ -1,5 +1,14 @@
 #include "core/theme/colour_roles.h"
 
+#include <type_traits>
+
+// The roles are nothing but colours, one after another, so they can be gone through as a row.
+static_assert(std::is_standard_layout_v<ColourRoles> && sizeof(ColourRoles) % sizeof(QColor) == 0);
+
+std::span<const QColor> ColourRoles::all() const {
+    return {reinterpret_cast<const QColor*>(this), sizeof(ColourRoles) / sizeof(QColor)};
+}
+
 ColourRoles ColourRoles::standard() {
     ColourRoles c;
     c.mutedText = QColor::fromRgba(0xFF9E9E9E);
@@ -89,8 +98,110 @@ ColourRoles ColourRoles::standard() {
     c.savedFill = QColor::fromRgba(0xFFE8F5E9);
     c.pageGrey = QColor::fromRgba(0xFFF5F6FA);
 
+    c.onColour = Qt::white;
+    c.card = Qt::white;
+    c.sheet = Qt::white;
+
     c.snackBackground = QColor::fromRgba(0xFF323232);
     c.snackAction = QColor::fromRgba(0xFFC0C1FF);
     c.cropperBackground = QColor::fromRgba(0xFF121212);
+    return c;
+}
+
+ColourRoles ColourRoles::night() {
+    // Each meaning keeps its hue, lifted until it reads on the dark cards (0xFF334155) and
+    // on a tint of itself laid over them; the light fills become dark ones of the same hue.
+    // No two meanings that differ in the light look share a value here, nor the other way
+    // round, so a colour written in one look names the same meaning in the other.
+    ColourRoles c = standard();
+    c.mutedText = QColor::fromRgba(0xFFC9C9C9);
+    c.secondaryText = QColor::fromRgba(0xFFC3CAD4);
+    c.hintText = QColor::fromRgba(0xFFC8CBD1);
+    c.subtleText = QColor::fromRgba(0xFFC9C9CA);
+    c.strongGreyText = QColor::fromRgba(0xFFCFD5DD);
+    c.darkText = QColor::fromRgba(0xFFF1F5FA);
+    c.softIcon = QColor::fromRgba(0xFFC2CBD7);
+    c.emptyIcon = QColor::fromRgba(0xFF94A3B8);
+    c.disabled = QColor::fromRgba(0xFFB4BFCD);
+    c.neutralText = QColor::fromRgba(0xFFCBD5E1);
+    c.inkText = QColor::fromRgba(0xFFF0F5F9);
+    c.inkSlate = QColor::fromRgba(0xFFF8FAFC);
+    c.outlineText = QColor::fromRgba(0xFFE2E8F0);
+    c.chipText = QColor::fromRgba(0xFFF1F5F8);
+    c.disabledNight = QColor::fromRgba(0xFF475569);
+    c.fieldLabel = QColor::fromRgba(0xFFCBD5E2);
+    c.success = QColor::fromRgba(0xFF14E8A2);
+    c.successMaterial = QColor::fromRgba(0xFFA0D6A2);
+    c.cashGreen = QColor::fromRgba(0xFFA0D6A2);
+    c.successSnack = QColor::fromRgba(0xFF2E7D32);
+    c.danger = QColor::fromRgba(0xFFFBB9B4);
+    c.dangerStrong = QColor::fromRgba(0xFFF9B9B9);
+    c.dangerDark = QColor::fromRgba(0xFFF5BCBC);
+    c.dangerTint = QColor::fromRgba(0xFF502F3D);
+    c.dangerWash = QColor::fromRgba(0xFF3B2D3C);
+    c.dangerText = QColor::fromRgba(0xFFF3BBBB);
+    c.errorBoxBorder = QColor::fromRgba(0xFF913840);
+    c.dangerSoft = QColor::fromRgba(0xFFF5BDBD);
+    c.errorIcon = QColor::fromRgba(0xFFF4BBBB);
+    c.closedRed = QColor::fromRgba(0xFFF6BEBD);
+    c.receiptFailure = QColor::fromRgba(0xFFF1BEBE);
+    c.warning = QColor::fromRgba(0xFFFFBD5C);
+    c.amber = QColor::fromRgba(0xFFF8BF5E);
+    c.amberTint = QColor::fromRgba(0xFF494031);
+    c.amberBadge = QColor::fromRgba(0xFFFFC107);
+    c.amberText = QColor::fromRgba(0xFFFBCFAD);
+    c.orange = QColor::fromRgba(0xFFFCBB8D);
+    c.callTint = QColor::fromRgba(0xFF4A3834);
+    c.callText = QColor::fromRgba(0xFFFFBA94);
+    c.callBorder = QColor::fromRgba(0xFFFFBD5D);
+    c.info = QColor::fromRgba(0xFF9ACFFA);
+    c.infoDark = QColor::fromRgba(0xFFA9CFF5);
+    c.infoTint = QColor::fromRgba(0xFF1F4163);
+    c.infoBorder = QColor::fromRgba(0xFF2065A0);
+    c.infoText = QColor::fromRgba(0xFFAFCCF9);
+    c.dangerFill = QColor::fromRgba(0xFF482E3D);
+    c.accent = QColor::fromRgba(0xFFC5C6FA);
+    c.accentPale = QColor::fromRgba(0xFF2D3663);
+    c.accentTint = QColor::fromRgba(0xFF353E79);
+    c.accentStrong = QColor::fromRgba(0xFFCAC8F7);
+    c.accentDark = QColor::fromRgba(0xFFC8C5EE);
+    c.deepIndigo = QColor::fromRgba(0xFFC2C8EA);
+    c.violet = QColor::fromRgba(0xFFD3C1FC);
+    c.purple = QColor::fromRgba(0xFFE7B9EF);
+    c.currencyPurple = QColor::fromRgba(0xFFD1C4E9);
+    c.currencyPurpleTint = QColor::fromRgba(0xFF37355E);
+    c.teal = QColor::fromRgba(0xFF00E3CD);
+    c.billTeal = QColor::fromRgba(0xFF00E3CD);
+    c.blueGrey = QColor::fromRgba(0xFFBDCBD1);
+    c.menu.indigo = QColor::fromRgba(0xFFC5C6FA);
+    c.menu.purple = QColor::fromRgba(0xFFD3C1FC);
+    c.menu.blue = QColor::fromRgba(0xFFB0CDFB);
+    c.menu.green = QColor::fromRgba(0xFF14E8A2);
+    c.menu.amber = QColor::fromRgba(0xFFF8BF5E);
+    c.menu.teal = QColor::fromRgba(0xFF19E1CB);
+    c.menu.pink = QColor::fromRgba(0xFFF8B7D7);
+    c.menu.slate = QColor::fromRgba(0xFFC3CAD4);
+    c.menu.red = QColor::fromRgba(0xFFF9B9B9);
+    c.divider = QColor::fromRgba(0xFF475568);
+    c.border = QColor::fromRgba(0xFF46546A);
+    c.borderSlate = QColor::fromRgba(0xFF475669);
+    c.chipOutline = QColor::fromRgba(0xFF94A3BA);
+    c.rowLine = QColor::fromRgba(0xFF485669);
+    c.borderNight = QColor::fromRgba(0xFF334155);
+    c.lightFill = QColor::fromRgba(0xFF273449);
+    c.neutralFill = QColor::fromRgba(0xFF27344A);
+    c.fillSlate = QColor::fromRgba(0xFF28354A);
+    c.fillSlatePale = QColor::fromRgba(0xFF0F172A);
+    c.outline = QColor::fromRgba(0xFF94A3B8);
+    c.pictureFill = QColor::fromRgba(0xFF485669);
+    c.savedFill = QColor::fromRgba(0xFF1B4649);
+    c.pageGrey = QColor::fromRgba(0xFF0F172B);
+    c.snackBackground = QColor::fromRgba(0xFF323232);
+    c.snackAction = QColor::fromRgba(0xFFC0C1FF);
+    c.cropperBackground = QColor::fromRgba(0xFF121212);
+
+    c.onColour = QColor::fromRgba(0xFF0F172A);
+    c.card = QColor::fromRgba(0xFF334155);
+    c.sheet = QColor::fromRgba(0xFF1E293B);
     return c;
 }

@@ -2,9 +2,11 @@
 
 #include <QColor>
 
+#include <span>
+
 // The colours with a meaning that the screens share, one member per meaning: a colour
 // changes here and every screen that shows that meaning follows. Each look (`ThemeData`)
-// carries its own set; both looks hold the same values today.
+// carries its own set: the light look's values are standard(), the dark look's night().
 struct ColourRoles {
     // Text and icons of lesser weight.
     QColor mutedText;       // grey 500: placeholders, unavailable items, hints on cards
@@ -92,11 +94,20 @@ struct ColourRoles {
     QColor savedFill;      // the green tint of a row just saved
     QColor pageGrey;       // the translations page's back
 
+    // Surfaces and what is drawn on a filled colour.
+    QColor onColour;  // text and icons on a filled state or accent colour (a badge, a button)
+    QColor card;      // a card or panel of a screen's own
+    QColor sheet;     // a sheet's or dialog's own panel
+
     // Layers.
     QColor snackBackground;
     QColor snackAction;
     QColor cropperBackground;
 
-    // The roles every look starts from.
+    // The roles of the light look, and of the dark one.
     static ColourRoles standard();
+    static ColourRoles night();
+
+    // Every role in turn, in the order above.
+    std::span<const QColor> all() const;
 };

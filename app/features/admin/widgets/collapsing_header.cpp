@@ -19,7 +19,8 @@ CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int 
       m_expanded(expandedHeight),
       m_collapsed(collapsedHeight),
       m_from(AppTheme::colours().accent),
-      m_to(AppTheme::colours().violet) {
+      m_to(AppTheme::colours().violet),
+      m_madeDark(AppTheme::shown().dark) {
     setObjectName(QStringLiteral("collapsingHeader"));
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
@@ -32,7 +33,8 @@ CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int 
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setFont(AppTheme::font(18, 600));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(AppTheme::colours().onColour.name()));
     m_watchedArea = scroll;
     m_watchedViewport = scroll->viewport();
     scroll->installEventFilter(this);
@@ -48,6 +50,8 @@ void CollapsingHeader::setTitle(const QString& title) {
 void CollapsingHeader::setGradient(const QColor& from, const QColor& to) {
     m_from = from;
     m_to = to;
+    m_ownGradient = true;
+    m_madeDark = AppTheme::shown().dark;
     update();
 }
 
@@ -77,8 +81,9 @@ bool CollapsingHeader::eventFilter(QObject* watched, QEvent* event) {
 
 void CollapsingHeader::resizeEvent(QResizeEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    m_back->setIcon(icons::icon(
-        rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), Qt::white));
+    m_back->setIcon(
+        icons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"),
+                    AppTheme::colours().onColour));
     m_back->move(rtl ? width() - 8 - m_back->width() : 8, (m_collapsed - m_back->height()) / 2);
     m_title->setGeometry(56, 0, qMax(0, width() - 112), m_collapsed);
     if (m_content) {
@@ -107,8 +112,16 @@ void CollapsingHeader::place() {
 
 void CollapsingHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // In the look shown now, whichever the colours were given in.
+    const ThemeData& made = m_madeDark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+    const auto now = [&made](const QColor& colour) {
+        return AppTheme::translate(colour, made, AppTheme::shown(), AppTheme::ColourUse::fill);
+    };
+    // Without colours of its own, the look's primary and secondary: dark enough under the
+    // ink in either look.
+    const ThemeData& shown = AppTheme::shown();
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, m_from);
-    gradient.setColorAt(1, m_to);
+    gradient.setColorAt(0, m_ownGradient ? now(m_from) : shown.primary);
+    gradient.setColorAt(1, m_ownGradient ? now(m_to) : shown.secondary);
     p.fillRect(rect(), gradient);
 }

@@ -46,6 +46,8 @@ private:
     int m_collapsed;
     QColor m_from;
     QColor m_to;
+    bool m_madeDark = false;     // the look the colours were given in
+    bool m_ownGradient = false;  // given by setGradient rather than the look's
     QToolButton* m_back;
     QLabel* m_title;
     QPointer<QWidget> m_content;

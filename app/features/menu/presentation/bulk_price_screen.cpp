@@ -135,10 +135,10 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : SettingsPage(parent) {
     m_apply->setObjectName(QStringLiteral("updatePricesButton"));
     m_apply->setMinimumHeight(52);
     m_apply->setFont(AppTheme::font(16, 600));
-    m_apply->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                       " border-radius: 12px; padding: 12px 16px; }")
-            .arg(colours.accent.name()));
+    m_apply->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                          " border-radius: 12px; padding: 12px 16px; }")
+                               .arg(colours.accent.name())
+                               .arg(AppTheme::colours().onColour.name()));
     connect(m_apply, &QPushButton::clicked, this, [this] {
         if (!_isSaving) _applyChanges();
     });
@@ -214,12 +214,12 @@ void BulkPriceScreen::_redraw() {
         button->setChecked(chosen);
         button->setProperty("highlighted", chosen);
         button->setStyleSheet(
-            chosen ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+            chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                     " border-radius: 10px; padding: 8px 12px; }")
-                         .arg(own.name())
+                         .arg(own.name(), colours.onColour.name())
                    : QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                     " border-radius: 10px; padding: 8px 12px; }")
-                         .arg(rgba(own, 0.12), own.darker(160).name()));
+                         .arg(rgba(own, 0.12), AppTheme::onTintOf(own, 160).name()));
     }
 }
 

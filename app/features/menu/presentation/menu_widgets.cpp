@@ -12,7 +12,7 @@ namespace menuwidgets {
 
 FloatingAddButton::FloatingAddButton(QWidget* page) : QToolButton(page) {
     setObjectName(QStringLiteral("addFloatingButton"));
-    setIcon(icons::icon(QStringLiteral("add"), Qt::white, 28));
+    setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour, 28));
     setIconSize(QSize(28, 28));
     setFixedSize(56, 56);
     setCursor(Qt::PointingHandCursor);
@@ -53,9 +53,10 @@ BusyButton* wideButton(const QString& text, const QColor& color, const QString& 
     button->setObjectName(objectName);
     button->setMinimumHeight(48);
     button->setFont(AppTheme::font(15, 600));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                          " border-radius: 12px; padding: 12px 16px; }")
-                              .arg(color.name()));
+                              .arg(color.name())
+                              .arg(AppTheme::colours().onColour.name()));
     return button;
 }
 

@@ -370,9 +370,10 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     add->setObjectName(QStringLiteral("addProductButton"));
     add->setCursor(Qt::PointingHandCursor);
     add->setFont(AppTheme::font(12, 600));
-    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                       " border-radius: 8px; padding: 4px 12px; }")
-                           .arg(colours.accent.name()));
+                           .arg(colours.accent.name())
+                           .arg(AppTheme::colours().onColour.name()));
     QPointer<TemplateMenuView> self(this);
     connect(add, &QPushButton::clicked, this, [self, product] {
         if (self) self->_copyProduct(product);

@@ -48,11 +48,12 @@ QPushButton* redButton(QWidget* parent, const QString& objectName) {
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(52);
     button->setStyleSheet(
-        QStringLiteral("QPushButton#%1 { background: %2; color: white; border: none; "
+        QStringLiteral("QPushButton#%1 { background: %2; color: %4; border: none; "
                        "border-radius: 12px; font-weight: 700; }"
                        "QPushButton#%1:disabled { background: %3; }")
             .arg(objectName, AppTheme::colours().danger.name(),
-                 rgba(AppTheme::colours().danger, 0.6)));
+                 rgba(AppTheme::colours().danger, 0.6))
+            .arg(AppTheme::colours().onColour.name()));
     return button;
 }
 
@@ -156,13 +157,14 @@ QWidget* AccountDeletionScreen::_buildStepOne() {
     inside->setContentsMargins(16, 0, 16, 0);
     inside->setSpacing(10);
     inside->addStretch(1);
-    m_sendIcon = icons::label(QStringLiteral("message"), 22, Qt::white, m_sendButton);
-    m_sendSpinner = new ProgressCircle(m_sendButton, 20, Qt::white);
+    m_sendIcon =
+        icons::label(QStringLiteral("message"), 22, AppTheme::colours().onColour, m_sendButton);
+    m_sendSpinner = new ProgressCircle(m_sendButton, 20, AppTheme::colours().onColour);
     m_sendSpinner->hide();
     m_sendLabel = ui::label(QString(), m_sendButton, 15, 700, {}, QStringLiteral("sendCodeLabel"));
     // The button's own style sheet would override a palette colour.
-    m_sendLabel->setStyleSheet(
-        QStringLiteral("color: white; background: transparent; border: none;"));
+    m_sendLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                   .arg(AppTheme::colours().onColour.name()));
     for (QWidget* w :
          {static_cast<QWidget*>(m_sendIcon), m_sendSpinner, static_cast<QWidget*>(m_sendLabel)}) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -219,10 +221,11 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
     m_deleteButton->setMinimumHeight(52);
     m_deleteButton->setFont(AppTheme::font(15, 700));
     m_deleteButton->setStyleSheet(
-        QStringLiteral("QPushButton#deleteAccountButton { background: %1; color: white; "
+        QStringLiteral("QPushButton#deleteAccountButton { background: %1; color: %3; "
                        "border: none; border-radius: 12px; font-weight: 700; }"
                        "QPushButton#deleteAccountButton:disabled { background: %2; }")
-            .arg(AppTheme::colours().danger.name(), rgba(AppTheme::colours().danger, 0.6)));
+            .arg(AppTheme::colours().danger.name(), rgba(AppTheme::colours().danger, 0.6))
+            .arg(AppTheme::colours().onColour.name()));
     connect(m_deleteButton, &QPushButton::clicked, this, [this] {
         if (!_isLoading) _confirmDeletion();
     });

@@ -202,8 +202,9 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_chip->setFont(AppTheme::font(13, 700));
     m_chip->setLayoutDirection(Qt::LeftToRight);
     m_chip->setStyleSheet(
-        QStringLiteral("color: white; background: %1; border-radius: 12px; padding: 4px 12px;")
-            .arg(colours.accent.name()));
+        QStringLiteral("color: %2; background: %1; border-radius: 12px; padding: 4px 12px;")
+            .arg(colours.accent.name())
+            .arg(AppTheme::colours().onColour.name()));
     m_chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(m_chip, 0, Qt::AlignVCenter);
     column->addLayout(header);
@@ -248,11 +249,13 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#languageList { background: white; }"));
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#languageList { background: %1; }")
+                                .arg(AppTheme::colours().sheet.name()));
     auto* content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("languageListContent"));
     content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("QWidget#languageListContent { background: white; }"));
+    content->setStyleSheet(QStringLiteral("QWidget#languageListContent { background: %1; }")
+                               .arg(AppTheme::colours().sheet.name()));
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 16);
     contentColumn->setSpacing(6);
@@ -446,8 +449,9 @@ BottomSheet* showLanguageBottomSheet(QWidget* context) {
     BottomSheet* sheet = BottomSheet::show(context, content, options);
     sheet->setObjectName(QStringLiteral("languageSheet"));
     sheet->panel()->setStyleSheet(
-        QStringLiteral("QFrame#bottomSheetPanel { background: white; "
-                       "border-top-left-radius: 24px; border-top-right-radius: 24px; }"));
+        QStringLiteral("QFrame#bottomSheetPanel { background: %1; "
+                       "border-top-left-radius: 24px; border-top-right-radius: 24px; }")
+            .arg(AppTheme::colours().sheet.name()));
     *opened = sheet;
     return sheet;
 }

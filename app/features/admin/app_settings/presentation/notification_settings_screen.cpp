@@ -62,8 +62,8 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
     auto* tile = new QLabel(bell);
     tile->setFixedSize(56, 56);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(
-        icons::pixmap(QStringLiteral("notifications_active"), 32, Qt::white, devicePixelRatioF()));
+    tile->setPixmap(icons::pixmap(QStringLiteral("notifications_active"), 32,
+                                  AppTheme::colours().onColour, devicePixelRatioF()));
     tile->setStyleSheet(
         QStringLiteral("background: rgba(255, 255, 255, 0.25); border-radius: 16px;"));
     bellLayout->addWidget(tile, 0, Qt::AlignCenter);

@@ -102,7 +102,7 @@ protected:
 
         QPainterPath card;
         card.addRoundedRect(outer, kRadius, kRadius);
-        p.fillPath(card, QColor(Qt::white));
+        p.fillPath(card, AppTheme::colours().card);
 
         const qreal previewHeight = outer.height() * 3 / 5;
         const QRectF preview(outer.left(), outer.top(), outer.width(), previewHeight);
@@ -128,7 +128,7 @@ protected:
             const QRectF disc(rtl ? preview.left() + 8 : preview.right() - 8 - 24,
                               preview.top() + 8, 24, 24);
             p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
+            p.setBrush(AppTheme::colours().card);
             p.drawEllipse(disc);
             p.drawPixmap(disc.adjusted(4, 4, -4, -4).toRect(),
                          icons::pixmap(QStringLiteral("check"), 16, AppTheme::colours().accent,

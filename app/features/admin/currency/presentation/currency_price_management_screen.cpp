@@ -46,12 +46,12 @@ QPushButton* toolButton(const QString& icon, const QString& objectName, bool fil
     // One height for all four, so the rounding (half of it) holds for each.
     button->setFixedHeight(36);
     const QColor indigo = AppTheme::colours().accent;
-    const QColor fg = filled ? QColor(Qt::white) : indigo;
+    const QColor fg = filled ? AppTheme::colours().onColour : indigo;
     if (!icon.isEmpty()) button->setIcon(icons::icon(icon, fg, 18));
     button->setStyleSheet(
-        filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+        filled ? QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                 " border-radius: 16px; padding: 0 16px; }")
-                     .arg(indigo.name())
+                     .arg(indigo.name(), fg.name())
                : QStringLiteral("QPushButton { background: transparent; color: %1;"
                                 " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }")
                      .arg(indigo.name()));

@@ -80,11 +80,13 @@ QPushButton* wideButton(const QString& icon, const QColor& color, const QString&
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
     row->addStretch(1);
-    if (!icon.isEmpty()) row->addWidget(icons::label(icon, 20, Qt::white, button));
+    if (!icon.isEmpty())
+        row->addWidget(icons::label(icon, 20, AppTheme::colours().onColour, button));
     text = new QLabel(button);
     text->setObjectName(QStringLiteral("buttonText"));
     text->setFont(AppTheme::font(15, 600));
-    text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                            .arg(AppTheme::colours().onColour.name()));
     row->addWidget(text);
     row->addStretch(1);
     for (QWidget* child : button->findChildren<QWidget*>())
@@ -363,7 +365,8 @@ QWidget* DomainSettingsScreen::_buildInfoSection() {
     examples->setObjectName(QStringLiteral("exampleBox"));
     examples->setAttribute(Qt::WA_StyledBackground);
     examples->setStyleSheet(
-        QStringLiteral("QFrame#exampleBox { background: white; border-radius: 10px; }"));
+        QStringLiteral("QFrame#exampleBox { background: %1; border-radius: 10px; }")
+            .arg(AppTheme::colours().card.name()));
     auto* exampleColumn = new QVBoxLayout(examples);
     exampleColumn->setContentsMargins(14, 12, 14, 12);
     exampleColumn->setSpacing(6);

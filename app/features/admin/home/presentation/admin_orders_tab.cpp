@@ -81,7 +81,8 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         auto* value = ui::label(QString::number(counts.value(counter.status)), box, 22, 700, {},
                                 QStringLiteral("counterValue"));
         value->setAlignment(Qt::AlignCenter);
-        value->setStyleSheet(QStringLiteral("color: %1;").arg(counter.color.darker(115).name()));
+        value->setStyleSheet(
+            QStringLiteral("color: %1;").arg(AppTheme::onTintOf(counter.color, 115).name()));
         boxColumn->addWidget(value);
         auto* label = ui::label(counter.label, box, 12, 500, {}, QStringLiteral("counterLabel"));
         label->setAlignment(Qt::AlignCenter);

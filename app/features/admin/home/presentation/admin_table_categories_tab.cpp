@@ -60,8 +60,9 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
         badge->setProperty("badgeColor", color.name());
-        badge->setStyleSheet(
-            QStringLiteral("background: %1; color: white; border-radius: 10px;").arg(color.name()));
+        badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+                                 .arg(color.name())
+                                 .arg(AppTheme::colours().onColour.name()));
         line->addWidget(badge);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);

@@ -18,6 +18,7 @@
 #include "core/models/table_model.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
+#include "core/theme/app_theme.h"
 #include "features/admin/home/presentation/admin_table_categories_tab.h"
 #include "l10n/app_localizations.h"
 #include "ui/buttons.h"
@@ -238,7 +239,7 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     info->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 12px;")
             .arg(rgba(styling::theme().colours.accent, 0.08),
-                 styling::theme().colours.accent.darker(130).name()));
+                 AppTheme::onTintOf(styling::theme().colours.accent, 130).name()));
     column->addWidget(info);
     dialog->setContent(content);
 

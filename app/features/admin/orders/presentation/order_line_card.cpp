@@ -57,19 +57,20 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
     if (!editable) return;
     // At one unit the minus button removes the line.
     const bool removes = quantity <= 1;
-    auto* minus =
-        removes ? ordersheet::roundButton(QStringLiteral("delete"), roles.danger,
-                                          rgba(roles.danger, 0.12),
-                                          QStringLiteral("decrementButton"), this)
-                : ordersheet::roundButton(QStringLiteral("remove"), Qt::white, colours.muted.name(),
-                                          QStringLiteral("decrementButton"), this);
+    auto* minus = removes ? ordersheet::roundButton(QStringLiteral("delete"), roles.danger,
+                                                    rgba(roles.danger, 0.12),
+                                                    QStringLiteral("decrementButton"), this)
+                          : ordersheet::roundButton(
+                                QStringLiteral("remove"), AppTheme::colours().onColour,
+                                colours.muted.name(), QStringLiteral("decrementButton"), this);
     minus->setEnabled(!busy);
     auto* count = ui::label(QString::number(quantity), this, 15, 700, {},
                             QStringLiteral("lineQuantityLabel"));
     count->setMinimumWidth(24);
     count->setAlignment(Qt::AlignCenter);
-    auto* plus = ordersheet::roundButton(QStringLiteral("add"), Qt::white, roles.success.name(),
-                                         QStringLiteral("incrementButton"), this);
+    auto* plus =
+        ordersheet::roundButton(QStringLiteral("add"), AppTheme::colours().onColour,
+                                roles.success.name(), QStringLiteral("incrementButton"), this);
     plus->setEnabled(!busy);
     connect(minus, &QPushButton::clicked, this, [decrement = actions.decrement] {
         if (decrement) decrement();

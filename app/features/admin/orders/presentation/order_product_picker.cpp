@@ -114,8 +114,9 @@ QWidget* OrderProductPicker::_buildSummary(const Json& lines) {
                             QStringLiteral("pickerSummaryCount"));
     count->setFixedSize(36, 36);
     count->setAlignment(Qt::AlignCenter);
-    count->setStyleSheet(
-        QStringLiteral("background: %1; color: white; border-radius: 18px;").arg(green.name()));
+    count->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 18px;")
+                             .arg(green.name())
+                             .arg(AppTheme::colours().onColour.name()));
     row->addWidget(count);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -233,8 +234,9 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(
-            QStringLiteral("background: %1; color: white; border-radius: 20px; border: none;")
-                .arg(roles.success.name()));
+            QStringLiteral("background: %1; color: %2; border-radius: 20px; border: none;")
+                .arg(roles.success.name())
+                .arg(AppTheme::colours().onColour.name()));
         column->addWidget(badge, 0, Qt::AlignHCenter);
     } else {
         auto* plus = iconCircle(QStringLiteral("add"), 40, roles.accent, card, 0.12);

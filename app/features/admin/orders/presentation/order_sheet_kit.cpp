@@ -42,11 +42,11 @@ QPushButton* filledButton(const QString& text, const QColor& color, const QStrin
     button->setMinimumHeight(44);
     button->setFont(AppTheme::font(14, 600));
     button->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-            " padding: 10px 12px; }"
-            "QPushButton:disabled { background: %2; color: %3; }")
-            .arg(color.name(), rgba(c.secondary, 0.2), c.muted.name()));
+        QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: 8px;"
+                       " padding: 10px 12px; }"
+                       "QPushButton:disabled { background: %2; color: %3; }")
+            .arg(color.name(), rgba(c.secondary, 0.2), c.muted.name())
+            .arg(AppTheme::colours().onColour.name()));
     return button;
 }
 

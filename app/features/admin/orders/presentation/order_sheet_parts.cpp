@@ -119,9 +119,10 @@ QWidget* addProductsBar(std::function<void()> open, QWidget* parent) {
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
     row->addStretch(1);
-    row->addWidget(icons::label(QStringLiteral("add"), 20, Qt::white, add));
+    row->addWidget(icons::label(QStringLiteral("add"), 20, AppTheme::colours().onColour, add));
     auto* text = ui::label(l10n->addProducts(), add, 14, 600, {}, QStringLiteral("buttonText"));
-    text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                            .arg(AppTheme::colours().onColour.name()));
     row->addWidget(text);
     row->addStretch(1);
     passClicksThrough(add);

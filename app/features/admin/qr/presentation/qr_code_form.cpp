@@ -156,7 +156,7 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
                            "solid %4; border-radius: 14px; padding: 5px 12px; }"
                            "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
                 .arg(rgba(styling::theme().colours.violet, 0.15),
-                     styling::theme().colours.violet.darker(120).name(),
+                     AppTheme::onTintOf(styling::theme().colours.violet, 120).name(),
                      styling::theme().colours.outlineText.name(),
                      styling::theme().colours.outline.name()));
         const qint64 categoryId = *id;
@@ -175,9 +175,10 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setMinimumHeight(48);
     m_saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: "
                        "10px; font-weight: 600; }")
-            .arg(styling::theme().colours.success.name()));
+            .arg(styling::theme().colours.success.name())
+            .arg(AppTheme::colours().onColour.name()));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     connect(m_name, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
     m_saveButton->setDefault(true);

@@ -11,6 +11,7 @@
 #include "core/models/qr_code_model.h"
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
+#include "core/theme/app_theme.h"
 #include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/qr/domain/qr_answers.h"
 #include "features/admin/qr/presentation/qr_code_form.h"
@@ -61,13 +62,14 @@ QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
     m_addButton->setObjectName(QStringLiteral("addQrButton"));
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setIconSize(QSize(22, 22));
-    m_addButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white, 22));
+    m_addButton->setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour, 22));
     m_addButton->setFont(AppTheme::font(14, 600));
     m_addButton->setMinimumHeight(52);
     m_addButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: "
                        "16px; padding: 0 20px; }")
-            .arg(styling::theme().colours.success.name()));
+            .arg(styling::theme().colours.success.name())
+            .arg(AppTheme::colours().onColour.name()));
     connect(m_addButton, &QPushButton::clicked, this, [this] { _showForm(); });
     // Offered once the list is read (a failed first load keeps it away).
     m_addButton->hide();
@@ -266,7 +268,8 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
             chip->setFont(AppTheme::font(11, 600));
             chip->setStyleSheet(
                 QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                    .arg(rgba(colours.violet, 0.15), colours.violet.darker(130).name()));
+                    .arg(rgba(colours.violet, 0.15),
+                         AppTheme::onTintOf(colours.violet, 130).name()));
             flow->addWidget(chip);
         }
         column->addWidget(chips);

@@ -23,6 +23,7 @@
 #include "core/images/network_image_cache.h"
 #include "core/models/qr_code_model.h"
 #include "core/services/domain_subscription_service.h"
+#include "core/theme/app_theme.h"
 #include "features/admin/qr/domain/qr_address.h"
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "l10n/app_localizations.h"
@@ -259,7 +260,8 @@ void QrDetailScreen::_rebuild() {
         auto* badgeText = ui::label(l10n->customDomainActive(), badge, 13, 600, {},
                                     QStringLiteral("customDomainActiveLabel"));
         badgeText->setStyleSheet(
-            QStringLiteral("color: %1;").arg(styling::theme().colours.success.darker(130).name()));
+            QStringLiteral("color: %1;")
+                .arg(AppTheme::onTintOf(styling::theme().colours.success, 130).name()));
         badgeRow->addWidget(badgeText);
         badgeRow->addStretch(1);
         scroll.column->addWidget(badge);

@@ -88,8 +88,8 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(colours.accent);
     p.drawEllipse(badge);
-    const QPixmap camera =
-        icons::pixmap(QStringLiteral("camera_alt"), 18, Qt::white, devicePixelRatioF());
+    const QPixmap camera = icons::pixmap(QStringLiteral("camera_alt"), 18,
+                                         AppTheme::colours().onColour, devicePixelRatioF());
     p.drawPixmap(QPointF(badge.center().x() - 9, badge.center().y() - 9), camera);
     if (hasFocus()) {
         p.setPen(QPen(colours.accent.lighter(130), 1, Qt::DashLine));

@@ -301,7 +301,7 @@ void ReportsScreen::_showOccupiedTables() {
             chip->setStyleSheet(
                 QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
                     .arg(rgba(AppTheme::colours().warning, 0.15),
-                         AppTheme::colours().warning.darker(140).name()));
+                         AppTheme::onTintOf(AppTheme::colours().warning, 140).name()));
             line->addWidget(chip);
         }
         column->addWidget(row);

@@ -224,9 +224,10 @@ void RestaurantSettingsScreen::_buildForm() {
     m_saveButton->setMinimumHeight(50);
     m_saveButton->setFont(AppTheme::font(16, 700));
     m_saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                        " border-radius: 10px; padding: 12px; }")
-            .arg(AppTheme::colours().success.name()));
+            .arg(AppTheme::colours().success.name())
+            .arg(AppTheme::colours().onColour.name()));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     footerColumn->addWidget(m_saveButton);
     scroll.column->addStretch(1);

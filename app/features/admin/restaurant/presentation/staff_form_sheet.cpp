@@ -110,9 +110,10 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setMinimumHeight(48);
     m_save->setFont(AppTheme::font(15, 700));
-    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                          " border-radius: 10px; padding: 12px; }")
-                              .arg(styling::theme().colours.success.name()));
+                              .arg(styling::theme().colours.success.name())
+                              .arg(AppTheme::colours().onColour.name()));
     connect(m_save, &QPushButton::clicked, this, [this] {
         // One request at a time: taps while it runs are ignored.
         if (!m_busy) Q_EMIT saveRequested();

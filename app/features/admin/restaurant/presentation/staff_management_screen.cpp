@@ -83,14 +83,15 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : SettingsPage(par
     m_newButton = new QPushButton(this);
     m_newButton->setObjectName(QStringLiteral("newStaffButton"));
     m_newButton->setCursor(Qt::PointingHandCursor);
-    m_newButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white, 22));
+    m_newButton->setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour, 22));
     m_newButton->setIconSize(QSize(22, 22));
     m_newButton->setFont(AppTheme::font(15, 600));
     m_newButton->setMinimumHeight(52);
     m_newButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                        " border-radius: 16px; padding: 12px 20px; }")
-            .arg(AppTheme::colours().success.name()));
+            .arg(AppTheme::colours().success.name())
+            .arg(AppTheme::colours().onColour.name()));
     connect(m_newButton, &QPushButton::clicked, this, [this] { _showForm(); });
     // Until the list was read, the button waits: an account added then could be one that
     // is there already.
@@ -223,8 +224,9 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFont(AppTheme::font(18, 700));
-    avatar->setStyleSheet(
-        QStringLiteral("background: %1; color: white; border-radius: 22px;").arg(color.name()));
+    avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 22px;")
+                              .arg(color.name())
+                              .arg(AppTheme::colours().onColour.name()));
     row->addWidget(avatar);
 
     auto* texts = new QVBoxLayout;
@@ -243,7 +245,7 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     auto* chip = ui::label(_roleName(role), card, 12, 600, {}, QStringLiteral("roleChip"));
     chip->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
-            .arg(rgba(color, 0.15), color.darker(115).name()));
+            .arg(rgba(color, 0.15), AppTheme::onTintOf(color, 115).name()));
     // A chip as tall as its text, in the middle of the row, not the row's height.
     chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     row->addWidget(chip, 0, Qt::AlignVCenter);

@@ -45,7 +45,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         int value;
         const char* name;
     } parts[] = {{hourBox, 23, hour, "hourSpinBox"}, {minuteBox, 59, minute, "minuteSpinBox"}};
-    const QColor ink(0x37, 0x30, 0xA3);
+    const QColor ink = AppTheme::colours().accentDark;
     QList<QVBoxLayout*> columns;
     QList<QWidget*> tabOrder;
     for (const auto& part : parts) {

@@ -155,7 +155,7 @@ void WorkingHoursScreen::_buildForm() {
     m_info = ui::label(QString(), info, 14, 500, {}, QStringLiteral("defaultHoursInfoLabel"));
     m_info->setWordWrap(true);
     m_info->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                              .arg(AppTheme::colours().warning.darker(150).name()));
+                              .arg(AppTheme::onTintOf(AppTheme::colours().warning, 150).name()));
     infoRow->addWidget(m_info, 1);
     scroll.column->addWidget(info);
 

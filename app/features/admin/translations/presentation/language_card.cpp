@@ -71,10 +71,11 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     m_card->setObjectName(QStringLiteral("languageCardFrame"));
     m_card->setAttribute(Qt::WA_StyledBackground);
     const ColourRoles& colours = styling::theme().colours;
-    m_card->setStyleSheet(QStringLiteral("QFrame#languageCardFrame { background: white; border: "
+    m_card->setStyleSheet(QStringLiteral("QFrame#languageCardFrame { background: %3; border: "
                                          "%1px solid %2; border-radius: 14px; }")
                               .arg(translated ? QStringLiteral("1.5") : QStringLiteral("1"),
-                                   (translated ? colours.success : colours.border).name()));
+                                   (translated ? colours.success : colours.border).name(),
+                                   colours.card.name()));
     auto* row = new QHBoxLayout(m_card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);

@@ -101,9 +101,9 @@ void SearchBarDelegate::build(const Widgets& bar) const {
                         QString::number(translatedCount) + QLatin1Char(')'));
     const QString selected =
         QStringLiteral(
-            "QPushButton { background: white; color: %1; font-weight: 600; border: none; "
+            "QPushButton { background: %2; color: %1; font-weight: 600; border: none; "
             "border-radius: 8px; padding: 0 8px; }")
-            .arg(AppTheme::colours().inkText.name());
+            .arg(AppTheme::colours().inkText.name(), AppTheme::colours().card.name());
     const QString plain =
         QStringLiteral(
             "QPushButton { background: transparent; color: %1; font-weight: 400; border: none; "
@@ -190,8 +190,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* globe = new QLabel(badgeArea);
     globe->setFixedSize(64, 64);
     globe->setAlignment(Qt::AlignCenter);
-    globe->setPixmap(
-        icons::pixmap(QStringLiteral("translate"), 34, Qt::white, devicePixelRatioF()));
+    globe->setPixmap(icons::pixmap(QStringLiteral("translate"), 34, AppTheme::colours().onColour,
+                                   devicePixelRatioF()));
     globe->setStyleSheet(
         QStringLiteral("background: rgba(255, 255, 255, 0.22); border-radius: 32px;"));
     badgeColumn->addWidget(globe, 0, Qt::AlignHCenter);
@@ -201,8 +201,9 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_countBadge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_countBadge->setLayoutDirection(Qt::LeftToRight);
     m_countBadge->setStyleSheet(
-        QStringLiteral("color: white; background: rgba(255, 255, 255, 0.22); border-radius: 12px; "
-                       "padding: 4px 12px;"));
+        QStringLiteral("color: %1; background: rgba(255, 255, 255, 0.22); border-radius: 12px; "
+                       "padding: 4px 12px;")
+            .arg(AppTheme::colours().onColour.name()));
     badgeColumn->addWidget(m_countBadge, 0, Qt::AlignHCenter);
     m_header->setExpandedContent(badgeArea);
 
@@ -219,7 +220,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     fieldBox->setObjectName(QStringLiteral("searchBox"));
     fieldBox->setAttribute(Qt::WA_StyledBackground);
     fieldBox->setStyleSheet(
-        QStringLiteral("QFrame#searchBox { background: white; border-radius: 12px; }"));
+        QStringLiteral("QFrame#searchBox { background: %1; border-radius: 12px; }")
+            .arg(AppTheme::colours().card.name()));
     auto* fieldRow = new QHBoxLayout(fieldBox);
     fieldRow->setContentsMargins(12, 0, 4, 0);
     fieldRow->setSpacing(6);
@@ -297,7 +299,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     emptyColumn->addWidget(m_emptyText);
     m_retryButton = new QPushButton(m_emptyState);
     m_retryButton->setObjectName(QStringLiteral("retryButton"));
-    m_retryButton->setIcon(icons::icon(QStringLiteral("refresh"), Qt::white, 18));
+    m_retryButton->setIcon(
+        icons::icon(QStringLiteral("refresh"), AppTheme::colours().onColour, 18));
     m_retryButton->setProperty("raised", true);
     m_retryButton->setCursor(Qt::PointingHandCursor);
     m_retryButton->hide();
@@ -487,7 +490,7 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
     QPushButton* confirm =
         dialog->addButton(l10n->translateBtn(), true, QStringLiteral("confirmButton"), true);
-    confirm->setIcon(icons::icon(QStringLiteral("auto_awesome"), Qt::white, 18));
+    confirm->setIcon(icons::icon(QStringLiteral("auto_awesome"), AppTheme::colours().onColour, 18));
     dialog->messageLabel()->setTextFormat(Qt::PlainText);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;

@@ -231,7 +231,8 @@ PhoneLoginScreen::~PhoneLoginScreen() = default;
 
 void PhoneLoginScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QColor primary = AppTheme::colours().accent;
+    // The look's own primary: a page's ground, dark enough under the card in either look.
+    const QColor primary = AppTheme::shown().primary;
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     gradient.setColorAt(0, primary);
     gradient.setColorAt(1, primary.darker(140));

@@ -194,9 +194,10 @@ public:
         badge->setObjectName(QStringLiteral("cartBadgeLabel"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFont(AppTheme::font(11, 700));
-        badge->setStyleSheet(QStringLiteral("QLabel#cartBadgeLabel { background: %1; color: white; "
+        badge->setStyleSheet(QStringLiteral("QLabel#cartBadgeLabel { background: %1; color: %2; "
                                             "border-radius: 9px; padding: 0 4px; }")
-                                 .arg(AppTheme::colours().dangerStrong.name()));
+                                 .arg(AppTheme::colours().dangerStrong.name())
+                                 .arg(AppTheme::colours().onColour.name()));
         badge->setMinimumSize(18, 18);
         row->addWidget(iconBox);
         total = new QLabel(this);

@@ -180,7 +180,7 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
 
     m_addButton = new QToolButton(this);
     m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_addButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white, 28));
+    m_addButton->setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour, 28));
     m_addButton->setIconSize(QSize(28, 28));
     m_addButton->setFixedSize(56, 56);
     m_addButton->setCursor(Qt::PointingHandCursor);

@@ -218,11 +218,13 @@ QList<QPushButton*> KitchenOrderCard::_buildActionButtons(const QString& status)
     QPushButton* button = nullptr;
     switch (step->kind) {
         case kitchen::ForwardStep::Kind::StartPreparing:
-            button = new StepButton(AppTheme::colours().amber, Qt::white, QColor(), this);
+            button = new StepButton(AppTheme::colours().amber, AppTheme::colours().onColour,
+                                    QColor(), this);
             button->setObjectName(QStringLiteral("startPreparingButton"));
             break;
         case kitchen::ForwardStep::Kind::Ready:
-            button = new StepButton(AppTheme::colours().success, Qt::white, QColor(), this);
+            button = new StepButton(AppTheme::colours().success, AppTheme::colours().onColour,
+                                    QColor(), this);
             button->setObjectName(QStringLiteral("readyButton"));
             break;
         case kitchen::ForwardStep::Kind::SentToService:

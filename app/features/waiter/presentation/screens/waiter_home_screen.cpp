@@ -454,7 +454,7 @@ QWidget* WaiterHomeScreen::_buildOrderStatusBadge(const QString& status) {
     pill->setIcon(badge.icon);
     pill->setPixelSize(11);
     if (badge.filled)
-        pill->setColors(badge.color, withAlpha(badge.color, 200), Qt::white);
+        pill->setColors(badge.color, withAlpha(badge.color, 200), AppTheme::colours().onColour);
     else
         pill->setColors(badge.color, withAlpha(badge.color, 50), badge.color);
     return pill;

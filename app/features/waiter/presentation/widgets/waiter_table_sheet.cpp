@@ -28,7 +28,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     setStyleSheet(
         QStringLiteral(
             "QPushButton#createOrderButton, QPushButton#addRemoveProductsButton {"
-            " background: %1; color: white; border: none; border-radius: 12px; padding: 14px; "
+            " background: %1; color: %4; border: none; border-radius: 12px; padding: 14px; "
             "text-align: center;"
             " font-size: 16px; font-weight: 600; }"
             "QPushButton#viewBillButton { background: transparent; color: %1;"
@@ -37,7 +37,8 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
             " font-weight: 600; }"
             "QScrollArea#sheetLines, QWidget#sheetLinesList { background: transparent; }"
             "QLabel#lineQuantityLabel { background: %2; color: %3; border-radius: 6px; }")
-            .arg(colours.accent.name(), colours.accentPale.name(), colours.accentStrong.name()));
+            .arg(colours.accent.name(), colours.accentPale.name(), colours.accentStrong.name())
+            .arg(AppTheme::colours().onColour.name()));
     const bool open = m_order.has_value();
     const QColor text = palette().color(QPalette::WindowText);
 
@@ -143,7 +144,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     m_mainButton = new QPushButton(this);
     m_mainButton->setObjectName(open ? QStringLiteral("addRemoveProductsButton")
                                      : QStringLiteral("createOrderButton"));
-    m_mainButton->setIcon(icons::icon(QStringLiteral("add"), Qt::white));
+    m_mainButton->setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour));
     m_mainButton->setCursor(Qt::PointingHandCursor);
     column->addWidget(m_mainButton);
     if (open) {
