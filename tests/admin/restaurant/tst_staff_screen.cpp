@@ -304,7 +304,12 @@ private Q_SLOTS:
         const int shownBefore = snackBars().size();
         save(form);
         QTRY_VERIFY(snackBars().size() > shownBefore);
-        QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        // A save that went out and got no answer may have been made: the screen says so.
+        if (failure == QLatin1String("5xx"))
+            QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        else
+            QCOMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/users")).size(), 1);
         QTRY_VERIFY(!form->isBusy());
         QVERIFY(screen->form());
         f->server.clearFaults();
@@ -324,8 +329,14 @@ private Q_SLOTS:
         QTest::mouseClick(
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("confirmButton")),
             Qt::LeftButton);
-        QTRY_VERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
-        QVERIFY(cardOf(QStringLiteral("Mehmet Kaya")));
+        if (failure == QLatin1String("5xx"))
+            QTRY_VERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        else
+            QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
+        int deletions = 0;
+        for (const auto& request : f->server.requests()) deletions += request.method == "DELETE";
+        QCOMPARE(deletions, 1);
+        QTRY_VERIFY(cardOf(QStringLiteral("Mehmet Kaya")));
     }
 
     void followsALanguageChange() {
