@@ -20,6 +20,12 @@
 using namespace settingstest;
 using devserver::Fault;
 
+namespace {
+const QString kSaveOutcomeUnknown = QStringLiteral(
+    "Yanıt okunamadı; liste yeniden yüklendi: tekrar kaydetmeden önce kaydedilip "
+    "kaydedilmediğini kontrol edin");
+}  // namespace
+
 // The QR menus list against the in-process backend, opened from the settings menu: the
 // cards, the form sheet for both types, deletion, and failures of every request.
 class TestQrCodesScreen : public QObject {
@@ -378,7 +384,7 @@ private Q_SLOTS:
         const Fault fault = kind == 0   ? Fault::delayed(1500)
                             : kind == 1 ? Fault::withStatus(500)
                                         : Fault::droppedConnection();
-        // Until cleared: the network layer sends a request again once on a connection that
+        // Until cleared: the network layer sends a read again once on a connection that
         // closed under it.
         f->server.injectFault(method, path, fault);
         const QStringList before = cardNames();
@@ -389,6 +395,28 @@ private Q_SLOTS:
             QVERIFY(snackTexts().last().startsWith(QStringLiteral("Hata: ")));
             QCOMPARE(cardNames(), before);
             QTRY_VERIFY(!screen->findChild<PullToRefreshArea*>()->isRefreshing());
+        } else if (kind != 1) {
+            // A change that went out and got no answer may have been made: the screen says so
+            // and reads the list again instead of reporting a failure.
+            const int loads = listLoads();
+            if (method == "POST") {
+                QVERIFY(click(screen, QStringLiteral("addQrButton")));
+                QTRY_VERIFY(form());
+                setName(QStringLiteral("Deneme"));
+                QVERIFY(click(form(), QStringLiteral("saveButton")));
+            } else {
+                QVERIFY(click(card(QStringLiteral("Masa 1")), QStringLiteral("deleteQrButton")));
+                QTRY_VERIFY(dialog());
+                QVERIFY(click(dialog(), QStringLiteral("confirmButton")));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!snackTexts().isEmpty(), 5000);
+            QCOMPARE(snackTexts().last(), kSaveOutcomeUnknown);
+            QTRY_VERIFY_WITH_TIMEOUT(listLoads() > loads, 5000);
+            QCOMPARE(f->server
+                         .requests(method, method == "POST" ? QStringLiteral("/qr-codes")
+                                                            : QStringLiteral("/qr-codes/1"))
+                         .size(),
+                     1);
         } else if (method == "POST") {
             QVERIFY(click(screen, QStringLiteral("addQrButton")));
             QTRY_VERIFY(form());

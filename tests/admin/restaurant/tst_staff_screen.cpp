@@ -353,10 +353,12 @@ private Q_SLOTS:
         const int shownBefore = snackBars().size();
         save(form);
         QTRY_VERIFY(snackBars().size() > shownBefore);
+        // A save that went out and got no answer may have been made: the screen says so.
         if (uncertain)
             QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
         else
             QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/users")).size(), 1);
         QTRY_VERIFY(!form->isBusy());
         QVERIFY(screen->form());
         // The late route makes the account after the client stopped waiting: a second save
@@ -380,11 +382,15 @@ private Q_SLOTS:
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("confirmButton")),
             Qt::LeftButton);
         // A delete whose answer never came may have been made: the list is read again.
+        int deletions = 0;
+        for (const auto& request : f->server.requests()) deletions += request.method == "DELETE";
         if (failure != QLatin1String("5xx")) {
             QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
+            QCOMPARE(deletions, 1);
             return;
         }
         QTRY_VERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        QCOMPARE(deletions, 1);
         QVERIFY(cardOf(QStringLiteral("Mehmet Kaya")));
     }
 
