@@ -1,15 +1,20 @@
 #include "network/network_parts.h"
 
 #include <QFile>
-#include <QHttpMultiPart>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <QCoroSignal>
+
+#include <memory>
+#include <variant>
+#include <vector>
 
 namespace network_parts {
 
@@ -30,6 +35,93 @@ HttpAnswer failure(HttpAnswer::Outcome outcome, QString error) {
     answer.outcome = outcome;
     answer.error = std::move(error);
     return answer;
+}
+
+// The body of a change, which the network layer can read once only. The layer sends a
+// request again by itself when its connection closes before any answer came, whatever the
+// method; for a change that is the backend storing it twice. It asks the body to start over
+// first, and a body that cannot makes it give up with ContentReSendError, which the client
+// reads as "the change may have been made". The pieces (texts, files) are read in turn, so a
+// photo is streamed, not held in memory.
+class SingleSendBody : public QIODevice {
+public:
+    explicit SingleSendBody(QObject* parent) : QIODevice(parent) {}
+
+    void append(const QByteArray& bytes) {
+        if (bytes.isEmpty()) return;
+        m_total += bytes.size();
+        m_pieces.emplace_back(bytes);
+    }
+    // False when the file cannot be opened.
+    bool appendFile(const QString& path) {
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly)) return false;
+        m_total += file->size();
+        m_pieces.emplace_back(std::move(file));
+        return true;
+    }
+    qint64 total() const { return m_total; }
+    // Some of the body went to the connection, so the request has left.
+    bool started() const { return m_read > 0; }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_total - m_read; }
+    bool atEnd() const override { return m_read >= m_total; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_read >= m_total) return -1;
+        qint64 done = 0;
+        while (done < maxSize && m_piece < m_pieces.size()) {
+            auto& piece = m_pieces[m_piece];
+            qint64 got = 0;
+            if (auto* bytes = std::get_if<QByteArray>(&piece)) {
+                got = std::min<qint64>(maxSize - done, bytes->size() - m_offset);
+                memcpy(data + done, bytes->constData() + m_offset, size_t(got));
+                m_offset += got;
+                if (m_offset >= bytes->size()) next();
+            } else {
+                QFile& file = *std::get<std::unique_ptr<QFile>>(piece);
+                got = file.read(data + done, maxSize - done);
+                if (got < 0) return -1;
+                if (got == 0 || file.atEnd()) next();
+            }
+            done += got;
+        }
+        m_read += done;
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    void next() {
+        ++m_piece;
+        m_offset = 0;
+    }
+
+    std::vector<std::variant<QByteArray, std::unique_ptr<QFile>>> m_pieces;
+    size_t m_piece = 0;
+    qint64 m_offset = 0;
+    qint64 m_read = 0;
+    qint64 m_total = 0;
+};
+
+// A boundary no field or file is likely to hold.
+QByteArray formBoundary() {
+    return "davavi-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+           QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+// A name inside the quotes of a part's Content-Disposition, escaped as browsers do.
+QByteArray quotedName(const QString& text) {
+    QByteArray name = text.toUtf8();
+    name.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return name;
+}
+
+bool isChange(const QByteArray& method) {
+    return method != "GET" && method != "HEAD";
 }
 
 class QtHttpSession : public network_module::HttpSession {
@@ -55,36 +147,43 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
     for (const auto& [name, value] : spec.headers) request.setRawHeader(name, value);
     request.setTransferTimeout(0);
 
+    // A read goes through the layer as it is (sending it again is harmless); a change goes
+    // with a body that can be read once, so that it is sent once.
     QNetworkReply* reply = nullptr;
-    if (spec.body == HttpRequest::Body::Bytes) {
-        reply = m_http->sendCustomRequest(request, spec.method, spec.bytes);
-    } else if (spec.body == HttpRequest::Body::Form) {
-        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto& field : spec.form.fields()) {
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           QStringLiteral("form-data; name=\"%1\"").arg(field.name));
-            part.setBody(field.value.toUtf8());
-            multipart->append(part);
-        }
-        for (const auto& file : spec.form.files()) {
-            auto* device = new QFile(file.path, multipart);
-            if (!device->open(QIODevice::ReadOnly)) {
-                delete multipart;
-                co_return failure(HttpAnswer::Outcome::UnreadableFile, file.path);
+    SingleSendBody* body = nullptr;
+    if (isChange(spec.method) || spec.body == HttpRequest::Body::Form) {
+        auto owned = std::make_unique<SingleSendBody>(nullptr);
+        if (spec.body == HttpRequest::Body::Form) {
+            const QByteArray boundary = formBoundary();
+            for (const auto& field : spec.form.fields()) {
+                owned->append("--" + boundary + "\r\nContent-Disposition: form-data; name=\"" +
+                              quotedName(field.name) + "\"\r\n\r\n" + field.value.toUtf8() +
+                              "\r\n");
             }
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                               .arg(file.name, file.fileName));
-            part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
-            part.setBodyDevice(device);
-            multipart->append(part);
+            for (const auto& file : spec.form.files()) {
+                owned->append("--" + boundary + "\r\nContent-Disposition: form-data; name=\"" +
+                              quotedName(file.name) + "\"; filename=\"" +
+                              quotedName(file.fileName) +
+                              "\"\r\nContent-Type: " + file.contentType.toUtf8() + "\r\n\r\n");
+                if (!owned->appendFile(file.path))
+                    co_return failure(HttpAnswer::Outcome::UnreadableFile, file.path);
+                owned->append("\r\n");
+            }
+            owned->append("--" + boundary + "--\r\n");
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QByteArray("multipart/form-data; boundary=\"" + boundary + "\""));
+        } else {
+            owned->append(spec.bytes);
         }
-        reply = m_http->sendCustomRequest(request, spec.method, multipart);
-        multipart->setParent(reply);
+        owned->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, owned->total());
+        // Streamed as it is read: a copy held by the layer could be sent again.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        body = owned.release();
+        reply = m_http->sendCustomRequest(request, spec.method, body);
+        body->setParent(reply);
     } else {
-        reply = m_http->sendCustomRequest(request, spec.method, QByteArray());
+        reply = m_http->sendCustomRequest(request, spec.method, spec.bytes);
     }
 
     // Connecting and waiting for the answer are timed apart. The network layer does not
@@ -105,7 +204,10 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
         expired = Expired::Receive;
         reply->abort();
     });
-    bool requestSent = spec.body == HttpRequest::Body::None;
+    bool requestSent = body ? body->total() == 0 : spec.body == HttpRequest::Body::None;
+    // The layer says when it wrote the request's head (its body may still be on the way);
+    // a resend it refused says that the request went out too.
+    bool wentOut = false;
     auto connected = [&] {
         connectTimer.stop();
         if (requestSent && !receiveTimer.isActive()) receiveTimer.start(spec.receiveTimeout);
@@ -116,9 +218,12 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, received);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, received);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&] { wentOut = true; });
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
         if (sent > 0) connectTimer.stop();
-        if (requestSent || total <= 0 || sent < total) return;
+        // A streamed body gives no total of its own.
+        const qint64 whole = body ? body->total() : total;
+        if (requestSent || whole <= 0 || sent < whole) return;
         requestSent = true;
         connected();
     });
@@ -143,7 +248,14 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
     reply->deleteLater();
 
     if (expired == Expired::Connect) co_return failure(HttpAnswer::Outcome::ConnectTimeout, {});
-    if (expired == Expired::Receive) co_return failure(HttpAnswer::Outcome::ReceiveTimeout, {});
+    if (expired == Expired::Receive) {
+        // The receive timer runs only once the request is out on a connection.
+        HttpAnswer late = failure(HttpAnswer::Outcome::ReceiveTimeout, {});
+        late.requestWentOut = true;
+        co_return late;
+    }
+    wentOut =
+        wentOut || (body && body->started()) || reply->error() == QNetworkReply::ContentReSendError;
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // No status: nothing came. A status with a broken connection (a body shorter than its
@@ -155,9 +267,11 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
         HttpAnswer broken = failure(outcome, reply->errorString());
         // The status that did come tells the caller whether the backend took the request.
         if (statusAttr.isValid()) broken.status = statusAttr.toInt();
+        broken.requestWentOut = wentOut || statusAttr.isValid();
         co_return broken;
     }
     HttpAnswer answer;
+    answer.requestWentOut = true;
     answer.status = statusAttr.toInt();
     answer.body = reply->readAll();
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString().toUtf8();

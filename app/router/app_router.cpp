@@ -1,5 +1,7 @@
 #include "router/app_router.h"
 
+#include <QUrl>
+
 #include "core/services/stored_sign_in.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
 #include "features/auth/presentation/screens/otp_screen.h"
@@ -10,6 +12,7 @@
 #include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
 #include "scanner/scanner_module.h"
+#include "ui/overlay.h"
 
 namespace {
 GoRouter* g_router = nullptr;
@@ -35,7 +38,14 @@ QList<GoRoute> appRoutes() {
     routes.append({QStringLiteral("/register"), QStringLiteral("register"),
                    &buildInStack<RegisterScreen>, nullptr});
     routes.append({QStringLiteral("/phone-login"), QStringLiteral("phone-login"),
-                   &buildInStack<PhoneLoginScreen>, nullptr});
+                   [](const RouteState& state) -> QWidget* {
+                       auto* screen = new PhoneLoginScreen(state.parent);
+                       // {"signInEnded": true}: the backend ended the session.
+                       if (state.extra.toMap().value(QStringLiteral("signInEnded")).toBool())
+                           screen->showSignInEnded();
+                       return screen;
+                   },
+                   nullptr});
     routes.append(
         {QStringLiteral("/otp"), QStringLiteral("otp"),
          [](const RouteState& state) -> QWidget* {
@@ -75,9 +85,39 @@ QList<GoRoute> appRoutes() {
     return routes;
 }
 
-// Signing out anywhere leads to the sign-in screen of this table.
+// Screens without a session: signing in, and the guest's.
+bool isSessionless(const QString& path) {
+    return path == QLatin1String("/phone-login") || path == QLatin1String("/otp") ||
+           path == QLatin1String("/register") || path == QLatin1String("/login") ||
+           path == QLatin1String("/") || path.startsWith(QLatin1String("/menu/"));
+}
+
+// Signing out anywhere leads to the sign-in screen of this table; so does a session the
+// backend ended, closing every sheet and dialog on the way.
 const bool g_signInShowerInstalled = [] {
     setSignInScreenShower([] { AppRouter::router()->go(QStringLiteral("/phone-login")); });
+    setRefusedSignInHandler([] {
+        GoRouter* router = AppRouter::router();
+        // Later, from the event loop: the refused call reports its failure first, on a screen
+        // that is still there, and the calls refused together end the session once. Queued
+        // on the router, so a table replaced meanwhile drops it.
+        static const char* const kEnding = "endingRefusedSession";
+        if (router->property(kEnding).toBool()) return;
+        router->setProperty(kEnding, true);
+        QMetaObject::invokeMethod(
+            router,
+            [router] {
+                router->setProperty(kEnding, false);
+                // Nothing shown yet, or nobody signed in on what is shown.
+                const QString path = QUrl(router->location()).path();
+                if (path.isEmpty() || isSessionless(path)) return;
+                QStackedWidget* pages = router->navigator();
+                while (Overlay* layer = Overlay::top(pages)) layer->close();
+                router->go(QStringLiteral("/phone-login"),
+                           QVariantMap{{QStringLiteral("signInEnded"), true}});
+            },
+            Qt::QueuedConnection);
+    });
     return true;
 }();
 }  // namespace

@@ -174,7 +174,8 @@ private Q_SLOTS:
     }
 
     void answerWaitAfterTheBodyIsStillTimed() {
-        // Once the body is out, an answer that never comes is still a receive time-out.
+        // Once the body is out, an answer that never comes is still timed; for a change it
+        // leaves open whether the backend made it.
         ScriptedHttpServer server;
         ScriptedHttpServer::Reply late;
         late.delayBeforeHeadMs = 1500;
@@ -184,9 +185,14 @@ private Q_SLOTS:
         ApiClient api;
         Json body = Json::object();
         body["name"] = "Masa 1";
+        QElapsedTimer clock;
+        clock.start();
         auto failure = failureOf(api.put(QStringLiteral("/tables/1"), body));
         QVERIFY(failure);
-        QCOMPARE(failure->type(), ApiException::Type::ReceiveTimeout);
+        QVERIFY(clock.elapsed() < 1400);
+        QCOMPARE(failure->type(), ApiException::Type::UncertainOutcome);
+        QVERIFY2(failure->debugText().contains(QLatin1String("no answer within 300 ms")),
+                 qPrintable(failure->debugText()));
     }
 
     void cutOffBodyIsAConnectionError_data() {

@@ -9,6 +9,7 @@
 
 #include "core/constants/constants.h"
 #include "core/network/network_module.h"
+#include "core/services/stored_sign_in.h"
 #include "core/services/ui_texts.h"
 #include "l10n/app_localizations.h"
 
@@ -407,8 +408,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
                     where(method, url) + QStringLiteral("connecting took longer than %1 ms")
                                              .arg(g_connectTimeout.count())));
             case HttpAnswer::Outcome::ReceiveTimeout:
+                // A change that went out and was not answered in time may have been made.
                 throw logged(ApiException(
-                    ApiException::Type::ReceiveTimeout,
+                    change && answer.requestWentOut ? ApiException::Type::UncertainOutcome
+                                                    : ApiException::Type::ReceiveTimeout,
                     where(method, url) +
                         QStringLiteral("no answer within %1 ms").arg(g_receiveTimeout.count())));
             case HttpAnswer::Outcome::Cancelled:
@@ -420,6 +423,12 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
                     throw logged(ApiException(ApiException::Type::UncertainOutcome,
                                               where(method, url) + answer.error,
                                               ApiResponse{answer.status, nullptr}));
+                // The change reached the backend and the connection closed before any of the
+                // answer came: the backend may have made it. One that never left did not.
+                if (change && answer.status == 0 && answer.requestWentOut)
+                    throw logged(ApiException(
+                        ApiException::Type::UncertainOutcome,
+                        where(method, url) + QStringLiteral("no answer came: ") + answer.error));
                 throw logged(ApiException(ApiException::Type::ConnectionError,
                                           where(method, url) + answer.error));
         }
@@ -449,7 +458,12 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
                                  std::move(response)));
             co_return response;
         }
-        if (status == 401) forgetSignIn(m_storage);
+        if (status == 401) {
+            forgetSignIn(m_storage);
+            // The backend no longer knows the sign-in this request carried: the session is
+            // over, wherever the person is. A refused sign-in of its own carries none.
+            if (sendsSignIn) endRefusedSignIn();
+        }
         throw logged(ApiException(ApiException::Type::BadResponse,
                                   where(method, url) + QStringLiteral("status %1").arg(status),
                                   std::move(response), sendsSignIn));

@@ -29,9 +29,9 @@ struct ApiResponse {
 // debug log gets debugText().
 class ApiException : public std::exception {
 public:
-    // UncertainOutcome: a change (anything but a GET) was answered 2xx, so the backend took
-    // it, but the answer cannot be read (a cut body, a page that is no JSON): whether and what
-    // it saved is not known. The caller re-reads the truth before it reports anything.
+    // UncertainOutcome: a change (not a GET) went out and its answer was not read (none in
+    // time, the connection closed or reset before it, a 2xx cut off or no JSON): whether and
+    // what the backend saved is not known. The caller re-reads the truth before it reports.
     enum class Type {
         BadResponse,
         ConnectionError,
@@ -50,7 +50,7 @@ public:
 
     Type type() const { return m_type; }
     bool isUncertain() const { return m_type == Type::UncertainOutcome; }
-    // Present for a bad answer (a status outside 200 to 299) and an uncertain outcome.
+    // Present for a bad answer (a status outside 200 to 299) and a 2xx uncertain outcome.
     const std::optional<ApiResponse>& response() const { return m_response; }
     // What users read, in short plain words of the UI language. A bad answer gives its
     // status code with the backend's "message" and the first text of its "errors" when the

@@ -50,6 +50,10 @@ struct HttpAnswer {
     QString error;
     // The answer's status; also on a connection that broke after the answer's head.
     int status = 0;
+    // The request was written to a connection (or a piece of its body was): the backend may
+    // have acted on it, whatever became of its answer. False when it never left (the host
+    // was not found, refused the connection, the connection or its TLS could not be made).
+    bool requestWentOut = false;
     QByteArray contentType;
     std::optional<QByteArray> location;
     QByteArray body;

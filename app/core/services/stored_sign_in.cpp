@@ -49,6 +49,23 @@ void showSignInScreen() {
     if (const std::function<void()>& show = signInScreenShower()) show();
 }
 
+namespace {
+
+std::function<void()>& refusedSignInHandler() {
+    static std::function<void()> handle;
+    return handle;
+}
+
+}  // namespace
+
+void setRefusedSignInHandler(std::function<void()> handle) {
+    refusedSignInHandler() = std::move(handle);
+}
+
+void endRefusedSignIn() {
+    if (const std::function<void()>& handle = refusedSignInHandler()) handle();
+}
+
 QCoro::Task<void> signOut(std::shared_ptr<ApiClient> api) {
     co_await forgetStoredSignIn(std::move(api));
     showSignInScreen();

@@ -17,5 +17,13 @@ QCoro::Task<void> forgetStoredSignIn(std::shared_ptr<ApiClient> api);
 void showSignInScreen();
 void setSignInScreenShower(std::function<void()> show);
 
+// A request that carried the sign-in was refused with 401: the backend no longer knows it.
+// The session ends in one place, whatever is open: the sign-in screen takes the place of
+// every page and layer and says that the sign-in has ended. The REST client calls it. The
+// application's route table installs how (it acts once the refused call has been reported,
+// and once for several refusals together); before that it does nothing.
+void endRefusedSignIn();
+void setRefusedSignInHandler(std::function<void()> handle);
+
 // Signing out: forgets the stored sign-in, then shows the sign-in screen.
 QCoro::Task<void> signOut(std::shared_ptr<ApiClient> api);

@@ -293,6 +293,10 @@ void PhoneLoginScreen::setBusy(bool busy) {
     m_loginButton->setBusy(busy);
 }
 
+void PhoneLoginScreen::showSignInEnded() {
+    setErrorText([](const AppLocalizations& l) { return l.signInEnded(); });
+}
+
 void PhoneLoginScreen::setErrorText(Text text) {
     _errorText = std::move(text);
     retranslate();

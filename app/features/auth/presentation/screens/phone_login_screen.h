@@ -33,6 +33,9 @@ public:
     // Stores the remember-me choice; the password is never stored.
     QCoro::Task<void> _saveCredentials();
 
+    // Says that the backend ended the session and a new sign-in is needed.
+    void showSignInEnded();
+
     bool isBusy() const { return _isLoading; }
     bool rememberMe() const { return _rememberMe; }
 
