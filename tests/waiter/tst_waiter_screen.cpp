@@ -11,6 +11,7 @@
 #include "await.h"
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
+#include "core/network/api_client.h"
 #include "core/services/locale_service.h"
 #include "data_rows.h"
 #include "devserver/orders_logic.h"
@@ -809,15 +810,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("route");
-        QTest::newRow("add") << "add" << QByteArray("POST") << "/orders/<id>/items";
-        QTest::newRow("quantity") << "quantity" << QByteArray("PUT") << "/orders/<id>/items/<item>";
-        QTest::newRow("remove") << "remove" << QByteArray("DELETE") << "/orders/<id>/items/<item>";
-        QTest::newRow("new order") << "create" << QByteArray("POST") << "/orders";
+        QTest::addColumn<QString>("answer");  // cut off, lost, or later than the client waits
+        const QString items = QStringLiteral("/orders/<id>/items");
+        const QString line = QStringLiteral("/orders/<id>/items/<item>");
+        const QString orders = QStringLiteral("/orders");
+        QTest::newRow("add, cut") << "add" << QByteArray("POST") << items << "cut";
+        QTest::newRow("add, lost") << "add" << QByteArray("POST") << items << "lose";
+        QTest::newRow("add, late") << "add" << QByteArray("POST") << items << "late";
+        QTest::newRow("quantity, cut") << "quantity" << QByteArray("PUT") << line << "cut";
+        QTest::newRow("quantity, lost") << "quantity" << QByteArray("PUT") << line << "lose";
+        QTest::newRow("remove, cut") << "remove" << QByteArray("DELETE") << line << "cut";
+        QTest::newRow("new order, cut") << "create" << QByteArray("POST") << orders << "cut";
+        QTest::newRow("new order, lost") << "create" << QByteArray("POST") << orders << "lose";
+        QTest::newRow("new order, late") << "create" << QByteArray("POST") << orders << "late";
     }
     void uncertainChanges() {
         QFETCH(QString, change);
         QFETCH(QByteArray, method);
         QFETCH(QString, route);
+        QFETCH(QString, answer);
+        using namespace std::chrono_literals;
+        const auto timeouts = qScopeGuard([] { ApiClient::setTimeouts(30000ms, 30000ms); });
         auto* screen = open();
         if (change == QLatin1String("remove")) {
             // Lower the first line to one unit, so minus removes it.
@@ -834,8 +847,11 @@ private Q_SLOTS:
             QVERIFY(picker);
             showCategory(picker, 1);
         }
-        Fault cut = Fault::malformedBody();
+        Fault cut = answer == QLatin1String("lose")   ? Fault::lostAnswer()
+                    : answer == QLatin1String("late") ? Fault::lateAnswer(1500)
+                                                      : Fault::malformedBody();
         cut.times = 1;
+        if (answer == QLatin1String("late")) ApiClient::setTimeouts(2000ms, 400ms);
         f->server.injectFault(method, route, cut);
         ScaffoldMessenger::shownForTests().clear();
         f->server.clearLog();

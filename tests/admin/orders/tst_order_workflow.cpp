@@ -49,6 +49,8 @@ enum class Bill {
     quantityUnreadable,
     quantityAsText,
     lostCloseReadsClosed,
+    closeAnswerLost,
+    closeAnswerLate,
     lostCloseReadsClosedWithNumber,
     lostCloseReadsOpen,
     retryAlreadyClosed,
@@ -350,6 +352,10 @@ private Q_SLOTS:
             << 62550 << "" << 2;
         QTest::newRow("lost close reads closed")
             << Bill::lostCloseReadsClosed << true << false << "" << asClosed << 47550 << "" << 2;
+        QTest::newRow("close answer lost, reads closed")
+            << Bill::closeAnswerLost << true << false << "" << asClosed << 47550 << "" << 2;
+        QTest::newRow("close answer late, reads closed")
+            << Bill::closeAnswerLate << true << false << "" << asClosed << 47550 << "" << 2;
         QTest::newRow("lost close reads closed with a number")
             << Bill::lostCloseReadsClosedWithNumber << true << true << "0009" << QStringList{} << 0
             << "" << 1;
@@ -371,6 +377,9 @@ private Q_SLOTS:
         QFETCH(int, total);
         QFETCH(QString, failure);
         QFETCH(int, closes);
+        using namespace std::chrono_literals;
+        const auto timeouts = qScopeGuard([] { ApiClient::setTimeouts(30000ms, 30000ms); });
+        if (bill == Bill::closeAnswerLate) ApiClient::setTimeouts(2000ms, 400ms);
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
         const Json order = handed(4);  // Künefe 2 × 150, Baklava 1 × "175.50", as the sheet read it
         Json& stored = *this->stored(4);
@@ -411,6 +420,14 @@ private Q_SLOTS:
                 // Another terminal printed it meanwhile.
                 if (bill == Bill::lostCloseReadsClosedWithNumber)
                     stored["fiscal_receipt_no"] = "0009";
+                break;
+            }
+            case Bill::closeAnswerLost:
+            case Bill::closeAnswerLate: {
+                Fault lost =
+                    bill == Bill::closeAnswerLost ? Fault::lostAnswer() : Fault::lateAnswer(1500);
+                lost.times = 1;
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), lost);
                 break;
             }
             case Bill::lostCloseReadsOpen:
