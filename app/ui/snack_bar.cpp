@@ -118,17 +118,30 @@ QWidget* ScaffoldMessenger::barParent() const {
     return m_host ? m_host->window() : nullptr;
 }
 
-void ScaffoldMessenger::hideCurrentSnackBar() {
+void ScaffoldMessenger::dropCurrent() {
     m_timer.stop();
     qApp->removeEventFilter(this);
     if (m_current) m_current->deleteLater();
     m_current = nullptr;
 }
 
+void ScaffoldMessenger::hideCurrentSnackBar() {
+    dropCurrent();
+    if (m_waiting) {
+        const SnackBar next = *m_waiting;
+        m_waiting.reset();
+        showSnackBar(next);
+    }
+}
+
 void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
+    if (m_current && m_currentSpec.keepInView && !bar.keepInView) {
+        m_waiting = bar;
+        return;
+    }
     if (g_recordForTests) shownForTests().append(bar);
     if (!m_host) return;
-    hideCurrentSnackBar();
+    dropCurrent();
     m_currentSpec = bar;
 
     auto* frame = new QFrame(barParent());

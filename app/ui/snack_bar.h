@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include "core/theme/app_theme.h"
 
@@ -29,9 +30,14 @@ struct SnackBar {
     // Custom content in place of the text (the notification banner); the bar takes it.
     std::function<QWidget*()> content;
     QString subtitle;  // a second, smaller line under the text
+    // A message that must be read (a printed receipt whose number the backend lacks): a later
+    // bar that does not keep itself in view waits until this one has gone, instead of
+    // replacing it.
+    bool keepInView = false;
 };
 
-// The application-wide snack-bar host: one bar at a time, a new one replacing the shown one.
+// The application-wide snack-bar host: one bar at a time, a new one replacing the shown one
+// (unless the shown one keeps itself in view: then the newest waits for it).
 // The bar is drawn above every sheet and dialog of the window, placed off the controls of
 // the one in use where it can be.
 class ScaffoldMessenger : public QObject {
@@ -60,6 +66,7 @@ public:
     static void recordForTests(bool on);
 
 private:
+    void dropCurrent();
     QWidget* barParent() const;
     void place();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +74,7 @@ private:
     QPointer<QWidget> m_host;
     QPointer<QFrame> m_current;
     SnackBar m_currentSpec;
+    std::optional<SnackBar> m_waiting;
     bool m_placeSoon = false;
     QTimer m_timer;
 };

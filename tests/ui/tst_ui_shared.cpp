@@ -137,6 +137,50 @@ private Q_SLOTS:
         messenger.hideCurrentSnackBar();
     }
 
+    // A message that must be read is not replaced by an ordinary one that comes while it
+    // shows (a failing reload behind a receipt whose number was lost): that one waits, the
+    // newest of them only, and shows once the first has gone. Two that must be read replace
+    // each other as any two messages do.
+    void keptMessageOutlastsTheNextOne_data() {
+        QTest::addColumn<bool>("nextKept");
+        QTest::newRow("an ordinary message waits") << false;
+        QTest::newRow("another kept message replaces it") << true;
+    }
+    void keptMessageOutlastsTheNextOne() {
+        QFETCH(bool, nextKept);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ScaffoldMessenger messenger(&window);
+        auto shownText = [&messenger] {
+            QFrame* bar = messenger.currentBar();
+            auto* label = bar ? bar->findChild<QLabel*>(QStringLiteral("snackBarText")) : nullptr;
+            return label ? label->text() : QStringLiteral("<none>");
+        };
+        SnackBar kept;
+        kept.text = QStringLiteral("Fiş kesildi: 7001");
+        kept.keepInView = true;
+        kept.durationMs = 300;
+        messenger.showSnackBar(kept);
+        SnackBar older;
+        older.text = QStringLiteral("Veri yüklenemedi: eski");
+        messenger.showSnackBar(older);
+        SnackBar next;
+        next.text = QStringLiteral("Veri yüklenemedi: Bağlantı kurulamadı");
+        next.keepInView = nextKept;
+        messenger.showSnackBar(next);
+        if (nextKept) {
+            QCOMPARE(shownText(), next.text);
+            messenger.hideCurrentSnackBar();
+            return;
+        }
+        QCOMPARE(shownText(), kept.text);
+        QTRY_COMPARE(shownText(), next.text);
+        messenger.hideCurrentSnackBar();
+        QCOMPARE(shownText(), QStringLiteral("<none>"));
+    }
+
     void plainLabelShowsTextAsTyped_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("tags") << QStringLiteral("<b>Bahçe</b> <i>1</i>");

@@ -11,6 +11,7 @@
 #include "await.h"
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
+#include "core/network/api_client.h"
 #include "core/services/locale_service.h"
 #include "data_rows.h"
 #include "devserver/orders_logic.h"
@@ -18,6 +19,7 @@
 #include "features/waiter/presentation/widgets/waiter_product_picker.h"
 #include "features/waiter/presentation/widgets/waiter_table_sheet.h"
 #include "floor_test_helpers.h"
+#include "l10n/app_localizations.h"
 #include "main.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
@@ -800,6 +802,128 @@ private Q_SLOTS:
         QVERIFY(openSheet<WaiterProductPicker>() == picker);
         QCOMPARE(labelText(productCard(picker, 4), QStringLiteral("productQuantityLabel")),
                  button == QLatin1String("remove") ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+
+    // A change the backend made whose answer did not come back as it was sent: the lists are
+    // read again, the waiter is told the change may have been made, and nothing is sent twice.
+    void uncertainChanges_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("answer");  // cut off, lost, or later than the client waits
+        const QString items = QStringLiteral("/orders/<id>/items");
+        const QString line = QStringLiteral("/orders/<id>/items/<item>");
+        const QString orders = QStringLiteral("/orders");
+        QTest::newRow("add, cut") << "add" << QByteArray("POST") << items << "cut";
+        QTest::newRow("add, lost") << "add" << QByteArray("POST") << items << "lose";
+        QTest::newRow("add, late") << "add" << QByteArray("POST") << items << "late";
+        QTest::newRow("quantity, cut") << "quantity" << QByteArray("PUT") << line << "cut";
+        QTest::newRow("quantity, lost") << "quantity" << QByteArray("PUT") << line << "lose";
+        QTest::newRow("remove, cut") << "remove" << QByteArray("DELETE") << line << "cut";
+        QTest::newRow("new order, cut") << "create" << QByteArray("POST") << orders << "cut";
+        QTest::newRow("new order, lost") << "create" << QByteArray("POST") << orders << "lose";
+        QTest::newRow("new order, late") << "create" << QByteArray("POST") << orders << "late";
+    }
+    void uncertainChanges() {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, route);
+        QFETCH(QString, answer);
+        using namespace std::chrono_literals;
+        const auto timeouts = qScopeGuard([] { ApiClient::setTimeouts(30000ms, 30000ms); });
+        auto* screen = open();
+        if (change == QLatin1String("remove")) {
+            // Lower the first line to one unit, so minus removes it.
+            (*f->server.store().find("orders", 1))["items"][0]["quantity"] = 1;
+            testing::await(screen->refresh());
+        }
+        WaiterProductPicker* picker = nullptr;
+        WaiterTableSheet* sheet = nullptr;
+        if (change == QLatin1String("create")) {
+            sheet = tapTable(screen, 3);
+            QVERIFY(sheet);
+        } else {
+            picker = openPicker(screen, 1);
+            QVERIFY(picker);
+            showCategory(picker, 1);
+        }
+        Fault cut = answer == QLatin1String("lose")   ? Fault::lostAnswer()
+                    : answer == QLatin1String("late") ? Fault::lateAnswer(1500)
+                                                      : Fault::malformedBody();
+        cut.times = 1;
+        if (answer == QLatin1String("late")) ApiClient::setTimeouts(2000ms, 400ms);
+        f->server.injectFault(method, route, cut);
+        ScaffoldMessenger::shownForTests().clear();
+        f->server.clearLog();
+        if (change == QLatin1String("create")) {
+            click(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
+        } else if (change == QLatin1String("add")) {
+            click(productCard(picker, 4)->findChild<QToolButton*>(
+                QStringLiteral("productIncreaseButton")));
+        } else {
+            click(inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine"))
+                      .first()
+                      ->findChild<QToolButton*>(change == QLatin1String("remove")
+                                                    ? QStringLiteral("lineDecreaseButton")
+                                                    : QStringLiteral("lineIncreaseButton")));
+        }
+        const QString unknown = AppLocalizations::of(screen)->saveOutcomeUnknown();
+        QTRY_COMPARE(snackTexts(), QStringList{unknown});
+        QTRY_COMPARE(loads(), 1);
+        QTRY_VERIFY(!screen->isLoading());
+        QTest::qWait(100);
+        QCOMPARE(snackTexts(), QStringList{unknown});
+        int sent = 0;
+        for (const auto& request : f->server.requests())
+            if (request.method == method) ++sent;
+        QCOMPARE(sent, 1);
+        if (change == QLatin1String("create")) {
+            // The order was made: its card shows it, and no picker is stacked on a guess.
+            QVERIFY(cardOfTable(screen, 3)->property("hasOpenOrder").toBool());
+            QVERIFY(!openSheet<WaiterProductPicker>());
+        } else {
+            // The picker stays and shows the order as the backend now has it.
+            QCOMPARE(openSheet<WaiterProductPicker>(), picker);
+        }
+    }
+
+    // While its order is made the table shows it and takes no second tap, and the screen
+    // never shows two sheets at once.
+    void tableIsBusyWhileItsOrderIsMade_data() {
+        QTest::addColumn<bool>("otherSheet");
+        QTest::newRow("the same table tapped again") << false;
+        QTest::newRow("another table's sheet opened meanwhile") << true;
+    }
+    void tableIsBusyWhileItsOrderIsMade() {
+        QFETCH(bool, otherSheet);
+        auto* screen = open();
+        Fault slow = Fault::delayed(400);
+        slow.times = 1;
+        f->server.injectFault("POST", QStringLiteral("/orders"), slow);
+        WaiterTableSheet* sheet = tapTable(screen, 3);
+        click(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
+        QTRY_VERIFY(!openSheet<WaiterTableSheet>());
+        TintedCard* card = cardOfTable(screen, 3);
+        QTRY_VERIFY(card->property("busy").toBool());
+        QVERIFY(card->findChild<ProgressCircle*>(QStringLiteral("tableBusyProgress")));
+        QVERIFY(card->findChild<ProgressCircle*>(QStringLiteral("tableBusyProgress"))->isVisible());
+        AppFixture::screenshot(f->root(), QStringLiteral("waiter-table-busy"));
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, card->rect().center());
+        QCoreApplication::processEvents();
+        QVERIFY(!openSheet<WaiterTableSheet>());
+        if (otherSheet) QVERIFY(tapTable(screen, 1));
+        QTRY_VERIFY(!f->server.requests("POST", QStringLiteral("/orders")).isEmpty() &&
+                    f->server.requests("POST", QStringLiteral("/orders")).last().status == 201);
+        QTRY_VERIFY(!screen->isLoading());
+        QTest::qWait(100);
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/orders")).size(), 1);
+        int sheets = 0;
+        for (BottomSheet* open : f->root()->findChildren<BottomSheet*>())
+            if (!open->isClosed()) ++sheets;
+        QCOMPARE(sheets, 1);
+        QCOMPARE(openSheet<WaiterProductPicker>() != nullptr, !otherSheet);
+        QVERIFY(!cardOfTable(screen, 3)->property("busy").toBool());
+        QVERIFY(cardOfTable(screen, 3)->property("hasOpenOrder").toBool());
     }
 
     void billDialog() {

@@ -125,20 +125,32 @@ double readUnitPrice(const Json& object, const char* key) {
     return readUnitPrice(json::member(object, key));
 }
 
-qint64 readQuantity(const Json& line) {
+std::optional<qint64> readableQuantity(const Json& line) {
     const Json* v = json::member(line, OrderItemModel::keyQuantity);
     if (!v) return 1;
-    // Quantities are integers; a whole real (2.0) means the same count. Anything else cannot
-    // be a count and reads like a missing one.
+    // Quantities are integers; a whole real (2.0) and a text of a whole number ("2") mean
+    // the same count, as prices may come as texts too.
+    double d = 0;
     if (v->is_number_unsigned())
         return qint64(
             std::min<quint64>(v->get<quint64>(), quint64(std::numeric_limits<qint64>::max())));
     if (v->is_number_integer()) return v->get<qint64>();
     if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) return qint64(d);
+        d = v->get<double>();
+    } else if (v->is_string()) {
+        const std::optional<double> parsed =
+            parseDecimalText(json::toQString(v->get_ref<const std::string&>()));
+        if (!parsed) return std::nullopt;
+        d = *parsed;
+    } else {
+        return std::nullopt;
     }
-    return 1;
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) return qint64(d);
+    return std::nullopt;
+}
+
+qint64 readQuantity(const Json& line) {
+    return readableQuantity(line).value_or(1);
 }
 
 QString formatMoney(double amount) {

@@ -57,7 +57,11 @@ std::optional<double> parseDecimalText(const QString& text);
 // shown. A value that is not finite is written as Qt writes it ("inf", "nan").
 QString roundedAmountText(double amount, int decimals);
 
-// A line's quantity: 1 when missing.
+// A line's quantity: 1 when missing; a whole number, also written as a real (2.0) or as a
+// text ("2"). Empty when "quantity" holds anything else (a fraction, a word, a list): such a
+// line cannot be counted, and what charges for it (the receipt) must not guess.
+std::optional<qint64> readableQuantity(const Json& line);
+// The same for the screens' counts and totals: a quantity that cannot be read counts 1.
 qint64 readQuantity(const Json& line);
 
 // Money in the restaurant's currency: "₺" and the amount rounded to a whole number, halves

@@ -35,6 +35,18 @@ FiscalReceiptData FiscalReceiptData::fromOrder(const Json& order, const QString&
     return data;
 }
 
+std::optional<FiscalReceiptData> FiscalReceiptData::fromReadableOrder(const Json& order,
+                                                                      const QString& paymentMethod,
+                                                                      double vatRate) {
+    if (!order.is_object()) return std::nullopt;
+    const auto items = order.find("items");
+    if (items == order.end() || !items->is_array()) return std::nullopt;
+    for (const Json& line : *items) {
+        if (!line.is_object() || !readableQuantity(line)) return std::nullopt;
+    }
+    return fromOrder(order, paymentMethod, vatRate);
+}
+
 FiscalResult FiscalResult::ok(const QString& receiptNo) {
     return FiscalResult{true, receiptNo, std::nullopt};
 }

@@ -40,6 +40,12 @@ struct FiscalReceiptData {
 
     static FiscalReceiptData fromOrder(const Json& order, const QString& paymentMethod,
                                        double vatRate);
+    // The same for a bill that is to be charged, or nothing when the order cannot be read as
+    // one: it is no object, its "items" is missing or no list, or a line is no object or has
+    // a quantity that cannot be read. A receipt is never guessed from such an order.
+    static std::optional<FiscalReceiptData> fromReadableOrder(const Json& order,
+                                                              const QString& paymentMethod,
+                                                              double vatRate);
 };
 
 struct FiscalResult {

@@ -742,6 +742,8 @@ private Q_SLOTS:
         QTest::mouseClick(cards[1], Qt::LeftButton);
         auto* modal = f->root()->findChild<OrderDetailModal*>();
         QVERIFY(modal);
+        // The sheet acts once it has read the order.
+        QTRY_VERIFY(!modal->isBusy());
         QCOMPARE(modal->order()["id"], 2);
         QCOMPARE(labelText(modal, QStringLiteral("sheetTitleLabel")), QStringLiteral("Masa 2"));
         const int before = loadsSeen();

@@ -111,6 +111,8 @@ private Q_SLOTS:
         QTest::mouseClick(served, Qt::LeftButton);
         auto* modal = f->root()->findChild<OrderDetailModal*>();
         QVERIFY(modal);
+        // The sheet acts once it has read the order.
+        QTRY_VERIFY(!modal->isBusy());
         shot(QStringLiteral("order-sheet"), language);
         checkInside(modal);
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTcpServer>
@@ -33,12 +34,18 @@ class TestOrderDetailModal : public QObject {
     Json* stored(qint64 id) { return f->server.store().find("orders", id); }
 
     // The sheet for an order as the administrator's home hands it over: the order as the
-    // order list answers it.
-    OrderDetailModal* open(qint64 id) {
-        const Json order = devserver::orderJson(f->server.store(), *stored(id));
+    // order list answers it (or as the list read it earlier), once the sheet has read it.
+    OrderDetailModal* open(qint64 id, std::optional<Json> handedOver = std::nullopt) {
+        const Json order =
+            handedOver.value_or(devserver::orderJson(f->server.store(), *stored(id)));
         modal = OrderDetailModal::open(f->root(), order, [this] { ++updates; });
-        QCoreApplication::processEvents();
+        if (!QTest::qWaitFor([this] { return !modal || !modal->isBusy(); }, 5000))
+            qWarning("the sheet is still reading the order");
         return modal;
+    }
+
+    int orderReads(qint64 id) {
+        return int(f->server.requests("GET", QStringLiteral("/orders/%1").arg(id)).size());
     }
 
     const AppLocalizations* l10n() { return AppLocalizations::of(f->root()); }
@@ -141,7 +148,8 @@ private Q_SLOTS:
         QCOMPARE(labelText(modal, "waiterLabel"), l10n()->waiter());
         QCOMPARE(labelText(modal, "statusPillLabel"), QStringLiteral("on_hold"));
         QVERIFY(modal->findChild<QLabel*>(QStringLiteral("infoIcon")));
-        // Still open: editable, and only the cancel button.
+        // Still open: editable, and only the cancel button, once the order is read.
+        QTRY_VERIFY(!modal->isBusy());
         QCOMPARE(actionButtons(), QStringList{QStringLiteral("cancelOrderButton")});
         QVERIFY(!visible<QPushButton>(modal, QStringLiteral("addProductsButton")).isEmpty());
         QVERIFY(!visible<QPushButton>(modal, QStringLiteral("incrementButton")).isEmpty());
@@ -275,11 +283,13 @@ private Q_SLOTS:
         }
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), fault);
         open(1);
+        const int reads = orderReads(1);
         QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
-        // Not "updated": the sheet stays and shows the order as the backend holds it.
-        QVERIFY(snackTexts().first().startsWith(l10n()->error() + QStringLiteral(": ")));
-        QVERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/1")));
+        // Not "updated": the sheet stays, shows the order as the backend holds it, and says
+        // that the change may have been made.
+        QCOMPARE(snackTexts().first(), l10n()->saveOutcomeUnknown());
+        QCOMPARE(orderReads(1), reads + 1);
         QVERIFY(modal && !modal->sheet()->isClosed());
         QVERIFY(!modal->isBusy());
         QCOMPARE(labelText(modal, "statusPillLabel"), pill);
@@ -324,19 +334,20 @@ private Q_SLOTS:
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/items/<itemId>"),
                               Fault::withStatus(422));
         open(1);
+        const int reads = orderReads(1);
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY(snackTexts().first().startsWith(errorPrefix()));
         QVERIFY(!modal->isBusy());
         QCOMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"2", "2"}));
-        QVERIFY(f->server.requests("GET", QStringLiteral("/orders/1")).isEmpty());
+        QCOMPARE(orderReads(1), reads);
         QCOMPARE(updates, 0);
     }
 
     void refreshWithoutLinesEmptiesTheList() {
+        open(1);
         f->server.injectFault("GET", QStringLiteral("/orders/<id>"),
                               Fault::withStatus(200, Json{{"message", "ok"}}));
-        open(1);
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
         QTRY_VERIFY(modal->findChild<QLabel*>(QStringLiteral("cartEmptyLabel")));
         QCOMPARE(labelText(modal, "cartEmptyLabel"), QStringLiteral("Sepet boş"));
@@ -360,10 +371,11 @@ private Q_SLOTS:
     }
 
     void failedRefreshIsSilent() {
-        f->server.injectFault("GET", QStringLiteral("/orders/<id>"), Fault::withStatus(500));
         open(1);
+        f->server.injectFault("GET", QStringLiteral("/orders/<id>"), Fault::withStatus(500));
+        const int reads = orderReads(1);
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
-        QTRY_VERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/1")));
+        QTRY_COMPARE(orderReads(1), reads + 1);
         QTRY_VERIFY(!modal->isBusy());
         QVERIFY(snackTexts().isEmpty());
         QCOMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"2", "2"}));
@@ -678,10 +690,11 @@ private Q_SLOTS:
         page.contentType = "text/html";
         f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), page);
         open(4);
+        const int reads = orderReads(4);
         closeBillWith(QStringLiteral("cash"));
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY(snackTexts().first().startsWith(l10n()->error() + QStringLiteral(": ")));
-        QVERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/4")));
+        QCOMPARE(orderReads(4), reads + 1);
         verifyBillStillOpen(4);
     }
 
@@ -703,6 +716,35 @@ private Q_SLOTS:
                                    QStringLiteral("Injected fault. (durum 503)"));
         AppFixture::screenshot(f->root(), QStringLiteral("receipt-number-not-recorded"));
         QCOMPARE(updates, 1);
+    }
+
+    // The opener's reload fails right after (the backend is still down): its message waits
+    // until the receipt's has been read.
+    void receiptNumberLossStaysOverAFailingReload() {
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0002")));
+        connect(&f->cashRegister, &devserver::CashRegister::requestReceived, this, [this] {
+            f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"),
+                                  Fault::withStatus(503));
+        });
+        const QString reloadFailed = QStringLiteral("Veri yüklenemedi: Bağlantı kurulamadı");
+        modal = OrderDetailModal::open(
+            f->root(), devserver::orderJson(f->server.store(), *stored(4)), [this, reloadFailed] {
+                ++updates;
+                showErrorSnackBar(f->root(), reloadFailed);
+            });
+        QTRY_VERIFY(!modal->isBusy());
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 0002")});
+        QCOMPARE(updates, 1);
+        auto shownText = [this] {
+            QFrame* bar = ScaffoldMessenger::of(f->root())->currentBar();
+            auto* label = bar ? bar->findChild<QLabel*>(QStringLiteral("snackBarText")) : nullptr;
+            return label ? label->text() : QString();
+        };
+        QTest::qWait(100);
+        QCOMPARE(shownText(), QStringLiteral("Fiş kesildi: 0002"));
+        // Once read, the reload's failure follows.
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(), reloadFailed, 8000);
     }
 
     void dismissedWhileClosing_data() {
@@ -745,16 +787,103 @@ private Q_SLOTS:
         QCOMPARE(updates, 1);
     }
 
+    // A change whose answer comes after the sheet was dismissed: its outcome is told on the
+    // window, and the opener reloads to show the order as it now is.
+    void dismissedDuringAChange_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");  // 0: the route's own, else an injected status
+        QTest::addColumn<bool>("cut");    // the route runs and its answer is cut off
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("status changed") << "startPreparingButton" << 0 << false << "preparing"
+                                        << "Sipariş güncellendi";
+        QTest::newRow("status change refused")
+            << "startPreparingButton" << 422 << false << "pending"
+            << "Hata: Injected fault. (durum 422)";
+        QTest::newRow("status change answer cut")
+            << "startPreparingButton" << 0 << true << "preparing"
+            << "saveOutcomeUnknown";
+        QTest::newRow("line change") << "incrementButton" << 0 << false << "pending"
+                                     << "Sipariş güncellendi";
+        QTest::newRow("line change refused") << "incrementButton" << 500 << false << "pending"
+                                             << "Hata: Injected fault. (durum 500)";
+    }
     void dismissedDuringAChange() {
-        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), Fault::delayed(300));
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        QFETCH(bool, cut);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        if (told == QLatin1String("saveOutcomeUnknown")) told = l10n()->saveOutcomeUnknown();
+        Fault slow = cut ? Fault::malformedBody() : Fault::withStatus(answer);
+        slow.delayMs = 300;
+        const bool line = button == QLatin1String("incrementButton");
+        f->server.injectFault("PUT",
+                              line ? QStringLiteral("/orders/<id>/items/<itemId>")
+                                   : QStringLiteral("/orders/<id>/status"),
+                              slow);
         open(1);
         BottomSheet* sheet = modal->sheet();
-        QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
+        QVERIFY(click(modal, button));
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
         QTRY_VERIFY(!modal);
-        QTRY_COMPARE((*stored(1))["status"], "preparing");
-        QTest::qWait(50);
         QVERIFY(snackTexts().isEmpty());
+        QTRY_COMPARE(snackTexts(), QStringList{told});
+        QCOMPARE(updates, 1);
+        QCOMPARE((*this->stored(1))["status"], stored.toStdString());
+    }
+
+    // The list the sheet was opened from was read before the kitchen moved the order on:
+    // the sheet shows, and acts on, the order as the backend holds it, and the card behind
+    // it is reloaded to agree.
+    void openedFromAStaleCard() {
+        const Json stale = devserver::orderJson(f->server.store(), *stored(1));  // pending
+        (*stored(1))["status"] = "ready";
+        (*stored(1))["items"][0]["quantity"] = 4;
+        open(1, stale);
+        QCOMPARE(labelText(modal, "statusPillLabel"), QStringLiteral("Hazır"));
+        QCOMPARE(actionButtons(), (QStringList{"markServedButton", "cancelOrderButton"}));
+        QCOMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"4", "2"}));
+        QCOMPARE(updates, 1);
+        QVERIFY(click(modal, QStringLiteral("markServedButton")));
+        QTRY_VERIFY(!modal);
+        QCOMPARE((*stored(1))["status"], "served");
+    }
+
+    // Until the order is read the sheet offers nothing to do; a sheet whose order cannot be
+    // read offers a retry instead of acting on the copy it was opened with.
+    void openingReadFails() {
+        Fault down = Fault::withStatus(503);
+        down.times = 1;
+        f->server.injectFault("GET", QStringLiteral("/orders/<id>"), down);
+        open(1);
+        QVERIFY(modal && !modal->isBusy());
+        QVERIFY(actionButtons().isEmpty());
+        QVERIFY(visible<QPushButton>(modal, QStringLiteral("incrementButton")).isEmpty());
+        QVERIFY(visible<QPushButton>(modal, QStringLiteral("addProductsButton")).isEmpty());
+        QVERIFY2(labelText(modal, "orderReadFailureLabel")
+                     .startsWith(QStringLiteral("Veri yüklenemedi: ")),
+                 qPrintable(labelText(modal, "orderReadFailureLabel")));
+        QCOMPARE(labelTexts(modal, "lineNameLabel").size(), 2);
+        AppFixture::screenshot(f->root(), QStringLiteral("order-sheet-unread"));
+        QVERIFY(click(modal, QStringLiteral("retryButton")));
+        QTRY_COMPARE(actionButtons(), (QStringList{"startPreparingButton", "cancelOrderButton"}));
+        QVERIFY(!visible<QPushButton>(modal, QStringLiteral("incrementButton")).isEmpty());
+        QCOMPARE(updates, 0);
+    }
+
+    void busyWhileReading() {
+        Fault slow = Fault::delayed(300);
+        slow.times = 1;
+        f->server.injectFault("GET", QStringLiteral("/orders/<id>"), slow);
+        modal = OrderDetailModal::open(
+            f->root(), devserver::orderJson(f->server.store(), *stored(1)), [this] { ++updates; });
+        QCoreApplication::processEvents();
+        QVERIFY(modal->isBusy());
+        QVERIFY(!visible<QWidget>(modal, QStringLiteral("footerProgress")).isEmpty());
+        QVERIFY(actionButtons().isEmpty());
+        QTRY_VERIFY(!modal->isBusy());
+        QCOMPARE(actionButtons(), (QStringList{"startPreparingButton", "cancelOrderButton"}));
         QCOMPARE(updates, 0);
     }
 };

@@ -39,8 +39,26 @@ enum class Setup {
     reportAnsweredWithPage,
     reportAnswerCut,
 };
+
+// What happened to the order on the backend before the administrator's close.
+enum class Bill {
+    asHanded,
+    lineAddedByAWaiter,
+    closedAnswerWithoutOrder,
+    closedAnswerWithoutOrderUnreadable,
+    quantityUnreadable,
+    quantityAsText,
+    lostCloseReadsClosed,
+    closeAnswerLost,
+    closeAnswerLate,
+    lostCloseReadsClosedWithNumber,
+    lostCloseReadsOpen,
+    retryAlreadyClosed,
+    retryAlreadyClosedWithNumber,
+};
 }  // namespace
 Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Bill)
 
 // The order workflows of the administrator's order sheet, run without a window against the
 // in-process backend and the stand-in cash register: the bill closing with its receipt, and
@@ -289,19 +307,170 @@ private Q_SLOTS:
             QVERIFY(!loggedLines().filter(QStringLiteral("receipt not printed")).isEmpty());
     }
 
-    void receiptListsTheLinesHandedOver() {
+    void receiptListsTheClosedBillNotTheLinesHandedOver() {
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
         Json order = handed(4);
-        order["items"].erase(order["items"].begin());  // Baklava alone, as the sheet shows it
+        order["items"].erase(order["items"].begin());  // a copy that lacks Künefe
         const BillClosing outcome = testing::await(
             closeBill(api(), getIt.get<FiscalService>(), order, QStringLiteral("card")));
         QVERIFY(outcome.numberRecorded);
         QCOMPARE(f->cashRegister.journal().size(), 1);
         const auto receipt = f->cashRegister.journal().first();
-        QCOMPARE(receipt.lines.size(), 1);
-        QCOMPARE(receipt.lines[0].name, QStringLiteral("Baklava"));
-        QCOMPARE(receipt.total, 17550);
+        QCOMPARE(receipt.lines.size(), 2);
+        QCOMPARE(receipt.lines[0].name, QStringLiteral("Künefe"));
+        QCOMPARE(receipt.total, 47550);
         QCOMPARE(receipt.paymentType, 2);
+    }
+
+    // The receipt is the bill as the backend closed it, or nothing.
+    void closedBill_data() {
+        QTest::addColumn<Bill>("bill");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("alreadyClosed");
+        QTest::addColumn<QString>("recordedNo");  // the number the backend held before
+        QTest::addColumn<QStringList>("lines");   // of the printed receipt; none: nothing printed
+        QTest::addColumn<int>("total");           // hundredths
+        QTest::addColumn<QString>("failure");     // what the outcome says went wrong
+        QTest::addColumn<int>("closes");          // close requests the backend received
+        const QStringList asClosed{"2 Künefe", "1 Baklava"};
+        QTest::newRow("as handed over")
+            << Bill::asHanded << true << false << "" << asClosed << 47550 << "" << 2;
+        QTest::newRow("a waiter added a line")
+            << Bill::lineAddedByAWaiter << true << false << ""
+            << QStringList{"2 Künefe", "1 Baklava", "1 Mercimek Çorbası"} << 52050 << "" << 2;
+        QTest::newRow("close answer without the order")
+            << Bill::closedAnswerWithoutOrder << true << false << ""
+            << QStringList{"2 Künefe", "1 Baklava", "1 Mercimek Çorbası"} << 52050 << "" << 2;
+        QTest::newRow("closed bill unreadable")
+            << Bill::closedAnswerWithoutOrderUnreadable << true << false << "" << QStringList{} << 0
+            << "kapatılan hesap okunamadı" << 1;
+        QTest::newRow("a quantity that is no number")
+            << Bill::quantityUnreadable << true << false << "" << QStringList{} << 0
+            << "kapatılan hesap okunamadı" << 1;
+        QTest::newRow("quantity as text")
+            << Bill::quantityAsText << true << false << "" << QStringList{"3 Künefe", "1 Baklava"}
+            << 62550 << "" << 2;
+        QTest::newRow("lost close reads closed")
+            << Bill::lostCloseReadsClosed << true << false << "" << asClosed << 47550 << "" << 2;
+        QTest::newRow("close answer lost, reads closed")
+            << Bill::closeAnswerLost << true << false << "" << asClosed << 47550 << "" << 2;
+        QTest::newRow("close answer late, reads closed")
+            << Bill::closeAnswerLate << true << false << "" << asClosed << 47550 << "" << 2;
+        QTest::newRow("lost close reads closed with a number")
+            << Bill::lostCloseReadsClosedWithNumber << true << true << "0009" << QStringList{} << 0
+            << "" << 1;
+        QTest::newRow("lost close reads open")
+            << Bill::lostCloseReadsOpen << false << false << "" << QStringList{} << 0
+            << describeFailure(json::ShapeError("x")) << 1;
+        QTest::newRow("retry refused, already closed")
+            << Bill::retryAlreadyClosed << true << true << "" << QStringList{} << 0 << "" << 1;
+        QTest::newRow("retry refused, already closed with a number")
+            << Bill::retryAlreadyClosedWithNumber << true << true << "0001" << QStringList{} << 0
+            << "" << 1;
+    }
+    void closedBill() {
+        QFETCH(Bill, bill);
+        QFETCH(bool, closed);
+        QFETCH(bool, alreadyClosed);
+        QFETCH(QString, recordedNo);
+        QFETCH(QStringList, lines);
+        QFETCH(int, total);
+        QFETCH(QString, failure);
+        QFETCH(int, closes);
+        using namespace std::chrono_literals;
+        const auto timeouts = qScopeGuard([] { ApiClient::setTimeouts(30000ms, 30000ms); });
+        if (bill == Bill::closeAnswerLate) ApiClient::setTimeouts(2000ms, 400ms);
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
+        const Json order = handed(4);  // Künefe 2 × 150, Baklava 1 × "175.50", as the sheet read it
+        Json& stored = *this->stored(4);
+        const Json mercimek = *f->server.store().find("products", 1);
+        const Json closedAnswer{{"message", "Bill closed."}};
+        Fault closedOnce = Fault::withStatus(200, closedAnswer);
+        closedOnce.times = 1;
+        switch (bill) {
+            case Bill::asHanded:
+                break;
+            case Bill::lineAddedByAWaiter:
+                devserver::addOrderLine(f->server.store(), stored, mercimek, 1);
+                break;
+            case Bill::closedAnswerWithoutOrder:
+                // A backend that closes the bill and answers without it.
+                devserver::addOrderLine(f->server.store(), stored, mercimek, 1);
+                stored["status"] = "closed";
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), closedOnce);
+                break;
+            case Bill::closedAnswerWithoutOrderUnreadable:
+                stored["status"] = "closed";
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"),
+                                      Fault::withStatus(200, closedAnswer));
+                f->server.injectFault("GET", QStringLiteral("/orders/<id>"), maintenancePage());
+                break;
+            case Bill::quantityUnreadable:
+                stored["items"][0]["quantity"] = "iki";
+                break;
+            case Bill::quantityAsText:
+                stored["items"][0]["quantity"] = "3";
+                break;
+            case Bill::lostCloseReadsClosed:
+            case Bill::lostCloseReadsClosedWithNumber: {
+                // The backend closes the bill, and its answer is lost on the way.
+                Fault cut = Fault::malformedBody();
+                cut.times = 1;
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), cut);
+                // Another terminal printed it meanwhile.
+                if (bill == Bill::lostCloseReadsClosedWithNumber)
+                    stored["fiscal_receipt_no"] = "0009";
+                break;
+            }
+            case Bill::closeAnswerLost:
+            case Bill::closeAnswerLate: {
+                Fault lost =
+                    bill == Bill::closeAnswerLost ? Fault::lostAnswer() : Fault::lateAnswer(1500);
+                lost.times = 1;
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), lost);
+                break;
+            }
+            case Bill::lostCloseReadsOpen:
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"),
+                                      maintenancePage());
+                break;
+            case Bill::retryAlreadyClosed:
+                stored["status"] = "closed";
+                break;
+            case Bill::retryAlreadyClosedWithNumber:
+                stored["status"] = "closed";
+                stored["fiscal_receipt_no"] = "0001";
+                break;
+        }
+
+        const BillClosing outcome = testing::await(
+            closeBill(api(), getIt.get<FiscalService>(), order, QStringLiteral("cash")));
+
+        QCOMPARE(outcome.closed, closed);
+        QCOMPARE(outcome.alreadyClosed, alreadyClosed);
+        QCOMPARE(outcome.recordedReceiptNo.value_or(QString()), recordedNo);
+        QCOMPARE(closeRequests(f->server, 4).size(), closes);
+        QCOMPARE(f->cashRegister.journal().size(), lines.isEmpty() ? 0 : 1);
+        const QString said = !outcome.closed ? outcome.closeFailure
+                                             : outcome.printed.errorMessage.value_or(QString());
+        if (failure.isEmpty())
+            QCOMPARE(said, QString());
+        else
+            QVERIFY2(said.contains(failure), qPrintable(said));
+        if (alreadyClosed) {
+            // Nothing printed and nothing reported: the receipt is the first closing's.
+            QVERIFY(!outcome.printApplied);
+            QCOMPARE(json::string(stored, "fiscal_receipt_no").value_or(QString()), recordedNo);
+        }
+        if (lines.isEmpty()) return;
+        const auto receipt = f->cashRegister.journal().first();
+        QStringList printed;
+        for (const auto& line : receipt.lines)
+            printed << QStringLiteral("%1 %2").arg(line.quantity).arg(line.name);
+        QCOMPARE(printed, lines);
+        QCOMPARE(receipt.total, total);
+        QVERIFY(outcome.numberRecorded);
+        QCOMPARE(stored["fiscal_receipt_no"], "0042");
     }
 
     void withoutFiscalLink() {
@@ -323,17 +492,18 @@ private Q_SLOTS:
         QTest::addColumn<QRgb>("background");
         QTest::addColumn<int>("duration");
         QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("kept");  // not replaced by the reload's message behind it
         QTest::newRow("closed without a receipt")
             << false << false << false << "Sipariş güncellendi"
-            << "" << QRgb(0xFF009688) << 4000 << "";
+            << "" << QRgb(0xFF009688) << 4000 << "" << false;
         QTest::newRow("receipt recorded") << true << true << true << "Fiş kesildi: 0042"
-                                          << "" << QRgb(0xFF009688) << 3000 << "receipt";
+                                          << "" << QRgb(0xFF009688) << 3000 << "receipt" << false;
         QTest::newRow("receipt not recorded")
             << true << true << false << "Fiş kesildi: 0042"
             << "Fiş numarası sisteme kaydedilemedi: Injected fault. (status 503)"
-            << QRgb(0xFF009688) << 6000 << "warning";
+            << QRgb(0xFF009688) << 6000 << "warning" << true;
         QTest::newRow("receipt failed") << true << false << false << "Fiş kesilemedi: KAGIT"
-                                        << "" << QRgb(0xFFD32F2F) << 5000 << "warning";
+                                        << "" << QRgb(0xFFD32F2F) << 5000 << "warning" << true;
     }
     void message() {
         QFETCH(bool, printApplied);
@@ -344,6 +514,7 @@ private Q_SLOTS:
         QFETCH(QRgb, background);
         QFETCH(int, duration);
         QFETCH(QString, icon);
+        QFETCH(bool, kept);
         BillClosing closing;
         closing.closed = true;
         closing.printApplied = printApplied;
@@ -358,6 +529,35 @@ private Q_SLOTS:
         QCOMPARE(bar.background, QColor::fromRgba(background));
         QCOMPARE(bar.durationMs, duration);
         QCOMPARE(bar.icon, icon);
+        QCOMPARE(bar.keepInView, kept);
+    }
+
+    void alreadyClosedMessage_data() {
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("with its number") << "0001"
+                                         << "Hesap zaten kapatılmış; kayıtlı fiş numarası: 0001"
+                                         << "receipt" << false;
+        QTest::newRow("without a number") << ""
+                                          << "Hesap zaten kapatılmış; kayıtlı fiş numarası yok"
+                                          << "warning" << true;
+    }
+    void alreadyClosedMessage() {
+        QFETCH(QString, recorded);
+        QFETCH(QString, text);
+        QFETCH(QString, icon);
+        QFETCH(bool, kept);
+        BillClosing closing;
+        closing.closed = true;
+        closing.alreadyClosed = true;
+        if (!recorded.isEmpty()) closing.recordedReceiptNo = recorded;
+        const std::unique_ptr<AppLocalizations> l10n = lookupAppLocalizations(QStringLiteral("tr"));
+        const SnackBar bar = billClosingMessage(closing, l10n.get());
+        QCOMPARE(bar.text, text);
+        QCOMPARE(bar.icon, icon);
+        QCOMPARE(bar.keepInView, kept);
     }
 
     // ---- the order changes

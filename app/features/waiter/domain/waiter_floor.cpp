@@ -66,7 +66,8 @@ const Json* firstLineOf(const Json& order, const Json& productId) {
 
 qint64 quantityInOrder(const Json& order, const Json& productId) {
     const Json* line = firstLineOf(order, productId);
-    return line ? json::integer(*line, "quantity").value_or(0) : 0;
+    if (!line || !json::member(*line, "quantity")) return 0;
+    return readableQuantity(*line).value_or(0);
 }
 
 double parsePrice(const Json* value) {

@@ -34,8 +34,9 @@ QList<Json> availableProducts(const QList<Json>& products, const Json& categoryI
 // The first line of the order for a product, or null. Further lines of the same product
 // are left alone by the picker.
 const Json* firstLineOf(const Json& order, const Json& productId);
-// The quantity the picker shows for a product: that first line's "quantity", 0 when it has
-// none and when there is no such line.
+// The quantity the picker shows for a product: that first line's "quantity" (a whole
+// number, also as a text), 0 when it has none or one that cannot be read, and when there is
+// no such line.
 qint64 quantityInOrder(const Json& order, const Json& productId);
 
 // A unit price as a real number (numbers unchanged, numeric texts parsed, anything else 0).

@@ -10,7 +10,9 @@
 #include "core/network/api_client.h"
 #include "core/services/fiscal_service.h"
 #include "core/services/fiscal_texts.h"
+#include "core/services/ui_texts.h"
 #include "features/admin/orders/domain/order_changes.h"
+#include "l10n/app_localizations.h"
 
 Q_LOGGING_CATEGORY(lcBillClosing, "davavi.fiscal")
 
@@ -19,6 +21,33 @@ namespace {
 // What a person is told about an answer the program could not read.
 QString unreadableText() {
     return describeFailure(json::ShapeError("the bill closing's answer is not an object"));
+}
+
+// What a person is told about a close whose outcome is not known and which the order shows
+// did not close the bill: the failure as it came, the answer's or its absence.
+QString uncertainText(const std::exception_ptr& failure) {
+    return failure ? describeFailure(failure) : unreadableText();
+}
+
+// A close the backend answered and refused (its status names why); a 401 is no refusal of
+// the bill but the end of the sign-in.
+bool isRefusal(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException& e) {
+        const int status = e.response() ? e.response()->statusCode : 0;
+        return e.type() == ApiException::Type::BadResponse && status >= 400 && status < 500 &&
+               status != 401;
+    } catch (...) {
+    }
+    return false;
+}
+
+// The receipt number the backend holds for an order, if any.
+std::optional<QString> receiptNumberOf(const Json& order) {
+    const std::optional<QString> number = json::string(order, "fiscal_receipt_no");
+    if (!number || number->trimmed().isEmpty()) return std::nullopt;
+    return number;
 }
 
 // The order as the backend holds it now, read again. Null when it cannot be read.
@@ -55,41 +84,80 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     // Bodies are built into locals, and coroutines called apart from their co_await: this
     // compiler destroys a temporary of an awaited call twice.
     const Json closeBody = CashCloseRequest{method, std::nullopt, std::nullopt}.toJson();
-    bool closeUnreadable = false;
+    // The bill as the backend closed it, once known.
+    std::optional<Json> closedBill;
+    bool uncertain = false;
+    std::exception_ptr uncertainFailure;  // none for a 2xx answer that is no object
+    std::optional<QString> refusal;
     try {
         QCoro::Task<ApiResponse> close = api->post(path, closeBody);
         const ApiResponse closeAnswer = co_await std::move(close);
-        closeUnreadable = !closeAnswer.data.is_object();
+        if (!closeAnswer.data.is_object()) {
+            uncertain = true;
+        } else if (const Json* record = json::objectMember(closeAnswer.data, "order")) {
+            closedBill = *record;
+        }
     } catch (...) {
-        // A close the backend took but answered unreadably is checked below like any other
-        // unreadable answer; every other failure means the bill is still open.
-        if (!isUncertainOutcome(std::current_exception())) {
-            outcome.closeFailure = describeFailure(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        if (isUncertainOutcome(failure)) {
+            // Taken, but its answer was lost or cut: the order says what became of it.
+            uncertain = true;
+            uncertainFailure = failure;
+        } else if (isRefusal(failure)) {
+            // A bill another terminal (or an earlier try) closed is refused; the order says
+            // whether that is why.
+            refusal = describeFailure(failure);
+        } else {
+            outcome.closeFailure = describeFailure(failure);
             co_return outcome;
         }
-        closeUnreadable = true;
     }
-    if (closeUnreadable) {
-        // A proxy's page or a cut body says nothing about the bill: the order says.
+    if (uncertain || refusal) {
         QCoro::Task<std::optional<Json>> check = reread(api, orderId);
         const std::optional<Json> now = co_await std::move(check);
         const bool readsClosed = now && json::string(*now, "status") == QStringLiteral("closed");
         qCWarning(lcBillClosing).noquote()
-            << QStringLiteral("order %1: the close was answered unreadably; the order %2")
+            << QStringLiteral("order %1: the close was %2; the order %3")
                    .arg(orderId)
-                   .arg(readsClosed ? QStringLiteral("reads closed")
+                   .arg(refusal ? QStringLiteral("refused") : QStringLiteral("answered unreadably"),
+                        readsClosed ? QStringLiteral("reads closed")
                                     : QStringLiteral("does not read closed"));
         if (!readsClosed) {
-            outcome.closeFailure = unreadableText();
+            outcome.closeFailure = refusal ? *refusal : uncertainText(uncertainFailure);
             co_return outcome;
         }
+        outcome.recordedReceiptNo = receiptNumberOf(*now);
+        if (refusal || outcome.recordedReceiptNo) {
+            // Closed before this closing, and its receipt is the other closing's.
+            outcome.closed = true;
+            outcome.alreadyClosed = true;
+            co_return outcome;
+        }
+        // Closed by this closing, whose answer was lost: its receipt is still to print.
+        closedBill = *now;
     }
     outcome.closed = true;
 
     if (!fiscal || !fiscal->isAvailable() || !fiscal->config().autoPrint) co_return outcome;
     outcome.printApplied = true;
-    const FiscalReceiptData data =
-        FiscalReceiptData::fromOrder(order, method, fiscal->config().kdvRate);
+    const double vatRate = fiscal->config().kdvRate;
+    std::optional<FiscalReceiptData> receipt;
+    if (closedBill) receipt = FiscalReceiptData::fromReadableOrder(*closedBill, method, vatRate);
+    if (!receipt) {
+        // The close's answer carried no bill that can be printed: the backend's bill, read
+        // again, is.
+        QCoro::Task<std::optional<Json>> check = reread(api, orderId);
+        const std::optional<Json> now = co_await std::move(check);
+        if (now) receipt = FiscalReceiptData::fromReadableOrder(*now, method, vatRate);
+    }
+    if (!receipt) {
+        outcome.printed = FiscalResult::error(ui_texts::current().closedBillUnreadable());
+        qCWarning(lcBillClosing).noquote()
+            << QStringLiteral("order %1: receipt not printed: the closed bill cannot be read")
+                   .arg(orderId);
+        co_return outcome;
+    }
+    const FiscalReceiptData& data = *receipt;
     try {
         QCoro::Task<FiscalResult> print = fiscal->printReceipt(data);
         outcome.printed = co_await std::move(print);

@@ -7,7 +7,19 @@
 SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* l10n) {
     const ColourRoles& colours = AppTheme::colours();
     SnackBar bar;
-    if (!closing.printApplied) {
+    if (closing.alreadyClosed) {
+        // Nothing printed here: the receipt is the closing's that was first.
+        if (closing.recordedReceiptNo) {
+            bar.text = l10n->billAlreadyClosedWithReceipt(*closing.recordedReceiptNo);
+            bar.icon = QStringLiteral("receipt");
+        } else {
+            bar.text = l10n->billAlreadyClosedNoReceipt();
+            bar.icon = QStringLiteral("warning");
+            bar.keepInView = true;
+        }
+        bar.background = colours.billTeal;
+        bar.durationMs = 6000;
+    } else if (!closing.printApplied) {
         bar.text = l10n->orderUpdated();
         bar.background = colours.billTeal;
     } else if (closing.printed.success) {
@@ -22,6 +34,7 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
             bar.subtitle =
                 l10n->receiptNumberNotRecorded() + QStringLiteral(": ") + closing.reportFailure;
             bar.durationMs = 6000;
+            bar.keepInView = true;
         }
     } else {
         bar.text =
@@ -29,6 +42,8 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
         bar.icon = QStringLiteral("warning");
         bar.background = colours.receiptFailure;
         bar.durationMs = 5000;
+        // A receipt still to be made at the register is not hidden by the reload behind it.
+        bar.keepInView = true;
     }
     return bar;
 }

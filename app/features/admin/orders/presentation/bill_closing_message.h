@@ -6,6 +6,8 @@ class AppLocalizations;
 struct BillClosing;
 
 // The one message that tells how a closed bill ended: closed without a receipt, the
-// receipt's number (and whether the backend recorded it), or why no receipt was printed.
+// receipt's number (and whether the backend recorded it), why no receipt was printed, or
+// that the bill was already closed (and the number recorded for it). A message about a
+// receipt that is missing or unrecorded stays in view over the opener's reload.
 // The receipt texts are the cash desk's, in Turkish whatever the interface language.
 SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* l10n);

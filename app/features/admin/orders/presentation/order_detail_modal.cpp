@@ -35,6 +35,7 @@
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
+#include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/widgets.h"
@@ -65,9 +66,12 @@ OrderDetailModal::OrderDetailModal(Json order, std::function<void()> onUpdated, 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    // Busy until the order is read: the copy handed over shows meanwhile, without actions.
+    _isLoading = true;
     _rebuild();
     // The menu for the picker is fetched once, as the sheet opens, without holding it up.
     _loadProducts();
+    _readOrder();
 }
 
 OrderDetailModal::~OrderDetailModal() = default;
@@ -107,7 +111,9 @@ QString OrderDetailModal::_status() const {
 }
 
 bool OrderDetailModal::_isEditable() const {
-    return isOpenStatus(_status());
+    // An order that could not be read is not changed from an old copy: a quantity sent is
+    // the line's new total, a status the next step of what the copy says.
+    return isOpenStatus(_status()) && !_readFailure;
 }
 
 qint64 OrderDetailModal::_orderId() const {
@@ -285,13 +291,24 @@ QWidget* OrderDetailModal::_buildFooter() {
     ordersheet::FooterActions actions;
     actions.changeTo = [this](const QString& status) { _updateStatus(status); };
     actions.closeBill = [this] { _showPaymentMethodDialog(); };
+    if (_readFailure) {
+        actions.readFailure = AppLocalizations::of(this)->dataLoadFailed(*_readFailure);
+        actions.retry = [this] {
+            _readFailure.reset();
+            _isLoading = true;
+            _rebuild();
+            _readOrder();
+        };
+    }
     return ordersheet::footer(_status(), linesTotal(_items), _isLoading, std::move(actions), this);
 }
 
 qint64 OrderDetailModal::_getItemQtyForProduct(qint64 productId) const {
     for (const Json& line : _items) {
-        if (json::integer(line, "product_id") == productId)
-            return json::integer(line, "quantity").value_or(0);
+        if (json::integer(line, "product_id") != productId) continue;
+        // A line without a quantity gives its product the plain look.
+        if (!json::member(line, "quantity")) return 0;
+        return readableQuantity(line).value_or(0);
     }
     return 0;
 }
@@ -307,21 +324,17 @@ QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
     QPointer<OrderDetailModal> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const qint64 orderId = _orderId();
-    auto answer = std::make_shared<orderchanges::Answer>(orderchanges::Answer::read);
-    const Request send = [api, orderId, status, answer]() -> QCoro::Task<void> {
+    const Request send = [api, orderId, status]() -> QCoro::Task<void> {
         QCoro::Task<orderchanges::Answer> change = orderchanges::updateStatus(api, orderId, status);
-        *answer = co_await std::move(change);
+        const orderchanges::Answer answer = co_await std::move(change);
+        // A 2xx answer that says nothing about the change is as uncertain as a lost one.
+        if (answer == orderchanges::Answer::unreadable)
+            throw ApiException(ApiException::Type::UncertainOutcome,
+                               QStringLiteral("the status change's answer is not an object"));
     };
     QCoro::Task<bool> sending = _sendChange(send);
     const bool done = co_await std::move(sending);
     if (!self || !done) co_return;
-    if (*answer == orderchanges::Answer::unreadable) {
-        const QString failure =
-            describeFailure(json::ShapeError("the status change's answer is not an object"));
-        QCoro::Task<void> confirming = self->_confirmStatus(failure);
-        co_await std::move(confirming);
-        co_return;
-    }
     const QString message = AppLocalizations::of(self)->orderUpdated();
     self->_closeSheet();
     self->_runOnUpdated();
@@ -332,9 +345,10 @@ QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
     }
 }
 
-QCoro::Task<void> OrderDetailModal::_confirmStatus(QString failure) {
-    // A 2xx answer that cannot be read says nothing about the change: the sheet shows the
-    // order as the backend holds it and tells that the answer was not understood.
+QCoro::Task<void> OrderDetailModal::_showAfterUncertain() {
+    // An answer that was lost or cannot be read says nothing about the change: the sheet
+    // shows the order as the backend holds it and tells that the change may have been made,
+    // so that it is not made twice.
     QPointer<OrderDetailModal> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const qint64 orderId = _orderId();
@@ -359,7 +373,7 @@ QCoro::Task<void> OrderDetailModal::_confirmStatus(QString failure) {
     }
     self->_isLoading = false;
     self->_rebuild();
-    self->_showError(failure);
+    save_outcome::showUncertain(self);
     self->_runOnUpdated();
 }
 
@@ -397,13 +411,18 @@ QCoro::Task<void> OrderDetailModal::_refreshOrder() {
     QPointer<OrderDetailModal> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const qint64 orderId = _orderId();
+    const std::function<void()> onUpdated = m_onUpdated;
     std::optional<Json> answer;
     try {
         QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
         answer = co_await std::move(fetch);
     } catch (...) {
     }
-    if (!self || !self->_isShown()) co_return;
+    if (!self || !self->_isShown()) {
+        // Dismissed after the change went through: the opener still shows it.
+        if (onUpdated) onUpdated();
+        co_return;
+    }
     if (!answer) {
         // A failed refresh after a successful change says nothing; the lines stay.
         self->_setBusy(false);
@@ -422,6 +441,65 @@ QCoro::Task<void> OrderDetailModal::_refreshOrder() {
     self->_isLoading = false;
     self->_rebuild();
     self->_runOnUpdated();
+}
+
+QCoro::Task<void> OrderDetailModal::_readOrder() {
+    QPointer<OrderDetailModal> self(this);
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const qint64 orderId = _orderId();
+    std::optional<Json> record;
+    Json items;
+    QString failure;
+    try {
+        QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
+        const Json answer = co_await std::move(fetch);
+        items = orderLinesFrom(answer);
+        record = orderchanges::orderRecordFrom(answer);
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+        debugPrint(QStringLiteral("Failed to read the order: ") + failure);
+    }
+    if (!self || !self->_isShown()) co_return;
+    self->_isLoading = false;
+    if (!record) {
+        self->_readFailure = failure;
+        self->_rebuild();
+        co_return;
+    }
+    self->_readFailure.reset();
+    const bool changed = self->_takeOrder(*record, std::move(items));
+    self->_rebuild();
+    if (changed) self->_runOnUpdated();
+}
+
+namespace {
+
+// What the sheet shows of a line: a copy from a list and the order read again may differ in
+// fields the sheet does not show.
+Json shownLines(const Json& lines) {
+    Json shown = Json::array();
+    for (const Json& line : lines) {
+        const OrderItemModel item(line);
+        shown.push_back(Json{{"id", item.id().value_or(-1)},
+                             {"product_id", item.productId().value_or(-1)},
+                             {"quantity", item.quantity()},
+                             {"unit_price", item.unitPrice()}});
+    }
+    return shown;
+}
+
+}  // namespace
+
+bool OrderDetailModal::_takeOrder(const Json& record, Json items) {
+    const QString statusBefore = _status();
+    const Json linesBefore = shownLines(_items);
+    // The order's own fields replace the copy's; those the answer leaves out stay.
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        if (!it->is_null()) m_order[it.key()] = it.value();
+    }
+    _items = std::move(items);
+    m_order["items"] = _items;
+    return _status() != statusBefore || shownLines(_items) != linesBefore;
 }
 
 QCoro::Task<void> OrderDetailModal::_loadProducts() {
@@ -465,6 +543,10 @@ QCoro::Task<void> OrderDetailModal::_addProduct(Json product) {
 
 QCoro::Task<bool> OrderDetailModal::_sendChange(Request send) {
     QPointer<OrderDetailModal> self(this);
+    // Copied now: the sheet may be dismissed (and gone) before the answer comes, and its
+    // outcome is still told and its opener still reloads.
+    const QPointer<QWidget> host = m_window ? m_window.data() : window();
+    const std::function<void()> onUpdated = m_onUpdated;
     _setBusy(true);
     std::exception_ptr failure;
     try {
@@ -472,10 +554,27 @@ QCoro::Task<bool> OrderDetailModal::_sendChange(Request send) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !self->_isShown()) co_return false;
+    if (!self || !self->_isShown()) {
+        if (host) {
+            const AppLocalizations* l10n = AppLocalizations::of(host);
+            if (!failure) {
+                SnackBar bar;
+                bar.text = l10n->orderUpdated();
+                showSnackBar(host, bar);
+            } else if (isUncertainOutcome(failure)) {
+                save_outcome::showUncertain(host);
+            } else {
+                showErrorSnackBar(host,
+                                  l10n->error() + QStringLiteral(": ") + describeFailure(failure));
+            }
+        }
+        if (onUpdated) onUpdated();
+        co_return false;
+    }
     if (failure && isUncertainOutcome(failure)) {
-        // Taken but answered unreadably: the order as the backend now holds it is shown.
-        QCoro::Task<void> confirming = self->_confirmStatus(describeFailure(failure));
+        // Taken, but its answer was lost or cut: the order as the backend now holds it is
+        // shown.
+        QCoro::Task<void> confirming = self->_showAfterUncertain();
         co_await std::move(confirming);
         co_return false;
     }
@@ -510,14 +609,13 @@ QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
         getIt.isRegistered<FiscalService>() ? getIt.get<FiscalService>() : nullptr;
     const QPointer<QWidget> host = m_window ? m_window.data() : window();
     const std::function<void()> onUpdated = m_onUpdated;
-    // The receipt lists the lines as the sheet shows them after its last refresh, which is
-    // what the backend holds, not the lines the order had when the sheet opened.
-    Json receiptOrder = m_order;
-    receiptOrder["items"] = _items;
+    // The receipt lists the bill as the backend closes it, not the lines shown here: someone
+    // else may have changed the order since the sheet read it.
+    const Json order = m_order;
 
     // Called apart from its co_await: this compiler destroys a temporary of an awaited call
     // twice.
-    QCoro::Task<BillClosing> closingTask = closeBill(api, fiscal, receiptOrder, method);
+    QCoro::Task<BillClosing> closingTask = closeBill(api, fiscal, order, method);
     const BillClosing closing = co_await std::move(closingTask);
 
     if (!closing.closed) {
@@ -525,13 +623,16 @@ QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
         if (self && self->_isShown()) {
             self->_setBusy(false);
             self->_showError(closing.closeFailure);
-        } else if (host) {
-            showErrorSnackBar(host, AppLocalizations::of(host)->error() + QStringLiteral(": ") +
-                                        closing.closeFailure);
+        } else {
+            if (host)
+                showErrorSnackBar(host, AppLocalizations::of(host)->error() + QStringLiteral(": ") +
+                                            closing.closeFailure);
+            if (onUpdated) onUpdated();
         }
         co_return;
     }
     if (self && self->_isShown()) self->_closeSheet();
-    if (onUpdated) onUpdated();
+    // Told before the opener reloads, so that a failing reload cannot hide it.
     if (host) showSnackBar(host, billClosingMessage(closing, AppLocalizations::of(host)));
+    if (onUpdated) onUpdated();
 }

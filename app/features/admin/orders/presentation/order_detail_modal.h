@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/json/json.h"
 #include "ui/bottom_sheet.h"
@@ -21,10 +22,15 @@ class QVBoxLayout;
 // bill with an optional fiscal receipt. Every change goes to the backend at once; after
 // each successful one the sheet runs onUpdated so that its opener reloads.
 //
-// The sheet may be dismissed at any moment. A request already sent still completes. A bill
-// closing goes on to its print and the report of the receipt's number, and its outcome is
-// told on the window's messages and reloads the opener even when the sheet is gone; of the
-// other changes nothing more happens on screen.
+// The order handed over comes from a list that may be out of date (the kitchen moves
+// orders on meanwhile): the sheet reads the order as it opens and acts on what it read. Its
+// actions wait for that read; when it fails the sheet offers a retry instead of acting on
+// the old copy. When the order read differs from the copy, the opener reloads, so that the
+// card behind the sheet agrees with it.
+//
+// The sheet may be dismissed at any moment. A request already sent still completes, its
+// outcome is told on the window's messages and the opener reloads; a bill closing also goes
+// on to its print and the report of the receipt's number.
 class OrderDetailModal : public QWidget {
     Q_OBJECT
 public:
@@ -68,8 +74,12 @@ private:
     // is shown. True when the change went through and the sheet is still shown.
     using Request = std::function<QCoro::Task<void>()>;
     QCoro::Task<bool> _sendChange(Request send);
+    QCoro::Task<void> _readOrder();
+    // Takes the order as the backend sent it; true when its status or lines differ from
+    // what the sheet showed.
+    bool _takeOrder(const Json& record, Json items);
     QCoro::Task<void> _updateStatus(QString status);
-    QCoro::Task<void> _confirmStatus(QString failure);
+    QCoro::Task<void> _showAfterUncertain();
     QCoro::Task<void> _incrementItem(Json line, qint64 quantity);
     QCoro::Task<void> _decrementItem(Json line, qint64 quantity);
     QCoro::Task<void> _refreshOrder();
@@ -89,6 +99,9 @@ private:
     std::function<void()> m_onUpdated;
     std::shared_ptr<ApiClient> _apiClient;
     bool _isLoading = false;
+    // Why the order could not be read as the sheet opened; the sheet then offers a retry in
+    // place of its actions.
+    std::optional<QString> _readFailure;
     Json _items = Json::array();
     Json _categories = Json::array();
     Json _products = Json::array();

@@ -176,6 +176,20 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
         column->addWidget(progress, 0, Qt::AlignHCenter);
         return footer;
     }
+    if (actions.readFailure) {
+        // The order as it now is was not read: nothing is done from the old copy.
+        auto* failure = ui::label(*actions.readFailure, footer, 14, 400, roles.danger,
+                                  QStringLiteral("orderReadFailureLabel"));
+        failure->setWordWrap(true);
+        column->addWidget(failure);
+        auto* retry =
+            filledButton(l10n->retry(), roles.accent, QStringLiteral("retryButton"), footer);
+        QObject::connect(retry, &QPushButton::clicked, footer, [again = actions.retry] {
+            if (again) again();
+        });
+        column->addWidget(retry);
+        return footer;
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);

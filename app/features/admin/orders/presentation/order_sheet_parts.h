@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "core/json/json.h"
 
@@ -34,6 +35,9 @@ QWidget* emptyBasket(QWidget* parent);
 struct FooterActions {
     std::function<void(const QString& status)> changeTo;
     std::function<void()> closeBill;
+    // When set, the order could not be read: this text and a retry stand in for the actions.
+    std::optional<QString> readFailure;
+    std::function<void()> retry;
 };
 
 // The order's total and, by its status, the actions; a progress indicator while busy.

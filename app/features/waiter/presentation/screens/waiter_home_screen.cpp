@@ -393,6 +393,7 @@ QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
     QLabel* icon =
         icons::label(QStringLiteral("table_restaurant"), 40,
                      order ? AppTheme::colours().success : AppTheme::colours().mutedText, card);
+    icon->setObjectName(QStringLiteral("tableIcon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new PlainLabel(floorTableTitle(&table), card);
     title->setObjectName(QStringLiteral("tableTitleLabel"));
@@ -416,11 +417,18 @@ QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
         state->setText(l10n->emptyTable());
     }
     column->addStretch(1);
+    if (id && id->is_number_integer() && _creatingOrderFor == id->get<qint64>())
+        _showTableBusy(card, true);
 
     // The sheet opens with the table and its order as they are at the tap.
     const Json tableCopy = table;
-    connect(card, &TintedCard::clicked, this,
-            [this, tableCopy, order] { _showTableBottomSheet(tableCopy, order); });
+    connect(card, &TintedCard::clicked, this, [this, tableCopy, order] {
+        // A table whose order is being made has no sheet yet: a second tap would offer to
+        // make another.
+        const std::optional<qint64> tableId = json::integer(tableCopy, "id");
+        if (_creatingOrderFor && tableId == _creatingOrderFor) return;
+        _showTableBottomSheet(tableCopy, order);
+    });
     return card;
 }
 
@@ -460,7 +468,39 @@ QWidget* WaiterHomeScreen::_buildOrderStatusBadge(const QString& status) {
     return pill;
 }
 
+void WaiterHomeScreen::_showTableBusy(QWidget* card, bool busy) {
+    if (!card || card->property("busy").toBool() == busy) return;
+    card->setProperty("busy", busy);
+    card->setCursor(busy ? Qt::BusyCursor : Qt::PointingHandCursor);
+    auto* icon = card->findChild<QLabel*>(QStringLiteral("tableIcon"));
+    auto* column = qobject_cast<QVBoxLayout*>(card->layout());
+    if (!icon || !column) return;
+    // While its order is made the table shows a progress indicator in place of its icon.
+    if (busy) {
+        auto* progress = new ProgressCircle(card, 40);
+        progress->setObjectName(QStringLiteral("tableBusyProgress"));
+        column->insertWidget(column->indexOf(icon), progress, 0, Qt::AlignHCenter);
+        icon->hide();
+    } else {
+        delete card->findChild<ProgressCircle*>(QStringLiteral("tableBusyProgress"));
+        icon->show();
+    }
+}
+
+QWidget* WaiterHomeScreen::_tableCard(qint64 tableId) const {
+    for (QWidget* card : findChildren<QWidget*>(QStringLiteral("tableCard")))
+        if (card->property("tableId").toLongLong() == tableId) return card;
+    return nullptr;
+}
+
+bool WaiterHomeScreen::_isSheetOpen() const {
+    if (!m_sheet) return false;
+    auto* sheet = qobject_cast<BottomSheet*>(m_sheet.data());
+    return sheet && !sheet->isClosed();
+}
+
 void WaiterHomeScreen::_showTableBottomSheet(Json table, std::optional<Json> order) {
+    if (_isSheetOpen()) return;
     // The sheet has closed before any of these runs; the screen may be gone by then.
     const QPointer<WaiterHomeScreen> self(this);
     WaiterTableSheetActions actions;
@@ -478,14 +518,18 @@ void WaiterHomeScreen::_showTableBottomSheet(Json table, std::optional<Json> ord
     options.initialSize = 0.55;
     options.draggable = true;
     options.snapSizes = {0.35, 0.55, 0.9};
-    BottomSheet::show(this, content, options);
+    m_sheet = BottomSheet::show(this, content, options);
 }
 
 QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
+    // One order at a time: the table's card is busy until this one is made.
+    if (_creatingOrderFor) co_return;
     QPointer<WaiterHomeScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     Json body = Json::object();
     body["table_id"] = tableId;
+    _creatingOrderFor = tableId;
+    _showTableBusy(_tableCard(tableId), true);
     ApiResponse response;
     std::optional<QString> failure;
     bool uncertain = false;
@@ -496,18 +540,25 @@ QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
         uncertain = isUncertainOutcome(e);
     }
     if (!self) co_return;
+    // The reload that follows shows the table as the backend now has it.
+    _creatingOrderFor.reset();
     if (uncertain) {
-        // The order may have changed all the same: the lists show what the backend holds.
+        // The order may have been made all the same: the lists show what the backend holds,
+        // and its table's card leads to it, so that a second one is not made.
         save_outcome::showUncertain(this);
         co_await _loadData();
         co_return;
     }
     if (failure) {
+        _showTableBusy(_tableCard(tableId), false);
         showPlainSnackBar(this, AppLocalizations::of(this)->couldNotCreateOrder(*failure));
         co_return;
     }
     // Only a created order leads on; another success (an accepted request) ends here.
-    if (response.statusCode != 200 && response.statusCode != 201) co_return;
+    if (response.statusCode != 200 && response.statusCode != 201) {
+        _showTableBusy(_tableCard(tableId), false);
+        co_return;
+    }
     co_await _loadData();
     if (!self) co_return;
     const Json* order = json::member(response.data, "order");
@@ -522,6 +573,9 @@ QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
 void WaiterHomeScreen::_showProductSelectionModal(Json order) {
     const std::optional<qint64> id = json::integer(order, "id");
     if (!id) return;
+    // Never a second sheet over the first: one opened meanwhile (another table's) stays,
+    // and the new order waits on its card.
+    if (_isSheetOpen()) return;
     // The picker reads the lists as they are after each reload, and its changes are the
     // screen's; the screen may go while the picker is still open.
     const QPointer<WaiterHomeScreen> self(this);
@@ -547,7 +601,7 @@ void WaiterHomeScreen::_showProductSelectionModal(Json order) {
     options.initialSize = 0.85;
     options.draggable = true;
     options.snapSizes = {0.5, 0.85, 0.95};
-    BottomSheet::show(this, content, options);
+    m_sheet = BottomSheet::show(this, content, options);
 }
 
 QCoro::Task<void> WaiterHomeScreen::_addItemToOrder(qint64 orderId, qint64 productId) {

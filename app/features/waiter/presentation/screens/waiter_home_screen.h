@@ -62,6 +62,9 @@ private:
     QWidget* _buildTableCard(const Json& table, QWidget* parent);
     QWidget* _buildOrderStatusBadge(const QString& status);
     void _chooseCategory(std::optional<Json> categoryId);
+    bool _isSheetOpen() const;
+    void _showTableBusy(QWidget* card, bool busy);
+    QWidget* _tableCard(qint64 tableId) const;
 
     void _showTableBottomSheet(Json table, std::optional<Json> order);
     QCoro::Task<void> _createOrder(qint64 tableId);
@@ -80,6 +83,10 @@ private:
     QList<Json> _tableCategories;
     std::optional<Json> _selectedCategoryId;
     bool _isLoading = true;
+    // The table whose order is being made: its card shows it and takes no tap meanwhile.
+    std::optional<qint64> _creatingOrderFor;
+    // The sheet the screen shows (the table sheet or the picker): one at a time.
+    QPointer<QWidget> m_sheet;
     std::optional<QString> _error;
 
     RefreshLogoutBar m_bar;
