@@ -6,7 +6,8 @@
 
 // A card that opens something: a click on it (not on a button inside it) or Enter or Space
 // while the keyboard is on it reports `tapped()`. Tab reaches it, and the focus ring shows
-// where the keyboard is.
+// where the keyboard is. A screen reader says the card's title and state: the texts shown on it,
+// or its accessible name where one is set.
 //
 //   auto* card = new TapCard(column);
 //   connect(card, &TapCard::tapped, this, [this, id] { open(id); });

@@ -19,6 +19,7 @@
 #include "features/admin/translations/presentation/language_card.h"
 #include "features/admin/widgets/collapsing_header.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
@@ -233,6 +234,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* clear = new QToolButton(fieldBox);
     clear->setObjectName(QStringLiteral("clearButton"));
     clear->setAutoRaise(true);
+    ui::setActionText(clear, &AppLocalizations::clearSearch);
     clear->setIcon(icons::icon(QStringLiteral("clear"), styling::theme().colours.mutedText, 20));
     clear->hide();
     fieldRow->addWidget(clear);
