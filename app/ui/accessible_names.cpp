@@ -1,6 +1,7 @@
 #include "ui/accessible_names.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -168,7 +169,7 @@ private:
 bool isField(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-           qobject_cast<const QTextEdit*>(w);
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSlider*>(w);
 }
 
 bool hasBuddyLabel(const QWidget* field) {
@@ -205,13 +206,16 @@ public:
     }
 };
 
+// A label that shows a text, or will once its screen sets its texts; not a picture.
+bool isTextLabel(const QLabel* label) {
+    return label && label->pixmap().isNull() && !label->movie();
+}
+
 // The first label with a text in `layout`, depth first.
 QLabel* firstLabelIn(QLayout* layout) {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
-        if (auto* label = qobject_cast<QLabel*>(item->widget());
-            label && !label->text().trimmed().isEmpty())
-            return label;
+        if (auto* label = qobject_cast<QLabel*>(item->widget()); isTextLabel(label)) return label;
         if (item->layout())
             if (QLabel* inner = firstLabelIn(item->layout())) return inner;
     }
@@ -222,7 +226,7 @@ QLabel* labelOf(QLayoutItem* item) {
     if (!item) return nullptr;
     if (item->layout()) return firstLabelIn(item->layout());
     auto* label = qobject_cast<QLabel*>(item->widget());
-    return label && !label->text().trimmed().isEmpty() ? label : nullptr;
+    return isTextLabel(label) ? label : nullptr;
 }
 
 // A control that would be silent: a field, or a button without a text, with no name.
@@ -241,7 +245,10 @@ void nameFieldsIn(QLayout* layout) {
         QLayoutItem* item = layout->itemAt(i);
         if (item->spacerItem()) continue;
         QWidget* w = item->widget();
-        if (w && needsName(w)) {
+        if (w && needsName(w) && !isField(w) && !shownTexts(w).isEmpty()) {
+            // A button that lays out its own texts says them.
+            w->setAccessibleName(shownTexts(w));
+        } else if (w && needsName(w)) {
             QLabel* label = labelOf(previous);
             if (!label && !isField(w)) {
                 int next = i + 1;
@@ -250,7 +257,7 @@ void nameFieldsIn(QLayout* layout) {
             }
             if (label && !label->buddy() && label->parentWidget() == w->parentWidget())
                 label->setBuddy(w);
-            else if (label)
+            else if (label && !label->text().isEmpty())
                 w->setAccessibleName(label->text());
         }
         previous = item;

@@ -3,6 +3,8 @@
 // what it shows, a bottom-bar destination as a selectable page tab).
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -56,6 +58,11 @@ QStringList unnamedControls(QWidget* window) {
     all.prepend(window);
     for (QWidget* w : all) {
         if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()) continue;
+        // A scroll area is the pane the keyboard scrolls, not a control; a spin box's own
+        // line is read as the box.
+        if (qobject_cast<QAbstractScrollArea*>(w) ||
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue;
         QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
         if (reading && !reading->text(QAccessible::Name).trimmed().isEmpty()) continue;
         unnamed << testing::describe(w);
@@ -225,6 +232,124 @@ private Q_SLOTS:
         const QStringList unnamed = unnamedControls(root);
         QVERIFY2(unnamed.isEmpty(),
                  qPrintable(QStringLiteral("unnamed: ") + unnamed.join(QStringLiteral("; "))));
+    }
+
+    // The bottom bar's destinations are tabs, the one shown selected; not check boxes.
+    void bottomBarDestinationsArePageTabs_data() {
+        QTest::addColumn<Open>("open");
+        QTest::addColumn<QStringList>("destinations");
+        QTest::newRow("admin home") << adminTab(0)
+                                    << QStringList{"dashboardNavButton", "tablesNavButton",
+                                                   "ordersNavButton", "settingsNavButton"};
+        QTest::newRow("editor home")
+            << editorTab(0) << QStringList{"categoriesNavButton", "productsNavButton"};
+    }
+    void bottomBarDestinationsArePageTabs() {
+        QFETCH(Open, open);
+        QFETCH(QStringList, destinations);
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(open(*f));
+        settle(f->root());
+        QList<QToolButton*> tabs;
+        for (const QString& name : destinations) {
+            auto* tab = testing::visibleOne<QToolButton>(f->root(), name);
+            QVERIFY2(tab, qPrintable(name));
+            tabs << tab;
+        }
+        for (int shown = int(tabs.size()) - 1; shown >= 0; --shown) {
+            QTest::mouseClick(tabs[shown], Qt::LeftButton);
+            QCoreApplication::processEvents();
+            for (int i = 0; i < tabs.size(); ++i) {
+                QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(tabs[i]);
+                QVERIFY(reading);
+                QCOMPARE(reading->role(), QAccessible::PageTab);
+                QCOMPARE(reading->text(QAccessible::Name), tabs[i]->text());
+                QCOMPARE(bool(reading->state().selected), i == shown);
+                QVERIFY(!reading->state().checkable);
+            }
+        }
+        // Pressed by an assistive technology, a tab shows its destination.
+        QAccessibleInterface* last = QAccessible::queryAccessibleInterface(tabs.last());
+        QVERIFY(last->actionInterface());
+        last->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+        QVERIFY(last->state().selected);
+        QVERIFY(!QAccessible::queryAccessibleInterface(tabs.first())->state().selected);
+    }
+
+    // A card says its title and its state, and pressing it opens what a tap opens.
+    void aCardSaysItsTitleAndState() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(adminTab(2)(*f));
+        settle(f->root());
+        QWidget* card = testing::visibleOne<QWidget>(f->root(), QStringLiteral("orderCard"));
+        QVERIFY(card);
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(card);
+        QCOMPARE(reading->role(), QAccessible::Button);
+        const QString name = reading->text(QAccessible::Name);
+        for (const char* part : {"orderCardTitle", "orderCardStatus", "orderCardTotal"}) {
+            const QString shown = testing::shownText(card, QString::fromLatin1(part));
+            QVERIFY2(shown != QLatin1String("<none>") && name.contains(shown),
+                     qPrintable(name + QStringLiteral(" / ") + QLatin1String(part)));
+        }
+        QVERIFY(reading->actionInterface());
+        reading->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(Overlay::top(f->root()));
+    }
+
+    // The names of the kit's icon-only controls follow a change of language.
+    void namesFollowTheLanguage_data() {
+        QTest::addColumn<Open>("open");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Text>("text");
+        QTest::newRow("admin refresh")
+            << adminTab(0) << "refreshButton" << Text(&AppLocalizations::refresh);
+        QTest::newRow("admin sign-out")
+            << adminTab(0) << "logoutButton" << Text(&AppLocalizations::logout);
+        QTest::newRow("waiter refresh") << route(QStringLiteral("waiter"), "/waiter")
+                                        << "refreshButton" << Text(&AppLocalizations::refresh);
+        QTest::newRow("kitchen sign-out") << route(QStringLiteral("kitchen"), "/kitchen")
+                                          << "logoutButton" << Text(&AppLocalizations::logout);
+        QTest::newRow("page back")
+            << settingsEntry("about") << "backButton" << Text(&AppLocalizations::back);
+        QTest::newRow("password eye") << route({}, "/phone-login") << "passwordVisibilityButton"
+                                      << Text(&AppLocalizations::showPassword);
+    }
+    void namesFollowTheLanguage() {
+        QFETCH(Open, open);
+        QFETCH(QString, control);
+        QFETCH(Text, text);
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(open(*f));
+        settle(f->root());
+        QPointer<QWidget> w = testing::visibleOne<QWidget>(f->root(), control);
+        QVERIFY(w);
+        const QString turkish = (AppLocalizations::of(w)->*text)();
+        QCOMPARE(nameOf(w), turkish);
+        QCOMPARE(w->toolTip(), turkish);
+        testing::await(getIt.get<LocaleService>()->setLocaleByCode(QStringLiteral("en")));
+        QCoreApplication::processEvents();
+        QVERIFY(w);
+        const QString english = (AppLocalizations::of(w)->*text)();
+        QVERIFY(english != turkish);
+        QCOMPARE(nameOf(w), english);
+        QCOMPARE(w->toolTip(), english);
+    }
+
+    // The eye says what a press will do to the password.
+    void theEyeSaysWhatItDoes() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(route({}, "/phone-login")(*f));
+        settle(f->root());
+        auto* eye =
+            testing::visibleOne<QToolButton>(f->root(), QStringLiteral("passwordVisibilityButton"));
+        QVERIFY(eye);
+        const AppLocalizations* l10n = AppLocalizations::of(eye);
+        QCOMPARE(nameOf(eye), l10n->showPassword());
+        QTest::mouseClick(eye, Qt::LeftButton);
+        QCOMPARE(nameOf(eye), l10n->hidePassword());
+        QTest::mouseClick(eye, Qt::LeftButton);
+        QCOMPARE(nameOf(eye), l10n->showPassword());
     }
 };
 

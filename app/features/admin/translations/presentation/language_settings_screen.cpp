@@ -227,6 +227,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
         icons::label(QStringLiteral("search"), 20, styling::theme().colours.mutedText, fieldBox));
     _searchController = new QLineEdit(fieldBox);
     _searchController->setObjectName(QStringLiteral("searchField"));
+    ui::setSpokenName(_searchController, &AppLocalizations::searchLanguage);
     _searchController->setStyleSheet(
         QStringLiteral("QLineEdit { border: none; background: transparent; }"));
     _searchController->setMinimumHeight(44);
