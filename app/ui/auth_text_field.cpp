@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 
 namespace {
@@ -250,6 +252,8 @@ QToolButton* makePasswordVisibilityButton(QLineEdit* field, QWidget* parent) {
         QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"));
     auto refresh = [button, field] {
         const bool hidden = field->echoMode() == QLineEdit::Password;
+        ui::setActionText(
+            button, hidden ? &AppLocalizations::showPassword : &AppLocalizations::hidePassword);
         button->setIcon(
             icons::icon(hidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
                         decorationColor(), kIconSize));

@@ -7,15 +7,17 @@
 #include <QToolButton>
 
 #include "core/theme/app_theme.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 
 namespace ui {
 
 QToolButton* iconButton(const QString& icon, const QColor& colour, const QString& objectName,
-                        QWidget* parent) {
+                        QWidget* parent, const QString& action) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
+    setActionText(button, action);
     button->setIcon(icons::icon(icon, colour, 22));
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
@@ -82,6 +84,7 @@ QToolButton* navButton(const QString& objectName, QWidget* parent) {
     button->setMinimumHeight(56);
     button->setIconSize(QSize(24, 24));
     button->setFont(AppTheme::font(12, 600));
+    markAsPageTab(button);
     return button;
 }
 
@@ -94,7 +97,9 @@ void showNavButtons(const QList<QToolButton*>& buttons, int selected, const QStr
         const QColor colour = isSelected ? colours.accent : colours.secondaryText;
         button->setText(labels.value(i));
         button->setIcon(icons::icon(iconNames.value(i), colour, 24));
+        const bool changed = button->isChecked() != isSelected;
         button->setChecked(isSelected);
+        if (changed) notifyPageTabSelection(button);
         button->setStyleSheet(
             QStringLiteral(
                 "QToolButton { color: %1; border: none; border-radius: 12px; padding: 4px; }"

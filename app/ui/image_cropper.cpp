@@ -13,6 +13,7 @@
 
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 
 namespace {
@@ -267,8 +268,8 @@ ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const Q
 
 void ImageCropper::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    m_cancel->setToolTip(l10n->cancel());
-    m_confirm->setToolTip(l10n->confirm());
+    ui::setActionText(m_cancel, l10n->cancel());
+    ui::setActionText(m_confirm, l10n->confirm());
 }
 
 void ImageCropper::changeEvent(QEvent* event) {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "ui/accessible_names.h"
 #include "ui/styling.h"
 
 namespace {
@@ -228,6 +229,7 @@ Overlay* Overlay::top(QWidget* context) {
 }
 
 void Overlay::focusFirstField() {
+    ui::nameFieldsByTheirLabels(this);
     if (m_closed) return;
     QWidget* focused = QApplication::focusWidget();
     if (focused && isAncestorOf(focused)) return;

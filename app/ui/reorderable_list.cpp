@@ -1,4 +1,6 @@
 #include "ui/reorderable_list.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 
 #include "ui/pull_to_refresh.h"
 
@@ -52,6 +54,7 @@ QLabel* ReorderableList::createHandle(QWidget* parent) {
     // Tab reaches the handle, where Ctrl+Up and Ctrl+Down move the row; it shows when it
     // holds the focus.
     handle->setFocusPolicy(Qt::TabFocus);
+    ui::setActionText(handle, &AppLocalizations::reorder);
     handle->setStyleSheet(QStringLiteral("QLabel:focus { background: %1; border-radius: 6px; }")
                               .arg(rgba(AppTheme::colours().accent, 0.18)));
     return handle;

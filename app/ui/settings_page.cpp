@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/widgets.h"
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
@@ -39,6 +40,7 @@ QWidget* SettingsPage::addContent(QWidget* content) const {
 
 void SettingsPage::showContent(QWidget* content) const {
     m_states.body->setCurrentWidget(content);
+    ui::nameFieldsByTheirLabels(content);
 }
 
 void SettingsPage::setErrorLook(const LoadStatePages::ErrorLook& look) {

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
@@ -18,8 +20,10 @@ RefreshLogoutBar RefreshLogoutBar::create(QWidget* parent) {
     result.bar = new AppBar(QString(), parent);
     result.refreshButton = result.bar->addAction(QStringLiteral("refresh"), QString(),
                                                  QStringLiteral("refreshButton"));
+    ui::setActionText(result.refreshButton, &AppLocalizations::refresh);
     result.logoutButton =
         result.bar->addAction(QStringLiteral("logout"), QString(), QStringLiteral("logoutButton"));
+    ui::setActionText(result.logoutButton, &AppLocalizations::logout);
     return result;
 }
 

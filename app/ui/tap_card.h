@@ -11,6 +11,8 @@ class QKeyEvent;
 // the keyboard is, and in a grid or a list of such cards the arrow keys move to the next card
 // that way, as the cards lie on the screen (in a right-to-left grid, Left goes to the card
 // that follows).
+// A screen reader says the card's title and state: the texts shown on it, or its accessible
+// name where one is set.
 //
 //   auto* card = new TapCard(column);
 //   connect(card, &TapCard::tapped, this, [this, id] { open(id); });

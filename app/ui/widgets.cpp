@@ -10,6 +10,8 @@
 #include <QTimerEvent>
 
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 
 namespace {
@@ -150,6 +152,7 @@ private:
 
 Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
     setAttribute(Qt::WA_StyledBackground);
+    ui::installAccessibleNames();
     if (elevation > 0) setGraphicsEffect(new CardShadow(elevation, this));
 }
 
@@ -221,6 +224,7 @@ QToolButton* AppBar::addBackButton() {
                               palette().color(QPalette::WindowText)));
     back->setIconSize(QSize(24, 24));
     back->setAutoRaise(true);
+    ui::setActionText(back, &AppLocalizations::back);
     connect(back, &QToolButton::clicked, this, &AppBar::backClicked);
     m_row->insertWidget(0, back);
     return back;
@@ -232,7 +236,7 @@ QToolButton* AppBar::addAction(const QString& icon, const QString& toolTip,
     button->setObjectName(objectName);
     button->setIcon(icons::icon(icon, palette().color(QPalette::WindowText)));
     button->setIconSize(QSize(24, 24));
-    button->setToolTip(toolTip);
+    ui::setActionText(button, toolTip);
     button->setAutoRaise(true);
     button->setFixedSize(40, 40);
     m_actions->addWidget(button);

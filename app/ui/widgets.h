@@ -8,7 +8,9 @@
 class QHBoxLayout;
 class QVBoxLayout;
 
-// A rounded card of the current theme with a soft shadow.
+// A rounded card of the current theme with a soft shadow. One the keyboard reaches reads to a
+// screen reader as a button named by the texts shown on it (its title and state), unless it
+// has an accessible name of its own.
 class Card : public QFrame {
     Q_OBJECT
 public:

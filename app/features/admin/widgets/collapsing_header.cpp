@@ -10,6 +10,8 @@
 #include <QToolButton>
 
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 
 CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int collapsedHeight,
@@ -27,6 +29,7 @@ CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int 
     m_back->setAutoRaise(true);
     m_back->setIconSize(QSize(24, 24));
     m_back->setFixedSize(40, 40);
+    ui::setActionText(m_back, &AppLocalizations::back);
     m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(m_back, &QToolButton::clicked, this, &CollapsingHeader::backClicked);
     m_title = new QLabel(this);

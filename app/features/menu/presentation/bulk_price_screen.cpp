@@ -18,6 +18,7 @@
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/busy_button.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
@@ -110,6 +111,7 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : SettingsPage(parent) {
     rateColumn->addWidget(m_rateKind);
     m_slider = new QSlider(Qt::Horizontal, m_rateBox);
     m_slider->setObjectName(QStringLiteral("rateSlider"));
+    ui::setSpokenName(m_slider, &AppLocalizations::priceChangeRate);
     m_slider->setRange(-50 / kStep, 100 / kStep);
     m_slider->setPageStep(1);
     m_slider->setValue(int(_percentage) / kStep);

@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
 #include "ui/styling.h"
@@ -16,6 +18,7 @@ FloatingAddButton::FloatingAddButton(QWidget* page) : QToolButton(page) {
     setIconSize(QSize(28, 28));
     setFixedSize(56, 56);
     setCursor(Qt::PointingHandCursor);
+    ui::setActionText(this, &AppLocalizations::add);
     setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")
             .arg(styling::theme().colours.accent.name()));

@@ -276,6 +276,7 @@ void AccountDeletionScreen::_refresh() {
     m_sendIcon->setVisible(!_isLoading);
     m_sendSpinner->setVisible(_isLoading);
     m_sendLabel->setText(_isLoading ? l10n->sending() : l10n->sendWhatsAppCode());
+    m_sendButton->setAccessibleName(m_sendLabel->text());
 
     // The number keeps its left-to-right order inside a right-to-left sentence.
     const QString phone = _phoneMasked.value_or(QString());

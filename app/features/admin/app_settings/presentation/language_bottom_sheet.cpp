@@ -17,6 +17,7 @@
 #include "core/text/search_match.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/buttons.h"
 #include "ui/desktop_input.h"
@@ -229,6 +230,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_clearButton = new QToolButton(searchBox);
     m_clearButton->setObjectName(QStringLiteral("clearButton"));
     m_clearButton->setAutoRaise(true);
+    ui::setActionText(m_clearButton, &AppLocalizations::clearSearch);
     m_clearButton->setIcon(icons::icon(QStringLiteral("clear"), colours.mutedText, 20));
     m_clearButton->hide();
     searchRow->addWidget(m_clearButton);

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/widgets/collapsing_header.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -294,6 +295,8 @@ void NotificationSettingsScreen::_refresh() {
         m_bodyStates.showLoading();
     else
         m_body->setCurrentWidget(m_shown);
+    // The switches are named by their rows' titles, now that the titles are set.
+    ui::nameFieldsByTheirLabels(m_shown);
     m_orderSwitch->setChecked(_orderNotifications);
     m_soundSwitch->setChecked(_soundEnabled);
     m_badgeSwitch->setChecked(_badgeEnabled);

@@ -18,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/auth_text_field.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
@@ -119,7 +120,7 @@ QString CurrencyPriceManagementScreen::priceText(qint64 productId) const {
 void CurrencyPriceManagementScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     setTitle(m_currency.flag + QStringLiteral(" ") + l10n->currencyPrices(m_currencyCode));
-    m_saveButton->setToolTip(l10n->save());
+    ui::setActionText(m_saveButton, l10n->save());
     m_categoryLabel->setText(l10n->categoryLabel());
     m_convertButton->setText(l10n->convertCurrency());
     m_roundButton->setText(l10n->roundPrices());

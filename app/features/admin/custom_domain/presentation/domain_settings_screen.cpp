@@ -16,6 +16,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/auth_text_field.h"
 #include "ui/bidi_text.h"
 #include "ui/buttons.h"
@@ -279,7 +280,7 @@ void DomainSettingsScreen::_buildStatusCard() {
     edit->setAutoRaise(true);
     edit->setFixedSize(44, 44);
     edit->setCursor(Qt::PointingHandCursor);
-    edit->setToolTip(AppLocalizations::of(this)->editDomain());
+    ui::setActionText(edit, AppLocalizations::of(this)->editDomain());
     connect(edit, &QToolButton::clicked, this, [this] { _showEditDomainDialog(); });
     row->addWidget(edit, 0, Qt::AlignVCenter);
     m_statusCard = card;

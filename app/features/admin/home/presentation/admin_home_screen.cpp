@@ -23,6 +23,7 @@
 #include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/home/presentation/admin_tables_tab.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -77,8 +78,10 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
     m_appBar = new AppBar(QString(), this);
     m_refreshButton =
         m_appBar->addAction(QStringLiteral("refresh"), QString(), QStringLiteral("refreshButton"));
+    ui::setActionText(m_refreshButton, &AppLocalizations::refresh);
     m_logoutButton =
         m_appBar->addAction(QStringLiteral("logout"), QString(), QStringLiteral("logoutButton"));
+    ui::setActionText(m_logoutButton, &AppLocalizations::logout);
     connect(m_refreshButton, &QToolButton::clicked, this, [this] { _loadData(); });
     connect(m_logoutButton, &QToolButton::clicked, this, [this] { _signOut(); });
     page->addWidget(m_appBar);

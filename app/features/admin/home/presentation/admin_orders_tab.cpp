@@ -14,6 +14,7 @@
 #include "features/admin/orders/presentation/order_card.h"
 #include "features/admin/orders/presentation/order_detail_modal.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/labels.h"
 #include "ui/scroll_column.h"
@@ -95,6 +96,7 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
     column->addWidget(header);
 
     auto* tabs = innerTabBar(QStringLiteral("ordersTabBar"), holder);
+    ui::setSpokenName(tabs, &AppLocalizations::orders);
     tabs->addTab(l10n->activeTab(qint64(activeOrders->size())));
     tabs->addTab(l10n->closedTab(qint64(closedOrders->size())));
     column->addWidget(tabs);

@@ -74,9 +74,9 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
         texts->addWidget(countChip, 0, Qt::AlignLeading);
         line->addLayout(texts, 1);
         auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
-                                QStringLiteral("editCategoryButton"), row);
+                                QStringLiteral("editCategoryButton"), row, l10n->editTitle());
         auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
-                                  QStringLiteral("deleteCategoryButton"), row);
+                                  QStringLiteral("deleteCategoryButton"), row, l10n->deleteBtn());
         connect(edit, &QToolButton::clicked, this,
                 [this, category] { _showEditCategoryDialog(category); });
         // A category without an id has no address on the backend: it is shown, not changed.

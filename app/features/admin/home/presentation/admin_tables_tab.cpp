@@ -21,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/home/presentation/admin_table_categories_tab.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
@@ -49,6 +50,7 @@ AdminTablesTab::AdminTablesTab(const Json& tables, const Json& categories, Reloa
     column->setSpacing(8);
 
     auto* tabs = innerTabBar(QStringLiteral("tablesTabBar"), holder);
+    ui::setSpokenName(tabs, &AppLocalizations::tables);
     tabs->addTab(l10n->tablesCount(qint64(_tables.size())));
     tabs->addTab(l10n->categoriesCount(qint64(_categories.size())));
     column->addWidget(tabs);
@@ -116,9 +118,9 @@ QWidget* AdminTablesTab::_buildTablesList() {
         }
         line->addLayout(texts, 1);
         auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
-                                QStringLiteral("editTableButton"), row);
+                                QStringLiteral("editTableButton"), row, l10n->editTitle());
         auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
-                                  QStringLiteral("deleteTableButton"), row);
+                                  QStringLiteral("deleteTableButton"), row, l10n->deleteBtn());
         connect(edit, &QToolButton::clicked, this, [this, table] { _showEditTableDialog(table); });
         // A table without an id has no address on the backend: it is shown, not changed.
         const std::optional<qint64> id = model.id();

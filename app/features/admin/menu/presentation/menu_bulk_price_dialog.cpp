@@ -55,6 +55,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     fieldRow->addStretch(1);
     auto* field = new QLineEdit(menurules::percentText(choice->percentage), content);
     field->setObjectName(QStringLiteral("percentageField"));
+    field->setAccessibleName(l10n->priceChangeRate());
     field->setAlignment(Qt::AlignCenter);
     field->setFont(AppTheme::font(28, 700));
     field->setFixedWidth(160);
@@ -70,6 +71,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
 
     auto* slider = new QSlider(Qt::Horizontal, content);
     slider->setObjectName(QStringLiteral("percentageSlider"));
+    slider->setAccessibleName(l10n->priceChangeRate());
     slider->setRange(-50, 100);
     slider->setSingleStep(1);
     slider->setPageStep(5);

@@ -95,15 +95,13 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
     row->addLayout(texts, 1);
 
     auto* edit = ui::iconButton(QStringLiteral("edit"), colours.accent,
-                                QStringLiteral("editCategoryButton"), card);
-    edit->setToolTip(l10n->editTitle());
+                                QStringLiteral("editCategoryButton"), card, l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, category] {
         if (onEdit) onEdit(category);
     });
     row->addWidget(edit);
     auto* remove = ui::iconButton(QStringLiteral("delete"), colours.danger,
-                                  QStringLiteral("deleteCategoryButton"), card);
-    remove->setToolTip(l10n->deleteBtn());
+                                  QStringLiteral("deleteCategoryButton"), card, l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, category] {
         if (onDelete) onDelete(category);
     });

@@ -22,6 +22,7 @@
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -97,6 +98,7 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
 
     m_photo = new QStackedWidget(this);
     m_photo->setObjectName(QStringLiteral("photoArea"));
+    ui::setActionText(m_photo, &AppLocalizations::addImage);
     m_photo->setCursor(Qt::PointingHandCursor);
     // Tab reaches it; Space or Enter opens the picker, as a tap does.
     m_photo->setFocusPolicy(Qt::StrongFocus);

@@ -24,6 +24,7 @@
 #include "features/menu/presentation/menu_widgets.h"
 #include "features/menu/presentation/template_menu_body.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/buttons.h"
@@ -88,6 +89,7 @@ MenuManagementScreen::MenuManagementScreen(QWidget* parent) : SettingsPage(paren
     // The tabs stay between the bar and the body, so the templates remain at hand while the
     // lists load or failed to.
     _tabCtrl = ui::innerTabBar(QStringLiteral("menuTabBar"), this);
+    ui::setSpokenName(_tabCtrl, &AppLocalizations::menuManagement);
     for (int i = 0; i < 3; ++i) _tabCtrl->addTab(QString());
     qobject_cast<QVBoxLayout*>(layout())->insertWidget(1, _tabCtrl);
 
@@ -145,8 +147,8 @@ void MenuManagementScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
     setTitle(l10n->menuEditor());
-    m_bulkPriceButton->setToolTip(l10n->bulkPriceUpdate());
-    m_deleteAllButton->setToolTip(l10n->deleteAll());
+    ui::setActionText(m_bulkPriceButton, l10n->bulkPriceUpdate());
+    ui::setActionText(m_deleteAllButton, l10n->deleteAll());
     _tabCtrl->setTabText(categoriesTab, l10n->categories());
     _tabCtrl->setTabText(productsTab, l10n->products());
     _tabCtrl->setTabText(templatesTab, l10n->templateMenus());

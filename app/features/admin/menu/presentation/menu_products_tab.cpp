@@ -199,15 +199,13 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
     row->addWidget(price);
 
     auto* edit = ui::iconButton(QStringLiteral("edit"), colours.accent,
-                                QStringLiteral("editProductButton"), card);
-    edit->setToolTip(l10n->editTitle());
+                                QStringLiteral("editProductButton"), card, l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, product] {
         if (onEdit) onEdit(product);
     });
     row->addWidget(edit);
     auto* remove = ui::iconButton(QStringLiteral("delete"), colours.danger,
-                                  QStringLiteral("deleteProductButton"), card);
-    remove->setToolTip(l10n->deleteBtn());
+                                  QStringLiteral("deleteProductButton"), card, l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, product] {
         if (onDelete) onDelete(product);
     });

@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/labels.h"
 #include "ui/scroll_column.h"
@@ -63,6 +64,8 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
                           : ordersheet::roundButton(
                                 QStringLiteral("remove"), AppTheme::colours().onColour,
                                 colours.muted.name(), QStringLiteral("decrementButton"), this);
+    ui::setActionText(minus,
+                      removes ? &AppLocalizations::deleteBtn : &AppLocalizations::decreaseQuantity);
     minus->setEnabled(!busy);
     auto* count = ui::label(QString::number(quantity), this, 15, 700, {},
                             QStringLiteral("lineQuantityLabel"));
@@ -71,6 +74,7 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
     auto* plus =
         ordersheet::roundButton(QStringLiteral("add"), AppTheme::colours().onColour,
                                 roles.success.name(), QStringLiteral("incrementButton"), this);
+    ui::setActionText(plus, &AppLocalizations::increaseQuantity);
     plus->setEnabled(!busy);
     connect(minus, &QPushButton::clicked, this, [decrement = actions.decrement] {
         if (decrement) decrement();

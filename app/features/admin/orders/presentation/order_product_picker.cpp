@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
@@ -146,6 +147,7 @@ QWidget* OrderProductPicker::_buildPages(const OrderPickerSource& source, QWidge
     column->setSpacing(12);
     auto* tabs = new QTabBar(holder);
     tabs->setObjectName(QStringLiteral("pickerTabBar"));
+    ui::setSpokenName(tabs, &AppLocalizations::categories);
     tabs->setExpanding(false);
     tabs->setUsesScrollButtons(true);
     tabs->setDrawBase(false);

@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -99,6 +100,7 @@ QWidget* pickerHeader(std::function<void()> back, QWidget* context) {
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
+    ui::setActionText(button, &AppLocalizations::back);
     QObject::connect(button, &QToolButton::clicked, header, [back = std::move(back)] {
         if (back) back();
     });

@@ -242,9 +242,9 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     texts->addWidget(sub);
     top->addLayout(texts, 1);
     auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
-                            QStringLiteral("editQrButton"), card);
+                            QStringLiteral("editQrButton"), card, l10n->editTitle());
     auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
-                              QStringLiteral("deleteQrButton"), card);
+                              QStringLiteral("deleteQrButton"), card, l10n->deleteBtn());
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     // A menu without an id has no address on the backend: it is shown, not changed.
     const std::optional<qint64> id = model.id();

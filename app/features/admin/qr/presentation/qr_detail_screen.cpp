@@ -27,6 +27,7 @@
 #include "features/admin/qr/domain/qr_address.h"
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -94,7 +95,7 @@ QrDetailScreen::QrDetailScreen(Json record, std::optional<QString> logo, QString
     m_saveAction =
         bar->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveActionButton"));
     // The action's tip is the system's own fixed word.
-    m_saveAction->setToolTip(QStringLiteral("Kaydet"));
+    ui::setActionText(m_saveAction, QStringLiteral("Kaydet"));
     connect(m_saveAction, &QToolButton::clicked, this, [this] { _saveQrImage(); });
 
     _refreshSaveAction();
@@ -239,7 +240,7 @@ void QrDetailScreen::_rebuild() {
     url->setFont(AppTheme::font(13, 500));
     line->addWidget(url, 1);
     auto* copy = iconButton(QStringLiteral("content_copy"), styling::theme().colours.accent,
-                            QStringLiteral("copyButton"), addressRow);
+                            QStringLiteral("copyButton"), addressRow, l10n->copy());
     connect(copy, &QToolButton::clicked, this, [this] { _copyAddress(); });
     line->addWidget(copy);
     scroll.column->addWidget(addressRow);

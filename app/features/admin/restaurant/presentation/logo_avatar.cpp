@@ -8,6 +8,8 @@
 
 #include "core/images/network_image_cache.h"
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/styling.h"
 
@@ -22,6 +24,7 @@ LogoAvatar::LogoAvatar(QWidget* parent) : QWidget(parent) {
     setFixedSize(kDiameter + 8, kDiameter + 8);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    ui::setActionText(this, &AppLocalizations::addLogo);
 }
 
 void LogoAvatar::showFile(const QString& path) {

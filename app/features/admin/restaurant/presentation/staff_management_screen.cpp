@@ -254,11 +254,13 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     const std::optional<qint64> id = json::integer(record, "id");
     if (!id) return card;
     auto* edit = iconButton(QStringLiteral("edit"), AppTheme::colours().accent,
-                            QStringLiteral("editStaffButton"), card);
+                            QStringLiteral("editStaffButton"), card,
+                            AppLocalizations::of(card)->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     row->addWidget(edit);
     auto* remove = iconButton(QStringLiteral("delete"), AppTheme::colours().danger,
-                              QStringLiteral("deleteStaffButton"), card);
+                              QStringLiteral("deleteStaffButton"), card,
+                              AppLocalizations::of(card)->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, id] { _delete(*id); });
     row->addWidget(remove);
     return card;

@@ -9,6 +9,7 @@
 
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
 
@@ -91,6 +92,13 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         QToolButton* up = stepButton("keyboard_arrow_up", base + QStringLiteral("UpButton"), 1);
         QToolButton* down =
             stepButton("keyboard_arrow_down", base + QStringLiteral("DownButton"), -1);
+        // A screen reader says the number's name, and each step's action with it.
+        const QString what = part.box == hourBox ? l10n->hour() : l10n->minute();
+        part.box->setAccessibleName(what);
+        ui::setActionText(up, l10n->increaseValue());
+        ui::setActionText(down, l10n->decreaseValue());
+        up->setAccessibleDescription(what);
+        down->setAccessibleDescription(what);
         column->addWidget(up);
         column->addWidget(part.box);
         column->addWidget(down);

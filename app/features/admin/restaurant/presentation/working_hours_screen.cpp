@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/restaurant/presentation/time_picker_dialog.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -79,7 +80,7 @@ void WorkingHoursScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
     appBar()->setTitle(l10n->workingHours());
-    backButton()->setToolTip(l10n->cancel());
+    ui::setActionText(backButton(), l10n->cancel());
     m_saveButton->setText(l10n->save());
     if (!m_form) return;
     m_info->setText(l10n->defaultHoursInfo());

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -42,7 +43,7 @@ QToolButton* actionButton(const QColor& color, const QString& icon, std::functio
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(36, 36);
     button->setAutoRaise(true);
-    button->setToolTip(toolTip);
+    ui::setActionText(button, toolTip);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
         QStringLiteral("QToolButton { border: none; border-radius: 8px; background: transparent; }"

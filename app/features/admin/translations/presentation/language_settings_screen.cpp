@@ -19,6 +19,7 @@
 #include "features/admin/translations/presentation/language_card.h"
 #include "features/admin/widgets/collapsing_header.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/desktop_input.h"
 #include "ui/dialog.h"
@@ -230,6 +231,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     _searchController = new QLineEdit(fieldBox);
     _searchController->setObjectName(QStringLiteral("searchField"));
     desktopinput::markSearchField(_searchController);
+    ui::setSpokenName(_searchController, &AppLocalizations::searchLanguage);
     _searchController->setStyleSheet(
         QStringLiteral("QLineEdit { border: none; background: transparent; }"));
     _searchController->setMinimumHeight(44);
@@ -237,6 +239,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* clear = new QToolButton(fieldBox);
     clear->setObjectName(QStringLiteral("clearButton"));
     clear->setAutoRaise(true);
+    ui::setActionText(clear, &AppLocalizations::clearSearch);
     clear->setIcon(icons::icon(QStringLiteral("clear"), styling::theme().colours.mutedText, 20));
     clear->hide();
     fieldRow->addWidget(clear);

@@ -194,6 +194,10 @@ void OtpScreen::retranslate() {
     if (!l10n) return;
     m_title->setText(l10n->verificationCode());
     m_hint->setText(l10n->verificationCodeHint());
+    // Each box is one digit of the code: a screen reader says which.
+    for (int i = 0; i < _controllers.size(); ++i)
+        _controllers[i]->setAccessibleName(l10n->verificationCode() + QLatin1Char(' ') +
+                                           QString::number(i + 1));
     const QString error = _errorText ? _errorText(*l10n) : QString();
     m_errorBox->setText(error);
     m_errorBox->setVisible(!error.isEmpty());

@@ -203,6 +203,8 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
         demo->addLayout(titleRow);
         m_demoCombo = new FormDropDown(m_demoBox);
         m_demoCombo->setObjectName(QStringLiteral("demoAccountCombo"));
+        // Until an account is picked, a screen reader names the box by its title.
+        m_demoTitle->setBuddy(m_demoCombo);
         for (int i = 0; i < _demoAccounts.size(); ++i) m_demoCombo->addItem(QString());
         m_demoCombo->setCurrentIndex(-1);
         connect(m_demoCombo, &QComboBox::activated, this, &PhoneLoginScreen::_onDemoSelected);

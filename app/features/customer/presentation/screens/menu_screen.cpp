@@ -23,6 +23,7 @@
 #include "features/customer/domain/menu_response.h"
 #include "features/customer/presentation/widgets/cached_network_image.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
@@ -484,6 +485,7 @@ QWidget* MenuScreen::_buildProductCard(const Json& product, QWidget* parent) {
     if (_allowOrders && available) {
         auto* add = iconButton(QStringLiteral("add_circle"), primaryColor(), 28,
                                QStringLiteral("addToCartButton"), card);
+        ui::setActionText(add, &AppLocalizations::add);
         add->setEnabled(!_isSubmitting);
         m_cartControls.append(add);
         connect(add, &QToolButton::clicked, this, [this, product] { _addToCart(product); });
@@ -629,6 +631,7 @@ QWidget* MenuScreen::_buildCartSheet() {
 
         auto* minus = iconButton(QStringLiteral("remove_circle_outline"), primaryColor(), 26,
                                  QStringLiteral("cartLineMinusButton"), rowWidget);
+        ui::setActionText(minus, &AppLocalizations::decreaseQuantity);
         minus->setEnabled(!_isSubmitting);
         m_cartControls.append(minus);
         connect(minus, &QToolButton::clicked, this, [this, i] { _changeLine(i, -1); });
@@ -641,6 +644,7 @@ QWidget* MenuScreen::_buildCartSheet() {
         row->addWidget(quantity);
         auto* plus = iconButton(QStringLiteral("add_circle_outline"), primaryColor(), 26,
                                 QStringLiteral("cartLinePlusButton"), rowWidget);
+        ui::setActionText(plus, &AppLocalizations::increaseQuantity);
         plus->setEnabled(!_isSubmitting);
         m_cartControls.append(plus);
         connect(plus, &QToolButton::clicked, this, [this, i] { _changeLine(i, +1); });

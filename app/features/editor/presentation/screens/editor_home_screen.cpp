@@ -26,6 +26,7 @@
 #include "features/menu/presentation/template_menu_screen.h"
 #include "l10n/app_localizations.h"
 #include "router/app_router.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
@@ -114,8 +115,10 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_appBar = new AppBar(QString(), this);
     m_refreshButton =
         m_appBar->addAction(QStringLiteral("refresh"), QString(), QStringLiteral("refreshButton"));
+    ui::setActionText(m_refreshButton, &AppLocalizations::refresh);
     m_menuButton =
         m_appBar->addAction(QStringLiteral("more_vert"), QString(), QStringLiteral("menuButton"));
+    ui::setActionText(m_menuButton, &AppLocalizations::moreOptions);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setStyleSheet(
         QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
@@ -184,6 +187,7 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_addButton->setIconSize(QSize(28, 28));
     m_addButton->setFixedSize(56, 56);
     m_addButton->setCursor(Qt::PointingHandCursor);
+    ui::setActionText(m_addButton, &AppLocalizations::add);
     m_addButton->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }"
                        "QToolButton:hover, QToolButton:focus { background: %2; }")

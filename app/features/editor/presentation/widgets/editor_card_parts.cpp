@@ -9,6 +9,8 @@
 #include <QWidgetAction>
 
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/styling.h"
 
@@ -24,6 +26,7 @@ CardMenuButton::CardMenuButton(const QString& editText, const QString& deleteTex
     setIconSize(QSize(22, 22));
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
+    ui::setActionText(this, &AppLocalizations::moreOptions);
     // Enter on the focused button, or a click from code, presses it without a key or mouse
     // event: the menu is made then and opened as a press would have opened it.
     connect(this, &QToolButton::clicked, this, [this] {

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/emoji_label.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
@@ -143,6 +145,8 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
     auto* active = new ToggleSwitch(card);
     active->setObjectName(QStringLiteral("activeSwitch"));
     card->activeSwitch = active;
+    // The switch is named by the card's title once it is laid out.
+    QTimer::singleShot(0, card, [card] { ui::nameFieldsByTheirLabels(card); });
     active->setChecked(editor::switchValue(category, "is_active"));
     // A category without an id has no address on the backend: it is shown, not changed.
     const bool addressable = json::integer(category, "id").has_value();

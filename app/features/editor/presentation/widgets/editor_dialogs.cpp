@@ -19,6 +19,8 @@
 #include "core/constants/constants.h"
 #include "core/images/network_image_cache.h"
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/photo_picker.h"
@@ -131,6 +133,7 @@ ProductPhotoArea::ProductPhotoArea(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("photoArea"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    ui::setActionText(this, &AppLocalizations::addImage);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

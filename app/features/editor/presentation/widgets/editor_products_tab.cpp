@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@
 #include "features/editor/domain/editor_rules.h"
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/lazy_column.h"
@@ -203,6 +205,8 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     available->setObjectName(QStringLiteral("availabilitySwitch"));
     available->setOnColor(colours.success);
     card->availability = available;
+    // The switch is named by the card's title once it is laid out.
+    QTimer::singleShot(0, card, [card] { ui::nameFieldsByTheirLabels(card); });
     available->setChecked(editor::switchValue(product, "is_available"));
     if (m_busy.contains(json::asReceived(id))) available->setBusy(true);
     // A product without an id has no address on the backend: it is shown, not changed.

@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "features/waiter/domain/waiter_floor.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/focus_return.h"
 #include "ui/icons.h"
@@ -113,6 +114,7 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
     header->addWidget(m_title, 1, Qt::AlignLeft);
     QToolButton* close =
         iconButton(QStringLiteral("close"), text, 24, QStringLiteral("closePickerButton"), this);
+    ui::setActionText(close, &AppLocalizations::close);
     connect(close, &QToolButton::clicked, this, [this] {
         if (BottomSheet* sheet = BottomSheet::of(this)) sheet->close();
     });
@@ -129,6 +131,7 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("categoryTabBar"));
+    ui::setSpokenName(m_tabs, &AppLocalizations::categories);
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
     m_tabs->setDrawBase(true);
@@ -259,6 +262,7 @@ QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()
     QToolButton* down =
         iconButton(QStringLiteral("remove_circle_outline"), AppTheme::colours().dangerStrong, 26,
                    prefix + QStringLiteral("DecreaseButton"), stepper);
+    ui::setActionText(down, &AppLocalizations::decreaseQuantity);
     auto* count = new QLabel(QString::number(quantity), stepper);
     count->setObjectName(prefix + QStringLiteral("QuantityLabel"));
     count->setMinimumWidth(28);
@@ -266,6 +270,7 @@ QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()
     count->setFont(AppTheme::font(15, 700));
     QToolButton* up = iconButton(QStringLiteral("add_circle_outline"), AppTheme::colours().success,
                                  26, prefix + QStringLiteral("IncreaseButton"), stepper);
+    ui::setActionText(up, &AppLocalizations::increaseQuantity);
     h->addWidget(down);
     h->addWidget(count);
     h->addWidget(up);
@@ -355,6 +360,7 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
     if (quantity == 0) {
         QToolButton* plus = iconButton(QStringLiteral("add_circle"), AppTheme::colours().success,
                                        36, QStringLiteral("addProductButton"), card);
+        ui::setActionText(plus, &AppLocalizations::add);
         connect(plus, &QToolButton::clicked, this, add);
         h->addWidget(plus);
     } else {

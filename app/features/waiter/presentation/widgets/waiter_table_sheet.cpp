@@ -13,6 +13,7 @@
 #include "features/floor/domain/service_floor.h"
 #include "features/waiter/domain/waiter_floor.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
@@ -204,5 +205,5 @@ void WaiterTableSheet::retranslate() {
     if (m_emptyTitle) m_emptyTitle->setText(l10n->noOrdersYet());
     if (m_emptyHint) m_emptyHint->setText(l10n->tapToCreateOrder());
     for (QLabel* name : m_unnamedLines) name->setText(l10n->productText());
-    m_closeButton->setToolTip(l10n->close());
+    ui::setActionText(m_closeButton, l10n->close());
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class AppLocalizations;
+class QAbstractButton;
+class QWidget;
+
+// What a screen reader says for the kit's controls. Qt's own reading names a button by its
+// text and a field by a label that is its buddy, and a control without either stays silent;
+// a tool tip is only its description.
+namespace ui {
+
+// The action of a control that shows no text of its own (an icon-only button): the tool tip
+// it shows on hover and the name a screen reader says are this one text. Called again with
+// the new text on a language change.
+void setActionText(QWidget* control, const QString& text);
+// The same with a text of the language tables, set again on every language change: for a
+// control whose screen sets no texts of its own (the kit's bars).
+using UiText = QString (AppLocalizations::*)() const;
+void setActionText(QWidget* control, UiText text);
+
+// The name a screen reader says for a control that shows its text elsewhere (a tab bar, by
+// what its tabs choose among), set again on every language change; no tool tip.
+void setSpokenName(QWidget* control, UiText text);
+
+// Makes a bottom-bar destination read as a page tab, selected while it is checked, instead
+// of a check box.
+void markAsPageTab(QAbstractButton* button);
+// Tells an assistive technology that the page tab's selection changed.
+void notifyPageTabSelection(QAbstractButton* button);
+
+// Names each field under `form` that has no name by the label laid just before it in the same
+// row or column (the form's way of labelling a field): the label becomes its buddy, so the
+// name follows the label's text. A field without such a label (a search field) is named by
+// its hint. Run by the layers and the settings pages once their content
+// is in.
+void nameFieldsByTheirLabels(QWidget* form);
+
+// Lets the kit's cards and page tabs speak as above: a card without a name of its own says
+// the texts shown on it (its title and state), in the order they are read. Run by the
+// makers of those controls, once the application exists; later calls do nothing.
+void installAccessibleNames();
+
+}  // namespace ui
