@@ -50,10 +50,12 @@ QCoro::Task<void> fetchAll(std::shared_ptr<ApiClient> api) {
     QCoro::Task<Settled> categories = settle(api->get(QStringLiteral("/table-categories")));
     QCoro::Task<Settled> active = settle(api->get(QStringLiteral("/orders?active=true")));
     QCoro::Task<Settled> closed = settle(api->get(QStringLiteral("/orders?status=closed")));
-    const Settled answers[] = {co_await tables, co_await categories, co_await active,
-                               co_await closed};
-    for (const Settled& answer : answers)
-        if (answer.failure) qFatal("a fetch failed");
+    const Settled tablesAnswer = co_await tables;
+    const Settled categoriesAnswer = co_await categories;
+    const Settled activeAnswer = co_await active;
+    const Settled closedAnswer = co_await closed;
+    for (const Settled* answer : {&tablesAnswer, &categoriesAnswer, &activeAnswer, &closedAnswer})
+        if (answer->failure) qFatal("a fetch failed");
 }
 
 struct Figures {
@@ -75,9 +77,8 @@ class BenchAdminHome : public QObject {
         f.signIn(QStringLiteral("admin"));
         Json& stored = f.server.store().collection("orders");
         stored = Json::array();
-        QList<qint64> ids;
         for (const Json& order : orders(count, nullptr, 1))
-            ids << f.server.store().insert("orders", order);
+            f.server.store().insert("orders", order);
         for (const Json& order : orders(100, "closed", 100000))
             f.server.store().insert("orders", order);
 
@@ -96,10 +97,12 @@ class BenchAdminHome : public QObject {
         auto* list = home->findChild<QScrollArea*>(QStringLiteral("activeOrdersList"));
         list->verticalScrollBar()->setValue(900);
         QCoreApplication::processEvents();
-        QList<qint64> shown;
+        QList<qint64> onDashboard, shown;
+        for (int i = 0; i < 10; ++i)
+            onDashboard << home->activeOrders()[size_t(i)]["id"].get<qint64>();
         for (OrderCard* card : list->findChildren<OrderCard*>()) {
             const qint64 id = card->order()["id"].get<qint64>();
-            if (ids.indexOf(id) >= 10) shown << id;
+            if (!onDashboard.contains(id)) shown << id;
         }
         if (shown.isEmpty()) qFatal("no card past the dashboard's stands in the orders tab");
 
