@@ -2,6 +2,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -689,10 +691,10 @@ private Q_SLOTS:
         QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/table-categories"))),
                  QStringLiteral(R"({"name":"VIP"})"));
         QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Kategori oluşturuldu")});
-        // After the reload the tables tab is back on its first inner tab.
+        // After the reload the tables tab is still on the categories.
         selectTab(AdminHomeScreen::tablesTab);
         QCOMPARE(visible<QTabBar>(view(1), QStringLiteral("tablesTabBar")).first()->currentIndex(),
-                 0);
+                 1);
         QCOMPARE(visible<QTabBar>(view(1), QStringLiteral("tablesTabBar")).first()->tabText(1),
                  QStringLiteral("Kategoriler (4)"));
 
@@ -765,22 +767,144 @@ private Q_SLOTS:
         QVERIFY(visible<QPushButton>(modal, QStringLiteral("cancelOrderButton")).isEmpty());
     }
 
-    void refreshKeepsTheTabAndResetsInnerTabs() {
+    void refreshKeepsTheTabsOnScreen() {
         openHome();
         selectTab(AdminHomeScreen::ordersTab);
         visible<QTabBar>(view(2), QStringLiteral("ordersTabBar")).first()->setCurrentIndex(1);
+        const QPointer<QWidget> ordersView = view(2);
         f->server.injectFault("GET", QStringLiteral("/tables"), Fault::delayed(200));
         const int before = loadsSeen();
         QVERIFY(click(home, QStringLiteral("refreshButton")));
+        // While it fetches, the tab stays as it was, not the loading page.
         QVERIFY(home->isLoading());
-        QVERIFY(!visible<QWidget>(home, QStringLiteral("adminLoading")).isEmpty());
+        QVERIFY(visible<QWidget>(home, QStringLiteral("adminLoading")).isEmpty());
+        QCOMPARE(visible<QWidget>(home, QStringLiteral("ordersView")).size(), 1);
         QVERIFY(!visible<QWidget>(home, QStringLiteral("bottomNavigationBar")).isEmpty());
         waitForReload(before);
         QCOMPARE(home->selectedTab(), int(AdminHomeScreen::ordersTab));
-        QVERIFY(visible<QWidget>(home, QStringLiteral("ordersView")).size() == 1);
+        QCOMPARE(view(2), ordersView.data());
+        QCOMPARE(visible<QTabBar>(view(2), QStringLiteral("ordersTabBar")).first()->currentIndex(),
+                 1);
+        QCOMPARE(f->server.requests("GET", QStringLiteral("/tables")).size(), 2);
+    }
+
+    // What a refresh makes again: the cards of changed orders alone; the other cards, the
+    // tabs and the settings keep their widgets, and the figures follow the new lists.
+    void refreshRemakesOnlyChangedCards_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("cardsMade");
+        QTest::addColumn<QString>("activeFigure");
+        QTest::newRow("nothing changed") << QString() << 0 << QStringLiteral("4");
+        QTest::newRow("a table renamed") << QStringLiteral("table") << 0 << QStringLiteral("4");
+        // Order 2 has a card on the dashboard and one in the orders tab.
+        QTest::newRow("one order changed") << QStringLiteral("order") << 2 << QStringLiteral("4");
+        QTest::newRow("one order gone") << QStringLiteral("gone") << 0 << QStringLiteral("3");
+        QTest::newRow("one order added") << QStringLiteral("added") << 2 << QStringLiteral("5");
+    }
+
+    void refreshRemakesOnlyChangedCards() {
+        QFETCH(QString, change);
+        QFETCH(int, cardsMade);
+        QFETCH(QString, activeFigure);
+        openHome();
+        QList<QPointer<OrderCard>> cards;
+        for (OrderCard* card : home->findChildren<OrderCard*>()) cards << card;
+        QVERIFY(cards.size() >= 8);
+        QList<QPointer<QWidget>> views;
+        for (int tab = 0; tab < 4; ++tab) views << view(tab);
+        const int built = home->cardsBuilt();
+
+        if (change == QLatin1String("table")) {
+            (*store().find("tables", 9))["name"] = "Bar Yeni";
+        } else if (change == QLatin1String("order")) {
+            store().find("orders", 2)->at("status") = "ready";
+        } else if (change == QLatin1String("gone")) {
+            store().find("orders", 2)->at("status") = "cancelled";
+        } else if (change == QLatin1String("added")) {
+            addOrder(7, "pending");  // a table without orders: no other record changes
+        }
+        const int before = loadsSeen();
+        QVERIFY(click(home, QStringLiteral("refreshButton")));
+        waitForReload(before);
+
+        QCOMPARE(home->cardsBuilt() - built, cardsMade);
+        for (int tab = 0; tab < 4; ++tab) QCOMPARE(view(tab), views[tab].data());
+        for (const QPointer<OrderCard>& card : cards) {
+            // Only the cards of order 2 may go; every other one is the same widget.
+            if (change == QLatin1String("order") || change == QLatin1String("gone")) {
+                if (!card || card->order()["id"] == 2) continue;
+            }
+            QVERIFY(card);
+        }
+        QCOMPARE(statValue("activeOrdersCard"), activeFigure);
+        if (change == QLatin1String("table"))
+            QVERIFY(labelTexts(view(1), QStringLiteral("tableNameLabel"))
+                        .contains(QStringLiteral("Bar Yeni")));
+        // The dashboard shows one card per active order, top to bottom in the answer's order.
+        QList<OrderCard*> shown = visible<OrderCard>(view(0), QStringLiteral("orderCard"));
+        std::sort(shown.begin(), shown.end(), [this](OrderCard* a, OrderCard* b) {
+            return a->mapTo(view(0), QPoint()).y() < b->mapTo(view(0), QPoint()).y();
+        });
+        QList<qint64> shownIds, activeIds;
+        for (OrderCard* card : shown) shownIds << card->order()["id"].get<qint64>();
+        for (const Json& order : home->activeOrders()) activeIds << order["id"].get<qint64>();
+        QCOMPARE(shownIds, activeIds);
+    }
+
+    // The person's place survives a refresh and a change made in the order sheet: the tab,
+    // the inner tab and how far the list was scrolled.
+    void placeSurvivesAReload_data() {
+        QTest::addColumn<bool>("fromSheet");
+        QTest::newRow("refresh button") << false;
+        QTest::newRow("change in the order sheet") << true;
+    }
+
+    void placeSurvivesAReload() {
+        QFETCH(bool, fromSheet);
+        for (int i = 0; i < 30; ++i) addOrder(1 + i % 9, "pending");
+        openHome();
+        selectTab(AdminHomeScreen::ordersTab);
+        auto* list = visible<QScrollArea>(view(2), QStringLiteral("activeOrdersList")).first();
+        QScrollBar* bar = list->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 600);
+        bar->setValue(500);
+        QTRY_VERIFY(!visible<OrderCard>(list, QStringLiteral("orderCard")).isEmpty());
+        const QPointer<QScrollArea> listBefore = list;
+
+        const int before = loadsSeen();
+        if (fromSheet) {
+            // A card in view, past the top of the list: its order starts preparing.
+            OrderCard* shown = nullptr;
+            for (OrderCard* card : visible<OrderCard>(list, QStringLiteral("orderCard"))) {
+                const QRect inView(card->mapTo(list->viewport(), QPoint()), card->size());
+                if (card->order()["status"] == "pending" &&
+                    list->viewport()->rect().contains(inView)) {
+                    shown = card;
+                    break;
+                }
+            }
+            QVERIFY(shown);
+            QTest::mouseClick(shown, Qt::LeftButton);
+            QTRY_VERIFY(!visible<OrderDetailModal>(f->root(), QStringLiteral("orderDetailModal"))
+                             .isEmpty());
+            auto* modal =
+                visible<OrderDetailModal>(f->root(), QStringLiteral("orderDetailModal")).first();
+            QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
+        } else {
+            QVERIFY(click(home, QStringLiteral("refreshButton")));
+        }
+        waitForReload(before);
+
+        QCOMPARE(home->selectedTab(), int(AdminHomeScreen::ordersTab));
+        QCOMPARE(visible<QScrollArea>(view(2), QStringLiteral("activeOrdersList")).first(),
+                 listBefore.data());
         QCOMPARE(visible<QTabBar>(view(2), QStringLiteral("ordersTabBar")).first()->currentIndex(),
                  0);
-        QCOMPARE(f->server.requests("GET", QStringLiteral("/tables")).size(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), 500);
+        if (fromSheet)
+            QTRY_VERIFY(
+                visible<OrderDetailModal>(f->root(), QStringLiteral("orderDetailModal")).isEmpty());
     }
 
     void failedLoadKeepsTheLists() {

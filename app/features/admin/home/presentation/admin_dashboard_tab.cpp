@@ -7,12 +7,10 @@
 
 #include "core/theme/app_theme.h"
 #include "features/admin/home/domain/admin_home_rules.h"
-#include "features/admin/orders/presentation/order_card.h"
-#include "features/admin/orders/presentation/order_detail_modal.h"
+#include "features/admin/home/presentation/record_cards.h"
 #include "l10n/app_localizations.h"
 #include "ui/buttons.h"
 #include "ui/labels.h"
-#include "ui/lazy_column.h"
 #include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
@@ -41,19 +39,18 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     struct Stat {
         QString objectName;
         QString label;
-        int value;
+        QLabel** value;
         QString icon;
         QColor color;
     };
     const Stat stats[] = {
-        {QStringLiteral("totalTablesCard"), l10n->totalTables(), int(tables.size()),
+        {QStringLiteral("totalTablesCard"), l10n->totalTables(), &m_totalTables,
          QStringLiteral("table_restaurant"), styling::theme().colours.accent},
-        {QStringLiteral("occupiedTablesCard"), l10n->occupiedTables(),
-         adminhome::occupiedTableCount(tables), QStringLiteral("event_seat"),
-         styling::theme().colours.warning},
-        {QStringLiteral("activeOrdersCard"), l10n->activeOrders(), int(activeOrders->size()),
+        {QStringLiteral("occupiedTablesCard"), l10n->occupiedTables(), &m_occupiedTables,
+         QStringLiteral("event_seat"), styling::theme().colours.warning},
+        {QStringLiteral("activeOrdersCard"), l10n->activeOrders(), &m_activeOrders,
          QStringLiteral("receipt_long"), styling::theme().colours.success},
-        {QStringLiteral("categoriesCard"), l10n->categories(), int(categories.size()),
+        {QStringLiteral("categoriesCard"), l10n->categories(), &m_categories,
          QStringLiteral("category"), styling::theme().colours.amber},
     };
     auto* grid = new QGridLayout;
@@ -66,9 +63,8 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(6);
         column->addWidget(iconCircle(stat.icon, 40, stat.color, card));
-        auto* value =
-            ui::label(QString::number(stat.value), card, 28, 700, {}, QStringLiteral("statValue"));
-        column->addWidget(value);
+        *stat.value = ui::label(QString(), card, 28, 700, {}, QStringLiteral("statValue"));
+        column->addWidget(*stat.value);
         auto* label = ui::label(stat.label, card, 13, 400, AppTheme::colours().secondaryText,
                                 QStringLiteral("statLabel"));
         label->setWordWrap(true);
@@ -81,34 +77,39 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     scroll.column->addSpacing(8);
     scroll.column->addWidget(ui::label(l10n->activeOrders(), holder, 18, 700, {},
                                        QStringLiteral("activeOrdersHeading")));
-    if (activeOrders->empty()) {
-        auto* none =
-            ui::label(l10n->noActiveOrders(), holder, 14, 400, AppTheme::colours().secondaryText,
-                      QStringLiteral("noActiveOrdersLabel"));
-        none->setAlignment(Qt::AlignCenter);
-        none->setContentsMargins(0, 24, 0, 24);
-        scroll.column->addWidget(none);
-        scroll.column->addStretch(1);
-    } else {
-        // The first orders of the answer, in its order; those below the view come as it
-        // scrolls in.
-        scroll.column->addStretch(1);
-        const int first = scroll.column->count() - 1;
-        const int shown = qMin(int(activeOrders->size()), adminhome::dashboardOrderLimit);
-        m_lazyColumn = std::make_unique<LazyColumn>(
-            scroll.area, scroll.column, first, shown, [this, activeOrders, holder](int index) {
-                return _buildOrderCard(activeOrders, size_t(index), holder);
-            });
-    }
+    m_noOrders =
+        ui::label(l10n->noActiveOrders(), holder, 14, 400, AppTheme::colours().secondaryText,
+                  QStringLiteral("noActiveOrdersLabel"));
+    m_noOrders->setAlignment(Qt::AlignCenter);
+    m_noOrders->setContentsMargins(0, 24, 0, 24);
+    m_noOrders->setVisible(false);
+    scroll.column->addWidget(m_noOrders);
+    // The first orders of the answer, in its order, above the stretch; those below the view
+    // come as it scrolls in.
+    const int first = scroll.column->count();
+    scroll.column->addStretch(1);
+    m_cards = std::make_unique<RecordCards>(
+        scroll.area, scroll.column, first,
+        [this, holder](const Json& order) { return _buildOrderCard(order, holder); });
+    showLists(tables, categories, std::move(activeOrders));
+}
+
+void AdminDashboardTab::showLists(const Json& tables, const Json& categories,
+                                  adminhome::SharedList activeOrders) {
+    m_totalTables->setText(QString::number(tables.size()));
+    m_occupiedTables->setText(QString::number(adminhome::occupiedTableCount(tables)));
+    m_activeOrders->setText(QString::number(activeOrders->size()));
+    m_categories->setText(QString::number(categories.size()));
+    m_noOrders->setVisible(activeOrders->empty());
+    m_cards->show(std::move(activeOrders), adminhome::dashboardOrderLimit);
+}
+
+int AdminDashboardTab::cardsMade() const {
+    return m_cards->cardsMade();
 }
 
 AdminDashboardTab::~AdminDashboardTab() = default;
 
-QWidget* AdminDashboardTab::_buildOrderCard(const adminhome::SharedList& orders, size_t index,
-                                            QWidget* parent) {
-    const std::function<void()> changed = _onOrderChanged;
-    return new OrderCard(
-        (*orders)[index],
-        [this, orders, index, changed] { OrderDetailModal::open(this, (*orders)[index], changed); },
-        parent);
+QWidget* AdminDashboardTab::_buildOrderCard(const Json& order, QWidget* parent) {
+    return orderCard(this, order, _onOrderChanged, parent);
 }

@@ -38,7 +38,7 @@ using namespace ui;
 
 namespace {
 
-// The tabs are rebuilt by every load, so what they are handed must not outlive the home.
+// What the tabs are handed must not outlive the home.
 QCoro::Task<bool> reloadIfAlive(QPointer<AdminHomeScreen> home) {
     if (!home) co_return false;
     co_await home->_loadData();
@@ -118,7 +118,7 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
     page->addWidget(nav);
 
     retranslate();
-    _showLoading();
+    m_states.showLoading();
     _loadData();
 }
 
@@ -127,7 +127,8 @@ AdminHomeScreen::~AdminHomeScreen() = default;
 void AdminHomeScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        if (!_isLoading) _rebuildTabs();
+        // Every text of the tabs is made again in the new language.
+        if (m_tabViews->count() > 0) _rebuildTabs(true);
     }
     QWidget::changeEvent(event);
 }
@@ -156,29 +157,43 @@ void AdminHomeScreen::selectTab(int index) {
     retranslate();
 }
 
-void AdminHomeScreen::_showLoading() {
-    _isLoading = true;
-    // The tab views go with every load and are built afresh when it ends.
-    while (m_tabViews->count() > 0) {
-        QWidget* view = m_tabViews->widget(0);
-        m_tabViews->removeWidget(view);
-        view->hide();
-        view->deleteLater();
-    }
-    m_states.showLoading();
+int AdminHomeScreen::cardsBuilt() const {
+    return m_cardsOfGoneTabs + (m_dashboard ? m_dashboard->cardsMade() : 0) +
+           (m_ordersView ? m_ordersView->cardsMade() : 0);
 }
 
-void AdminHomeScreen::_rebuildTabs() {
-    while (m_tabViews->count() > 0) {
-        QWidget* view = m_tabViews->widget(0);
-        m_tabViews->removeWidget(view);
-        view->hide();
-        view->deleteLater();
+void AdminHomeScreen::_replaceDataTabs(const QList<QWidget*>& views) {
+    for (int i = 0; i < views.size(); ++i) {
+        if (QWidget* old = m_tabViews->count() > i ? m_tabViews->widget(i) : nullptr) {
+            m_tabViews->removeWidget(old);
+            old->hide();
+            old->deleteLater();
+        }
+        m_tabViews->insertWidget(i, views[i]);
     }
+    if (!m_settingsView) {
+        m_settingsView = new AdminSettingsTab;
+        m_tabViews->insertWidget(views.size(), m_settingsView);
+    }
+    m_tabViews->setCurrentIndex(_selectedIndex);
+    m_body->setCurrentWidget(m_tabViews);
+}
+
+void AdminHomeScreen::_rebuildTabs(bool withSettings) {
+    m_cardsOfGoneTabs = cardsBuilt();
+    m_dashboard = nullptr;
+    m_tablesView = nullptr;
+    m_ordersView = nullptr;
     QPointer<AdminHomeScreen> self(this);
     const AdminListTab::Reload reload = [self] { return reloadIfAlive(self); };
     const std::function<void()> orderChanged = [reload] { reload(); };
     const PullToRefreshArea::Reload pulled = [self] { return pullReload(self); };
+    if (withSettings && m_settingsView) {
+        m_tabViews->removeWidget(m_settingsView);
+        m_settingsView->hide();
+        m_settingsView->deleteLater();
+        m_settingsView = nullptr;
+    }
     if (!_loaded) {
         // Before the lists were read, zeros and empty lists would tell of a restaurant
         // without tables or orders: each of their tabs shows the failure instead. The
@@ -186,28 +201,38 @@ void AdminHomeScreen::_rebuildTabs() {
         const std::function<void()> retry = [self] {
             if (self) self->_loadData();
         };
+        QList<QWidget*> pages;
         for (const char* name : {"dashboardLoadFailure", "tablesLoadFailure", "ordersLoadFailure"})
-            m_tabViews->addWidget(
-                loadFailurePage(_loadFailure, QString::fromLatin1(name), m_tabViews, retry));
-    } else {
-        // The dashboard is made in its place: moved there after, its whole tree would be
-        // styled again.
-        m_tabViews->addWidget(new AdminDashboardTab(_tables, _categories, _activeOrders,
-                                                    orderChanged, pulled, m_tabViews));
-        m_tabViews->addWidget(new AdminTablesTab(_tables, _categories, reload));
-        m_tabViews->addWidget(
-            new AdminOrdersTab(_activeOrders, _closedOrders, orderChanged, pulled));
+            pages << loadFailurePage(_loadFailure, QString::fromLatin1(name), m_tabViews, retry);
+        _replaceDataTabs(pages);
+        return;
     }
-    m_tabViews->addWidget(new AdminSettingsTab);
-    m_tabViews->setCurrentIndex(_selectedIndex);
-    m_body->setCurrentWidget(m_tabViews);
+    // The dashboard is made in its place: moved there after, its whole tree would be styled
+    // again.
+    m_dashboard = new AdminDashboardTab(_tables, _categories, _activeOrders, orderChanged, pulled,
+                                        m_tabViews);
+    m_tablesView = new AdminTablesTab(_tables, _categories, reload);
+    m_ordersView = new AdminOrdersTab(_activeOrders, _closedOrders, orderChanged, pulled);
+    _replaceDataTabs({m_dashboard, m_tablesView, m_ordersView});
+}
+
+void AdminHomeScreen::_showLists() {
+    if (!_loaded || !m_dashboard || !m_tablesView || !m_ordersView || !m_settingsView) {
+        _rebuildTabs(false);
+        return;
+    }
+    m_dashboard->showLists(_tables, _categories, _activeOrders);
+    m_tablesView->showLists(_tables, _categories);
+    m_ordersView->showLists(_activeOrders, _closedOrders);
 }
 
 // ---- loading
 
 QCoro::Task<void> AdminHomeScreen::_loadData() {
     QPointer<AdminHomeScreen> self(this);
-    _showLoading();
+    // Only the first load shows the loading page; a refresh leaves the tabs on screen.
+    _isLoading = true;
+    if (m_tabViews->count() == 0) m_states.showLoading();
     const std::shared_ptr<ApiClient> api = _apiClient;
     QCoro::Task<Settled> tablesRequest = settle(api->get(QStringLiteral("/tables")));
     QCoro::Task<Settled> categoriesRequest = settle(api->get(QStringLiteral("/table-categories")));
@@ -248,7 +273,9 @@ QCoro::Task<void> AdminHomeScreen::_loadData() {
         self->_loaded = true;
     else
         self->_loadFailure = AppLocalizations::of(self)->dataLoadFailed(failure);
-    self->_rebuildTabs();
+    // After a failed load the lists are as they were, or (a wrong-shaped answer) changed up to
+    // where it stopped: the tabs show what they hold.
+    self->_showLists();
     if (!failure.isEmpty()) {
         // The screen stays usable with what it had; the refresh button tries again.
         showErrorSnackBar(self, AppLocalizations::of(self)->dataLoadFailed(failure));

@@ -12,6 +12,9 @@
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "ui/state_pages.h"
 
+class AdminDashboardTab;
+class AdminOrdersTab;
+class AdminTablesTab;
 class ApiClient;
 class AppBar;
 class QStackedWidget;
@@ -19,8 +22,10 @@ class QToolButton;
 
 // The administrator's landing screen: a bottom navigation bar over the dashboard, the tables
 // with their categories, the orders and the settings menu, each a widget of its own. One load
-// fetches the four lists and builds the tabs afresh from them; every change made in a tab or in the
-// order sheet ends in a reload.
+// fetches the four lists; every change made in a tab or in the order sheet ends in a reload.
+// The first load shows the loading page and builds the tabs; a later one leaves them on screen
+// while it fetches and then hands them the new lists, which change only what differs: the
+// selected tab, the inner tabs and the scroll positions stay where the person left them.
 class AdminHomeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +46,9 @@ public:
     // Reloads the four lists; never fails to its caller.
     QCoro::Task<void> _loadData();
 
+    // Order cards made since the home opened, on the dashboard and the orders tab.
+    int cardsBuilt() const;
+
 protected:
     void changeEvent(QEvent* event) override;
     // The content comes before the bottom bar in the Tab order, as it does on the screen.
@@ -48,8 +56,13 @@ protected:
 
 private:
     void retranslate();
-    void _showLoading();
-    void _rebuildTabs();
+    // Builds the tabs of the lists afresh (the first load, a load after a failed first one),
+    // and the settings too when `withSettings` (a change of language).
+    void _rebuildTabs(bool withSettings);
+    // Hands the lists to the tabs already built, or builds them.
+    void _showLists();
+    // Puts `views` in the place of the dashboard, tables and orders tabs.
+    void _replaceDataTabs(const QList<QWidget*>& views);
 
     QCoro::Task<void> _signOut();
 
@@ -71,4 +84,10 @@ private:
     LoadStatePages m_states;
     QStackedWidget* m_tabViews = nullptr;
     QList<QToolButton*> m_navButtons;
+    // The tabs that show the lists; null while their place holds the load's failure.
+    QPointer<AdminDashboardTab> m_dashboard;
+    QPointer<AdminTablesTab> m_tablesView;
+    QPointer<AdminOrdersTab> m_ordersView;
+    QPointer<QWidget> m_settingsView;
+    int m_cardsOfGoneTabs = 0;
 };

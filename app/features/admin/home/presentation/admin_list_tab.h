@@ -19,12 +19,13 @@ class QComboBox;
 class QLineEdit;
 
 // A tab of the administrator's home whose rows are changed in place: it sends one change,
-// then has the home reload its lists (which builds the tab afresh).
+// then has the home reload its lists (which hands the tab the new ones).
 class AdminListTab : public QWidget {
     Q_OBJECT
 public:
     // Reloads the home's lists; never fails to its caller. False when the home has gone
-    // meanwhile. The reload builds the tabs afresh, so this tab is gone once it completes.
+    // meanwhile. A language change meanwhile builds the tabs afresh, so this tab may be gone
+    // once it completes.
     using Reload = std::function<QCoro::Task<bool>()>;
 
     explicit AdminListTab(Reload reload, QWidget* parent = nullptr);
@@ -37,12 +38,11 @@ protected:
     // stays open otherwise, with what was typed.
     using Request = std::function<QCoro::Task<ApiResponse>()>;
     QCoro::Task<bool> _sendAndReload(Request send, QString doneMessage = {});
-    // The same for a dialog that outlives the tab (a reload builds the tabs afresh): the
-    // messages go to `window`.
+    // The same for a dialog that may outlive the tab: the messages go to `window`.
     static QCoro::Task<bool> _sendAndReload(QPointer<QWidget> window, Reload reload, Request send,
                                             QString doneMessage = {});
     // Reloads the lists, then shows `doneMessage` (when there is one) if the home is still
-    // there. The tab itself is gone by then, so the window shows the message.
+    // there. The tab may be gone by then, so the window shows the message.
     QCoro::Task<void> _reloadThenShow(QString doneMessage);
     // Asks before deleting the table or category at `path`, then deletes it and reloads.
     QCoro::Task<void> _confirmAndDelete(QString title, QString message, QString path);

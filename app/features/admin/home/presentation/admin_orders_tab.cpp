@@ -11,8 +11,7 @@
 #include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/home/domain/admin_home_rules.h"
-#include "features/admin/orders/presentation/order_card.h"
-#include "features/admin/orders/presentation/order_detail_modal.h"
+#include "features/admin/home/presentation/record_cards.h"
 #include "l10n/app_localizations.h"
 #include "ui/accessible_names.h"
 #include "ui/buttons.h"
@@ -46,9 +45,9 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
     headerColumn->setSpacing(4);
     headerColumn->addWidget(ui::label(l10n->orderManagement(), header, 20, 700, {},
                                       QStringLiteral("orderManagementTitle")));
-    headerColumn->addWidget(ui::label(l10n->activeOrdersCount(qint64(activeOrders->size())), header,
-                                      13, 400, AppTheme::colours().secondaryText,
-                                      QStringLiteral("activeOrdersCountLabel")));
+    m_activeCount = ui::label(QString(), header, 13, 400, AppTheme::colours().secondaryText,
+                              QStringLiteral("activeOrdersCountLabel"));
+    headerColumn->addWidget(m_activeCount);
     headerColumn->addSpacing(8);
     auto* counters = new QHBoxLayout;
     counters->setSpacing(8);
@@ -58,8 +57,6 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         QString label;
         QColor color;
     };
-    // "confirmed" and unknown words count in the header's total only.
-    const QHash<QString, int> counts = adminhome::countOrdersByStatus(*activeOrders);
     const Counter list[] = {
         {QStringLiteral("pendingCounter"), OrderStatus::pending, l10n->statusWaiting(),
          styling::theme().colours.warning},
@@ -79,8 +76,8 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 10, 8, 10);
         boxColumn->setSpacing(2);
-        auto* value = ui::label(QString::number(counts.value(counter.status)), box, 22, 700, {},
-                                QStringLiteral("counterValue"));
+        auto* value = ui::label(QString(), box, 22, 700, {}, QStringLiteral("counterValue"));
+        m_counters.append({counter.status, value});
         value->setAlignment(Qt::AlignCenter);
         value->setStyleSheet(
             QStringLiteral("color: %1;").arg(AppTheme::onTintOf(counter.color, 115).name()));
@@ -95,21 +92,43 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
     headerColumn->addLayout(counters);
     column->addWidget(header);
 
-    auto* tabs = innerTabBar(QStringLiteral("ordersTabBar"), holder);
-    ui::setSpokenName(tabs, &AppLocalizations::orders);
-    tabs->addTab(l10n->activeTab(qint64(activeOrders->size())));
-    tabs->addTab(l10n->closedTab(qint64(closedOrders->size())));
-    column->addWidget(tabs);
+    m_tabs = innerTabBar(QStringLiteral("ordersTabBar"), holder);
+    ui::setSpokenName(m_tabs, &AppLocalizations::orders);
+    m_tabs->addTab(QString());
+    m_tabs->addTab(QString());
+    column->addWidget(m_tabs);
     auto* pages = new QStackedWidget(holder);
     pages->setObjectName(QStringLiteral("ordersPages"));
-    _buildOrdersList(activeOrders, true, pages);
-    _buildOrdersList(closedOrders, false, pages);
-    connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
+    m_active = _buildOrdersList(true, pages);
+    m_closed = _buildOrdersList(false, pages);
+    connect(m_tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
     column->addWidget(pages, 1);
+    showLists(std::move(activeOrders), std::move(closedOrders));
 }
 
-void AdminOrdersTab::_buildOrdersList(const adminhome::SharedList& orders, bool active,
-                                      QStackedWidget* pages) {
+AdminOrdersTab::~AdminOrdersTab() = default;
+
+void AdminOrdersTab::showLists(adminhome::SharedList activeOrders,
+                               adminhome::SharedList closedOrders) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    m_activeCount->setText(l10n->activeOrdersCount(qint64(activeOrders->size())));
+    // "confirmed" and unknown words count in the header's total only.
+    const QHash<QString, int> counts = adminhome::countOrdersByStatus(*activeOrders);
+    for (const auto& [status, value] : m_counters)
+        value->setText(QString::number(counts.value(status)));
+    m_tabs->setTabText(0, l10n->activeTab(qint64(activeOrders->size())));
+    m_tabs->setTabText(1, l10n->closedTab(qint64(closedOrders->size())));
+    m_active.empty->setVisible(activeOrders->empty());
+    m_closed.empty->setVisible(closedOrders->empty());
+    m_active.cards->show(std::move(activeOrders));
+    m_closed.cards->show(std::move(closedOrders));
+}
+
+int AdminOrdersTab::cardsMade() const {
+    return m_active.cards->cardsMade() + m_closed.cards->cardsMade();
+}
+
+AdminOrdersTab::OrdersList AdminOrdersTab::_buildOrdersList(bool active, QStackedWidget* pages) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     ui::ScrollColumn scroll = ui::scrollColumn(
         active ? QStringLiteral("activeOrdersList") : QStringLiteral("closedOrdersList"), _reload);
@@ -117,31 +136,24 @@ void AdminOrdersTab::_buildOrdersList(const adminhome::SharedList& orders, bool 
     // In its place before the cards come: a widget moved under another parent has its whole
     // tree styled again.
     pages->addWidget(scroll.area);
-    if (orders->empty()) {
-        scroll.column->addWidget(emptyState(
-            QStringLiteral("receipt_long"),
-            {active ? l10n->noActiveOrdersMessage() : l10n->noClosedOrdersMessage(),
-             l10n->newOrdersWillAppear()},
-            {QStringLiteral("emptyOrdersLabel"), QStringLiteral("newOrdersWillAppearLabel")},
-            scroll.column->parentWidget()));
-        scroll.column->addStretch(1);
-        return;
-    }
-    // A busy day's list opens with the cards in view; the rest come as it scrolls.
-    scroll.column->addStretch(1);
-    const int first = scroll.column->count() - 1;
     QWidget* holder = scroll.column->parentWidget();
-    m_lazyColumns.push_back(std::make_unique<LazyColumn>(
-        scroll.area, scroll.column, first, int(orders->size()), [this, orders, holder](int index) {
-            return _buildOrderCard(orders, size_t(index), holder);
-        }));
+    OrdersList list;
+    list.empty = emptyState(
+        QStringLiteral("receipt_long"),
+        {active ? l10n->noActiveOrdersMessage() : l10n->noClosedOrdersMessage(),
+         l10n->newOrdersWillAppear()},
+        {QStringLiteral("emptyOrdersLabel"), QStringLiteral("newOrdersWillAppearLabel")}, holder);
+    list.empty->setVisible(false);
+    scroll.column->addWidget(list.empty);
+    // A busy day's list opens with the cards in view; the rest come as it scrolls.
+    const int first = scroll.column->count();
+    scroll.column->addStretch(1);
+    list.cards = std::make_unique<RecordCards>(
+        scroll.area, scroll.column, first,
+        [this, holder](const Json& order) { return _buildOrderCard(order, holder); });
+    return list;
 }
 
-QWidget* AdminOrdersTab::_buildOrderCard(const adminhome::SharedList& orders, size_t index,
-                                         QWidget* parent) {
-    const std::function<void()> changed = _onOrderChanged;
-    return new OrderCard(
-        (*orders)[index],
-        [this, orders, index, changed] { OrderDetailModal::open(this, (*orders)[index], changed); },
-        parent);
+QWidget* AdminOrdersTab::_buildOrderCard(const Json& order, QWidget* parent) {
+    return orderCard(this, order, _onOrderChanged, parent);
 }

@@ -13,6 +13,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/home/domain/admin_home_rules.h"
+#include "features/admin/home/presentation/record_cards.h"
 #include "l10n/app_localizations.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
@@ -42,57 +43,81 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
     scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
     QWidget* holder = scroll.column->parentWidget();
     scroll.column->setSpacing(8);
-    if (categories.empty()) {
-        scroll.column->addWidget(emptyState(QStringLiteral("category"), {l10n->noCategories()},
-                                            {QStringLiteral("noCategoriesLabel")}, holder));
-    }
-    int index = 0;
-    for (const Json& category : categories) {
-        const TableCategoryModel model(category);
-        const QColor color = tableCategoryBadgeColor(index);
-        auto* row = new Card(holder, 1);
-        row->setObjectName(QStringLiteral("categoryRow"));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(12, 10, 8, 10);
-        line->setSpacing(12);
-        auto* badge = ui::label(QString::number(index + 1), row, 16, 700, {},
-                                QStringLiteral("categoryBadge"));
-        badge->setFixedSize(40, 40);
-        badge->setAlignment(Qt::AlignCenter);
-        badge->setProperty("badgeColor", color.name());
-        badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
-                                 .arg(color.name())
-                                 .arg(AppTheme::colours().onColour.name()));
-        line->addWidget(badge);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        texts->addWidget(ui::label(model.name().value_or(l10n->categories()), row, 15, 600, {},
-                                   QStringLiteral("categoryNameLabel")));
-        const int count = model.id() ? adminhome::tablesInCategory(tables, *model.id()) : 0;
-        auto* countChip =
-            chip(l10n->tableCount(count), color, row, QStringLiteral("tableCountChip"));
-        texts->addWidget(countChip, 0, Qt::AlignLeading);
-        line->addLayout(texts, 1);
-        auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
-                                QStringLiteral("editCategoryButton"), row, l10n->editTitle());
-        auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
-                                  QStringLiteral("deleteCategoryButton"), row, l10n->deleteBtn());
-        connect(edit, &QToolButton::clicked, this,
-                [this, category] { _showEditCategoryDialog(category); });
-        // A category without an id has no address on the backend: it is shown, not changed.
-        const std::optional<qint64> id = model.id();
-        edit->setEnabled(id.has_value());
-        remove->setEnabled(id.has_value());
-        connect(remove, &QToolButton::clicked, this, [this, id] {
-            if (id) _deleteCategory(*id);
-        });
-        line->addWidget(edit);
-        line->addWidget(remove);
-        scroll.column->addWidget(row);
-        ++index;
-    }
+    m_empty = emptyState(QStringLiteral("category"), {l10n->noCategories()},
+                         {QStringLiteral("noCategoriesLabel")}, holder);
+    m_empty->setVisible(false);
+    scroll.column->addWidget(m_empty);
+    const int first = scroll.column->count();
     scroll.column->addStretch(1);
     column->addWidget(scroll.area, 1);
+    m_rows = std::make_unique<RecordCards>(
+        nullptr, scroll.column, first,
+        [this, holder](const Json& row) { return _buildRow(row, holder); });
+    showLists(tables, categories);
+}
+
+AdminTableCategoriesTab::~AdminTableCategoriesTab() = default;
+
+void AdminTableCategoriesTab::showLists(const Json& tables, const Json& categories) {
+    // A row shows its category's place and its count of tables besides the category.
+    Json rows = Json::array();
+    int index = 0;
+    for (const Json& category : categories) {
+        const std::optional<qint64> id = TableCategoryModel(category).id();
+        rows.push_back(Json{{"id", id ? Json(*id) : Json()},
+                            {"category", category},
+                            {"index", index},
+                            {"tables", id ? adminhome::tablesInCategory(tables, *id) : 0}});
+        ++index;
+    }
+    m_empty->setVisible(categories.empty());
+    m_rows->show(adminhome::sharedList(std::move(rows)));
+}
+
+QWidget* AdminTableCategoriesTab::_buildRow(const Json& entry, QWidget* holder) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const Json& category = entry["category"];
+    const int index = entry["index"].get<int>();
+    const TableCategoryModel model(category);
+    const QColor color = tableCategoryBadgeColor(index);
+    auto* row = new Card(holder, 1);
+    row->setObjectName(QStringLiteral("categoryRow"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 10, 8, 10);
+    line->setSpacing(12);
+    auto* badge =
+        ui::label(QString::number(index + 1), row, 16, 700, {}, QStringLiteral("categoryBadge"));
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setProperty("badgeColor", color.name());
+    badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+                             .arg(color.name())
+                             .arg(AppTheme::colours().onColour.name()));
+    line->addWidget(badge);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(ui::label(model.name().value_or(l10n->categories()), row, 15, 600, {},
+                               QStringLiteral("categoryNameLabel")));
+    const int count = entry["tables"].get<int>();
+    auto* countChip = chip(l10n->tableCount(count), color, row, QStringLiteral("tableCountChip"));
+    texts->addWidget(countChip, 0, Qt::AlignLeading);
+    line->addLayout(texts, 1);
+    auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
+                            QStringLiteral("editCategoryButton"), row, l10n->editTitle());
+    auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
+                              QStringLiteral("deleteCategoryButton"), row, l10n->deleteBtn());
+    connect(edit, &QToolButton::clicked, this,
+            [this, category] { _showEditCategoryDialog(category); });
+    // A category without an id has no address on the backend: it is shown, not changed.
+    const std::optional<qint64> id = model.id();
+    edit->setEnabled(id.has_value());
+    remove->setEnabled(id.has_value());
+    connect(remove, &QToolButton::clicked, this, [this, id] {
+        if (id) _deleteCategory(*id);
+    });
+    line->addWidget(edit);
+    line->addWidget(remove);
+    return row;
 }
 
 QCoro::Task<void> AdminTableCategoriesTab::_showAddCategoryDialog() {

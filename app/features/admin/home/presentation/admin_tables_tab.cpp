@@ -20,6 +20,7 @@
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/home/presentation/admin_table_categories_tab.h"
+#include "features/admin/home/presentation/record_cards.h"
 #include "l10n/app_localizations.h"
 #include "ui/accessible_names.h"
 #include "ui/buttons.h"
@@ -49,17 +50,32 @@ AdminTablesTab::AdminTablesTab(const Json& tables, const Json& categories, Reloa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* tabs = innerTabBar(QStringLiteral("tablesTabBar"), holder);
-    ui::setSpokenName(tabs, &AppLocalizations::tables);
-    tabs->addTab(l10n->tablesCount(qint64(_tables.size())));
-    tabs->addTab(l10n->categoriesCount(qint64(_categories.size())));
-    column->addWidget(tabs);
+    m_tabs = innerTabBar(QStringLiteral("tablesTabBar"), holder);
+    ui::setSpokenName(m_tabs, &AppLocalizations::tables);
+    m_tabs->addTab(l10n->tablesCount(qint64(_tables.size())));
+    m_tabs->addTab(l10n->categoriesCount(qint64(_categories.size())));
+    column->addWidget(m_tabs);
     auto* pages = new QStackedWidget(holder);
     pages->setObjectName(QStringLiteral("tablesPages"));
     pages->addWidget(_buildTablesList());
-    pages->addWidget(new AdminTableCategoriesTab(_tables, _categories, reload));
-    connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
+    m_categoriesPage = new AdminTableCategoriesTab(_tables, _categories, reload);
+    pages->addWidget(m_categoriesPage);
+    connect(m_tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
     column->addWidget(pages, 1);
+}
+
+AdminTablesTab::~AdminTablesTab() = default;
+
+void AdminTablesTab::showLists(const Json& tables, const Json& categories) {
+    if (tables == _tables && categories == _categories) return;
+    _tables = tables;
+    _categories = categories;
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    m_tabs->setTabText(0, l10n->tablesCount(qint64(_tables.size())));
+    m_tabs->setTabText(1, l10n->categoriesCount(qint64(_categories.size())));
+    m_noTables->setVisible(_tables.empty());
+    m_rows->show(adminhome::sharedList(_tables));
+    m_categoriesPage->showLists(_tables, _categories);
 }
 
 QWidget* AdminTablesTab::_buildTablesList() {
@@ -88,54 +104,61 @@ QWidget* AdminTablesTab::_buildTablesList() {
     scroll.column->parentWidget()->parentWidget()->layout()->setContentsMargins(0, 4, 0, 16);
     QWidget* holder = scroll.column->parentWidget();
     scroll.column->setSpacing(8);
-    if (_tables.empty()) {
-        scroll.column->addWidget(emptyState(QStringLiteral("table_restaurant"), {l10n->noTables()},
-                                            {QStringLiteral("noTablesLabel")}, holder));
-    }
-    for (const Json& table : _tables) {
-        const TableModel model(table);
-        auto* row = new Card(holder, 1);
-        row->setObjectName(QStringLiteral("tableRow"));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(12, 10, 8, 10);
-        line->setSpacing(12);
-        line->addWidget(iconCircle(QStringLiteral("table_restaurant"), 40,
-                                   styling::theme().colours.accent, row));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        texts->addWidget(ui::label(model.name().value_or(QStringLiteral("Masa")), row, 15, 600, {},
-                                   QStringLiteral("tableNameLabel")));
-        // The row shows the category the backend nested; the edit dialog goes by the id.
-        if (!model.category()) {
-            texts->addWidget(ui::label(l10n->uncategorized(), row, 12, 400,
-                                       AppTheme::colours().secondaryText,
-                                       QStringLiteral("uncategorizedLabel")));
-        } else {
-            auto* categoryChip =
-                chip(model.categoryName().value_or(QString()), styling::theme().colours.accent, row,
-                     QStringLiteral("tableCategoryChip"));
-            texts->addWidget(categoryChip, 0, Qt::AlignLeading);
-        }
-        line->addLayout(texts, 1);
-        auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
-                                QStringLiteral("editTableButton"), row, l10n->editTitle());
-        auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
-                                  QStringLiteral("deleteTableButton"), row, l10n->deleteBtn());
-        connect(edit, &QToolButton::clicked, this, [this, table] { _showEditTableDialog(table); });
-        // A table without an id has no address on the backend: it is shown, not changed.
-        const std::optional<qint64> id = model.id();
-        edit->setEnabled(id.has_value());
-        remove->setEnabled(id.has_value());
-        connect(remove, &QToolButton::clicked, this, [this, id] {
-            if (id) _deleteTable(*id);
-        });
-        line->addWidget(edit);
-        line->addWidget(remove);
-        scroll.column->addWidget(row);
-    }
+    m_noTables = emptyState(QStringLiteral("table_restaurant"), {l10n->noTables()},
+                            {QStringLiteral("noTablesLabel")}, holder);
+    m_noTables->setVisible(_tables.empty());
+    scroll.column->addWidget(m_noTables);
+    const int first = scroll.column->count();
     scroll.column->addStretch(1);
     column->addWidget(scroll.area, 1);
+    m_rows = std::make_unique<RecordCards>(
+        nullptr, scroll.column, first,
+        [this, holder](const Json& table) { return _buildTableRow(table, holder); });
+    m_rows->show(adminhome::sharedList(_tables));
     return tab;
+}
+
+QWidget* AdminTablesTab::_buildTableRow(const Json& table, QWidget* holder) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const TableModel model(table);
+    auto* row = new Card(holder, 1);
+    row->setObjectName(QStringLiteral("tableRow"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 10, 8, 10);
+    line->setSpacing(12);
+    line->addWidget(
+        iconCircle(QStringLiteral("table_restaurant"), 40, styling::theme().colours.accent, row));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(ui::label(model.name().value_or(QStringLiteral("Masa")), row, 15, 600, {},
+                               QStringLiteral("tableNameLabel")));
+    // The row shows the category the backend nested; the edit dialog goes by the id.
+    if (!model.category()) {
+        texts->addWidget(ui::label(l10n->uncategorized(), row, 12, 400,
+                                   AppTheme::colours().secondaryText,
+                                   QStringLiteral("uncategorizedLabel")));
+    } else {
+        auto* categoryChip =
+            chip(model.categoryName().value_or(QString()), styling::theme().colours.accent, row,
+                 QStringLiteral("tableCategoryChip"));
+        texts->addWidget(categoryChip, 0, Qt::AlignLeading);
+    }
+    line->addLayout(texts, 1);
+    auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
+                            QStringLiteral("editTableButton"), row, l10n->editTitle());
+    auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
+                              QStringLiteral("deleteTableButton"), row, l10n->deleteBtn());
+    connect(edit, &QToolButton::clicked, this, [this, table] { _showEditTableDialog(table); });
+    // A table without an id has no address on the backend: it is shown, not changed.
+    const std::optional<qint64> id = model.id();
+    edit->setEnabled(id.has_value());
+    remove->setEnabled(id.has_value());
+    connect(remove, &QToolButton::clicked, this, [this, id] {
+        if (id) _deleteTable(*id);
+    });
+    line->addWidget(edit);
+    line->addWidget(remove);
+    return row;
 }
 
 QCoro::Task<void> AdminTablesTab::_showAddTableDialog() {
