@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextOption>
 #include <QTimerEvent>
 
@@ -172,7 +174,21 @@ private:
 
 Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
     setAttribute(Qt::WA_StyledBackground);
+    // The styled background is painted by paintEvent, in bands: its rounded shape is a path
+    // of a few spans a row over the whole card.
+    setAttribute(Qt::WA_NoSystemBackground);
     if (elevation > 0) setGraphicsEffect(new CardShadow(elevation, this));
+}
+
+void Card::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        paintInBands(painter, rect(), 16,
+                     [&] { style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this); });
+    }
+    QFrame::paintEvent(event);
 }
 
 void setTextColor(QWidget* widget, const QColor& color) {
