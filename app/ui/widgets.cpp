@@ -6,8 +6,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QStyle>
-#include <QStyleOption>
 #include <QTextOption>
 #include <QTimerEvent>
 
@@ -15,23 +13,6 @@
 #include "ui/icons.h"
 
 namespace {
-
-// Paints `paint` a band of whole rows of `area` at a time, each clipped to its band. Qt shares
-// a paint of a hundred spans or more out among the threads of its pool, which start one per
-// core on first use; the sign-in's card alone would start them before the first frame. The
-// clip moves no pixel, and the bands meet without overlapping.
-template <typename Paint>
-void paintInBands(QPainter& painter, const QRectF& area, int rows, Paint paint) {
-    const QRect whole = area.toAlignedRect();
-    for (int top = whole.top(); top <= whole.bottom(); top += rows) {
-        painter.save();
-        painter.setClipRect(
-            QRect(whole.left(), top, whole.width(), qMin(rows, whole.bottom() + 1 - top)),
-            Qt::IntersectClip);
-        paint();
-        painter.restore();
-    }
-}
 
 // A card's soft shadow, drawn as a few widening rounded outlines under it. A blurred shadow
 // (QGraphicsDropShadowEffect) renders the card into an image and blurs it on every paint,
@@ -84,7 +65,7 @@ protected:
                 if (to.width() <= 0 || to.height() <= 0) continue;
                 const QRectF from(QPointF(xs[column] * scale, ys[row] * scale),
                                   QPointF(xs[column + 1] * scale, ys[row + 1] * scale));
-                paintInBands(*painter, to, 64, [&] { painter->drawPixmap(to, patch, from); });
+                painter->drawPixmap(to, patch, from);
             }
         }
         drawSource(painter);
@@ -117,14 +98,9 @@ private:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, qMax(4, 40 / m_spread)));
-        const QRectF outer =
-            card.adjusted(-m_spread - 1, -m_spread - 1, m_spread + 1, m_spread + 1);
-        // An edge drawn smooth is a few spans a row.
-        paintInBands(painter, outer, 16, [&] {
-            for (int ring = m_spread; ring >= 1; --ring)
-                painter.drawRoundedRect(card.adjusted(-ring, -ring, ring, ring), kRadius + ring,
-                                        kRadius + ring);
-        });
+        for (int ring = m_spread; ring >= 1; --ring)
+            painter.drawRoundedRect(card.adjusted(-ring, -ring, ring, ring), kRadius + ring,
+                                    kRadius + ring);
     }
 
     static constexpr qreal kRadius = 12;  // the cards' corners (the theme's style sheet)
@@ -174,21 +150,7 @@ private:
 
 Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
     setAttribute(Qt::WA_StyledBackground);
-    // The styled background is painted by paintEvent, in bands: its rounded shape is a path
-    // of a few spans a row over the whole card.
-    setAttribute(Qt::WA_NoSystemBackground);
     if (elevation > 0) setGraphicsEffect(new CardShadow(elevation, this));
-}
-
-void Card::paintEvent(QPaintEvent* event) {
-    {
-        QPainter painter(this);
-        QStyleOption option;
-        option.initFrom(this);
-        paintInBands(painter, rect(), 16,
-                     [&] { style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this); });
-    }
-    QFrame::paintEvent(event);
 }
 
 void setTextColor(QWidget* widget, const QColor& color) {

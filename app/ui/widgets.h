@@ -13,9 +13,6 @@ class Card : public QFrame {
     Q_OBJECT
 public:
     explicit Card(QWidget* parent = nullptr, int elevation = 2);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // A red-tinted box with an error icon and a message; hidden while the message is empty.

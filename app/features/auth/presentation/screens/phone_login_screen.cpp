@@ -235,15 +235,7 @@ void PhoneLoginScreen::paintEvent(QPaintEvent*) {
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     gradient.setColorAt(0, primary);
     gradient.setColorAt(1, primary.darker(140));
-    // Filled a band of rows at a time: Qt hands a fill of a hundred rows or more to its thread
-    // pool, and this fill alone would start a drawing thread per core before the first frame.
-    // The gradient runs over the whole screen either way, so the bands meet without a seam.
-    constexpr int kBandRows = 64;
-    const QRect area = rect();
-    for (int top = area.top(); top <= area.bottom(); top += kBandRows)
-        painter.fillRect(
-            QRect(area.left(), top, area.width(), qMin(kBandRows, area.bottom() + 1 - top)),
-            gradient);
+    painter.fillRect(rect(), gradient);
 }
 
 void PhoneLoginScreen::changeEvent(QEvent* event) {
