@@ -1,9 +1,18 @@
 // The program's application library leaves Qt's network stack to the network library, which
-// it loads from beside itself on the first request.
+// it loads from beside itself on the first request; the QR code encoder too is loaded only
+// when a code is first drawn.
 #include <QProcess>
 #include <QtTest>
 
 #include "core/network/network_module.h"
+
+// What ldd lists for a library of the program; empty when ldd fails.
+static QString dependencies(const QString& library) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(PROGRAM_DATA_DIR "/") + library});
+    if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0) return QString();
+    return QString::fromLocal8Bit(ldd.readAllStandardOutput());
+}
 
 class TestNetworkLibrary : public QObject {
     Q_OBJECT
@@ -18,13 +27,16 @@ private Q_SLOTS:
     void theApplicationLibraryDoesNotLoadTheNetwork() {
         QFETCH(QString, library);
         QFETCH(bool, needsNetwork);
-        QProcess ldd;
-        ldd.start(QStringLiteral("ldd"), {QStringLiteral(PROGRAM_DATA_DIR "/") + library});
-        QVERIFY(ldd.waitForFinished(30000));
-        QCOMPARE(ldd.exitCode(), 0);
-        const QString loaded = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        const QString loaded = dependencies(library);
+        QVERIFY2(!loaded.isEmpty(), "ldd failed");
         QVERIFY2(!loaded.contains(QLatin1String("not found")), qPrintable(loaded));
         QCOMPARE(loaded.contains(QLatin1String("libQt6Network")), needsNetwork);
+    }
+
+    void theApplicationLibraryDoesNotLoadTheQrEncoder() {
+        const QString loaded = dependencies(QStringLiteral("app.so"));
+        QVERIFY2(!loaded.isEmpty(), "ldd failed");
+        QVERIFY2(!loaded.contains(QLatin1String("libqrencode")), qPrintable(loaded));
     }
 
     void theProgramsNetworkLibraryHandsOutItsTable_data() {

@@ -1,8 +1,43 @@
 #include "features/admin/qr/presentation/qr_code_view.h"
 
+#include <QLibrary>
+#include <QLoggingCategory>
 #include <QPainter>
 
 #include <qrencode.h>
+
+Q_LOGGING_CATEGORY(lcQrCode, "davavi.qr")
+
+namespace {
+
+// The encoder is loaded the first time a code is drawn, so a start that shows the sign-in
+// never maps it; it stays loaded for the rest of the run.
+struct Encoder {
+    decltype(&QRcode_encodeData) encodeData = nullptr;
+    decltype(&QRcode_free) free = nullptr;
+};
+
+const Encoder& encoder() {
+    static const Encoder loaded = [] {
+        QLibrary library(QStringLiteral("qrencode"), 4);
+        if (!library.load()) {
+            qCWarning(lcQrCode) << "cannot load the QR code encoder:" << library.errorString();
+            return Encoder();
+        }
+        Encoder found;
+        found.encodeData =
+            reinterpret_cast<decltype(&QRcode_encodeData)>(library.resolve("QRcode_encodeData"));
+        found.free = reinterpret_cast<decltype(&QRcode_free)>(library.resolve("QRcode_free"));
+        if (!found.encodeData || !found.free) {
+            qCWarning(lcQrCode) << "no QR code entries in" << library.fileName();
+            return Encoder();
+        }
+        return found;
+    }();
+    return loaded;
+}
+
+}  // namespace
 
 QrCodeView::QrCodeView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("qrCodeView"));
@@ -13,11 +48,16 @@ QrCodeView::QrCodeView(QWidget* parent) : QWidget(parent) {
 void QrCodeView::setText(const QString& text) {
     m_text = text;
     m_modules = QImage();
+    const Encoder& qr = encoder();
+    if (!qr.encodeData) {
+        update();
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     // Version 0: the smallest symbol that holds the text.
-    QRcode* code = QRcode_encodeData(int(utf8.size()),
-                                     reinterpret_cast<const unsigned char*>(utf8.constData()), 0,
-                                     QR_ECLEVEL_H);
+    QRcode* code =
+        qr.encodeData(int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0,
+                      QR_ECLEVEL_H);
     if (code) {
         QImage modules(code->width, code->width, QImage::Format_ARGB32);
         modules.fill(Qt::transparent);
@@ -26,7 +66,7 @@ void QrCodeView::setText(const QString& text) {
                 if (code->data[y * code->width + x] & 1) modules.setPixel(x, y, 0xFF000000);
             }
         }
-        QRcode_free(code);
+        qr.free(code);
         m_modules = modules;
     }
     update();
