@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <engine/app_view.h>
 
@@ -96,15 +97,30 @@ DAVaviApp::~DAVaviApp() {
 }
 
 bool DAVaviApp::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    // The first frame on screen is out: only now is the desktop asked for its colour scheme,
-    // which takes helper processes (the start does not wait for them; the answer re-themes).
-    if (event->type() == QEvent::Paint && !m_shownOnScreen && isVisible()) {
+    // The desktop is asked for its colour scheme only once the first frame is on screen: it
+    // takes helper processes, which the start does not wait for (the answer re-themes). The
+    // page stack covers this view, so it never paints itself: the window's first exposure,
+    // which paints every widget in it, is what tells the frame is out.
+    if (event->type() == QEvent::Show && !m_shownOnScreen) {
         m_shownOnScreen = true;
+        if (QWindow* shown = window()->windowHandle(); shown && !shown->isExposed())
+            shown->installEventFilter(this);
+        else
+            QTimer::singleShot(0, &SystemThemeSource::instance(),
+                               [] { SystemThemeSource::instance().askDesktop(); });
+    }
+    return QWidget::event(event);
+}
+
+bool DAVaviApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == window()->windowHandle() &&
+        window()->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // Posted: the exposure paints the window first.
         QTimer::singleShot(0, &SystemThemeSource::instance(),
                            [] { SystemThemeSource::instance().askDesktop(); });
     }
-    return handled;
+    return QWidget::eventFilter(watched, event);
 }
 
 void DAVaviApp::_onLocaleChanged() {

@@ -5,8 +5,9 @@
 # names its own only where it needs more.
 #
 # Every test runs with a fresh HOME and a private 0700 XDG_RUNTIME_DIR under the build
-# tree, English-neutral C.UTF-8 locale and the offscreen platform, so nothing leaks
-# between tests or into the developer's own settings.
+# tree, English-neutral C.UTF-8 locale, the offscreen platform and the light look (a test
+# that wants the desktop asked, or the dark look, says so), so nothing leaks between tests
+# or into the developer's own settings.
 function(add_app_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -37,6 +38,7 @@ function(add_app_test name)
       XDG_RUNTIME_DIR=${home}/runtime
       QT_QPA_PLATFORM=offscreen
       LANG=C.UTF-8 LC_ALL=C.UTF-8
+      DAVAVI_COLOR_SCHEME=light
       ${T_ENV}
       ${PROJECT_SOURCE_DIR}/tests/support/run-test.sh ${home} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})

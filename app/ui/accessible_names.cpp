@@ -267,7 +267,8 @@ void nameFieldsIn(QLayout* layout) {
 QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     // Every card the keyboard reaches opens something (TapCard, and the cards that take
-    // Enter and Space themselves).
+    // Enter and Space themselves, like the waiter's table tiles that paint their own tint).
+    if (tapcard::isFocusableCard(object)) return new CardAccessible(static_cast<QWidget*>(object));
     if (className == QLatin1String("Card")) {
         auto* card = static_cast<QWidget*>(object);
         if (qobject_cast<TapCard*>(card) || (card->focusPolicy() & Qt::TabFocus))

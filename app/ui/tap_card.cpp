@@ -87,6 +87,10 @@ void makeFocusable(QWidget* card) {
     card->setProperty(kCardStop, true);
 }
 
+bool isFocusableCard(const QObject* widget) {
+    return widget && widget->property(kCardStop).toBool();
+}
+
 bool keyPress(QWidget* card, QKeyEvent* event, const std::function<void()>& tap) {
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;

@@ -44,5 +44,7 @@ void makeFocusable(QWidget* card);
 // focusable here that lies that way in the same list or grid. True when the key was taken:
 // an arrow with no card that way goes on to the list (which scrolls).
 bool keyPress(QWidget* card, QKeyEvent* event, const std::function<void()>& tap);
+// Whether `widget` is a card made focusable here (a TapCard, or a card that paints itself).
+bool isFocusableCard(const QObject* widget);
 
 }  // namespace tapcard

@@ -193,6 +193,42 @@ private Q_SLOTS:
         QVERIFY(sheetHas("1px solid #ef4444"));  // field in error
     }
 
+    // In a real window nothing sets the look for the program: once the first frame is on
+    // screen it asks the desktop, and follows the desktop's later changes.
+    void themeFollowsTheDesktopOnScreen() {
+        QTemporaryDir bin;
+        QFile script(bin.filePath(QStringLiteral("gsettings")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\n"
+            "case \"$1\" in\n"
+            "  get) echo \"'prefer-dark'\" ;;\n"
+            "  monitor) sleep 0.5; echo \"color-scheme: 'default'\"; sleep 0.5 ;;\n"
+            "esac\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray scheme = qgetenv("DAVAVI_COLOR_SCHEME");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        qunsetenv("DAVAVI_COLOR_SCHEME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            qputenv("DAVAVI_COLOR_SCHEME", scheme);
+        });
+        SystemThemeSource::instance().setDark(false);
+
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* root = new DAVaviApp(&window);
+        layout->addWidget(root);
+        window.resize(1280, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(root->isDark());
+        QTRY_VERIFY_WITH_TIMEOUT(!root->isDark(), 10000);
+    }
+
     void notificationPreferencesWithTheBackendDown() {
         f->signIn(QStringLiteral("admin"));
         auto prefs = getIt.get<NotificationPreferencesService>();

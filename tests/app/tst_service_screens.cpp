@@ -263,10 +263,9 @@ private Q_SLOTS:
         pullList(area);
         QTRY_COMPARE(requestsOf("/table-categories"), before + 1);
         QTRY_VERIFY(!home->isLoading());
-        // All four lists came again, and the destination stayed.
+        // All four lists came again, and the destination and its inner tab stayed.
         QCOMPARE(requestsOf("/orders?status=closed"), before + 1);
-        QVERIFY(shown<PullToRefreshArea>(
-            home, nav == "ordersNavButton" ? QStringLiteral("activeOrdersList") : list));
+        QVERIFY(shown<PullToRefreshArea>(home, list));
         QTest::keyClick(f->root(), Qt::Key_F5);
         QTRY_COMPARE(requestsOf("/table-categories"), before + 2);
         QTRY_VERIFY(!home->isLoading());

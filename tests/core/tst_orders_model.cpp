@@ -118,8 +118,8 @@ private Q_SLOTS:
             << R"({"id":1,"items":[{"quantity":1,"unit_price":"123.4"}]})" << 123.4 << "₺123" << 1;
         QTest::newRow("whole real quantity")
             << R"({"id":1,"items":[{"quantity":2.0,"unit_price":3}]})" << 6.0 << "₺6" << 1;
-        QTest::newRow("text quantity reads as one")
-            << R"({"id":1,"items":[{"quantity":"3","unit_price":3}]})" << 3.0 << "₺3" << 1;
+        QTest::newRow("numeric text quantity reads as its number")
+            << R"({"id":1,"items":[{"quantity":"3","unit_price":3}]})" << 9.0 << "₺9" << 1;
     }
     void totals() {
         QFETCH(QString, order);

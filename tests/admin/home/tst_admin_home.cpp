@@ -889,6 +889,8 @@ private Q_SLOTS:
                              .isEmpty());
             auto* modal =
                 visible<OrderDetailModal>(f->root(), QStringLiteral("orderDetailModal")).first();
+            // The sheet acts once it has read the order.
+            QTRY_VERIFY(!modal->isBusy());
             QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
         } else {
             QVERIFY(click(home, QStringLiteral("refreshButton")));

@@ -382,16 +382,19 @@ private Q_SLOTS:
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("confirmButton")),
             Qt::LeftButton);
         // A delete whose answer never came may have been made: the list is read again.
-        int deletions = 0;
-        for (const auto& request : f->server.requests()) deletions += request.method == "DELETE";
+        const auto deletions = [this] {
+            int sent = 0;
+            for (const auto& request : f->server.requests()) sent += request.method == "DELETE";
+            return sent;
+        };
         if (failure != QLatin1String("5xx")) {
             QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
-            QCOMPARE(deletions, 1);
+            QCOMPARE(deletions(), 1);
             return;
         }
         QTRY_VERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
-        QCOMPARE(deletions, 1);
-        QVERIFY(cardOf(QStringLiteral("Mehmet Kaya")));
+        QCOMPARE(deletions(), 1);
+        QTRY_VERIFY(cardOf(QStringLiteral("Mehmet Kaya")));
     }
 
     void followsALanguageChange() {
