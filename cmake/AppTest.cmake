@@ -12,6 +12,12 @@ function(add_app_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # A test's own code only drives the application's libraries, which keep the build's
+  # optimisation; unoptimised, the large test files build in little over half the time. The
+  # benchmarks keep it, their loops being part of what they measure.
+  if(NOT name MATCHES "^bench_")
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0>)
+  endif()
   # The application's network library, loaded with the test rather than found beside a
   # library: a test may link the application's classes without app.so. Nothing calls into
   # it by name (its classes are reached through the table it hands out), so the linker is
