@@ -1,4 +1,9 @@
-# add_app_test(name SOURCES a.cpp ... LIBS lib ... [ENV VAR=value ...] [TIMEOUT s])
+# add_app_test(name SOURCES a.cpp ... LIBS lib ... [ENV VAR=value ...] [TIMEOUT s]
+#              [FUNCTIONS f ...])
+#
+# With FUNCTIONS, the binary is registered once per test function given, as name.f, each
+# run with that function alone and its own home: a long walk split by function then runs
+# in parallel, and no function comes near Qt Test's watchdog of five minutes a function.
 #
 # A test may take TIMEOUT seconds; without it, APP_TEST_TIMEOUT as the test's folder (or a
 # folder above it) set it, else 300. A folder sets its default once at its top, and a test
@@ -9,7 +14,7 @@
 # that wants the desktop asked, or the dark look, says so), so nothing leaks between tests
 # or into the developer's own settings.
 function(add_app_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV;FUNCTIONS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   # A test's own code only drives the application's libraries, which keep the build's
@@ -34,18 +39,28 @@ function(add_app_test name)
       set(T_TIMEOUT 300)
     endif()
   endif()
-  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env
-      HOME=${home}
-      XDG_CONFIG_HOME=${home}/.config
-      XDG_DATA_HOME=${home}/.local/share
-      XDG_CACHE_HOME=${home}/.cache
-      XDG_RUNTIME_DIR=${home}/runtime
-      QT_QPA_PLATFORM=offscreen
-      LANG=C.UTF-8 LC_ALL=C.UTF-8
-      DAVAVI_COLOR_SCHEME=light
-      ${T_ENV}
-      ${PROJECT_SOURCE_DIR}/tests/support/run-test.sh ${home} $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  set(runs ${name})
+  if(T_FUNCTIONS)
+    list(TRANSFORM T_FUNCTIONS PREPEND "${name}." OUTPUT_VARIABLE runs)
+  endif()
+  foreach(run ${runs})
+    set(home ${CMAKE_BINARY_DIR}/test-home/${run})
+    # The function a run is for: what its name adds to the binary's.
+    string(REPLACE "${name}" "" function ${run})
+    string(REPLACE "." "" function "${function}")
+    add_test(NAME ${run}
+      COMMAND ${CMAKE_COMMAND} -E env
+        HOME=${home}
+        XDG_CONFIG_HOME=${home}/.config
+        XDG_DATA_HOME=${home}/.local/share
+        XDG_CACHE_HOME=${home}/.cache
+        XDG_RUNTIME_DIR=${home}/runtime
+        QT_QPA_PLATFORM=offscreen
+        LANG=C.UTF-8 LC_ALL=C.UTF-8
+        DAVAVI_COLOR_SCHEME=light
+        ${T_ENV}
+        ${PROJECT_SOURCE_DIR}/tests/support/run-test.sh ${home} $<TARGET_FILE:${name}>
+        ${function})
+    set_tests_properties(${run} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endforeach()
 endfunction()

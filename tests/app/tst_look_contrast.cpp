@@ -202,28 +202,20 @@ void settle(AppFixture& f) {
 class LookContrastTest : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
-    void cleanup() {
-        SystemThemeSource::instance().setDark(false);
-        LocalizationScope::setLocale(QStringLiteral("tr"));
-    }
-
-    void everyTextStandsOut_data() {
+    static void addPlaces() {
         QTest::addColumn<QString>("place");
-        QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("dark");
         for (const auto& [name, open] : places())
-            for (const char* language : {"tr", "en", "ar"})
-                for (const bool dark : {false, true})
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("%1 %2 %3")
-                                       .arg(name, QLatin1String(language),
-                                            dark ? QLatin1String("dark") : QLatin1String("light"))))
-                        << name << QString::fromLatin1(language) << dark;
+            for (const bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(
+                    name, dark ? QLatin1String("dark") : QLatin1String("light"))))
+                    << name << dark;
     }
-    void everyTextStandsOut() {
+
+    // Every text of the place stands out from what lies behind it in the dark look; the
+    // light look's measures go to the report.
+    static void everyTextStandsOut(const QString& language) {
         QFETCH(QString, place);
-        QFETCH(QString, language);
         QFETCH(bool, dark);
         SystemThemeSource::instance().setDark(dark);
         AppFixture f(language);
@@ -259,6 +251,20 @@ private Q_SLOTS:
         }
         if (dark) QVERIFY2(failing.isEmpty(), qPrintable(failing.join(QLatin1Char('\n'))));
     }
+
+private Q_SLOTS:
+    void cleanup() {
+        SystemThemeSource::instance().setDark(false);
+        LocalizationScope::setLocale(QStringLiteral("tr"));
+    }
+
+    // One function a language: the walk of every place in both looks takes minutes.
+    void inTurkish_data() { addPlaces(); }
+    void inTurkish() { everyTextStandsOut(QStringLiteral("tr")); }
+    void inEnglish_data() { addPlaces(); }
+    void inEnglish() { everyTextStandsOut(QStringLiteral("en")); }
+    void inArabic_data() { addPlaces(); }
+    void inArabic() { everyTextStandsOut(QStringLiteral("ar")); }
 
     // A switch of the system's look while a screen or a layer is open redraws it in the new
     // look where it stands, and switching back gives the very picture it had.
