@@ -33,10 +33,17 @@ set(l10n_outputs
   ${l10n_out}/app_localizations_tables.h
   ${l10n_out}/app_localizations_tables.cpp
   ${l10n_out}/app_localizations_key_calls.inc)
+set(l10n_language_sources)
 foreach(code ${DAVAVI_L10N_LANGUAGES})
   list(APPEND l10n_outputs
     ${l10n_out}/app_localizations_${code}.h ${l10n_out}/app_localizations_${code}.cpp)
+  list(APPEND l10n_language_sources ${l10n_out}/app_localizations_${code}.cpp)
 endforeach()
+# A language's texts stay together, in its own file's data: merged with the other languages'
+# equal texts and endings, the few a screen shows in one language lay spread over the texts
+# of all 42, and a start touched pages of them all.
+set_source_files_properties(${l10n_language_sources} PROPERTIES
+  COMPILE_OPTIONS -fno-merge-constants)
 
 add_custom_command(
   OUTPUT ${l10n_outputs}

@@ -1,17 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QVariantMap>
 
-#include <stdexcept>
-
-class UnsupportedPlatformError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+#include <optional>
 
 // The push service's start options of the running platform. None are configured for the
-// desktop, so reading them fails.
+// desktop, so there are none to read: the answer is empty, with why in *failure.
 class DefaultFirebaseOptions {
 public:
-    static QVariantMap currentPlatform();  // throws UnsupportedPlatformError
+    static std::optional<QVariantMap> currentPlatform(QString* failure);
 };

@@ -2,6 +2,8 @@
 
 #include <engine/messenger.h>
 
+#include <stdexcept>
+
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/services/debug_log.h"
@@ -10,9 +12,8 @@
 namespace {
 const QString kChannel = QStringLiteral("davavi/push_core");
 
-// Starts the push service's app on the core plug-in. Fails at once without options.
-QCoro::Task<void> initializeApp() {
-    QVariantMap options = DefaultFirebaseOptions::currentPlatform();
+// Starts the push service's app on the core plug-in with the platform's options.
+QCoro::Task<void> initializeApp(QVariantMap options) {
     co_await engine::Messenger::instance().invokeMethod(kChannel, QStringLiteral("initializeApp"),
                                                         options);
 }
@@ -25,8 +26,14 @@ FirebaseService& FirebaseService::_instance() {
 
 QCoro::Task<void> FirebaseService::initialize() {
     if (m_initialized) co_return;
+    QString failure;
+    const std::optional<QVariantMap> options = DefaultFirebaseOptions::currentPlatform(&failure);
+    if (!options) {
+        debugPrint(QStringLiteral("❌ Firebase initialization error: ") + failure);
+        co_return;
+    }
     try {
-        co_await initializeApp();
+        co_await initializeApp(*options);
         m_initialized = true;
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("❌ Firebase initialization error: ") + describeFailure(e));
@@ -75,5 +82,8 @@ QCoro::Task<void> FirebaseService::_sendTokenToServer(QString token) {
 
 QCoro::Task<void> _firebaseMessagingBackgroundHandler(QVariantMap message) {
     Q_UNUSED(message);
-    co_await initializeApp();
+    QString failure;
+    const std::optional<QVariantMap> options = DefaultFirebaseOptions::currentPlatform(&failure);
+    if (!options) throw std::runtime_error(failure.toStdString());
+    co_await initializeApp(*options);
 }
