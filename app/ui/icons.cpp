@@ -85,6 +85,7 @@ struct Drawn {
     int size = 0;
     QColor color;
     qreal devicePixelRatio = 1;
+    bool sameWhenDisabled = false;
 };
 
 QHash<qint64, Drawn>& drawnPixmaps() {
@@ -137,16 +138,22 @@ QPixmap pixmap(const QString& name, int size, const QColor& color, qreal deviceP
     return pm;
 }
 
-QIcon icon(const QString& name, const QColor& color, int size) {
+QIcon icon(const QString& name, const QColor& color, int size, bool sameWhenDisabled) {
     // One icon for each name, colour and size, as for the pictures.
     static QHash<QString, QIcon> made;
-    const QString key = QStringLiteral("%1/%2/%3").arg(name).arg(size).arg(color.rgba(), 0, 16);
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(name)
+                            .arg(size)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(sameWhenDisabled);
     if (const auto found = made.constFind(key); found != made.constEnd()) return *found;
     QIcon result;
-    result.addPixmap(pixmap(name, size, color, 1.0));
-    result.addPixmap(pixmap(name, size, color, 2.0));
+    for (const qreal ratio : {1.0, 2.0}) {
+        result.addPixmap(pixmap(name, size, color, ratio));
+        if (sameWhenDisabled) result.addPixmap(pixmap(name, size, color, ratio), QIcon::Disabled);
+    }
     made.insert(key, result);
-    drawnIcons().insert(result.cacheKey(), {name, size, color, 1.0});
+    drawnIcons().insert(result.cacheKey(), {name, size, color, 1.0, sameWhenDisabled});
     return result;
 }
 
@@ -166,7 +173,7 @@ void recolour(QWidget* widget, const std::function<QColor(const QColor&)>& recol
         if (found == drawnIcons().constEnd()) return;
         const Drawn d = *found;
         const QColor next = recoloured(d.color);
-        if (next != d.color) b->setIcon(icon(d.name, next, d.size));
+        if (next != d.color) b->setIcon(icon(d.name, next, d.size, d.sameWhenDisabled));
     }
 }
 

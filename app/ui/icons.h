@@ -14,7 +14,8 @@ namespace icons {
 
 QString fontFamily();
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio = 1.0);
-QIcon icon(const QString& name, const QColor& color, int size = 24);
+// With `sameWhenDisabled`, a button that cannot be used shows it as it is rather than greyed.
+QIcon icon(const QString& name, const QColor& color, int size = 24, bool sameWhenDisabled = false);
 // A label showing the icon; its object name is the icon's name followed by "Icon".
 QLabel* label(const QString& name, int size, const QColor& color, QWidget* parent = nullptr);
 

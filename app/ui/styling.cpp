@@ -51,7 +51,14 @@ QString translatedSheet(const QString& sheet, const ThemeData& from, const Theme
             } else {
                 const QColor was(c.captured(2).toInt(), c.captured(3).toInt(),
                                  c.captured(4).toInt());
-                const QColor now = AppTheme::translate(was, from, to, use);
+                // A see-through white or black lightens or darkens whatever lies under it
+                // (a badge on a coloured header) in either look: it is no role's colour.
+                static const QRegularExpression alpha(
+                    QStringLiteral("^\\s*,\\s*([0-9]*\\.?[0-9]+)"));
+                const QRegularExpressionMatch a = alpha.match(value.mid(c.capturedEnd()));
+                const bool overlay = a.hasMatch() && a.captured(1).toDouble() < 1.0 &&
+                                     (was == QColor(Qt::white) || was == QColor(Qt::black));
+                const QColor now = overlay ? was : AppTheme::translate(was, from, to, use);
                 translated +=
                     c.captured(0).left(c.captured(0).indexOf(QLatin1Char('(')) + 1) +
                     QStringLiteral("%1, %2, %3").arg(now.red()).arg(now.green()).arg(now.blue());

@@ -275,11 +275,8 @@ void CurrencySettingsScreen::_fillChips() {
         const bool isDefault = c.code == _defaultCurrency;
         if (isDefault) {
             // In its own colour although the chip cannot be tapped.
-            QIcon star = icons::icon(QStringLiteral("star"), AppTheme::colours().amber, 18);
-            star.addPixmap(icons::pixmap(QStringLiteral("star"), 18, AppTheme::colours().amber,
-                                         devicePixelRatioF()),
-                           QIcon::Disabled);
-            chip->setIcon(star);
+            chip->setIcon(icons::icon(QStringLiteral("star"), AppTheme::colours().amber, 18,
+                                      /*sameWhenDisabled=*/true));
             chip->setEnabled(false);
         }
         const ColourRoles& colours = AppTheme::colours();

@@ -36,9 +36,7 @@ QToolButton* actionButton(const QColor& color, const QString& icon, std::functio
     QColor faded = color;
     faded.setAlpha(180);
     // Without an action the button looks the same and takes no taps.
-    QIcon shown = icons::icon(icon, faded, 20);
-    shown.addPixmap(icons::pixmap(icon, 20, faded, parent->devicePixelRatioF()), QIcon::Disabled);
-    button->setIcon(shown);
+    button->setIcon(icons::icon(icon, faded, 20, /*sameWhenDisabled=*/true));
     button->setEnabled(bool(action));
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(36, 36);
