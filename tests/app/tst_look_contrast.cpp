@@ -272,7 +272,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("place");
         for (const char* place :
              {"admin dashboard", "admin tables", "staff", "currencies", "language sheet",
-              "staff form", "order sheet", "waiter table sheet", "QR codes", "menu translations"})
+              "staff form", "order sheet", "waiter table sheet", "QR codes", "menu translations",
+              "notifications", "guest menu", "editor"})
             QTest::newRow(place) << QString::fromLatin1(place);
     }
     void switchingRedrawsWhatIsOpen() {
