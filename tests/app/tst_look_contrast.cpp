@@ -135,13 +135,8 @@ const QList<QPair<QString, Place>>& places() {
          [](AppFixture& f) {
              f.signIn(QStringLiteral("admin"));
              f.root();
-             Currency dollar;
-             dollar.code = QStringLiteral("USD");
-             dollar.symbol = QStringLiteral("$");
-             dollar.name = QStringLiteral("Amerikan Doları");
-             dollar.flag = QStringLiteral("🇺🇸");
-             AppRouter::router()->push(
-                 new CurrencyPriceManagementScreen(QStringLiteral("USD"), dollar));
+             AppRouter::router()->push(new CurrencyPriceManagementScreen(
+                 QStringLiteral("USD"), Currency{"USD", "$", "Amerikan Doları", "🇺🇸"}));
              return true;
          }},
         {QStringLiteral("menu translations"), page<LanguageSettingsScreen>()},

@@ -57,12 +57,8 @@ double strongestContrast(const QImage& image, const QRect& area, const QColor& b
 CurrencyPriceManagementScreen* dollarPrices(AppFixture& f) {
     f.signIn(QStringLiteral("admin"));
     f.root();
-    Currency dollar;
-    dollar.code = QStringLiteral("USD");
-    dollar.symbol = QStringLiteral("$");
-    dollar.name = QStringLiteral("Amerikan Doları");
-    dollar.flag = QStringLiteral("🇺🇸");
-    auto* screen = new CurrencyPriceManagementScreen(QStringLiteral("USD"), dollar);
+    auto* screen = new CurrencyPriceManagementScreen(QStringLiteral("USD"),
+                                                     Currency{"USD", "$", "Amerikan Doları", "🇺🇸"});
     AppRouter::router()->push(screen);
     (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
     QCoreApplication::processEvents();
