@@ -39,15 +39,19 @@ function(add_app_test name)
       set(T_TIMEOUT 300)
     endif()
   endif()
-  set(runs ${name})
-  if(T_FUNCTIONS)
-    list(TRANSFORM T_FUNCTIONS PREPEND "${name}." OUTPUT_VARIABLE runs)
+  # One run of the whole binary ("-"), or one of each function named.
+  set(functions ${T_FUNCTIONS})
+  if(NOT functions)
+    set(functions "-")
   endif()
-  foreach(run ${runs})
+  foreach(function ${functions})
+    if(function STREQUAL "-")
+      set(run ${name})
+      set(function)
+    else()
+      set(run ${name}.${function})
+    endif()
     set(home ${CMAKE_BINARY_DIR}/test-home/${run})
-    # The function a run is for: what its name adds to the binary's.
-    string(REPLACE "${name}" "" function ${run})
-    string(REPLACE "." "" function "${function}")
     add_test(NAME ${run}
       COMMAND ${CMAKE_COMMAND} -E env
         HOME=${home}
