@@ -3,9 +3,16 @@
 
 #include <windows.h>
 
+#include <malloc.h>
+
 #include "layer.h"
 
 int main(int, char**) {
+    // One heap for all of the program's threads. Besides the first they allocate little
+    // (Qt's X event reader and drawing pool, the bus, the icon's and the fonts' loading),
+    // yet each would get an arena of its own, whose freed pages no other thread reuses:
+    // the fonts' loading alone left over half a megabyte so.
+    mallopt(M_ARENA_MAX, 1);
     LPWSTR line = GetCommandLineW();
     // Past the program name (quoted or not) and the separators after it.
     if (*line == u'"') {

@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFontDatabase>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "layer.h"
 
@@ -93,7 +98,70 @@ private:
     QSet<QString> m_fontFolders;
 };
 
+// Windows keeps the list of installed fonts in a service; here fontconfig reads its
+// configuration and every font folder's cache into the process when first asked, and Qt
+// then lists all the fonts, together about 15 ms that would fall on the first text of the
+// first window. A thread of its own does both while the application is made and the
+// first window built; the first text waits for what is left of it (Qt's font list is
+// guarded by its own lock), and nothing is read twice.
+class FontLoading {
+public:
+    ~FontLoading() { finish(); }
+
+    void begin() {
+        m_thread = std::thread([this] {
+            FcInit();
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_state != State::Waiting; });
+            if (m_state != State::ApplicationMade) return;
+            lock.unlock();
+            QFontDatabase::families();
+        });
+    }
+
+    void applicationMade() { setState(State::ApplicationMade); }
+
+    void finish() {
+        setState(State::Ending);
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    enum class State { Waiting, ApplicationMade, Ending };
+
+    void setState(State state) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_state != State::Waiting) return;
+            m_state = state;
+        }
+        m_changed.notify_one();
+    }
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    State m_state = State::Waiting;
+};
+
+FontLoading& fontLoading() {
+    static FontLoading loading;
+    return loading;
+}
+
 }  // namespace
+
+void beginLoadingFonts() {
+    fontLoading().begin();
+}
+
+void fontsMayUseApplication() {
+    fontLoading().applicationMade();
+}
+
+void finishLoadingFonts() {
+    fontLoading().finish();
+}
 
 void startFontWatch() {
     static FontWatch* watch = nullptr;

@@ -79,6 +79,12 @@ QRect windowRectOf(QWidget* window);
 // The top-level windows of the layer that are alive, for broadcast messages.
 QList<LayerWindow*> topLevelWindows();
 
+// Loads the installed fonts' list on a thread of its own: begun before the application is
+// made (after the environment's last change), told when it exists, finished before it goes.
+void beginLoadingFonts();
+void fontsMayUseApplication();
+void finishLoadingFonts();
+
 // Starts watching the font folders; installed or removed fonts are broadcast as WM_FONTCHANGE.
 void startFontWatch();
 

@@ -137,12 +137,15 @@ void ensureApplication() {
     }();
     static char* argv[] = {program.data(), nullptr};
     findSessionBusOnDisplay();
+    beginLoadingFonts();
     g_ownApplication = new QApplication(argc, argv);
+    fontsMayUseApplication();
     // On Windows a program ends on WM_QUIT, never because its last window closed.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
 void shutdownApplication() {
+    finishLoadingFonts();
     delete g_ownApplication;
     g_ownApplication = nullptr;
 }
