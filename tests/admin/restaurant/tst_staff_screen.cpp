@@ -202,18 +202,28 @@ private Q_SLOTS:
         QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/users")).size(), 2);
     }
 
-    void createWithoutTemporaryPasswordIsASuccess() {
+    // The account was made, but its password reached nobody: the person could not sign in
+    // and the administrator would not know why.
+    void createWithoutTemporaryPasswordSaysSo_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("no password") << QByteArray(R"({"message":"Created","user":{"id":99}})");
+        QTest::newRow("password not text")
+            << QByteArray(R"({"message":"Created","temp_password":123456})");
+    }
+    void createWithoutTemporaryPasswordSaysSo() {
+        QFETCH(QByteArray, answer);
         open();
-        f->server.injectFault(
-            "POST", QStringLiteral("/users"),
-            Fault::withStatus(201, Json{{"message", "Created"}, {"user", Json{{"id", 99}}}}));
+        f->server.injectFault("POST", QStringLiteral("/users"),
+                              Fault::withStatus(201, Json::parse(answer.toStdString())));
         StaffFormSheet* form = openForm();
         fill(form, QStringLiteral("Eda"), QStringLiteral("5557654321"));
         save(form);
         QTRY_VERIFY(!screen->form());
-        QCOMPARE(lastSnack(), QStringLiteral("✅ ") + l10n()->saved());
-        QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFF10B981));
+        QCOMPARE(lastSnack(), l10n()->staffCreatedPasswordUnread());
+        QVERIFY(snackBars().last().background != QColor::fromRgba(0xFF10B981));
+        // Listed again, so that its form can send it a password.
         QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/users")).size(), 2);
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/users")).size(), 1);
     }
 
     void roleOutsideTheFourIsKept() {

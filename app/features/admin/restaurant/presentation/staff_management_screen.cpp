@@ -345,18 +345,24 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
     if (form) {
         if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
     }
-    SnackBar bar;
-    bar.background = AppTheme::colours().success;
     const std::optional<QString> password =
         id ? std::nullopt : json::string(answer->data, "temp_password");
+    if (!id && !password) {
+        // The account exists, but nobody was told its password: the person signs in only
+        // once one is sent from its form, which the list read again offers.
+        showErrorSnackBar(this, l10n->staffCreatedPasswordUnread(), kReadingTimeMs);
+        co_await _load();
+        co_return;
+    }
+    SnackBar bar;
+    bar.background = AppTheme::colours().success;
     if (password) {
         // The only place the temporary password is shown; it is kept nowhere else.
         bar.text = l10n->staffAdded(*password);
         bar.durationMs = kStaffAddedMs;
-    } else if (id && resetting) {
+    } else if (resetting) {
         bar.text = QStringLiteral("✅ ") + l10n->savedAndPasswordSent();
     } else {
-        // A new account whose answer lacks the password still exists: it is listed.
         bar.text = QStringLiteral("✅ ") + l10n->saved();
     }
     showSnackBar(this, bar);
