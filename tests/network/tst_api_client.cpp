@@ -46,14 +46,14 @@ void useUiLanguage(const QString& code) {
 // The request of one method with a JSON body (none for GET and DELETE), or a form upload.
 QCoro::Task<ApiResponse> request(ApiClient& api, const QByteArray& method, const QString& path) {
     if (method == "GET") return api.get(path);
-    if (method == "DELETE") return api.delete_(path);
-    if (method == "PUT") return api.put(path, Json{{"name", "Çay"}});
+    if (method == "DELETE") return api.rawDelete(path);
+    if (method == "PUT") return api.rawPut(path, Json{{"name", "Çay"}});
     if (method == "UPLOAD") {
         FormData form;
         form.addField(QStringLiteral("name"), QStringLiteral("Çay"));
-        return api.post(path, form);
+        return api.rawPost(path, form);
     }
-    return api.post(path, Json{{"name", "Çay"}});
+    return api.rawPost(path, Json{{"name", "Çay"}});
 }
 }  // namespace
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
         server->enqueue(reply(
             422, {{"Content-Type", "application/json; charset=utf-8"}},
             R"({"message":"The given data was invalid.","errors":{"phone":["taken"],"name":["short"]}})"));
-        auto failure = failureOf(api->post(QStringLiteral("/register"), Json::object()));
+        auto failure = failureOf(api->rawPost(QStringLiteral("/register"), Json::object()));
         QVERIFY(failure && failure->response());
         const Json& body = failure->response()->data;
         QCOMPARE(body["errors"].begin().key(), std::string("phone"));
@@ -269,7 +269,7 @@ private Q_SLOTS:
 
     void postWithoutDataSendsNoBody() {
         server->enqueue(reply());
-        await(api->post(QStringLiteral("/logout")));
+        await(api->rawPost(QStringLiteral("/logout")));
         QCOMPARE(server->requests().last().method, QByteArray("POST"));
         QVERIFY(server->requests().last().body.isEmpty());
     }
@@ -283,7 +283,7 @@ private Q_SLOTS:
         form.addField(QStringLiteral("name"), QStringLiteral("Çay"));
         form.addFile(QStringLiteral("image"), file.fileName(), QStringLiteral("tea.png"));
         server->enqueue(reply());
-        await(api->post(QStringLiteral("/products"), form));
+        await(api->rawPost(QStringLiteral("/products"), form));
         const auto& r = server->requests().last();
         QVERIFY(r.headers.value("content-type").startsWith("multipart/form-data; boundary="));
         QVERIFY(r.body.contains("name=\"name\""));
@@ -432,7 +432,7 @@ private Q_SLOTS:
     void cutAnswerAfterTheSeeOtherOfAChangeIsUncertain() {
         server->enqueue(reply(303, {{"Location", "/api/products/7"}}, {}));
         server->enqueue(reply(200, {{"Content-Type", "application/json"}}, "{\"data\":{\"id"));
-        auto failure = failureOf(api->post(QStringLiteral("/products"), Json::object()));
+        auto failure = failureOf(api->rawPost(QStringLiteral("/products"), Json::object()));
         QVERIFY(failure);
         QVERIFY(failure->isUncertain());
     }
@@ -477,12 +477,12 @@ private Q_SLOTS:
 
         server->enqueue(
             reply(422, {{"Content-Type", "application/json"}}, R"({"message":"Geçersiz"})"));
-        failure = failureOf(api->post(QStringLiteral("/tables"), Json::object()));
+        failure = failureOf(api->rawPost(QStringLiteral("/tables"), Json::object()));
         QVERIFY(failure);
         QCOMPARE(failure->description(), withMessage);
 
         server->enqueue(reply(201, {{"Content-Type", "application/json"}}, "{\"da"));
-        failure = failureOf(api->post(QStringLiteral("/tables"), Json::object()));
+        failure = failureOf(api->rawPost(QStringLiteral("/tables"), Json::object()));
         QVERIFY(failure);
         QCOMPARE(failure->description(), unreadable);
 

@@ -177,23 +177,23 @@ private Q_SLOTS:
                 failure = testing::failureOf(api.get(path));
                 break;
             case Call::PostJson:
-                failure = testing::failureOf(api.post(path, body));
+                failure = testing::failureOf(api.rawPost(path, body));
                 break;
             case Call::PostEmpty:
-                failure = testing::failureOf(api.post(QStringLiteral("/orders/7/close")));
+                failure = testing::failureOf(api.rawPost(QStringLiteral("/orders/7/close")));
                 break;
             case Call::Upload: {
                 FormData form;
                 form.addField(QStringLiteral("name"), QStringLiteral("Ayran"));
                 form.addFile(QStringLiteral("image"), photo.fileName(), QStringLiteral("a.png"));
-                failure = testing::failureOf(api.post(QStringLiteral("/products"), form));
+                failure = testing::failureOf(api.rawPost(QStringLiteral("/products"), form));
                 break;
             }
             case Call::Put:
-                failure = testing::failureOf(api.put(path, body));
+                failure = testing::failureOf(api.rawPut(path, body));
                 break;
             case Call::Delete:
-                failure = testing::failureOf(api.delete_(path));
+                failure = testing::failureOf(api.rawDelete(path));
                 break;
         }
         QVERIFY(failure);

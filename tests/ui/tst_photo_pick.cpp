@@ -291,7 +291,7 @@ void TestPhotoPick::uploadCarriesThePartType() {
                  testing::writePicture(dir, QStringLiteral("up.png"), QSize(4, 4)),
                  QStringLiteral("photo.jpg"));
     server.enqueue({});
-    testing::await(api.post(QStringLiteral("/products"), form));
+    testing::await(api.rawPost(QStringLiteral("/products"), form));
     const QByteArray body = server.requests().last().body;
     const int part = body.indexOf("name=\"image\"; filename=\"photo.jpg\"");
     QVERIFY(part > 0);

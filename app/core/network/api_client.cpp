@@ -143,7 +143,10 @@ QString badAnswerText(const ApiResponse& response) {
 
 ApiException::ApiException(Type type, QString detail, std::optional<ApiResponse> response,
                            bool sentSignIn)
-    : m_type(type), m_detail(std::move(detail)), m_response(std::move(response)) {
+    : m_type(type),
+      m_detail(std::move(detail)),
+      m_response(std::move(response)),
+      m_sentSignIn(sentSignIn) {
     const AppLocalizations& texts = uiTexts();
     switch (m_type) {
         case Type::BadResponse:
@@ -288,13 +291,13 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path) {
     co_return co_await send(method, std::move(path), body);
 }
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path) {
+QCoro::Task<ApiResponse> ApiClient::rawPost(QString path) {
     const QByteArray method("POST");
     const std::shared_ptr<Body> body = std::make_shared<Body>();
     co_return co_await send(method, std::move(path), body);
 }
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path, Json data) {
+QCoro::Task<ApiResponse> ApiClient::rawPost(QString path, Json data) {
     auto body = std::make_shared<Body>();
     body->kind = Body::Kind::Json;
     body->json = std::move(data);
@@ -302,7 +305,7 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, Json data) {
     co_return co_await send(method, std::move(path), body);
 }
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path, FormData data) {
+QCoro::Task<ApiResponse> ApiClient::rawPost(QString path, FormData data) {
     auto body = std::make_shared<Body>();
     body->kind = Body::Kind::Form;
     body->form = std::move(data);
@@ -310,7 +313,7 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, FormData data) {
     co_return co_await send(method, std::move(path), body);
 }
 
-QCoro::Task<ApiResponse> ApiClient::put(QString path, Json data) {
+QCoro::Task<ApiResponse> ApiClient::rawPut(QString path, Json data) {
     auto body = std::make_shared<Body>();
     body->kind = Body::Kind::Json;
     body->json = std::move(data);
@@ -318,10 +321,30 @@ QCoro::Task<ApiResponse> ApiClient::put(QString path, Json data) {
     co_return co_await send(method, std::move(path), body);
 }
 
-QCoro::Task<ApiResponse> ApiClient::delete_(QString path) {
+QCoro::Task<ApiResponse> ApiClient::rawDelete(QString path) {
     const QByteArray method("DELETE");
     const std::shared_ptr<Body> body = std::make_shared<Body>();
     co_return co_await send(method, std::move(path), body);
+}
+
+QCoro::Task<ChangeOutcome> ApiClient::post(QString path) {
+    co_return co_await outcomeOf(rawPost(std::move(path)));
+}
+
+QCoro::Task<ChangeOutcome> ApiClient::post(QString path, Json data) {
+    co_return co_await outcomeOf(rawPost(std::move(path), std::move(data)));
+}
+
+QCoro::Task<ChangeOutcome> ApiClient::post(QString path, FormData data) {
+    co_return co_await outcomeOf(rawPost(std::move(path), std::move(data)));
+}
+
+QCoro::Task<ChangeOutcome> ApiClient::put(QString path, Json data) {
+    co_return co_await outcomeOf(rawPut(std::move(path), std::move(data)));
+}
+
+QCoro::Task<ChangeOutcome> ApiClient::delete_(QString path) {
+    co_return co_await outcomeOf(rawDelete(std::move(path)));
 }
 
 QCoro::Task<void> ApiClient::setToken(QString token) {

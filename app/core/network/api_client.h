@@ -18,6 +18,8 @@ namespace network_module {
 class HttpSession;
 }
 
+class ChangeOutcome;
+
 // One answer of the backend: its status and its body, decoded from JSON when the answer
 // says it is JSON (a non-JSON body is handed over as a JSON text).
 struct ApiResponse {
@@ -50,6 +52,8 @@ public:
 
     Type type() const { return m_type; }
     bool isUncertain() const { return m_type == Type::UncertainOutcome; }
+    // The refused request carried the stored sign-in.
+    bool sentSignIn() const { return m_sentSignIn; }
     // Present for a bad answer (a status outside 200 to 299) and a 2xx uncertain outcome.
     const std::optional<ApiResponse>& response() const { return m_response; }
     // What users read, in short plain words of the UI language. A bad answer gives its
@@ -69,6 +73,7 @@ private:
     Type m_type;
     QString m_detail;
     std::optional<ApiResponse> m_response;
+    bool m_sentSignIn = false;
     QString m_description;
     QByteArray m_what;
 };
@@ -101,12 +106,22 @@ public:
     ApiClient();
     ~ApiClient() override;
 
+    // A read: its answer, or an ApiException.
     QCoro::Task<ApiResponse> get(QString path);
-    QCoro::Task<ApiResponse> post(QString path);
-    QCoro::Task<ApiResponse> post(QString path, Json data);
-    QCoro::Task<ApiResponse> post(QString path, FormData data);
-    QCoro::Task<ApiResponse> put(QString path, Json data);
-    QCoro::Task<ApiResponse> delete_(QString path);
+
+    // A change: how it ended (core/network/change_outcome.h); never throws.
+    QCoro::Task<ChangeOutcome> post(QString path);
+    QCoro::Task<ChangeOutcome> post(QString path, Json data);
+    QCoro::Task<ChangeOutcome> post(QString path, FormData data);
+    QCoro::Task<ChangeOutcome> put(QString path, Json data);
+    QCoro::Task<ChangeOutcome> delete_(QString path);
+
+    // The throwing forms of the changes, for the callers not yet moved to the outcome.
+    QCoro::Task<ApiResponse> rawPost(QString path);
+    QCoro::Task<ApiResponse> rawPost(QString path, Json data);
+    QCoro::Task<ApiResponse> rawPost(QString path, FormData data);
+    QCoro::Task<ApiResponse> rawPut(QString path, Json data);
+    QCoro::Task<ApiResponse> rawDelete(QString path);
 
     QCoro::Task<void> setToken(QString token);
     QCoro::Task<void> clearToken();
@@ -131,3 +146,5 @@ private:
     network_module::HttpSession* m_session = nullptr;
     SecureStorage m_storage;
 };
+
+#include "core/network/change_outcome.h"  // IWYU pragma: export

@@ -11,7 +11,7 @@ QCoro::Task<Json> AuthRepository::register_(QString name, QString phone, QString
     body["password"] = password.toStdString();
     body["password_confirmation"] = passwordConfirmation.toStdString();
     body["restaurant_name"] = restaurantName.toStdString();
-    const ApiResponse response = co_await m_api->post(QStringLiteral("/register"), body);
+    const ApiResponse response = co_await m_api->rawPost(QStringLiteral("/register"), body);
     if (!response.data.is_object())
         throw JsonTypeError("type error: the sign-up answer is not an object");
     co_return response.data;
@@ -29,7 +29,7 @@ QCoro::Task<std::optional<UserModel>> AuthRepository::getMe() {
 }
 
 QCoro::Task<void> AuthRepository::logout() {
-    co_await m_api->post(QStringLiteral("/logout"));
+    co_await m_api->rawPost(QStringLiteral("/logout"));
 }
 
 QCoro::Task<Json> MenuRepository::getMenu(QString qrCode) {
@@ -45,7 +45,7 @@ QCoro::Task<Json> MenuRepository::createOrder(QString qrCode, Json items) {
     body["items"] = std::move(items);
     body["notes"] = nullptr;
     const QString path = ApiConstants::menuOrder(qrCode);
-    const ApiResponse response = co_await m_api->post(path, body);
+    const ApiResponse response = co_await m_api->rawPost(path, body);
     const Json* order = json::member(response.data, "order");
     if (!order || !order->is_object())
         throw JsonTypeError("type error: the answer has no \"order\" object");

@@ -174,7 +174,7 @@ QCoro::Task<CurrencySettings> CurrencyService::updateSettings(QString defaultCur
     body["enabled_currencies"] = std::move(enabled);
     body["show_both_prices"] = showBothPrices;
     const ApiResponse response =
-        co_await api->put(QStringLiteral("/currency/settings"), std::move(body));
+        co_await api->rawPut(QStringLiteral("/currency/settings"), std::move(body));
     co_return CurrencySettings::fromJson(response.data);
 }
 
@@ -206,7 +206,7 @@ QCoro::Task<QList<ConvertedPrice>> CurrencyService::convertPrices(
     Json body = Json::object();
     if (categoryId) body["category_id"] = *categoryId;
     const QString path = QStringLiteral("/currency/prices/") + code + QStringLiteral("/convert");
-    const ApiResponse response = co_await api->post(path, std::move(body));
+    const ApiResponse response = co_await api->rawPost(path, std::move(body));
     QList<ConvertedPrice> prices;
     for (const Json& p : requiredArray(response.data, "converted_prices"))
         prices.append(ConvertedPrice::fromJson(p));
@@ -220,5 +220,5 @@ QCoro::Task<void> CurrencyService::saveCurrencyPrices(QString code, QList<Produc
     Json body = Json::object();
     body["prices"] = std::move(list);
     const QString path = QStringLiteral("/currency/prices/") + code;
-    co_await api->put(path, std::move(body));
+    co_await api->rawPut(path, std::move(body));
 }

@@ -81,7 +81,7 @@ QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::requestDomai
     try {
         Json body = Json::object();
         body["domain"] = domain.toStdString();
-        const ApiResponse response = co_await m_api->post(QStringLiteral("/domain/request"), body);
+        const ApiResponse response = co_await m_api->rawPost(QStringLiteral("/domain/request"), body);
         co_return readEnvelope(response.data);
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("Request error: ") + describeFailure(e));
@@ -95,7 +95,7 @@ QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::updateDomain
     try {
         Json body = Json::object();
         body["domain"] = domain.toStdString();
-        const ApiResponse response = co_await m_api->put(QStringLiteral("/domain/update"), body);
+        const ApiResponse response = co_await m_api->rawPut(QStringLiteral("/domain/update"), body);
         if (refusal) *refusal = refusalOf(response.data);
         co_return readEnvelope(response.data);
     } catch (const std::exception& e) {

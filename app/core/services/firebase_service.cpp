@@ -73,7 +73,7 @@ QCoro::Task<void> FirebaseService::_sendTokenToServer(QString token) {
     try {
         Json body = Json::object();
         body["fcm_token"] = token.toStdString();
-        co_await getIt.get<ApiClient>()->post(QStringLiteral("/fcm-token"), body);
+        co_await getIt.get<ApiClient>()->rawPost(QStringLiteral("/fcm-token"), body);
         debugPrint(QStringLiteral("✅ FCM token sent to server"));
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("❌ Failed to send FCM token: ") + describeFailure(e));

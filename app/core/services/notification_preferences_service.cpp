@@ -52,7 +52,7 @@ QCoro::Task<void> NotificationPreferencesService::_syncToBackend() {
         body["order_notifications"] = orderNotificationsEnabled();
         body["sound_enabled"] = soundEnabled();
         body["badge_enabled"] = badgeEnabled();
-        co_await api->put(QStringLiteral("/notification-settings"), body);
+        co_await api->rawPut(QStringLiteral("/notification-settings"), body);
         debugPrint(QStringLiteral("✅ Notification settings synced to backend"));
     } catch (const ApiException& e) {
         debugPrint(QStringLiteral("⚠️ Failed to sync notification settings: ") +

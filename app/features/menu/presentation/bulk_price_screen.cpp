@@ -296,7 +296,7 @@ QCoro::Task<void> BulkPriceScreen::_applyChanges() {
     QString failure;
     try {
         answer =
-            co_await api->post(QStringLiteral("/products/bulk-update-prices"), std::move(body));
+            co_await api->rawPost(QStringLiteral("/products/bulk-update-prices"), std::move(body));
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

@@ -393,7 +393,7 @@ QCoro::Task<void> TemplateMenuView::_copyCategory(Json category) {
     body["copy_products"] = true;
     QString failure;
     try {
-        json::requireSaved((co_await api->post(path, std::move(body))).data);
+        json::requireSaved((co_await api->rawPost(path, std::move(body))).data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
@@ -475,7 +475,7 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
     body["category_id"] = category.value("id", Json());
     QString failure;
     try {
-        json::requireSaved((co_await api->post(path, std::move(body))).data);
+        json::requireSaved((co_await api->rawPost(path, std::move(body))).data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

@@ -349,7 +349,7 @@ QCoro::Task<void> AccountDeletionScreen::_requestDeletionOtp() {
     std::optional<QString> failure;
     try {
         const ApiResponse response =
-            co_await api->post(QStringLiteral("/account/request-deletion"));
+            co_await api->rawPost(QStringLiteral("/account/request-deletion"));
         if (!self) co_return;
         const auto answer = appsettings::DeletionCodeResponse::fromJson(response.data);
         _codeSent = true;
@@ -406,7 +406,7 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
     std::optional<QString> failure;
     try {
         const ApiResponse response =
-            co_await api->post(QStringLiteral("/account/confirm-deletion"), request);
+            co_await api->rawPost(QStringLiteral("/account/confirm-deletion"), request);
         const QString message = appsettings::deletionConfirmedMessage(response.data);
         // The account is gone: the sign-in kept on this device goes with it, whether or not
         // the page is still open.

@@ -408,7 +408,7 @@ QCoro::Task<void> ThemeSettingsScreen::_saveTheme(QString identifier) {
     bool saved = false;
     bool uncertain = false;
     try {
-        co_await api->put(QStringLiteral("/restaurant/settings"), body);
+        co_await api->rawPut(QStringLiteral("/restaurant/settings"), body);
         saved = true;
     } catch (const std::exception& e) {
         failure = describeFailure(e);

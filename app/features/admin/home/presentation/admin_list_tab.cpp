@@ -71,7 +71,7 @@ QCoro::Task<void> AdminListTab::_confirmAndDelete(QString title, QString message
     const bool confirmed = co_await showConfirmDialog(this, title, message, approve, cancel, true);
     if (!self || !confirmed) co_return;
     const std::shared_ptr<ApiClient> api = self->_apiClient;
-    const Request send = [api, path] { return api->delete_(path); };
+    const Request send = [api, path] { return api->rawDelete(path); };
     co_await self->_sendAndReload(send);
 }
 

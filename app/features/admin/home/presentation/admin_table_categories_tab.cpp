@@ -130,7 +130,7 @@ QCoro::Task<void> AdminTableCategoriesTab::_showAddCategoryDialog() {
         const Json body =
             TableCategoryRequest{values.value(QStringLiteral("name")).toString()}.toJson();
         const Request send = [api, body] {
-            return api->post(QStringLiteral("/table-categories"), body);
+            return api->rawPost(QStringLiteral("/table-categories"), body);
         };
         co_return co_await _sendAndReload(window, reload, send, done);
     };
@@ -150,7 +150,7 @@ QCoro::Task<void> AdminTableCategoriesTab::_showEditCategoryDialog(Json category
         const Json body =
             TableCategoryRequest{values.value(QStringLiteral("name")).toString()}.toJson();
         const Request send = [api, id, body] {
-            return api->put(TableCategoryModel::path(id), body);
+            return api->rawPut(TableCategoryModel::path(id), body);
         };
         co_return co_await _sendAndReload(window, reload, send);
     };

@@ -172,7 +172,7 @@ QCoro::Task<void> AdminTablesTab::_showAddTableDialog() {
         const std::optional<qint64> categoryId =
             chosenCategory(values.value(QStringLiteral("category")));
         const Json body = TableRequest{name, categoryId}.toJson();
-        const Request send = [api, body] { return api->post(QStringLiteral("/tables"), body); };
+        const Request send = [api, body] { return api->rawPost(QStringLiteral("/tables"), body); };
         co_return co_await _sendAndReload(window, reload, send, done);
     };
     AppDialog* dialog = nameDialog(this, l10n->newTable(), QStringLiteral("newTableDialog"), form,
@@ -194,7 +194,7 @@ QCoro::Task<void> AdminTablesTab::_showEditTableDialog(Json table) {
         const std::optional<qint64> categoryId =
             chosenCategory(values.value(QStringLiteral("category")));
         const Json body = TableRequest{name, categoryId}.toJson();
-        const Request send = [api, id, body] { return api->put(TableModel::path(id), body); };
+        const Request send = [api, id, body] { return api->rawPut(TableModel::path(id), body); };
         co_return co_await _sendAndReload(window, reload, send);
     };
     AppDialog* dialog = nameDialog(this, l10n->editTable(), QStringLiteral("editTableDialog"), form,
@@ -340,7 +340,7 @@ QCoro::Task<void> AdminTablesTab::_createBulkTables(int start, int end,
     for (int number = start; number <= end; ++number) {
         const Json body = TableRequest{bulkTableName(word, number), categoryId}.toJson();
         try {
-            co_await api->post(QStringLiteral("/tables"), body);
+            co_await api->rawPost(QStringLiteral("/tables"), body);
         } catch (...) {
             failure = std::current_exception();
             break;

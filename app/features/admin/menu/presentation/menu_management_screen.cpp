@@ -283,7 +283,7 @@ QCoro::Task<void> MenuManagementScreen::_sendReorder(QString path, Json body) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
     try {
-        co_await api->post(path, std::move(body));
+        co_await api->rawPost(path, std::move(body));
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
@@ -363,9 +363,9 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
             body["ingredients"] = json::toStd(form->ingredients());
             ApiResponse answer;
             if (product)
-                answer = co_await api->put(productPath, std::move(body));
+                answer = co_await api->rawPut(productPath, std::move(body));
             else
-                answer = co_await api->post(QStringLiteral("/products"), std::move(body));
+                answer = co_await api->rawPost(QStringLiteral("/products"), std::move(body));
             json::requireSaved(answer.data);
         } else {
             FormData data;
@@ -380,7 +380,7 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
             // An upload cannot be a PUT: an existing product is posted with the method named.
             const QString uploadPath = product ? productPath + QStringLiteral("?_method=PUT")
                                                : QStringLiteral("/products");
-            json::requireSaved((co_await api->post(uploadPath, std::move(data))).data);
+            json::requireSaved((co_await api->rawPost(uploadPath, std::move(data))).data);
         }
     } catch (...) {
         failure = describeFailure(std::current_exception());
@@ -418,9 +418,9 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
             category ? QStringLiteral("/categories/") + idText(*category) : QString();
         ApiResponse answer;
         if (category)
-            answer = co_await api->put(path, std::move(body));
+            answer = co_await api->rawPut(path, std::move(body));
         else
-            answer = co_await api->post(QStringLiteral("/categories"), std::move(body));
+            answer = co_await api->rawPost(QStringLiteral("/categories"), std::move(body));
         json::requireSaved(answer.data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
@@ -461,7 +461,7 @@ QCoro::Task<void> MenuManagementScreen::_delete(QString path) {
     QString failure;
     bool uncertain = false;
     try {
-        co_await api->delete_(path);
+        co_await api->rawDelete(path);
     } catch (...) {
         failure = describeFailure(std::current_exception());
         uncertain = save_outcome::isUncertain(std::current_exception());
@@ -507,7 +507,7 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
     for (const Json& record : records) {
         try {
             const QString path = base + idText(record);
-            co_await api->delete_(path);
+            co_await api->rawDelete(path);
         } catch (...) {
             failure = describeFailure(std::current_exception());
             uncertain = save_outcome::isUncertain(std::current_exception());
@@ -544,7 +544,7 @@ QCoro::Task<void> MenuManagementScreen::_showBulkPriceUpdateDialog() {
     bool uncertain = false;
     try {
         answer =
-            co_await api->post(QStringLiteral("/products/bulk-update-prices"), std::move(body));
+            co_await api->rawPost(QStringLiteral("/products/bulk-update-prices"), std::move(body));
         json::requireSaved(answer->data);
     } catch (...) {
         failure = describeFailure(std::current_exception());

@@ -90,7 +90,7 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     std::exception_ptr uncertainFailure;  // none for a 2xx answer that is no object
     std::optional<QString> refusal;
     try {
-        QCoro::Task<ApiResponse> close = api->post(path, closeBody);
+        QCoro::Task<ApiResponse> close = api->rawPost(path, closeBody);
         const ApiResponse closeAnswer = co_await std::move(close);
         if (!closeAnswer.data.is_object()) {
             uncertain = true;
@@ -179,7 +179,7 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     try {
         const Json reportBody =
             CashCloseRequest{method, number, QStringLiteral("success")}.toJson();
-        QCoro::Task<ApiResponse> sending = api->post(path, reportBody);
+        QCoro::Task<ApiResponse> sending = api->rawPost(path, reportBody);
         const ApiResponse report = co_await std::move(sending);
         reportUnreadable = !report.data.is_object();
         outcome.numberRecorded = !reportUnreadable;

@@ -14,7 +14,7 @@ QCoro::Task<Answer> updateStatus(std::shared_ptr<ApiClient> api, qint64 orderId,
     const Json body = OrderStatusRequest{status}.toJson();
     bool readable = false;
     try {
-        QCoro::Task<ApiResponse> change = api->put(path, body);
+        QCoro::Task<ApiResponse> change = api->rawPut(path, body);
         const ApiResponse answer = co_await std::move(change);
         readable = answer.data.is_object();
     } catch (...) {
@@ -30,16 +30,16 @@ QCoro::Task<void> setLineQuantity(std::shared_ptr<ApiClient> api, qint64 orderId
     const QString path = ApiConstants::orderItem(orderId, lineId);
     if (quantity >= 1) {
         const Json body = OrderItemQuantityRequest{quantity}.toJson();
-        co_await api->put(path, body);
+        co_await api->rawPut(path, body);
     } else {
-        co_await api->delete_(path);
+        co_await api->rawDelete(path);
     }
 }
 
 QCoro::Task<void> addProduct(std::shared_ptr<ApiClient> api, qint64 orderId, qint64 productId) {
     const QString path = ApiConstants::orderItems(orderId);
     const Json body = OrderItemRequest{productId, 1}.toJson();
-    co_await api->post(path, body);
+    co_await api->rawPost(path, body);
 }
 
 QCoro::Task<Json> fetchOrder(std::shared_ptr<ApiClient> api, qint64 orderId) {

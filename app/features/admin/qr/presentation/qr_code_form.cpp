@@ -258,9 +258,9 @@ QCoro::Task<void> QrCodeForm::_save() {
     try {
         if (_record) {
             const QString path = QrCodeModel::path(*id);
-            co_await api->put(path, body);
+            co_await api->rawPut(path, body);
         } else
-            co_await api->post(QStringLiteral("/qr-codes"), body);
+            co_await api->rawPost(QStringLiteral("/qr-codes"), body);
     } catch (...) {
         failure = std::current_exception();
     }

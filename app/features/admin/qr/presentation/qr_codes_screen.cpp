@@ -332,7 +332,7 @@ QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
     std::exception_ptr failure;
     try {
         const QString path = QrCodeModel::path(id);
-        co_await api->delete_(path);
+        co_await api->rawDelete(path);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -283,7 +283,7 @@ QCoro::Task<void> RestaurantSettingsScreen::_save() {
             form.addField(QStringLiteral("allow_customer_orders"),
                           _allowCustomerOrders ? QStringLiteral("1") : QStringLiteral("0"));
             form.addFile(QStringLiteral("logo"), *_pickedLogo, QStringLiteral("logo.jpg"));
-            co_await api->post(QStringLiteral("/restaurant?_method=PUT"), std::move(form));
+            co_await api->rawPost(QStringLiteral("/restaurant?_method=PUT"), std::move(form));
         } else {
             Json body = Json::object();
             body["name"] = json::toStd(name);
@@ -291,7 +291,7 @@ QCoro::Task<void> RestaurantSettingsScreen::_save() {
             body["phone"] = json::toStd(phone);
             body["email"] = json::toStd(email);
             body["allow_customer_orders"] = _allowCustomerOrders;
-            co_await api->put(QStringLiteral("/restaurant"), body);
+            co_await api->rawPut(QStringLiteral("/restaurant"), body);
         }
     } catch (...) {
         failure = describeFailure(std::current_exception());

@@ -299,9 +299,9 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
     try {
         if (id) {
             const QString path = QStringLiteral("/users/%1").arg(*id);
-            answer = co_await api->put(path, body);
+            answer = co_await api->rawPut(path, body);
         } else
-            answer = co_await api->post(QStringLiteral("/users"), body);
+            answer = co_await api->rawPost(QStringLiteral("/users"), body);
         json::requireSaved(answer->data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
@@ -382,7 +382,7 @@ QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
     bool uncertain = false;
     try {
         const QString path = QStringLiteral("/users/%1").arg(id);
-        co_await api->delete_(path);
+        co_await api->rawDelete(path);
     } catch (...) {
         failure = describeFailure(std::current_exception());
         uncertain = save_outcome::isUncertain(std::current_exception());

@@ -325,7 +325,7 @@ QCoro::Task<void> WorkingHoursScreen::_save() {
     QString failure;
     try {
         const Json body = _hours.toRequestBody();
-        co_await api->put(QStringLiteral("/restaurant"), body);
+        co_await api->rawPut(QStringLiteral("/restaurant"), body);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }

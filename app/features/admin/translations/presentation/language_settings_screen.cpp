@@ -506,7 +506,7 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
     body["language_code"] = json::toStd(code);
     try {
         const ApiResponse response =
-            co_await api->post(QStringLiteral("/translations/translate"), body);
+            co_await api->rawPost(QStringLiteral("/translations/translate"), body);
         if (!self) co_return;
         const QString text = languageanswers::translateMessage(response.data)
                                  .value_or(AppLocalizations::of(this)->translationComplete());
@@ -546,7 +546,7 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
     const std::shared_ptr<ApiClient> api = _apiClient;
     try {
         const QString path = ApiConstants::deleteTranslation(code);
-        co_await api->delete_(path);
+        co_await api->rawDelete(path);
         if (!self) co_return;
         showSnackBar(this, floatingBar(AppLocalizations::of(this)->translationsDeleted(displayName),
                                        styling::theme().colours.warning));

@@ -259,7 +259,7 @@ QCoro::Task<void> OtpScreen::_verifyOtp() {
     QString path;
     bool failed = false;
     try {
-        const ApiResponse response = co_await api->post(QStringLiteral("/verify-otp"), request);
+        const ApiResponse response = co_await api->rawPost(QStringLiteral("/verify-otp"), request);
         debugPrint(
             QStringLiteral("📡 Code verification answer status: %1").arg(response.statusCode));
         const signin::SignInAnswer answer = signin::readSignInAnswer(response.data);
@@ -300,7 +300,7 @@ QCoro::Task<void> OtpScreen::_resendOtp() {
     const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
     bool sent = false;
     try {
-        const ApiResponse response = co_await api->post(QStringLiteral("/request-otp"), request);
+        const ApiResponse response = co_await api->rawPost(QStringLiteral("/request-otp"), request);
         debugPrint(QStringLiteral("📨 New code requested for %1, answer status %2")
                        .arg(phone)
                        .arg(response.statusCode));

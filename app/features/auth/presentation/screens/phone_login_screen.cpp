@@ -326,7 +326,7 @@ QCoro::Task<void> PhoneLoginScreen::_login() {
 
     ApiResponse response;
     try {
-        response = co_await api->post(QStringLiteral("/login-phone"), request);
+        response = co_await api->rawPost(QStringLiteral("/login-phone"), request);
     } catch (const ApiException& e) {
         debugPrint(QStringLiteral("❌ Phone sign-in failed: %1").arg(e.debugText()));
         if (!self) co_return;

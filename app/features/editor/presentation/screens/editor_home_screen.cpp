@@ -79,9 +79,9 @@ void showPlainSnackBar(QWidget* context, const QString& text) {
 QCoro::Task<void> sendRecord(std::shared_ptr<ApiClient> api, QString path, Json body, bool isNew) {
     ApiResponse answer;
     if (isNew)
-        answer = co_await api->post(path, body);
+        answer = co_await api->rawPost(path, body);
     else
-        answer = co_await api->put(path, body);
+        answer = co_await api->rawPut(path, body);
     json::requireSaved(answer.data);
 }
 
@@ -357,7 +357,7 @@ QCoro::Task<void> EditorHomeScreen::_reorderCategories(int oldIndex, int newInde
     const Json body = editor::reorderBody(_categories);
     bool failed = false;
     try {
-        co_await _apiClient->post(QStringLiteral("/categories/reorder"), body);
+        co_await _apiClient->rawPost(QStringLiteral("/categories/reorder"), body);
     } catch (const std::exception&) {
         failed = true;
     }
@@ -383,7 +383,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     const QString path = QStringLiteral("/categories/") + json::asReceived(id);
     std::exception_ptr failure;
     try {
-        co_await api->put(path, body);
+        co_await api->rawPut(path, body);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -470,7 +470,7 @@ QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString ti
     if (!self || !answer.toBool()) co_return;
     bool uncertain = false;
     try {
-        co_await _apiClient->delete_(path);
+        co_await _apiClient->rawDelete(path);
     } catch (const std::exception& e) {
         if (!self) co_return;
         uncertain = isUncertainOutcome(e);
@@ -507,7 +507,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     const QString path =
         QStringLiteral("/products/") + key + QStringLiteral("/toggle-availability");
     try {
-        const ApiResponse response = co_await api->post(path);
+        const ApiResponse response = co_await api->rawPost(path);
         if (const Json* product = json::objectMember(response.data, "product"))
             answered = json::boolean(*product, "is_available");
     } catch (const std::exception& e) {
@@ -583,7 +583,7 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
             editor::fillProductForm(form, input, photo);
             // An edited product goes as a POST that names the PUT it stands for.
             const QString formPath = isNew ? path : path + QStringLiteral("?_method=PUT");
-            json::requireSaved((co_await api->post(formPath, form)).data);
+            json::requireSaved((co_await api->rawPost(formPath, form)).data);
         }
     } catch (const std::exception& e) {
         if (!self) co_return;

@@ -202,7 +202,7 @@ QCoro::Task<void> KitchenHomeScreen::_updateOrderStatus(qint64 orderId, QString 
     std::optional<QString> failure;
     bool uncertain = false;
     try {
-        co_await api->put(path, body);
+        co_await api->rawPut(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
         uncertain = isUncertainOutcome(e);

@@ -534,7 +534,7 @@ QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
     std::optional<QString> failure;
     bool uncertain = false;
     try {
-        response = co_await api->post(QStringLiteral("/orders"), body);
+        response = co_await api->rawPost(QStringLiteral("/orders"), body);
     } catch (const std::exception& e) {
         failure = failureText(e);
         uncertain = isUncertainOutcome(e);
@@ -612,7 +612,7 @@ QCoro::Task<void> WaiterHomeScreen::_addItemToOrder(qint64 orderId, qint64 produ
     bool uncertain = false;
     try {
         const QString path = ApiConstants::orderItems(orderId);
-        co_await api->post(path, body);
+        co_await api->rawPost(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
         uncertain = isUncertainOutcome(e);
@@ -642,7 +642,7 @@ QCoro::Task<void> WaiterHomeScreen::_updateItemQuantity(qint64 orderId, qint64 i
     bool uncertain = false;
     try {
         const QString path = ApiConstants::orderItem(orderId, itemId);
-        co_await api->put(path, body);
+        co_await api->rawPut(path, body);
     } catch (const std::exception& e) {
         failure = failureText(e);
         uncertain = isUncertainOutcome(e);
@@ -668,7 +668,7 @@ QCoro::Task<void> WaiterHomeScreen::_removeItemFromOrder(qint64 orderId, qint64 
     bool uncertain = false;
     try {
         const QString path = ApiConstants::orderItem(orderId, itemId);
-        co_await api->delete_(path);
+        co_await api->rawDelete(path);
     } catch (const std::exception& e) {
         failure = failureText(e);
         uncertain = isUncertainOutcome(e);
