@@ -247,6 +247,15 @@ void showErrorSnackBar(QWidget* context, const QString& text, int durationMs) {
     showSnackBar(context, bar);
 }
 
+void showWarningSnackBar(QWidget* context, const QString& text, int durationMs) {
+    SnackBar bar;
+    bar.text = text;
+    bar.durationMs = durationMs;
+    bar.background = AppTheme::colours().warning;
+    bar.foreground = AppTheme::colours().onColour;
+    showSnackBar(context, bar);
+}
+
 void showSuccessSnackBar(QWidget* context, const QString& text) {
     SnackBar bar;
     bar.text = text;

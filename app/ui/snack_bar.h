@@ -83,3 +83,6 @@ private:
 void showSnackBar(QWidget* context, const SnackBar& bar);
 void showErrorSnackBar(QWidget* context, const QString& text, int durationMs = 4000);
 void showSuccessSnackBar(QWidget* context, const QString& text);
+// Something the user should know before going on, that is neither a failure nor a success
+// (a bill another terminal had already closed).
+void showWarningSnackBar(QWidget* context, const QString& text, int durationMs = 4000);

@@ -50,10 +50,9 @@ public:
     // refused with describeFailure()'s words.
     static ChangeOutcome fromFailure(const std::exception_ptr& failure);
 
+    // No predicates such as isDone(): a caller that asks for one end alone forgets the
+    // others. Switch over kind(), or match().
     Kind kind() const { return m_kind; }
-    bool isDone() const { return m_kind == Kind::done; }
-    bool isRefused() const { return m_kind == Kind::refused; }
-    bool isUncertain() const { return m_kind == Kind::uncertain; }
 
     // The answer of a change that was done. Only for done.
     const ApiResponse& response() const;
