@@ -1,20 +1,56 @@
 #include "ui/save_outcome.h"
 
+#include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 #include "l10n/app_localizations.h"
 #include "ui/snack_bar.h"
 
 namespace save_outcome {
 
+namespace {
+// A longer text than most, to be read before acting on it.
+constexpr int kReadingTimeMs = 8000;
+}  // namespace
+
 bool isUncertain(const std::exception_ptr& failure) {
     return isUncertainOutcome(failure);
 }
 
-void showUncertain(QWidget* context) {
+void showUncertain(QWidget* context, Shown shown) {
     if (!context) return;
-    // A longer text than most, to be read before acting on it.
-    constexpr int readingTimeMs = 8000;
-    showErrorSnackBar(context, AppLocalizations::of(context)->saveOutcomeUnknown(), readingTimeMs);
+    const AppLocalizations* l10n = AppLocalizations::of(context);
+    showErrorSnackBar(
+        context, shown == Shown::list ? l10n->saveOutcomeUnknown() : l10n->changeMayHaveBeenMade(),
+        kReadingTimeMs);
+}
+
+void showSavedAfterReread(QWidget* context) {
+    if (!context) return;
+    showSuccessSnackBar(context, AppLocalizations::of(context)->savedAfterReread());
+}
+
+std::optional<Json> newRecord(const Json& before, const Json& after,
+                              const std::function<bool(const Json&)>& matches) {
+    if (!after.is_array()) return std::nullopt;
+    for (const Json& record : after) {
+        const Json* id = json::member(record, "id");
+        if (!id || id->is_null() || !matches(record)) continue;
+        bool known = false;
+        if (before.is_array()) {
+            for (const Json& old : before) {
+                const Json* oldId = json::member(old, "id");
+                if (oldId && *oldId == *id) known = true;
+            }
+        }
+        if (!known) return record;
+    }
+    return std::nullopt;
+}
+
+std::function<bool(const Json&)> textIs(const char* key, QString text) {
+    return [key, text = std::move(text)](const Json& record) {
+        return json::string(record, key) == text;
+    };
 }
 
 }  // namespace save_outcome

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <exception>
+#include <functional>
+#include <optional>
+
+#include "core/json/json.h"
 
 class QWidget;
 
@@ -14,8 +18,26 @@ namespace save_outcome {
 // isUncertainOutcome of the failure (core/network/api_client.h), for the screens.
 bool isUncertain(const std::exception_ptr& failure);
 
-// Says, above any open sheet or dialog, that the answer could not be read and the list was
-// reloaded. The caller reloads.
-void showUncertain(QWidget* context);
+// What the screen shows behind an uncertain change: a list it has reloaded, or a form or
+// a page whose values it keeps as they were typed.
+enum class Shown { list, form };
+
+// Says, above any open sheet or dialog, that the answer could not be read, that the change
+// may have been made and that it is to be checked before it is sent again (and, for a list,
+// that the list was reloaded). The caller reloads.
+void showUncertain(QWidget* context, Shown shown = Shown::list);
+
+// Says that a new record whose answer could not be read is in the list read again: it was
+// saved. The caller closes the form.
+void showSavedAfterReread(QWidget* context);
+
+// The record of `after` whose "id" `before` did not list and that `matches`: the record an
+// uncertain create made, once the list was read again. None when `after` is no list or no
+// new record matches (among several, the first).
+std::optional<Json> newRecord(const Json& before, const Json& after,
+                              const std::function<bool(const Json&)>& matches);
+
+// A match for newRecord(): the text under `key` is `text`.
+std::function<bool(const Json&)> textIs(const char* key, QString text);
 
 }  // namespace save_outcome
