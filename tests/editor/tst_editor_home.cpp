@@ -539,7 +539,8 @@ private Q_SLOTS:
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY2(snackTexts().first().startsWith(snack), qPrintable(snackTexts().first()));
         QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(loads(), status ? 1 : 2);
+        // A refusal reloads nothing, unless it says the record is gone (404).
+        QCOMPARE(loads(), status && status != 404 ? 1 : 2);
         QCOMPARE(bodyState(screen), reloadFails ? QStringLiteral("error") : QStringLiteral("tabs"));
         if (!status && !reloadFails) {
             if (product)
@@ -728,39 +729,78 @@ private Q_SLOTS:
                  QStringLiteral("Ekle"));
     }
 
-    // A new product whose answer was cut, lost or came too late was made: the lists show it
-    // at once, the dialog keeps what was typed, and the editor is told to check before saving
-    // again. Nothing sends it a second time.
-    void aNewProductWithoutItsAnswer_data() {
+    // A new category or product whose answer was cut, lost or came too late was made: the
+    // lists are read again, they hold it, and so the dialog closes and says it was saved.
+    // Nothing sends it a second time, and there is one record.
+    void aNewRecordWithoutItsAnswer_data() {
         QTest::addColumn<Fault>("fault");
-        QTest::newRow("answer cut") << Fault::malformedBody();
-        QTest::newRow("answer lost") << Fault::lostAnswer();
-        QTest::newRow("answer late") << Fault::lateAnswer(1500);
+        QTest::addColumn<bool>("category");
+        QTest::newRow("product, answer cut") << Fault::malformedBody() << false;
+        QTest::newRow("product, answer lost") << Fault::lostAnswer() << false;
+        QTest::newRow("product, answer late") << Fault::lateAnswer(1500) << false;
+        QTest::newRow("category, answer lost") << Fault::lostAnswer() << true;
+        QTest::newRow("category, answer late") << Fault::lateAnswer(1500) << true;
     }
-    void aNewProductWithoutItsAnswer() {
+    void aNewRecordWithoutItsAnswer() {
         QFETCH(Fault, fault);
+        QFETCH(bool, category);
         ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         EditorHomeScreen* screen = open();
-        QPointer<EditorProductDialog> dialog = openProductDialog(screen, std::nullopt);
-        QVERIFY(dialog);
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"));
-        name->setText(QStringLiteral("Şalgam"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->setText(QStringLiteral("30"));
-        f->server.injectFault("POST", QStringLiteral("/products"), fault);
+        QPointer<AppDialog> dialog;
+        const QString path = category ? QStringLiteral("/categories") : QStringLiteral("/products");
+        const QString name = category ? QStringLiteral("Yeni Kat") : QStringLiteral("Şalgam");
+        if (category) {
+            click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
+            dialog = AppDialog::current(screen);
+            QVERIFY(qobject_cast<EditorCategoryDialog*>(dialog));
+            dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField"))->setText(name);
+        } else {
+            dialog = openProductDialog(screen, std::nullopt);
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->setText(name);
+            dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))
+                ->setText(QStringLiteral("30"));
+        }
+        f->server.injectFault("POST", path, fault);
         const int loadsBefore = loads();
         click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
+        QCOMPARE(snackTexts().first(), AppLocalizations::of(screen)->savedAfterReread());
+        QCOMPARE(loads(), loadsBefore + 1);
+        QTRY_VERIFY(!dialog || dialog->isClosed());
+        QTRY_VERIFY(!screen->isLoading());
+        // A late answer's record is made when it comes in; it is given the time to.
+        QTest::qWait(fault.lateMs > 0 ? fault.lateMs : 300);
+        int made = 0;
+        for (const Json& record :
+             f->server.store().collection(category ? "categories" : "products"))
+            made += record.value("name", std::string()) == name.toStdString() ? 1 : 0;
+        QCOMPARE(made, 1);
+        QCOMPARE(f->server.requests("POST", path).size(), 1);
+        if (category) QVERIFY(categoryNames(screen).contains(name));
+    }
+
+    // An uncertain save that the lists read again do not show (an edit, or a record the
+    // backend did not keep) leaves the dialog with what was typed and says to check first.
+    void anUncertainSaveNotFoundKeepsTheDialog() {
+        EditorHomeScreen* screen = open();
+        click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
+        QPointer<AppDialog> dialog = AppDialog::current(screen);
+        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField"));
+        nameField->setText(QStringLiteral("Yeni Kat"));
+        // A 2xx that is no JSON: the backend answered without making the category here.
+        Fault html = Fault::withStatus(200);
+        html.body = "<html>ok</html>";
+        html.contentType = "text/html";
+        f->server.injectFault("POST", QStringLiteral("/categories"), html);
+        click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
         QCOMPARE(snackTexts().first(), AppLocalizations::of(screen)->saveOutcomeUnknown());
-        QTRY_COMPARE(loads(), loadsBefore + 1);
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(dialog && !dialog->isClosed());
-        QCOMPARE(name->text(), QStringLiteral("Şalgam"));
+        QCOMPARE(nameField->text(), QStringLiteral("Yeni Kat"));
         QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
-        int made = 0;
-        for (const Json& product : f->server.store().collection("products"))
-            made += product.value("name", std::string()) == "Şalgam" ? 1 : 0;
-        QCOMPARE(made, 1);
-        QCOMPARE(f->server.requests("POST", QStringLiteral("/products")).size(), 1);
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/categories")).size(), 1);
     }
 
     void productSaves_data() {

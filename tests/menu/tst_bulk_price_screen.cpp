@@ -7,8 +7,12 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <cmath>
+
 #include "bidi_order.h"
+#include "core/network/api_client.h"
 #include "features/menu/presentation/bulk_price_screen.h"
+#include "l10n/app_localizations.h"
 #include "menu_test_support.h"
 #include "ui/busy_button.h"
 
@@ -50,6 +54,7 @@ private Q_SLOTS:
     void cleanup() {
         screen.clear();
         f.reset();
+        ApiClient::setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
     }
 
     void opensAtTen() {
@@ -214,6 +219,52 @@ private Q_SLOTS:
         QVERIFY(!screen->isSaving());
         QVERIFY(!screen->findChild<BusyButton*>("updatePricesButton")->isBusy());
         QCOMPARE(screen->percentage(), 50.0);
+    }
+
+    // A change whose answer was lost or came too late may have changed the prices: the page
+    // says so and to check first, keeps the rate and the category chosen, and sends nothing
+    // again by itself. The backend changed the prices once.
+    void anUncertainChangeIsNotRepeated_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("answer lost") << Fault::lostAnswer();
+        QTest::newRow("answer late") << Fault::lateAnswer(1500);
+    }
+    void anUncertainChangeIsNotRepeated() {
+        QFETCH(Fault, fault);
+        ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
+        f->server.injectFault("POST", "/products/bulk-update-prices", fault);
+        const Json pricesBefore = f->server.store().collection("products");
+        open();
+        QTest::mouseClick(quickButton(10), Qt::LeftButton);
+        auto* combo = screen->findChild<QComboBox*>("categoryCombo");
+        combo->setCurrentIndex(2);
+        QVERIFY(click(screen, "updatePricesButton"));
+        QVERIFY(click(AppDialog::current(f->root()), "confirmButton"));
+        QTRY_COMPARE(lastSnack(), AppLocalizations::of(screen)->changeMayHaveBeenMade());
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(screen);
+        QVERIFY(!screen->isSaving());
+        QCOMPARE(screen->percentage(), 10.0);
+        QCOMPARE(combo->currentIndex(), 2);
+        QCOMPARE(screen->selectedCategoryId(), std::optional<qint64>(2));
+        // A late answer's change is made when it comes in; it is given the time to.
+        QTest::qWait(fault.lateMs > 0 ? fault.lateMs : 300);
+        QCOMPARE(requestCount(f->server, "POST", "/products/bulk-update-prices"), 1);
+        int raised = 0;
+        for (const Json& product : f->server.store().collection("products")) {
+            for (const Json& old : pricesBefore) {
+                if (old["id"] != product["id"] || product.value("category_id", Json()) != 2)
+                    continue;
+                const auto price = [](const Json& record) {
+                    const Json& value = record["price"];
+                    return value.is_string() ? std::stod(value.get<std::string>())
+                                             : value.get<double>();
+                };
+                QCOMPARE(price(product), std::round(price(old) * (1 + 10.0 / 100) * 100) / 100);
+                ++raised;
+            }
+        }
+        QVERIFY(raised > 0);
     }
 
     void answerWithoutMessage() {

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "core/network/api_client.h"
 #include "features/menu/presentation/template_menu_body.h"
 #include "features/menu/presentation/template_menu_screen.h"
+#include "l10n/app_localizations.h"
 #include "menu_test_support.h"
 #include "ui/bottom_sheet.h"
 #include "ui/pull_to_refresh.h"
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void cleanup() {
         page.clear();
         f.reset();
+        ApiClient::setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
     }
 
     void listsTheTemplates() {
@@ -248,6 +251,47 @@ private Q_SLOTS:
         }
         QVERIFY(!AppDialog::current(f->root()));
         QCOMPARE(requestCount(f->server, "POST", "/templates/products/7/copy"), 0);
+    }
+
+    // A copy whose answer was lost or came too late may be in the menu already: the page says
+    // so and to check first, the sheet stays, and nothing is sent again. One copy is made.
+    void uncertainCopyIsNotRepeated_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("category");  // the whole category, or one product
+        QTest::newRow("category, answer lost") << Fault::lostAnswer() << true;
+        QTest::newRow("category, answer late") << Fault::lateAnswer(1500) << true;
+        QTest::newRow("product, answer lost") << Fault::lostAnswer() << false;
+        QTest::newRow("product, answer late") << Fault::lateAnswer(1500) << false;
+    }
+    void uncertainCopyIsNotRepeated() {
+        QFETCH(Fault, fault);
+        QFETCH(bool, category);
+        ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
+        const char* pattern =
+            category ? "/templates/categories/<id>/copy" : "/templates/products/<id>/copy";
+        f->server.injectFault("POST", pattern, fault);
+        const size_t categoriesBefore = store().collection("categories").size();
+        const size_t productsBefore = store().collection("products").size();
+        open();
+        QVERIFY(openSheet(QStringLiteral("Salatalar")));
+        if (category) {
+            QVERIFY(click(sheet(), "addAllButton"));
+        } else {
+            QVERIFY(addProduct(QStringLiteral("Sezar Salata")));
+            QTRY_VERIFY(AppDialog::current(f->root()));
+            QVERIFY(click(AppDialog::current(f->root()), "categoryChoiceButton", 0));
+        }
+        QTRY_COMPARE(lastSnack(), AppLocalizations::of(page)->changeMayHaveBeenMade());
+        QVERIFY(sheet());
+        // A late answer's copy is made when it comes in; it is given the time to.
+        QTest::qWait(fault.lateMs > 0 ? fault.lateMs : 300);
+        int copies = 0;
+        for (const devserver::LoggedRequest& request : f->server.requests())
+            copies += request.method == "POST" && request.path.startsWith("/templates/") ? 1 : 0;
+        QCOMPARE(copies, 1);
+        QCOMPARE(store().collection("categories").size(), categoriesBefore + (category ? 1 : 0));
+        QVERIFY(store().collection("products").size() > productsBefore);
+        if (!category) QCOMPARE(store().collection("products").size(), productsBefore + 1);
     }
 
     void failedProductCopy() {

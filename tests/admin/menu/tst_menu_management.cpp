@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "bidi_order.h"
+#include "core/network/api_client.h"
 #include "features/admin/menu/presentation/menu_categories_tab.h"
 #include "features/admin/menu/presentation/menu_forms.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void cleanup() {
         screen.clear();
         f.reset();
+        ApiClient::setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
     }
 
     void threeLoadsTogether() {
@@ -731,10 +733,11 @@ private Q_SLOTS:
         QVERIFY(categoryNames().contains(QStringLiteral("Çorbalar")));
     }
 
-    // A save the backend took whose answer cannot be read may have saved: the sheet keeps
-    // what was typed while the lists load again at once, and the user is told to check
-    // before saving again (a second save made a duplicate). A save sent back by a redirect
-    // is not sent on nor turned into a read: it fails with its status and nothing is stored.
+    // A save the backend took whose answer cannot be read may have saved: the lists load
+    // again at once. A new record found in them was saved: the sheet closes and says so (a
+    // second save would make a duplicate). Otherwise the sheet keeps what was typed, and
+    // the user is told to check before saving again. A save sent back by a redirect is not
+    // sent on nor turned into a read: it fails with its status and nothing is stored.
     void aSaveWithoutAReadableOutcomeKeepsTheSheet_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("fault");
@@ -787,6 +790,16 @@ private Q_SLOTS:
                 if (record.value("name", std::string()) == "Künefe 77") return true;
             return false;
         };
+        if (fault == QLatin1String("cut") && !editing) {
+            waitForLoads(loadsBefore);
+            QTRY_COMPARE(lastSnack(), LocalizationScope::current()->savedAfterReread());
+            QVERIFY(stored());
+            const QStringList shown = category ? categoryNames() : productNames();
+            QVERIFY2(shown.contains(QStringLiteral("Künefe 77")), qPrintable(shown.join(", ")));
+            QTRY_VERIFY(category ? categoryForm() == nullptr : productForm() == nullptr);
+            QCOMPARE(requestCount(f->server, method, path), 1);
+            return;
+        }
         if (fault == QLatin1String("cut") || fault == QLatin1String("page")) {
             waitForLoads(loadsBefore);
             QTRY_COMPARE(lastSnack(), LocalizationScope::current()->saveOutcomeUnknown());
@@ -1082,6 +1095,30 @@ private Q_SLOTS:
         QVERIFY(click(screen, "bulkPriceButton"));
         QVERIFY(click(AppDialog::current(f->root()), "applyButton"));
         QTRY_COMPARE(lastSnack(), QStringLiteral("Fiyatlar güncellendi (0 ürün)"));
+    }
+
+    // A change whose answer was lost or came too late may have changed the prices: the lists
+    // are read again, the page says to check before changing them again, and nothing is sent
+    // a second time.
+    void bulkPriceUncertainIsNotRepeated_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("answer lost") << Fault::lostAnswer();
+        QTest::newRow("answer late") << Fault::lateAnswer(1500);
+    }
+    void bulkPriceUncertainIsNotRepeated() {
+        QFETCH(Fault, fault);
+        ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
+        f->server.injectFault("POST", "/products/bulk-update-prices", fault);
+        open();
+        showTab(MenuManagementScreen::productsTab);
+        QVERIFY(click(screen, "bulkPriceButton"));
+        const int loadsBefore = loads();
+        QVERIFY(click(AppDialog::current(f->root()), "applyButton"));
+        QTRY_COMPARE(lastSnack(), AppLocalizations::of(screen)->saveOutcomeUnknown());
+        waitForLoads(loadsBefore);
+        QTest::qWait(fault.lateMs > 0 ? fault.lateMs : 300);
+        QCOMPARE(requestCount(f->server, "POST", "/products/bulk-update-prices"), 1);
+        QVERIFY(!AppDialog::current(f->root()));
     }
 
     void bulkPriceCancelledSendsNothing() {

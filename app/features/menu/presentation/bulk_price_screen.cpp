@@ -15,6 +15,7 @@
 #include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
+#include "features/menu/domain/menu_changes.h"
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
@@ -24,6 +25,7 @@
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
+#include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/styling.h"
@@ -258,9 +260,14 @@ QCoro::Task<void> BulkPriceScreen::_loadCategories() {
                 self->m_category->addItem(json::string(category, "name").value_or(QString()),
                                           QVariant(*id));
         }
-        self->m_category->setCurrentIndex(0);
+        // A category chosen before a reload stays chosen while it is there: the change the
+        // user checks before sending again is the one that was sent.
+        const int kept = self->_selectedCategoryId
+                             ? self->m_category->findData(QVariant(*self->_selectedCategoryId))
+                             : -1;
+        self->m_category->setCurrentIndex(kept > 0 ? kept : 0);
+        if (kept <= 0) self->_selectedCategoryId.reset();
     }
-    self->_selectedCategoryId.reset();
     self->_isLoading = false;
     self->showContent(self->m_content);
 }
@@ -286,31 +293,32 @@ QCoro::Task<void> BulkPriceScreen::_applyChanges() {
     const bool yes = co_await showConfirmDialog(this, title, question, approve, cancel);
     if (!self || !yes) co_return;
 
-    Json body = Json::object();
-    body["percentage"] = double(self->_percentage);
-    if (categoryId) body["category_id"] = *categoryId;
     self->_isSaving = true;
     self->m_apply->setBusy(true);
     const std::shared_ptr<ApiClient> api = self->_apiClient;
-    std::optional<ApiResponse> answer;
-    QString failure;
-    try {
-        answer =
-            co_await api->rawPost(QStringLiteral("/products/bulk-update-prices"), std::move(body));
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-    }
+    QCoro::Task<ChangeOutcome> sending =
+        menuchanges::changePrices(api, double(self->_percentage), categoryId);
+    const ChangeOutcome outcome = co_await std::move(sending);
     if (!self) co_return;
     self->_isSaving = false;
     self->m_apply->setBusy(false);
     const AppLocalizations* now = AppLocalizations::of(self);
-    if (!failure.isEmpty()) {
-        showErrorSnackBar(self, now->errorWithMessage(failure));
-        co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            showSuccessSnackBar(
+                self, menuchanges::priceChangeAnswer(outcome.data(), now->pricesUpdated()).message);
+            Q_EMIT self->closeRequested();
+            co_return;
+        case ChangeOutcome::Kind::refused:
+            showErrorSnackBar(self, now->errorWithMessage(outcome.description()));
+            if (outcome.recordMovedOn()) co_await self->_loadCategories();
+            co_return;
+        case ChangeOutcome::Kind::uncertain:
+            // The prices may have changed: a second change on top of them would raise them
+            // twice, so nothing is sent again, and the page stays for the user to check the
+            // products first. The categories it offers are read again.
+            save_outcome::showUncertain(self, save_outcome::Shown::form);
+            co_await self->_loadCategories();
+            co_return;
     }
-    const Json& data = answer->data;
-    showSuccessSnackBar(self, data.is_object()
-                                  ? json::string(data, "message").value_or(now->pricesUpdated())
-                                  : now->pricesUpdated());
-    Q_EMIT self->closeRequested();
 }

@@ -27,6 +27,7 @@
 #include "ui/network_image.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
+#include "ui/save_outcome.h"
 #include "ui/snack_bar.h"
 #include "ui/styling.h"
 #include "ui/tap_card.h"
@@ -391,16 +392,21 @@ QCoro::Task<void> TemplateMenuView::_copyCategory(Json category) {
                              .arg(json::asReceived(category.value("id", Json())));
     Json body = Json::object();
     body["copy_products"] = true;
-    QString failure;
-    try {
-        json::requireSaved((co_await api->rawPost(path, std::move(body))).data);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-    }
+    ChangeOutcome sent = co_await api->post(path, std::move(body));
+    const ChangeOutcome outcome = std::move(sent).requireSaved();
     if (!self) co_return;
-    if (!failure.isEmpty()) {
-        self->_showError(failure);
-        co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            self->_showError(outcome.description());
+            if (outcome.recordMovedOn()) co_await self->_loadCategories();
+            co_return;
+        case ChangeOutcome::Kind::uncertain:
+            // The copy may be in the menu already: a second one would make the category
+            // twice, so nothing is sent again; the sheet stays for the user to check first.
+            save_outcome::showUncertain(self, save_outcome::Shown::form);
+            co_return;
     }
     if (self->m_sheet) self->m_sheet->close();
     showSuccessSnackBar(self, AppLocalizations::of(self)->categoryAdded(
@@ -473,16 +479,20 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
                              .arg(json::asReceived(product.value("id", Json())));
     Json body = Json::object();
     body["category_id"] = category.value("id", Json());
-    QString failure;
-    try {
-        json::requireSaved((co_await api->rawPost(path, std::move(body))).data);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-    }
+    ChangeOutcome sent = co_await api->post(path, std::move(body));
+    const ChangeOutcome outcome = std::move(sent).requireSaved();
     if (!self) co_return;
-    if (!failure.isEmpty()) {
-        self->_showError(failure);
-        co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            self->_showError(outcome.description());
+            if (outcome.recordMovedOn()) co_await self->_loadCategories();
+            co_return;
+        case ChangeOutcome::Kind::uncertain:
+            // As for a category: the product may be there already, and is not sent again.
+            save_outcome::showUncertain(self, save_outcome::Shown::form);
+            co_return;
     }
     // The sheet stays open, so several products can be taken one after the other.
     showSuccessSnackBar(self, AppLocalizations::of(self)->productAdded(

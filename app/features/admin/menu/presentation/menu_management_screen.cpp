@@ -19,6 +19,7 @@
 #include "features/admin/menu/presentation/menu_forms.h"
 #include "features/admin/menu/presentation/menu_products_tab.h"
 #include "features/menu/domain/menu_answers.h"
+#include "features/menu/domain/menu_changes.h"
 #include "features/menu/domain/menu_lists.h"
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
@@ -281,16 +282,23 @@ QCoro::Task<void> MenuManagementScreen::_moveProduct(int oldIndex, int target) {
 QCoro::Task<void> MenuManagementScreen::_sendReorder(QString path, Json body) {
     QPointer<MenuManagementScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QString failure;
-    try {
-        co_await api->rawPost(path, std::move(body));
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
+    const ChangeOutcome outcome = co_await api->post(path, std::move(body));
+    if (!self) co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            co_return;
+        case ChangeOutcome::Kind::refused: {
+            SnackBar bar;
+            bar.text = AppLocalizations::of(self)->sortingError() + QStringLiteral(": ") +
+                       outcome.description();
+            showSnackBar(self, bar);
+            break;
+        }
+        case ChangeOutcome::Kind::uncertain:
+            // Sending the order again would do no harm, but which one stands is read back.
+            save_outcome::showUncertain(self);
+            break;
     }
-    if (!self || failure.isEmpty()) co_return;
-    SnackBar bar;
-    bar.text = AppLocalizations::of(self)->sortingError() + QStringLiteral(": ") + failure;
-    showSnackBar(self, bar);
     // The backend's order comes back.
     co_await self->_load();
 }
@@ -343,104 +351,113 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
     }
 
     const std::optional<Json> product = form->product();
-    const QString productPath =
-        product ? QStringLiteral("/products/") + idText(*product) : QString();
+    const std::optional<QString> productId =
+        product ? std::optional<QString>(idText(*product)) : std::nullopt;
     const std::optional<qint64> categoryId = form->categoryId();
     const QString photo = form->pickedPhoto();
     const std::shared_ptr<ApiClient> api = _apiClient;
+    const QString name = form->name();
     // Busy while the request runs, so a second click cannot add the product twice.
     form->saveButton()->setBusy(true);
-    QString failure;
-    bool uncertain = false;
-    try {
-        if (photo.isEmpty()) {
-            Json body = Json::object();
-            body["name"] = json::toStd(form->name());
-            body["price"] = *price;
-            body["category_id"] = categoryId ? Json(*categoryId) : Json();
-            body["description"] = json::toStd(form->description());
-            body["details"] = json::toStd(form->details());
-            body["ingredients"] = json::toStd(form->ingredients());
-            ApiResponse answer;
-            if (product)
-                answer = co_await api->rawPut(productPath, std::move(body));
-            else
-                answer = co_await api->rawPost(QStringLiteral("/products"), std::move(body));
-            json::requireSaved(answer.data);
-        } else {
-            FormData data;
-            data.addField(QStringLiteral("name"), form->name());
-            data.addField(QStringLiteral("price"), json::asReceived(Json(*price)));
-            data.addField(QStringLiteral("category_id"),
-                          categoryId ? QString::number(*categoryId) : QString());
-            data.addField(QStringLiteral("description"), form->description());
-            data.addField(QStringLiteral("details"), form->details());
-            data.addField(QStringLiteral("ingredients"), form->ingredients());
-            data.addFile(QStringLiteral("image"), photo, QFileInfo(photo).fileName());
-            // An upload cannot be a PUT: an existing product is posted with the method named.
-            const QString uploadPath = product ? productPath + QStringLiteral("?_method=PUT")
-                                               : QStringLiteral("/products");
-            json::requireSaved((co_await api->rawPost(uploadPath, std::move(data))).data);
-        }
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-        uncertain = save_outcome::isUncertain(std::current_exception());
+    std::optional<ChangeOutcome> outcome;
+    if (photo.isEmpty()) {
+        Json body = Json::object();
+        body["name"] = json::toStd(name);
+        body["price"] = *price;
+        body["category_id"] = categoryId ? Json(*categoryId) : Json();
+        body["description"] = json::toStd(form->description());
+        body["details"] = json::toStd(form->details());
+        body["ingredients"] = json::toStd(form->ingredients());
+        QCoro::Task<ChangeOutcome> saving =
+            menuchanges::saveRecord(api, QStringLiteral("/products"), productId, std::move(body));
+        outcome.emplace(co_await std::move(saving));
+    } else {
+        FormData data;
+        data.addField(QStringLiteral("name"), name);
+        data.addField(QStringLiteral("price"), json::asReceived(Json(*price)));
+        data.addField(QStringLiteral("category_id"),
+                      categoryId ? QString::number(*categoryId) : QString());
+        data.addField(QStringLiteral("description"), form->description());
+        data.addField(QStringLiteral("details"), form->details());
+        data.addField(QStringLiteral("ingredients"), form->ingredients());
+        data.addFile(QStringLiteral("image"), photo, QFileInfo(photo).fileName());
+        QCoro::Task<ChangeOutcome> saving =
+            menuchanges::uploadRecord(api, QStringLiteral("/products"), productId, std::move(data));
+        outcome.emplace(co_await std::move(saving));
     }
     if (!self) co_return;
-    if (!failure.isEmpty()) {
-        if (form) form->saveButton()->setBusy(false);
-        if (uncertain) {
+    const Json before = self->_products;
+    // Every argument is made before the wait: a temporary inside an awaited call is
+    // destroyed twice by this compiler.
+    const QPointer<QWidget> sheetForm(form);
+    const QPointer<BusyButton> button(form ? form->saveButton() : nullptr);
+    const std::function<bool()> made = [self, before, name] {
+        return self &&
+               save_outcome::newRecord(before, self->_products, save_outcome::textIs("name", name));
+    };
+    co_await self->_endSave(*outcome, sheetForm, button, !productId.has_value(), made);
+}
+
+QCoro::Task<void> MenuManagementScreen::_endSave(ChangeOutcome outcome, QPointer<QWidget> form,
+                                                 QPointer<BusyButton> button, bool created,
+                                                 std::function<bool()> heldAfterReload) {
+    QPointer<MenuManagementScreen> self(this);
+    if (button) button->setBusy(false);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            // The form stays open with what was typed. An edited record that is gone or
+            // changed meanwhile is read again; a new one refused was only not valid.
+            _showFailure(outcome.description());
+            if (!created && outcome.recordMovedOn()) co_await _load();
+            co_return;
+        case ChangeOutcome::Kind::uncertain: {
+            // The lists show what the backend holds; the form keeps what was typed, unless
+            // the new record is among them: then it was saved, and saving again would make
+            // a second one.
+            co_await _load();
+            if (!self) co_return;
+            if (created && heldAfterReload()) break;
             save_outcome::showUncertain(self);
-            co_await self->_load();
             co_return;
         }
-        self->_showFailure(failure);
-        co_return;
     }
     if (form) {
         if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
     }
-    co_await self->_load();
+    if (outcome.kind() == ChangeOutcome::Kind::uncertain) {
+        save_outcome::showSavedAfterReread(self);
+        co_return;
+    }
+    co_await _load();
 }
 
 QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm> form) {
     if (!form || form->saveButton()->isBusy()) co_return;
     QPointer<MenuManagementScreen> self(this);
     const std::optional<Json> category = form->category();
+    const std::optional<QString> categoryId =
+        category ? std::optional<QString>(idText(*category)) : std::nullopt;
+    const QString name = form->name();
     Json body = Json::object();
-    body["name"] = json::toStd(form->name());
+    body["name"] = json::toStd(name);
     const std::shared_ptr<ApiClient> api = _apiClient;
     form->saveButton()->setBusy(true);
-    QString failure;
-    bool uncertain = false;
-    try {
-        const QString path =
-            category ? QStringLiteral("/categories/") + idText(*category) : QString();
-        ApiResponse answer;
-        if (category)
-            answer = co_await api->rawPut(path, std::move(body));
-        else
-            answer = co_await api->rawPost(QStringLiteral("/categories"), std::move(body));
-        json::requireSaved(answer.data);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-        uncertain = save_outcome::isUncertain(std::current_exception());
-    }
+    QCoro::Task<ChangeOutcome> saving =
+        menuchanges::saveRecord(api, QStringLiteral("/categories"), categoryId, std::move(body));
+    const ChangeOutcome outcome = co_await std::move(saving);
     if (!self) co_return;
-    if (!failure.isEmpty()) {
-        if (form) form->saveButton()->setBusy(false);
-        if (uncertain) {
-            save_outcome::showUncertain(self);
-            co_await self->_load();
-            co_return;
-        }
-        self->_showFailure(failure);
-        co_return;
-    }
-    if (form) {
-        if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
-    }
-    co_await self->_load();
+    const Json before = self->_categories;
+    // Every argument is made before the wait: a temporary inside an awaited call is
+    // destroyed twice by this compiler.
+    const QPointer<QWidget> sheetForm(form);
+    const QPointer<BusyButton> button(form ? form->saveButton() : nullptr);
+    const std::function<bool()> made = [self, before, name] {
+        return self && save_outcome::newRecord(before, self->_categories,
+                                               save_outcome::textIs("name", name));
+    };
+    co_await self->_endSave(outcome, sheetForm, button, !categoryId.has_value(), made);
 }
 
 // ---- deletes
@@ -458,20 +475,19 @@ QCoro::Task<void> MenuManagementScreen::_deleteProduct(qint64 id) {
 QCoro::Task<void> MenuManagementScreen::_delete(QString path) {
     QPointer<MenuManagementScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QString failure;
-    bool uncertain = false;
-    try {
-        co_await api->rawDelete(path);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-        uncertain = save_outcome::isUncertain(std::current_exception());
-    }
+    const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    if (uncertain) {
-        save_outcome::showUncertain(self);
-    } else if (!failure.isEmpty()) {
-        self->_showFailure(failure);
-        co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            self->_showFailure(outcome.description());
+            // Gone already: the lists show that.
+            if (!outcome.recordMovedOn()) co_return;
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            save_outcome::showUncertain(self);
+            break;
     }
     co_await self->_load();
 }
@@ -502,25 +518,34 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
     if (!self || !yes) co_return;
 
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QString failure;
-    bool uncertain = false;
+    // The first end that is not done stops the run.
+    std::optional<ChangeOutcome> stopped;
     for (const Json& record : records) {
-        try {
-            const QString path = base + idText(record);
-            co_await api->rawDelete(path);
-        } catch (...) {
-            failure = describeFailure(std::current_exception());
-            uncertain = save_outcome::isUncertain(std::current_exception());
+        const QString path = base + idText(record);
+        ChangeOutcome outcome = co_await api->delete_(path);
+        switch (outcome.kind()) {
+            case ChangeOutcome::Kind::done:
+                continue;
+            case ChangeOutcome::Kind::refused:
+            case ChangeOutcome::Kind::uncertain:
+                stopped.emplace(std::move(outcome));
+                break;
         }
-        if (!failure.isEmpty()) break;
+        break;
     }
     if (!self) co_return;
-    if (!failure.isEmpty()) {
-        if (uncertain)
-            save_outcome::showUncertain(self);
-        else
-            showErrorSnackBar(self,
-                              AppLocalizations::of(self)->error() + QStringLiteral(": ") + failure);
+    if (stopped) {
+        switch (stopped->kind()) {
+            case ChangeOutcome::Kind::done:
+                break;
+            case ChangeOutcome::Kind::refused:
+                showErrorSnackBar(self, AppLocalizations::of(self)->error() + QStringLiteral(": ") +
+                                            stopped->description());
+                break;
+            case ChangeOutcome::Kind::uncertain:
+                save_outcome::showUncertain(self);
+                break;
+        }
         // What was deleted before the failure is gone on the backend: the lists show that,
         // so a second run does not trip over rows that are no longer there.
         co_await self->_load();
@@ -535,39 +560,29 @@ QCoro::Task<void> MenuManagementScreen::_showBulkPriceUpdateDialog() {
     QPointer<MenuManagementScreen> self(this);
     const std::optional<BulkPriceChoice> choice = co_await showBulkPriceDialog(this, _categories);
     if (!self || !choice) co_return;
-    Json body = Json::object();
-    body["percentage"] = choice->percentage;
-    if (choice->categoryId) body["category_id"] = *choice->categoryId;
     const std::shared_ptr<ApiClient> api = _apiClient;
-    std::optional<ApiResponse> answer;
-    QString failure;
-    bool uncertain = false;
-    try {
-        answer =
-            co_await api->rawPost(QStringLiteral("/products/bulk-update-prices"), std::move(body));
-        json::requireSaved(answer->data);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-        uncertain = save_outcome::isUncertain(std::current_exception());
-    }
+    QCoro::Task<ChangeOutcome> sending =
+        menuchanges::changePrices(api, choice->percentage, choice->categoryId);
+    const ChangeOutcome outcome = co_await std::move(sending);
     if (!self) co_return;
-    if (uncertain) {
-        save_outcome::showUncertain(self);
-        co_await self->_load();
-        co_return;
-    }
-    if (!failure.isEmpty()) {
-        self->_showFailure(failure);
-        co_return;
-    }
     const AppLocalizations* l10n = AppLocalizations::of(self);
-    const Json& data = answer->data;
-    const bool isMap = data.is_object();
-    SnackBar bar;
-    bar.text =
-        l10n->affectedProducts(isMap ? json::string(data, "message").value_or(l10n->pricesUpdated())
-                                     : l10n->pricesUpdated(),
-                               isMap ? json::integer(data, "affected_products").value_or(0) : 0);
-    showSnackBar(self, bar);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done: {
+            const menuchanges::PriceChangeAnswer answer =
+                menuchanges::priceChangeAnswer(outcome.data(), l10n->pricesUpdated());
+            SnackBar bar;
+            bar.text = l10n->affectedProducts(answer.message, answer.affectedProducts);
+            showSnackBar(self, bar);
+            break;
+        }
+        case ChangeOutcome::Kind::refused:
+            self->_showFailure(outcome.description());
+            if (!outcome.recordMovedOn()) co_return;
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            // The prices may have changed: they are read again, and nothing is sent twice.
+            save_outcome::showUncertain(self);
+            break;
+    }
     co_await self->_load();
 }

@@ -4,14 +4,17 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/network/change_outcome.h"
 #include "ui/settings_page.h"
 
 class ApiClient;
 class BottomSheet;
+class BusyButton;
 class MenuCategoriesTab;
 class MenuCategoryForm;
 class MenuProductForm;
@@ -81,6 +84,12 @@ private:
     QCoro::Task<void> _sendReorder(QString path, Json body);
     QCoro::Task<void> _saveProduct(QPointer<MenuProductForm> form);
     QCoro::Task<void> _saveCategory(QPointer<MenuCategoryForm> form);
+    // Ends a category or product save in its form: done closes it and reloads; refused keeps
+    // it with what was typed; uncertain reloads and keeps it, unless the save `created` a
+    // record that `heldAfterReload` finds in the lists read again.
+    QCoro::Task<void> _endSave(ChangeOutcome outcome, QPointer<QWidget> form,
+                               QPointer<BusyButton> button, bool created,
+                               std::function<bool()> heldAfterReload);
     QCoro::Task<void> _pickPhoto(QPointer<MenuProductForm> form);
     QCoro::Task<void> _delete(QString path);
 

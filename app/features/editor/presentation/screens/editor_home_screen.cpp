@@ -20,6 +20,7 @@
 #include "features/editor/presentation/widgets/editor_dialogs.h"
 #include "features/editor/presentation/widgets/editor_products_tab.h"
 #include "features/floor/domain/service_floor.h"
+#include "features/menu/domain/menu_changes.h"
 #include "features/menu/domain/menu_lists.h"
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/bulk_price_screen.h"
@@ -72,28 +73,6 @@ void showPlainSnackBar(QWidget* context, const QString& text) {
     SnackBar bar;
     bar.text = text;
     showSnackBar(context, bar);
-}
-
-// Sends a record of the editor's dialogs: a new one as a POST, an edited one as a PUT. Throws
-// unless the answer says it was saved.
-QCoro::Task<void> sendRecord(std::shared_ptr<ApiClient> api, QString path, Json body, bool isNew) {
-    ApiResponse answer;
-    if (isNew)
-        answer = co_await api->rawPost(path, body);
-    else
-        answer = co_await api->rawPut(path, body);
-    json::requireSaved(answer.data);
-}
-
-// Tells why a save failed; true when its answer could not be read, so that the record may
-// have been saved all the same.
-bool tellFailedSave(QWidget* screen, const std::exception& e) {
-    const bool uncertain = isUncertainOutcome(e);
-    if (uncertain)
-        save_outcome::showUncertain(screen);
-    else
-        showPlainSnackBar(screen, QStringLiteral("Hata: ") + describeFailure(e));
-    return uncertain;
 }
 
 }  // namespace
@@ -355,14 +334,19 @@ QCoro::Task<void> EditorHomeScreen::_reorderCategories(int oldIndex, int newInde
     m_categoriesTab->moveCard(oldIndex, target);
     // The whole list goes, also when a card was dropped where it was.
     const Json body = editor::reorderBody(_categories);
-    bool failed = false;
-    try {
-        co_await _apiClient->rawPost(QStringLiteral("/categories/reorder"), body);
-    } catch (const std::exception&) {
-        failed = true;
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const QString path = QStringLiteral("/categories/reorder");
+    const ChangeOutcome outcome = co_await api->post(path, body);
+    if (!self) co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            co_return;
+        case ChangeOutcome::Kind::refused:
+        case ChangeOutcome::Kind::uncertain:
+            // No message: the backend's order simply comes back (an order sent twice is
+            // the same order).
+            break;
     }
-    if (!self || !failed) co_return;
-    // No message: the backend's order simply comes back.
     co_await _loadData();
 }
 
@@ -381,18 +365,24 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     Json body = Json::object();
     body["is_active"] = value;
     const QString path = QStringLiteral("/categories/") + json::asReceived(id);
-    std::exception_ptr failure;
-    try {
-        co_await api->rawPut(path, body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !self) co_return;
-    if (isUncertainOutcome(failure)) {
-        // The backend may have switched the category: the lists show what it holds.
-        save_outcome::showUncertain(this);
-        co_await _loadData();
-        co_return;
+    const ChangeOutcome outcome = co_await api->put(path, body);
+    if (!self) co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            co_return;
+        case ChangeOutcome::Kind::refused:
+            if (outcome.recordMovedOn()) {
+                // Gone or changed meanwhile: the lists show what the backend holds.
+                showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + outcome.description());
+                co_await _loadData();
+                co_return;
+            }
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            // The backend may have switched the category: the lists show what it holds.
+            save_outcome::showUncertain(this);
+            co_await _loadData();
+            co_return;
     }
     const int now = indexOfId(_categories, id);
     if (now >= 0 && previous) {
@@ -403,7 +393,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     }
     const bool shown = now >= 0 ? editor::switchValue(_categories[now], "is_active") : !value;
     m_categoriesTab->setActiveShown(id, shown);
-    showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + describeFailure(failure));
+    showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + outcome.description());
 }
 
 void EditorHomeScreen::_showCategoryDialog(const Json* category) {
@@ -418,30 +408,63 @@ void EditorHomeScreen::_showCategoryDialog(const Json* category) {
 QCoro::Task<void> EditorHomeScreen::_saveCategory(QPointer<EditorCategoryDialog> dialog, Json id) {
     QPointer<EditorHomeScreen> self(this);
     if (!dialog) co_return;
+    const QString name = dialog->name();
     Json body = Json::object();
-    body["name"] = json::toStd(dialog->name());
+    body["name"] = json::toStd(name);
     body["icon"] = json::toStd(dialog->icon());
     const bool isNew = dialog->isNew();
     dialog->setSaving(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    bool uncertain = false;
-    const QString path = isNew ? QStringLiteral("/categories")
-                               : QStringLiteral("/categories/") + json::asReceived(id);
-    try {
-        QCoro::Task<void> send = sendRecord(api, path, body, isNew);
-        co_await std::move(send);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        // The dialog stays with what was typed, so the next try sends it again.
-        if (dialog) dialog->setSaving(false);
-        uncertain = tellFailedSave(this, e);
-        if (!uncertain) co_return;
-    }
-    // An answer that could not be read may hide a saved record: the lists show what the
-    // backend holds while the dialog keeps what was typed.
-    if (uncertain) {
-        co_await _loadData();
-        co_return;
+    const std::optional<QString> recordId =
+        isNew ? std::nullopt : std::optional<QString>(json::asReceived(id));
+    QCoro::Task<ChangeOutcome> saving =
+        menuchanges::saveRecord(api, QStringLiteral("/categories"), recordId, std::move(body));
+    const ChangeOutcome outcome = co_await std::move(saving);
+    if (!self) co_return;
+    const Json before = _categories;
+    // Every argument is made before the wait: a temporary inside an awaited call is
+    // destroyed twice by this compiler.
+    const QPointer<AppDialog> shown(dialog);
+    const std::function<void(bool)> setSaving = [dialog](bool saving) {
+        if (dialog) dialog->setSaving(saving);
+    };
+    const std::function<bool()> made = [self, isNew, before, name] {
+        return isNew && self &&
+               save_outcome::newRecord(before, self->_categories,
+                                       save_outcome::textIs("name", name));
+    };
+    co_await _endSave(outcome, shown, !isNew, setSaving, made);
+}
+
+QCoro::Task<void> EditorHomeScreen::_endSave(ChangeOutcome outcome, QPointer<AppDialog> dialog,
+                                             bool edited, std::function<void(bool)> setSaving,
+                                             std::function<bool()> madeAfterReload) {
+    QPointer<EditorHomeScreen> self(this);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            // The dialog stays with what was typed, so the next try sends it again. An edited
+            // record that is gone or changed meanwhile is read again; a new one refused was
+            // only not valid.
+            setSaving(false);
+            showPlainSnackBar(this, QStringLiteral("Hata: ") + outcome.description());
+            if (edited && outcome.recordMovedOn()) co_await _loadData();
+            co_return;
+        case ChangeOutcome::Kind::uncertain:
+            // An answer that could not be read may hide a saved record: the lists show what
+            // the backend holds. A new record found there was saved, and its dialog closes;
+            // otherwise the dialog keeps what was typed.
+            setSaving(false);
+            co_await _loadData();
+            if (!self) co_return;
+            if (madeAfterReload()) {
+                if (dialog) dialog->close(true);
+                save_outcome::showSavedAfterReread(this);
+            } else {
+                save_outcome::showUncertain(this);
+            }
+            co_return;
     }
     if (dialog) dialog->close(true);
     if (!self) co_return;
@@ -468,25 +491,33 @@ QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString ti
     dialog->addDestructiveButton(l10n->deleteBtn(), true, QStringLiteral("confirmButton"), false);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
-    bool uncertain = false;
-    try {
-        co_await _apiClient->rawDelete(path);
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        uncertain = isUncertainOutcome(e);
-        if (!uncertain) {
+    const std::shared_ptr<ApiClient> api = _apiClient;
+    const ChangeOutcome outcome = co_await api->delete_(path);
+    if (!self) co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+        case ChangeOutcome::Kind::uncertain:
+            break;
+        case ChangeOutcome::Kind::refused: {
             showPlainSnackBar(this, AppLocalizations::of(this)->couldNotDelete() +
-                                        QStringLiteral(": ") + describeFailure(e));
+                                        QStringLiteral(": ") + outcome.description());
+            // Gone already, or changed: the lists show what the backend holds.
+            if (outcome.recordMovedOn()) co_await _loadData();
             co_return;
         }
     }
-    if (!self) co_return;
     co_await _loadData();
     if (!self) co_return;
-    if (uncertain)
-        save_outcome::showUncertain(this);
-    else
-        showPlainSnackBar(this, (AppLocalizations::of(this)->*deleted)());
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            showPlainSnackBar(this, (AppLocalizations::of(this)->*deleted)());
+            break;
+        case ChangeOutcome::Kind::refused:
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            save_outcome::showUncertain(this);
+            break;
+    }
 }
 
 // ---- products
@@ -504,15 +535,22 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     std::optional<bool> answered;
     QString failure;
     bool uncertain = false;
+    bool movedOn = false;
     const QString path =
         QStringLiteral("/products/") + key + QStringLiteral("/toggle-availability");
-    try {
-        const ApiResponse response = co_await api->rawPost(path);
-        if (const Json* product = json::objectMember(response.data, "product"))
-            answered = json::boolean(*product, "is_available");
-    } catch (const std::exception& e) {
-        failure = describeFailure(e);
-        uncertain = isUncertainOutcome(e);
+    const ChangeOutcome outcome = co_await api->post(path);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            if (const Json* product = json::objectMember(outcome.data(), "product"))
+                answered = json::boolean(*product, "is_available");
+            break;
+        case ChangeOutcome::Kind::refused:
+            failure = outcome.description();
+            movedOn = outcome.recordMovedOn();
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            uncertain = true;
+            break;
     }
     if (!self) co_return;
     if (uncertain) {
@@ -544,6 +582,8 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     if (now >= 0) (*_products)[now]["is_available"] = shown;
     m_productsTab->setAvailabilityShown(id, shown, false);
     if (!failure.isEmpty()) showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + failure);
+    // Gone or changed meanwhile: the lists show what the backend holds.
+    if (movedOn) co_await _loadData();
 }
 
 void EditorHomeScreen::_showProductDialog(const Json* product) {
@@ -568,38 +608,38 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
     const editor::ProductInput input = dialog->input(*price);
     const QString photo = dialog->photoPath();
     const bool isNew = dialog->isNew();
-    const QString path =
-        isNew ? QStringLiteral("/products") : QStringLiteral("/products/") + json::asReceived(id);
     dialog->setSaving(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    bool uncertain = false;
-    try {
-        if (photo.isEmpty()) {
-            QCoro::Task<void> send = sendRecord(api, path, editor::productBody(input), isNew);
-            co_await std::move(send);
-        } else {
-            // The photo's file belongs to the dialog, which stays open until the upload ended.
-            FormData form;
-            editor::fillProductForm(form, input, photo);
-            // An edited product goes as a POST that names the PUT it stands for.
-            const QString formPath = isNew ? path : path + QStringLiteral("?_method=PUT");
-            json::requireSaved((co_await api->rawPost(formPath, form)).data);
-        }
-    } catch (const std::exception& e) {
-        if (!self) co_return;
-        if (dialog) dialog->setSaving(false);
-        uncertain = tellFailedSave(this, e);
-        if (!uncertain) co_return;
+    const std::optional<QString> recordId =
+        isNew ? std::nullopt : std::optional<QString>(json::asReceived(id));
+    std::optional<ChangeOutcome> outcome;
+    if (photo.isEmpty()) {
+        QCoro::Task<ChangeOutcome> saving = menuchanges::saveRecord(
+            api, QStringLiteral("/products"), recordId, editor::productBody(input));
+        outcome.emplace(co_await std::move(saving));
+    } else {
+        // The photo's file belongs to the dialog, which stays open until the upload ended.
+        FormData form;
+        editor::fillProductForm(form, input, photo);
+        QCoro::Task<ChangeOutcome> saving =
+            menuchanges::uploadRecord(api, QStringLiteral("/products"), recordId, std::move(form));
+        outcome.emplace(co_await std::move(saving));
     }
-    // An answer that could not be read may hide a saved record: the lists show what the
-    // backend holds while the dialog keeps what was typed.
-    if (uncertain) {
-        co_await _loadData();
-        co_return;
-    }
-    if (dialog) dialog->close(true);
     if (!self) co_return;
-    co_await _loadData();
+    const Json before = *_products;
+    const QString name = input.name;
+    // Every argument is made before the wait: a temporary inside an awaited call is
+    // destroyed twice by this compiler.
+    const QPointer<AppDialog> shown(dialog);
+    const std::function<void(bool)> setSaving = [dialog](bool saving) {
+        if (dialog) dialog->setSaving(saving);
+    };
+    const std::function<bool()> made = [self, isNew, before, name] {
+        return isNew && self &&
+               save_outcome::newRecord(before, *self->_products,
+                                       save_outcome::textIs("name", name));
+    };
+    co_await _endSave(*outcome, shown, !isNew, setSaving, made);
 }
 
 QCoro::Task<void> EditorHomeScreen::_deleteProduct(Json id) {

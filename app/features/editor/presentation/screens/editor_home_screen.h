@@ -12,10 +12,12 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/network/change_outcome.h"
 #include "ui/state_pages.h"
 
 class ApiClient;
 class AppBar;
+class AppDialog;
 class AppLocalizations;
 class EditorCategoriesTab;
 class EditorCategoryDialog;
@@ -71,6 +73,13 @@ private:
     QCoro::Task<void> _toggleCategoryActive(Json id, bool value);
     void _showCategoryDialog(const Json* category = nullptr);
     QCoro::Task<void> _saveCategory(QPointer<EditorCategoryDialog> dialog, Json id);
+    // Ends a category's or a product's save in its dialog: done closes it and reloads;
+    // refused keeps it with what was typed (and reloads when an `edited` record moved on);
+    // uncertain reloads and keeps it, unless `madeAfterReload` finds the new record in the
+    // lists read again.
+    QCoro::Task<void> _endSave(ChangeOutcome outcome, QPointer<AppDialog> dialog, bool edited,
+                               std::function<void(bool)> setSaving,
+                               std::function<bool()> madeAfterReload);
     QCoro::Task<void> _deleteCategory(Json id);
     QCoro::Task<void> _toggleProductAvailability(Json id, bool value);
     void _showProductDialog(const Json* product = nullptr);
