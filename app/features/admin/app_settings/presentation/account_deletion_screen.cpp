@@ -347,20 +347,30 @@ QCoro::Task<void> AccountDeletionScreen::_requestDeletionOtp() {
     _setError(std::nullopt);
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<QString> failure;
-    try {
-        const ApiResponse response =
-            co_await api->rawPost(QStringLiteral("/account/request-deletion"));
-        if (!self) co_return;
-        const auto answer = appsettings::DeletionCodeResponse::fromJson(response.data);
-        _codeSent = true;
-        _phoneMasked = answer.phoneMasked;
-        _remainingSeconds = answer.expiresIn;
-        _startCountdown();
-        showSuccessSnackBar(this, AppLocalizations::of(this)->whatsAppCodeSent());
-    } catch (const std::exception& e) {
-        failure = failureText(e);
-    }
+    const QString path = QStringLiteral("/account/request-deletion");
+    ChangeOutcome sent = co_await api->post(path);
+    std::optional<appsettings::DeletionCodeResponse> answer;
+    const ChangeOutcome outcome = std::move(sent).read([&answer](const Json& data) {
+        answer = appsettings::DeletionCodeResponse::fromJson(data);
+    });
     if (!self) co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            _codeSent = true;
+            _phoneMasked = answer->phoneMasked;
+            _remainingSeconds = answer->expiresIn;
+            _startCountdown();
+            showSuccessSnackBar(this, AppLocalizations::of(this)->whatsAppCodeSent());
+            break;
+        case ChangeOutcome::Kind::refused:
+            failure = QString(outcome.description()).remove(QStringLiteral("Exception: "));
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            // A code may be on its way; asking again sends another one, which only replaces
+            // it, so the button stays as it was and the page says so.
+            failure = AppLocalizations::of(this)->changeMayHaveBeenMade();
+            break;
+    }
     if (failure) {
         _error = failure;
         _errorIsLengthCheck = false;
@@ -404,26 +414,44 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
     Json request = Json::object();
     request["code"] = json::toStd(code);
     std::optional<QString> failure;
-    try {
-        const ApiResponse response =
-            co_await api->rawPost(QStringLiteral("/account/confirm-deletion"), request);
-        const QString message = appsettings::deletionConfirmedMessage(response.data);
-        // The account is gone: the sign-in kept on this device goes with it, whether or not
-        // the page is still open.
-        co_await forgetStoredSignIn(api);
-        if (!self) co_return;
-        SnackBar bar;
-        bar.text = message;
-        bar.background = AppTheme::colours().success;
-        bar.durationMs = 3000;
-        // The app-wide bar stays up while the sign-in screen replaces every page.
-        if (ScaffoldMessenger* root = ScaffoldMessenger::rootMessenger())
-            root->showSnackBar(bar);
-        else
-            showSnackBar(this, bar);
-        showSignInScreen();
-    } catch (const std::exception& e) {
-        failure = failureText(e);
+    const QString path = QStringLiteral("/account/confirm-deletion");
+    ChangeOutcome sent = co_await api->post(path, request);
+    QString message;
+    const ChangeOutcome outcome = std::move(sent).read(
+        [&message](const Json& data) { message = appsettings::deletionConfirmedMessage(data); });
+    bool deleted = false;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            deleted = true;
+            break;
+        case ChangeOutcome::Kind::refused:
+            failure = QString(outcome.description()).remove(QStringLiteral("Exception: "));
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            // The account may be gone. The page keeps the code typed and says so: the sign-in
+            // stays, and a second confirmation is refused once the account is deleted.
+            if (self) failure = AppLocalizations::of(self)->changeMayHaveBeenMade();
+            break;
+    }
+    if (deleted) {
+        try {
+            // The account is gone: the sign-in kept on this device goes with it, whether or
+            // not the page is still open.
+            co_await forgetStoredSignIn(api);
+            if (!self) co_return;
+            SnackBar bar;
+            bar.text = message;
+            bar.background = AppTheme::colours().success;
+            bar.durationMs = 3000;
+            // The app-wide bar stays up while the sign-in screen replaces every page.
+            if (ScaffoldMessenger* root = ScaffoldMessenger::rootMessenger())
+                root->showSnackBar(bar);
+            else
+                showSnackBar(this, bar);
+            showSignInScreen();
+        } catch (const std::exception& e) {
+            failure = failureText(e);
+        }
     }
     if (!self) co_return;
     if (failure) {

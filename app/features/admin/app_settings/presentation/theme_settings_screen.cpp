@@ -404,28 +404,23 @@ QCoro::Task<void> ThemeSettingsScreen::_saveTheme(QString identifier) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     Json body = Json::object();
     body["theme"] = json::toStd(identifier);
-    QString failure;
-    bool saved = false;
-    bool uncertain = false;
-    try {
-        co_await api->rawPut(QStringLiteral("/restaurant/settings"), body);
-        saved = true;
-    } catch (const std::exception& e) {
-        failure = describeFailure(e);
-        uncertain = isUncertainOutcome(e);
-    }
+    const QString path = QStringLiteral("/restaurant/settings");
+    const ChangeOutcome outcome = co_await api->put(path, body);
     if (!self) co_return;
-    if (uncertain) {
-        // Which look the menu has now is read back from the backend.
-        save_outcome::showUncertain(this);
-        _isSaving = false;
-        co_await _loadCurrentTheme();
-        co_return;
-    }
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    if (saved)
-        showSuccessSnackBar(this, l10n->saved() + QStringLiteral("!"));
-    else
-        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + failure);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            showSuccessSnackBar(this, l10n->saved() + QStringLiteral("!"));
+            break;
+        case ChangeOutcome::Kind::refused:
+            showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + outcome.description());
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            // Which look the menu has now is read back from the backend.
+            save_outcome::showUncertain(this);
+            _isSaving = false;
+            co_await _loadCurrentTheme();
+            co_return;
+    }
     _isSaving = false;
 }

@@ -31,24 +31,29 @@ QCoro::Task<bool> AdminListTab::_sendAndReload(Request send, QString doneMessage
 }
 
 QCoro::Task<bool> AdminListTab::_sendAndReload(QPointer<QWidget> window, Reload reload,
-                                               Request send, QString doneMessage) {
-    std::exception_ptr failure;
-    try {
-        co_await send();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+                                               Request send, QString doneMessage,
+                                               Made madeAfterReload) {
+    const ChangeOutcome outcome = co_await send();
     if (!window) co_return false;
-    if (save_outcome::isUncertain(failure)) {
-        // It may have been saved: the lists show what the backend holds.
-        save_outcome::showUncertain(window);
-        co_await reload();
-        co_return false;
-    }
-    if (failure) {
-        showErrorSnackBar(window, AppLocalizations::of(window)->error() + QStringLiteral(": ") +
-                                      describeFailure(failure));
-        co_return false;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            showErrorSnackBar(window, AppLocalizations::of(window)->error() + QStringLiteral(": ") +
+                                          outcome.description());
+            if (outcome.recordMovedOn()) co_await reload();
+            co_return false;
+        case ChangeOutcome::Kind::uncertain: {
+            // It may have been saved: the lists show what the backend holds.
+            const bool homeStillThere = co_await reload();
+            if (!window) co_return false;
+            if (homeStillThere && madeAfterReload && madeAfterReload()) {
+                save_outcome::showSavedAfterReread(window);
+                co_return true;
+            }
+            save_outcome::showUncertain(window);
+            co_return false;
+        }
     }
     const bool homeStillThere = co_await reload();
     if (homeStillThere && window && !doneMessage.isEmpty()) _showMessage(window, doneMessage);
@@ -71,7 +76,7 @@ QCoro::Task<void> AdminListTab::_confirmAndDelete(QString title, QString message
     const bool confirmed = co_await showConfirmDialog(this, title, message, approve, cancel, true);
     if (!self || !confirmed) co_return;
     const std::shared_ptr<ApiClient> api = self->_apiClient;
-    const Request send = [api, path] { return api->rawDelete(path); };
+    const Request send = [api, path] { return api->delete_(path); };
     co_await self->_sendAndReload(send);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/change_outcome.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -33,14 +35,17 @@ public:
 
 protected:
     // Sends one change and, once it has gone through, reloads the lists and shows
-    // `doneMessage` (when there is one); a failure is shown instead. An answer that could
-    // not be read reloads the lists and says so. True when the change went through; a form
-    // stays open otherwise, with what was typed.
-    using Request = std::function<QCoro::Task<ApiResponse>()>;
+    // `doneMessage` (when there is one); a refusal is shown instead (and reloads the lists
+    // when it says the record moved on). An answer that could not be read reloads the lists
+    // and says so, unless `madeAfterReload` (for a create) finds the new record in them:
+    // then it was saved. True when the change went through; a form stays open otherwise,
+    // with what was typed.
+    using Request = std::function<QCoro::Task<ChangeOutcome>()>;
+    using Made = std::function<bool()>;
     QCoro::Task<bool> _sendAndReload(Request send, QString doneMessage = {});
     // The same for a dialog that may outlive the tab: the messages go to `window`.
     static QCoro::Task<bool> _sendAndReload(QPointer<QWidget> window, Reload reload, Request send,
-                                            QString doneMessage = {});
+                                            QString doneMessage = {}, Made madeAfterReload = {});
     // Reloads the lists, then shows `doneMessage` (when there is one) if the home is still
     // there. The tab may be gone by then, so the window shows the message.
     QCoro::Task<void> _reloadThenShow(QString doneMessage);

@@ -18,6 +18,7 @@
 #include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/labels.h"
+#include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
@@ -59,6 +60,7 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
 AdminTableCategoriesTab::~AdminTableCategoriesTab() = default;
 
 void AdminTableCategoriesTab::showLists(const Json& tables, const Json& categories) {
+    _categories = categories;
     // A row shows its category's place and its count of tables besides the category.
     Json rows = Json::array();
     int index = 0;
@@ -125,14 +127,21 @@ QCoro::Task<void> AdminTableCategoriesTab::_showAddCategoryDialog() {
     NameForm form = nameForm(l10n->categoryName(), l10n->categoryHint(), QString());
     // The dialog stays up while the category is saved, and after a failure, with the name.
     const SaveName save = [window = QPointer<QWidget>(window()), reload = _reload, api = _apiClient,
+                           tab = QPointer<AdminTableCategoriesTab>(this),
                            done =
                                l10n->categoryCreated()](QVariantMap values) -> QCoro::Task<bool> {
-        const Json body =
-            TableCategoryRequest{values.value(QStringLiteral("name")).toString()}.toJson();
+        const QString name = values.value(QStringLiteral("name")).toString();
+        const Json body = TableCategoryRequest{name}.toJson();
         const Request send = [api, body] {
-            return api->rawPost(QStringLiteral("/table-categories"), body);
+            return api->post(QStringLiteral("/table-categories"), body);
         };
-        co_return co_await _sendAndReload(window, reload, send, done);
+        const Json before = tab ? tab->_categories : Json();
+        const Made made = [tab, before, name] {
+            return tab && before.is_array() &&
+                   save_outcome::newRecord(before, tab->_categories,
+                                           save_outcome::textIs("name", name));
+        };
+        co_return co_await _sendAndReload(window, reload, send, done, made);
     };
     AppDialog* dialog = nameDialog(this, l10n->newCategory(), QStringLiteral("newCategoryDialog"),
                                    form, l10n->add(), QStringLiteral("addButton"), save);
@@ -150,7 +159,7 @@ QCoro::Task<void> AdminTableCategoriesTab::_showEditCategoryDialog(Json category
         const Json body =
             TableCategoryRequest{values.value(QStringLiteral("name")).toString()}.toJson();
         const Request send = [api, id, body] {
-            return api->rawPut(TableCategoryModel::path(id), body);
+            return api->put(TableCategoryModel::path(id), body);
         };
         co_return co_await _sendAndReload(window, reload, send);
     };

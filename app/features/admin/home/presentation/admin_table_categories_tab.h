@@ -30,6 +30,8 @@ private:
     QCoro::Task<void> _showEditCategoryDialog(Json category);
     QCoro::Task<void> _deleteCategory(qint64 id);
 
+    // The categories shown, to find a new one in after an uncertain create.
+    Json _categories;
     QWidget* m_empty = nullptr;
     std::unique_ptr<RecordCards> m_rows;
 };

@@ -167,13 +167,20 @@ QCoro::Task<void> AdminTablesTab::_showAddTableDialog() {
     addCategoryChoice(form, l10n->selectCategory(), l10n->noCategory(), _categories, std::nullopt);
     // The dialog stays up while the table is saved, and after a failure, with the name.
     const SaveName save = [window = QPointer<QWidget>(window()), reload = _reload, api = _apiClient,
+                           tab = QPointer<AdminTablesTab>(this),
                            done = l10n->tableCreated()](QVariantMap values) -> QCoro::Task<bool> {
         const QString name = values.value(QStringLiteral("name")).toString();
         const std::optional<qint64> categoryId =
             chosenCategory(values.value(QStringLiteral("category")));
         const Json body = TableRequest{name, categoryId}.toJson();
-        const Request send = [api, body] { return api->rawPost(QStringLiteral("/tables"), body); };
-        co_return co_await _sendAndReload(window, reload, send, done);
+        const Request send = [api, body] { return api->post(QStringLiteral("/tables"), body); };
+        const Json before = tab ? tab->_tables : Json();
+        const Made made = [tab, before, name] {
+            return tab && before.is_array() &&
+                   save_outcome::newRecord(before, tab->_tables,
+                                           save_outcome::textIs("name", name));
+        };
+        co_return co_await _sendAndReload(window, reload, send, done, made);
     };
     AppDialog* dialog = nameDialog(this, l10n->newTable(), QStringLiteral("newTableDialog"), form,
                                    l10n->add(), QStringLiteral("addButton"), save);
@@ -194,7 +201,7 @@ QCoro::Task<void> AdminTablesTab::_showEditTableDialog(Json table) {
         const std::optional<qint64> categoryId =
             chosenCategory(values.value(QStringLiteral("category")));
         const Json body = TableRequest{name, categoryId}.toJson();
-        const Request send = [api, id, body] { return api->rawPut(TableModel::path(id), body); };
+        const Request send = [api, id, body] { return api->put(TableModel::path(id), body); };
         co_return co_await _sendAndReload(window, reload, send);
     };
     AppDialog* dialog = nameDialog(this, l10n->editTable(), QStringLiteral("editTableDialog"), form,
@@ -336,38 +343,49 @@ QCoro::Task<void> AdminTablesTab::_createBulkTables(int start, int end,
     // One request at a time, in ascending order; the first failure ends the run and keeps
     // the tables made so far.
     int created = 0;
-    std::exception_ptr failure;
+    // The first end that is not done stops the run.
+    std::optional<ChangeOutcome> stopped;
     for (int number = start; number <= end; ++number) {
         const Json body = TableRequest{bulkTableName(word, number), categoryId}.toJson();
-        try {
-            co_await api->rawPost(QStringLiteral("/tables"), body);
-        } catch (...) {
-            failure = std::current_exception();
-            break;
+        const QString path = QStringLiteral("/tables");
+        ChangeOutcome outcome = co_await api->post(path, body);
+        switch (outcome.kind()) {
+            case ChangeOutcome::Kind::done:
+                ++created;
+                continue;
+            case ChangeOutcome::Kind::refused:
+            case ChangeOutcome::Kind::uncertain:
+                stopped.emplace(std::move(outcome));
+                break;
         }
-        ++created;
+        break;
     }
     // The progress dialog blocks the window, so it goes even when the home has gone.
     if (progress) progress->close();
     if (!self) co_return;
     const AppLocalizations* texts = AppLocalizations::of(self);
-    if (!failure) {
+    const QString noMessage;
+    if (!stopped) {
         const QString done = texts->tablesCreatedSuccess(created);
         co_await self->_reloadThenShow(done);
         co_return;
     }
-    if (save_outcome::isUncertain(failure)) {
-        // The table whose answer was lost may exist: only those answered are counted as
-        // made, the one after them is named as possible, and the list shows what is there.
-        constexpr int readingTimeMs = 8000;
-        showErrorSnackBar(self, texts->tablesCreatedUncertain(created), readingTimeMs);
-        const QString noMessage;
-        co_await self->_reloadThenShow(noMessage);
-        co_return;
+    switch (stopped->kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            showErrorSnackBar(self, texts->error() + QStringLiteral(": ") + stopped->description() +
+                                        QStringLiteral(" (") +
+                                        texts->tablesCreatedSuccess(created) + QStringLiteral(")"));
+            break;
+        case ChangeOutcome::Kind::uncertain: {
+            // The table whose answer was lost may exist: only those answered are counted as
+            // made, the one after them is named as possible, and the list shows what is
+            // there. The run is not taken up again: it would make that table twice.
+            constexpr int readingTimeMs = 8000;
+            showErrorSnackBar(self, texts->tablesCreatedUncertain(created), readingTimeMs);
+            break;
+        }
     }
-    showErrorSnackBar(self, texts->error() + QStringLiteral(": ") + describeFailure(failure) +
-                                QStringLiteral(" (") + texts->tablesCreatedSuccess(created) +
-                                QStringLiteral(")"));
-    const QString noMessage;
     co_await self->_reloadThenShow(noMessage);
 }

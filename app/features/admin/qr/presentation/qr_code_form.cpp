@@ -88,12 +88,13 @@ QLabel* fieldLabel(const QString& text, QWidget* parent, const QString& objectNa
 
 }  // namespace
 
-QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::function<void()> onSaved,
-                       QWidget* parent)
+QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, Reload onSaved,
+                       std::function<Json()> shownList, QWidget* parent)
     : QWidget(parent),
       _record(std::move(record)),
       _categories(std::move(categories)),
       _onSaved(std::move(onSaved)),
+      _shownList(std::move(shownList)),
       _apiClient(getIt.get<ApiClient>()) {
     setObjectName(QStringLiteral("qrCodeForm"));
     const AppLocalizations* l10n = AppLocalizations::of(this);
@@ -254,33 +255,48 @@ QCoro::Task<void> QrCodeForm::_save() {
     if (_record && !id) co_return;
 
     m_saveButton->setBusy(true);
-    std::exception_ptr failure;
-    try {
-        if (_record) {
-            const QString path = QrCodeModel::path(*id);
-            co_await api->rawPut(path, body);
-        } else
-            co_await api->rawPost(QStringLiteral("/qr-codes"), body);
-    } catch (...) {
-        failure = std::current_exception();
+    std::optional<ChangeOutcome> outcome;
+    if (_record) {
+        const QString path = QrCodeModel::path(*id);
+        outcome.emplace(co_await api->put(path, body));
+    } else {
+        const QString path = QStringLiteral("/qr-codes");
+        outcome.emplace(co_await api->post(path, body));
     }
     if (!self) co_return;
     self->m_saveButton->setBusy(false);
-    if (save_outcome::isUncertain(failure)) {
-        // It may have been saved: the list behind shows what the backend holds, the form
-        // keeps what was chosen.
-        save_outcome::showUncertain(self);
-        if (self->_onSaved) self->_onSaved();
-        co_return;
+    switch (outcome->kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused: {
+            const AppLocalizations* texts = AppLocalizations::of(self);
+            self->_showDialog(QStringLiteral("error"), styling::theme().colours.danger,
+                              texts->error(),
+                              texts->error() + QStringLiteral(": ") + outcome->description(),
+                              QStringLiteral("saveErrorDialog"));
+            if (outcome->recordMovedOn() && self->_onSaved) self->_onSaved();
+            co_return;
+        }
+        case ChangeOutcome::Kind::uncertain: {
+            // It may have been saved: the list behind shows what the backend holds, the form
+            // keeps what was chosen, unless the new QR menu is in that list.
+            const Json before = self->_shownList ? self->_shownList() : Json();
+            const Reload reload = self->_onSaved;
+            if (reload) co_await reload();
+            if (!self) co_return;
+            const bool made = !self->_record && self->_shownList && before.is_array() &&
+                              save_outcome::newRecord(before, self->_shownList(),
+                                                      save_outcome::textIs("name", name));
+            if (!made) {
+                save_outcome::showUncertain(self);
+                co_return;
+            }
+            save_outcome::showSavedAfterReread(self);
+            if (BottomSheet* sheet = BottomSheet::of(self)) sheet->close();
+            co_return;
+        }
     }
-    if (failure) {
-        const AppLocalizations* texts = AppLocalizations::of(self);
-        self->_showDialog(QStringLiteral("error"), styling::theme().colours.danger, texts->error(),
-                          texts->error() + QStringLiteral(": ") + describeFailure(failure),
-                          QStringLiteral("saveErrorDialog"));
-        co_return;
-    }
-    const std::function<void()> saved = self->_onSaved;
+    const Reload saved = self->_onSaved;
     if (BottomSheet* sheet = BottomSheet::of(self)) sheet->close();
     if (saved) saved();
 }

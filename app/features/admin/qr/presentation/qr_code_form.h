@@ -21,13 +21,16 @@ class QWidget;
 
 // The sheet that creates a QR menu or edits one: its name, its type (the whole menu or
 // chosen categories) and, for a category menu, the chosen menu categories. A save that goes
-// through closes the sheet and calls `onSaved`; a failure is shown over the sheet, which
-// keeps what was typed.
+// through closes the sheet and calls `onSaved` (which reloads the list behind); a failure is
+// shown over the sheet, which keeps what was typed. A save whose answer was lost reloads the
+// list too; a new QR menu found in `shownList` afterwards was saved, and the sheet closes.
+
 class QrCodeForm : public QWidget {
     Q_OBJECT
 public:
-    QrCodeForm(std::optional<Json> record, Json categories, std::function<void()> onSaved,
-               QWidget* parent = nullptr);
+    using Reload = std::function<QCoro::Task<void>()>;
+    QrCodeForm(std::optional<Json> record, Json categories, Reload onSaved,
+               std::function<Json()> shownList = {}, QWidget* parent = nullptr);
     ~QrCodeForm() override;
 
     QString type() const { return _type; }
@@ -47,7 +50,8 @@ private:
 
     std::optional<Json> _record;
     Json _categories;
-    std::function<void()> _onSaved;
+    Reload _onSaved;
+    std::function<Json()> _shownList;
     std::shared_ptr<ApiClient> _apiClient;
     QString _type;
     QList<qint64> _chosenIds;

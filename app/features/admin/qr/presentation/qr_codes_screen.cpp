@@ -309,11 +309,19 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     return card;
 }
 
+namespace {
+// The list behind a QR menu's form, read again; a free coroutine, so that the screen it
+// reads for is held by the coroutine itself and not by the form's callback.
+QCoro::Task<void> reloadQrCodes(QPointer<QrCodesScreen> screen) {
+    if (screen) co_await screen->_load();
+}
+}  // namespace
+
 void QrCodesScreen::_showForm(std::optional<Json> record) {
     QPointer<QrCodesScreen> self(this);
-    auto* form = new QrCodeForm(std::move(record), _categories, [self] {
-        if (self) self->_load();
-    });
+    auto* form = new QrCodeForm(
+        std::move(record), _categories, [self] { return reloadQrCodes(self); },
+        [self] { return self ? self->_qrCodes : Json(); });
     BottomSheetOptions options;
     options.fitContent = true;
     options.maxSize = 0.9;
@@ -329,20 +337,21 @@ QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
     const bool confirmed = co_await showConfirmDialog(this, title, message, title, cancel, true);
     if (!self || !confirmed) co_return;
     const std::shared_ptr<ApiClient> api = self->_apiClient;
-    std::exception_ptr failure;
-    try {
-        const QString path = QrCodeModel::path(id);
-        co_await api->rawDelete(path);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const QString path = QrCodeModel::path(id);
+    const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    if (save_outcome::isUncertain(failure)) {
-        save_outcome::showUncertain(self);
-    } else if (failure) {
-        showErrorSnackBar(self,
-                          AppLocalizations::of(self)->errorWithMessage(describeFailure(failure)));
-        co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            showErrorSnackBar(self,
+                              AppLocalizations::of(self)->errorWithMessage(outcome.description()));
+            // Gone already: the list shows that.
+            if (!outcome.recordMovedOn()) co_return;
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            save_outcome::showUncertain(self);
+            break;
     }
     co_await self->_load();
 }

@@ -22,6 +22,7 @@
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/photo_picker.h"
+#include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/styling.h"
@@ -272,37 +273,43 @@ QCoro::Task<void> RestaurantSettingsScreen::_save() {
     const QString phone = m_phoneField->text();
     const QString email = m_emailField->text();
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QString failure;
-    try {
-        if (_pickedLogo) {
-            FormData form;
-            form.addField(QStringLiteral("name"), name);
-            form.addField(QStringLiteral("address"), address);
-            form.addField(QStringLiteral("phone"), phone);
-            form.addField(QStringLiteral("email"), email);
-            form.addField(QStringLiteral("allow_customer_orders"),
-                          _allowCustomerOrders ? QStringLiteral("1") : QStringLiteral("0"));
-            form.addFile(QStringLiteral("logo"), *_pickedLogo, QStringLiteral("logo.jpg"));
-            co_await api->rawPost(QStringLiteral("/restaurant?_method=PUT"), std::move(form));
-        } else {
-            Json body = Json::object();
-            body["name"] = json::toStd(name);
-            body["address"] = json::toStd(address);
-            body["phone"] = json::toStd(phone);
-            body["email"] = json::toStd(email);
-            body["allow_customer_orders"] = _allowCustomerOrders;
-            co_await api->rawPut(QStringLiteral("/restaurant"), body);
-        }
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
+    std::optional<ChangeOutcome> outcome;
+    if (_pickedLogo) {
+        FormData form;
+        form.addField(QStringLiteral("name"), name);
+        form.addField(QStringLiteral("address"), address);
+        form.addField(QStringLiteral("phone"), phone);
+        form.addField(QStringLiteral("email"), email);
+        form.addField(QStringLiteral("allow_customer_orders"),
+                      _allowCustomerOrders ? QStringLiteral("1") : QStringLiteral("0"));
+        form.addFile(QStringLiteral("logo"), *_pickedLogo, QStringLiteral("logo.jpg"));
+        const QString path = QStringLiteral("/restaurant?_method=PUT");
+        outcome.emplace(co_await api->post(path, std::move(form)));
+    } else {
+        Json body = Json::object();
+        body["name"] = json::toStd(name);
+        body["address"] = json::toStd(address);
+        body["phone"] = json::toStd(phone);
+        body["email"] = json::toStd(email);
+        body["allow_customer_orders"] = _allowCustomerOrders;
+        const QString path = QStringLiteral("/restaurant");
+        outcome.emplace(co_await api->put(path, body));
     }
     if (!self) co_return;
     _setSaving(false);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    if (!failure.isEmpty()) {
-        // Everything stays, the picked logo too, so the next save sends it again.
-        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + failure);
-        co_return;
+    switch (outcome->kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            // Everything stays, the picked logo too, so the next save sends it again.
+            showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + outcome->description());
+            co_return;
+        case ChangeOutcome::Kind::uncertain:
+            // The profile may have been saved. The form keeps what was typed (and the
+            // picked logo): saving it again puts the same profile, and makes nothing twice.
+            save_outcome::showUncertain(this, save_outcome::Shown::form);
+            co_return;
     }
     showSuccessSnackBar(this, l10n->saved());
     Q_EMIT closeRequested();

@@ -293,60 +293,36 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
     const bool resetting = form->sendsNewPassword();
     form->setBusy(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    std::optional<ApiResponse> answer;
-    QString failure;
-    bool uncertain = false;
-    try {
-        if (id) {
-            const QString path = QStringLiteral("/users/%1").arg(*id);
-            answer = co_await api->rawPut(path, body);
-        } else
-            answer = co_await api->rawPost(QStringLiteral("/users"), body);
-        json::requireSaved(answer->data);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-        uncertain = save_outcome::isUncertain(std::current_exception());
+    std::optional<ChangeOutcome> sent;
+    if (id) {
+        const QString path = QStringLiteral("/users/%1").arg(*id);
+        sent.emplace(co_await api->put(path, body));
+    } else {
+        const QString path = QStringLiteral("/users");
+        sent.emplace(co_await api->post(path, body));
     }
+    const ChangeOutcome outcome = std::move(*sent).requireSaved();
     if (form) form->setBusy(false);
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    if (uncertain && !id) {
-        // The account may exist without its password ever shown. The list says: a new
-        // account with the phone typed was made by this save, and sending the form again
-        // would only be refused; it is given a password from its own form instead.
-        const Json before = _staff;
-        co_await _load();
-        if (!self) co_return;
-        const std::optional<Json> made =
-            newAccountWithPhone(before, _staff, json::string(body, "phone").value_or(QString()));
-        if (!made) {
-            // Not listed (or the list could not be read): the sheet keeps what was typed.
-            save_outcome::showUncertain(this);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            // The sheet stays open with what was typed.
+            showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + outcome.description());
+            if (outcome.recordMovedOn()) co_await _load();
             co_return;
-        }
-        if (form) {
-            if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
-        }
-        showErrorSnackBar(this, AppLocalizations::of(this)->staffCreatedPasswordUnread(),
-                          kReadingTimeMs);
-        co_return;
-    }
-    if (uncertain) {
-        // The sheet keeps what was typed; the list shows what the backend holds.
-        save_outcome::showUncertain(this);
-        co_await _load();
-        co_return;
-    }
-    if (!failure.isEmpty()) {
-        // The sheet stays open with what was typed.
-        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + failure);
-        co_return;
+        case ChangeOutcome::Kind::uncertain:
+            co_await _endUncertainSave(form, !id.has_value(),
+                                       json::string(body, "phone").value_or(QString()));
+            co_return;
     }
     if (form) {
         if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
     }
     const std::optional<QString> password =
-        id ? std::nullopt : json::string(answer->data, "temp_password");
+        id ? std::nullopt : json::string(outcome.data(), "temp_password");
     if (!id && !password) {
         // The account exists, but nobody was told its password: the person signs in only
         // once one is sent from its form, which the list read again offers.
@@ -369,6 +345,34 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
     co_await _load();
 }
 
+QCoro::Task<void> StaffManagementScreen::_endUncertainSave(QPointer<StaffFormSheet> form,
+                                                           bool created, QString phone) {
+    QPointer<StaffManagementScreen> self(this);
+    if (created) {
+        // The account may exist without its password ever shown. The list says: a new
+        // account with the phone typed was made by this save, and sending the form again
+        // would only be refused; it is given a password from its own form instead.
+        const Json before = _staff;
+        co_await _load();
+        if (!self) co_return;
+        const std::optional<Json> made = newAccountWithPhone(before, _staff, phone);
+        if (!made) {
+            // Not listed (or the list could not be read): the sheet keeps what was typed.
+            save_outcome::showUncertain(this);
+            co_return;
+        }
+        if (form) {
+            if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
+        }
+        showErrorSnackBar(this, AppLocalizations::of(this)->staffCreatedPasswordUnread(),
+                          kReadingTimeMs);
+        co_return;
+    }
+    // The sheet keeps what was typed; the list shows what the backend holds.
+    save_outcome::showUncertain(this);
+    co_await _load();
+}
+
 QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
     QPointer<StaffManagementScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
@@ -378,22 +382,21 @@ QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
     const bool confirmed = co_await showConfirmDialog(this, title, message, title, cancel, true);
     if (!self || !confirmed) co_return;
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QString failure;
-    bool uncertain = false;
-    try {
-        const QString path = QStringLiteral("/users/%1").arg(id);
-        co_await api->rawDelete(path);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-        uncertain = save_outcome::isUncertain(std::current_exception());
-    }
+    const QString path = QStringLiteral("/users/%1").arg(id);
+    const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    if (uncertain) {
-        save_outcome::showUncertain(this);
-    } else if (!failure.isEmpty()) {
-        showErrorSnackBar(this,
-                          AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
-        co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            showErrorSnackBar(this, AppLocalizations::of(this)->error() + QStringLiteral(": ") +
+                                        outcome.description());
+            // Gone already: the list shows that.
+            if (!outcome.recordMovedOn()) co_return;
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            save_outcome::showUncertain(this);
+            break;
     }
     co_await _load();
 }

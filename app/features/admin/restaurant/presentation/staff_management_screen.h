@@ -50,6 +50,9 @@ private:
     void _rebuildList();
     QWidget* _buildCard(const Json& record, QWidget* parent);
     QCoro::Task<void> _submit(QPointer<StaffFormSheet> form, std::optional<qint64> id);
+    // A save whose answer could not be read: the list is read again; a `created` account
+    // found there with `phone` closes the form, anything else keeps it with what was typed.
+    QCoro::Task<void> _endUncertainSave(QPointer<StaffFormSheet> form, bool created, QString phone);
     void _placeNewButton();
 
     std::shared_ptr<ApiClient> _apiClient;

@@ -19,6 +19,7 @@
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
+#include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/switch.h"
@@ -322,19 +323,23 @@ QCoro::Task<void> WorkingHoursScreen::_save() {
     QPointer<WorkingHoursScreen> self(this);
     _setSaving(true);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    QString failure;
-    try {
-        const Json body = _hours.toRequestBody();
-        co_await api->rawPut(QStringLiteral("/restaurant"), body);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-    }
+    const Json body = _hours.toRequestBody();
+    const QString path = QStringLiteral("/restaurant");
+    const ChangeOutcome outcome = co_await api->put(path, body);
     if (!self) co_return;
     _setSaving(false);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    if (!failure.isEmpty()) {
-        showErrorSnackBar(this, l10n->errorWithMessage(failure));
-        co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            showErrorSnackBar(this, l10n->errorWithMessage(outcome.description()));
+            co_return;
+        case ChangeOutcome::Kind::uncertain:
+            // The hours may have been saved. The page keeps the hours as set: saving them
+            // again puts the same hours, and makes nothing twice.
+            save_outcome::showUncertain(this, save_outcome::Shown::form);
+            co_return;
     }
     showSuccessSnackBar(this, l10n->workingHoursSaved());
     Q_EMIT closeRequested();

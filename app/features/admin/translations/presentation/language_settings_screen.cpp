@@ -504,29 +504,44 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
     const std::shared_ptr<ApiClient> api = _apiClient;
     Json body = Json::object();
     body["language_code"] = json::toStd(code);
-    try {
-        const ApiResponse response =
-            co_await api->rawPost(QStringLiteral("/translations/translate"), body);
-        if (!self) co_return;
-        const QString text = languageanswers::translateMessage(response.data)
-                                 .value_or(AppLocalizations::of(this)->translationComplete());
-        showSnackBar(this,
-                     floatingBar(QStringLiteral("✅ ") + text, styling::theme().colours.success));
-        _loadData();
-    } catch (const std::exception& e) {
-        if (self && isUncertainOutcome(e)) {
-            save_outcome::showUncertain(this);
-            _loadData();
-        } else if (self) {
-            showSnackBar(this,
-                         floatingBar(AppLocalizations::of(this)->translationError(failureOf(e)),
-                                     styling::theme().colours.danger));
-        }
-    }
+    const bool wasTranslated = _isTranslated(code);
+    const QString path = QStringLiteral("/translations/translate");
+    ChangeOutcome sent = co_await api->post(path, body);
+    // An answer whose words cannot be read leaves the translation in doubt.
+    std::optional<QString> message;
+    const ChangeOutcome outcome = std::move(sent).read(
+        [&message](const Json& data) { message = languageanswers::translateMessage(data); });
     if (!self) co_return;
     _isTranslating = false;
     _translatingCode.reset();
     _rebuild();
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done: {
+            const QString text =
+                message.value_or(AppLocalizations::of(this)->translationComplete());
+            showSnackBar(
+                this, floatingBar(QStringLiteral("✅ ") + text, styling::theme().colours.success));
+            _loadData();
+            co_return;
+        }
+        case ChangeOutcome::Kind::refused:
+            showSnackBar(
+                this,
+                floatingBar(AppLocalizations::of(this)->translationError(outcome.description()),
+                            styling::theme().colours.danger));
+            if (outcome.recordMovedOn()) _loadData();
+            co_return;
+        case ChangeOutcome::Kind::uncertain:
+            // The languages are read again: a language that is translated now and was not
+            // before was translated by this request, and is not sent again.
+            co_await _loadData();
+            if (!self) co_return;
+            if (!wasTranslated && !_loadFailed && _isTranslated(code))
+                save_outcome::showSavedAfterReread(this);
+            else
+                save_outcome::showUncertain(this);
+            co_return;
+    }
 }
 
 QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QString displayName) {
@@ -544,19 +559,23 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
     if (!self || !answer.toBool()) co_return;
 
     const std::shared_ptr<ApiClient> api = _apiClient;
-    try {
-        const QString path = ApiConstants::deleteTranslation(code);
-        co_await api->rawDelete(path);
-        if (!self) co_return;
-        showSnackBar(this, floatingBar(AppLocalizations::of(this)->translationsDeleted(displayName),
-                                       styling::theme().colours.warning));
-        _loadData();
-    } catch (const std::exception& e) {
-        if (self && isUncertainOutcome(e)) {
+    const QString path = ApiConstants::deleteTranslation(code);
+    const ChangeOutcome outcome = co_await api->delete_(path);
+    if (!self) co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            showSnackBar(this,
+                         floatingBar(AppLocalizations::of(this)->translationsDeleted(displayName),
+                                     styling::theme().colours.warning));
+            _loadData();
+            break;
+        case ChangeOutcome::Kind::refused:
+            showErrorSnackBar(this, AppLocalizations::of(this)->deleteError(outcome.description()));
+            if (outcome.recordMovedOn()) _loadData();
+            break;
+        case ChangeOutcome::Kind::uncertain:
             save_outcome::showUncertain(this);
             _loadData();
-        } else if (self) {
-            showErrorSnackBar(this, AppLocalizations::of(this)->deleteError(failureOf(e)));
-        }
+            break;
     }
 }
