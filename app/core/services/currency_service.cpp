@@ -163,9 +163,8 @@ QCoro::Task<CurrencySettings> CurrencyService::getSettings() {
     co_return CurrencySettings::fromJson(response.data);
 }
 
-QCoro::Task<CurrencySettings> CurrencyService::updateSettings(QString defaultCurrencyCode,
-                                                              QStringList enabledCurrencies,
-                                                              bool showBothPrices) {
+QCoro::Task<CurrencyChange<CurrencySettings>> CurrencyService::updateSettings(
+    QString defaultCurrencyCode, QStringList enabledCurrencies, bool showBothPrices) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     Json body = Json::object();
     body["default_currency"] = json::toStd(defaultCurrencyCode);
@@ -173,9 +172,12 @@ QCoro::Task<CurrencySettings> CurrencyService::updateSettings(QString defaultCur
     for (const QString& code : enabledCurrencies) enabled.push_back(json::toStd(code));
     body["enabled_currencies"] = std::move(enabled);
     body["show_both_prices"] = showBothPrices;
-    const ApiResponse response =
-        co_await api->rawPut(QStringLiteral("/currency/settings"), std::move(body));
-    co_return CurrencySettings::fromJson(response.data);
+    const QString path = QStringLiteral("/currency/settings");
+    ChangeOutcome sent = co_await api->put(path, std::move(body));
+    std::optional<CurrencySettings> settings;
+    ChangeOutcome outcome = std::move(sent).read(
+        [&settings](const Json& data) { settings = CurrencySettings::fromJson(data); });
+    co_return CurrencyChange<CurrencySettings>{std::move(outcome), std::move(settings)};
 }
 
 QCoro::Task<QHash<QString, double>> CurrencyService::getExchangeRates() {
@@ -200,25 +202,30 @@ QCoro::Task<CurrencyPricesResponse> CurrencyService::getCurrencyPrices(QString c
     co_return CurrencyPricesResponse::fromJson(response.data);
 }
 
-QCoro::Task<QList<ConvertedPrice>> CurrencyService::convertPrices(
+QCoro::Task<CurrencyChange<QList<ConvertedPrice>>> CurrencyService::convertPrices(
     QString code, std::optional<qint64> categoryId) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     Json body = Json::object();
     if (categoryId) body["category_id"] = *categoryId;
     const QString path = QStringLiteral("/currency/prices/") + code + QStringLiteral("/convert");
-    const ApiResponse response = co_await api->rawPost(path, std::move(body));
-    QList<ConvertedPrice> prices;
-    for (const Json& p : requiredArray(response.data, "converted_prices"))
-        prices.append(ConvertedPrice::fromJson(p));
-    co_return prices;
+    ChangeOutcome sent = co_await api->post(path, std::move(body));
+    std::optional<QList<ConvertedPrice>> prices;
+    ChangeOutcome outcome = std::move(sent).read([&prices](const Json& data) {
+        QList<ConvertedPrice> read;
+        for (const Json& p : requiredArray(data, "converted_prices"))
+            read.append(ConvertedPrice::fromJson(p));
+        prices = std::move(read);
+    });
+    co_return CurrencyChange<QList<ConvertedPrice>>{std::move(outcome), std::move(prices)};
 }
 
-QCoro::Task<void> CurrencyService::saveCurrencyPrices(QString code, QList<ProductPrice> prices) {
+QCoro::Task<ChangeOutcome> CurrencyService::saveCurrencyPrices(QString code,
+                                                               QList<ProductPrice> prices) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     Json list = Json::array();
     for (const ProductPrice& price : prices) list.push_back(price.toJson());
     Json body = Json::object();
     body["prices"] = std::move(list);
     const QString path = QStringLiteral("/currency/prices/") + code;
-    co_await api->rawPut(path, std::move(body));
+    co_return co_await api->put(path, std::move(body));
 }

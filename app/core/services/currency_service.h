@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/network/change_outcome.h"
 
 class ApiClient;
 
@@ -81,6 +82,15 @@ struct ProductPrice {
     Json toJson() const;
 };
 
+// How a change of the currencies ended (core/network/change_outcome.h), and what its answer
+// says once it is done: `value` is set exactly when the outcome is done. An answer that
+// cannot be read as such makes the change uncertain.
+template <class T>
+struct CurrencyChange {
+    ChangeOutcome outcome;
+    std::optional<T> value;
+};
+
 // The backend's currency API. It has a client of its own (same address, token and rules
 // as the shared one); it keeps nothing between calls.
 class CurrencyService {
@@ -90,16 +100,18 @@ public:
 
     QCoro::Task<QList<Currency>> getCurrencies();
     QCoro::Task<CurrencySettings> getSettings();
-    QCoro::Task<CurrencySettings> updateSettings(QString defaultCurrencyCode,
-                                                 QStringList enabledCurrencies,
-                                                 bool showBothPrices);
+    // The settings as the backend stored them.
+    QCoro::Task<CurrencyChange<CurrencySettings>> updateSettings(QString defaultCurrencyCode,
+                                                                 QStringList enabledCurrencies,
+                                                                 bool showBothPrices);
     // Code -> what one unit is worth; only the ratios between them mean anything.
     QCoro::Task<QHash<QString, double>> getExchangeRates();
     QCoro::Task<CurrencyPricesResponse> getCurrencyPrices(QString code);
-    // Only the products of that category when one is given.
-    QCoro::Task<QList<ConvertedPrice>> convertPrices(QString code,
-                                                     std::optional<qint64> categoryId);
-    QCoro::Task<void> saveCurrencyPrices(QString code, QList<ProductPrice> prices);
+    // Only the products of that category when one is given. Stores nothing: sent again, it
+    // gives the same prices.
+    QCoro::Task<CurrencyChange<QList<ConvertedPrice>>> convertPrices(
+        QString code, std::optional<qint64> categoryId);
+    QCoro::Task<ChangeOutcome> saveCurrencyPrices(QString code, QList<ProductPrice> prices);
 
 private:
     CurrencyService();

@@ -76,30 +76,48 @@ QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::getStatus(
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::requestDomain(
-    QString domain, std::exception_ptr* failure) {
-    try {
-        Json body = Json::object();
-        body["domain"] = domain.toStdString();
-        const ApiResponse response = co_await m_api->rawPost(QStringLiteral("/domain/request"), body);
-        co_return readEnvelope(response.data);
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("Request error: ") + describeFailure(e));
-        if (failure) *failure = std::current_exception();
+namespace {
+
+// Sends the domain to `path` (a POST for a request, a PUT for a change) and reads its answer.
+QCoro::Task<DomainSubscriptionService::Change> sendDomain(std::shared_ptr<ApiClient> api, bool post,
+                                                          QString path, QString domain,
+                                                          QString logPrefix) {
+    Json body = Json::object();
+    body["domain"] = domain.toStdString();
+    std::optional<ChangeOutcome> sent;
+    if (post)
+        sent.emplace(co_await api->post(path, body));
+    else
+        sent.emplace(co_await api->put(path, body));
+    std::optional<DomainStatus> status;
+    std::optional<QString> refusal;
+    ChangeOutcome outcome = std::move(*sent).read([&status, &refusal](const Json& data) {
+        refusal = refusalOf(data);
+        if (!refusal) status = readEnvelope(data);
+    });
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            // "success" false: the backend said no in a 2xx, which is no failure to log.
+            if (refusal) outcome = ChangeOutcome::refused(*refusal);
+            break;
+        case ChangeOutcome::Kind::refused:
+        case ChangeOutcome::Kind::uncertain:
+            debugPrint(logPrefix + outcome.detail());
+            break;
     }
-    co_return std::nullopt;
+    co_return DomainSubscriptionService::Change{std::move(outcome), std::move(status)};
 }
 
-QCoro::Task<std::optional<DomainStatus>> DomainSubscriptionService::updateDomain(
-    QString domain, std::optional<QString>* refusal) {
-    try {
-        Json body = Json::object();
-        body["domain"] = domain.toStdString();
-        const ApiResponse response = co_await m_api->rawPut(QStringLiteral("/domain/update"), body);
-        if (refusal) *refusal = refusalOf(response.data);
-        co_return readEnvelope(response.data);
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("Update domain error: ") + describeFailure(e));
-        throw;
-    }
+}  // namespace
+
+QCoro::Task<DomainSubscriptionService::Change> DomainSubscriptionService::requestDomain(
+    QString domain) {
+    return sendDomain(m_api, true, QStringLiteral("/domain/request"), std::move(domain),
+                      QStringLiteral("Request error: "));
+}
+
+QCoro::Task<DomainSubscriptionService::Change> DomainSubscriptionService::updateDomain(
+    QString domain) {
+    return sendDomain(m_api, false, QStringLiteral("/domain/update"), std::move(domain),
+                      QStringLiteral("Update domain error: "));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoroTask>
+
 #include <QString>
+#include "core/network/change_outcome.h"
 
 #include <exception>
 #include <memory>
@@ -29,17 +31,16 @@ public:
     // A failed read gives no status; when `failure` is given it then receives what went
     // wrong, except for a 404, which is a restaurant without a domain record.
     QCoro::Task<std::optional<DomainStatus>> getStatus(std::optional<QString>* failure = nullptr);
-    // A failure gives no status; when `failure` is given it also receives the failure, so
-    // that a screen can say why (a refused domain) or reload after an uncertain outcome. The
-    // caller keeps `failure` alive until the task ends.
-    QCoro::Task<std::optional<DomainStatus>> requestDomain(QString domain,
-                                                           std::exception_ptr* failure = nullptr);
-    // Unlike the two above, a failed call reaches the caller. A 2xx answer with "success"
-    // false gives no status; when `refusal` is given it then receives the answer's
-    // "message" (empty when the answer has none), so a caller can tell a refused change
-    // from an answer without a record. The caller keeps `refusal` alive until the task ends.
-    QCoro::Task<std::optional<DomainStatus>> updateDomain(
-        QString domain, std::optional<QString>* refusal = nullptr);
+    // How a request for a domain, or a change of it, ended; `status` is the record its
+    // answer holds once it is done (none when the answer holds no record). A 2xx answer
+    // with "success" false is a refusal with the answer's "message" (empty without one); an
+    // answer whose record cannot be read leaves the change uncertain. Failures are logged.
+    struct Change {
+        ChangeOutcome outcome;
+        std::optional<DomainStatus> status;
+    };
+    QCoro::Task<Change> requestDomain(QString domain);
+    QCoro::Task<Change> updateDomain(QString domain);
 
 private:
     std::shared_ptr<ApiClient> m_api;

@@ -70,13 +70,21 @@ QCoro::Task<void> FirebaseService::requestPermission() {
 }
 
 QCoro::Task<void> FirebaseService::_sendTokenToServer(QString token) {
-    try {
-        Json body = Json::object();
-        body["fcm_token"] = token.toStdString();
-        co_await getIt.get<ApiClient>()->rawPost(QStringLiteral("/fcm-token"), body);
-        debugPrint(QStringLiteral("✅ FCM token sent to server"));
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("❌ Failed to send FCM token: ") + describeFailure(e));
+    Json body = Json::object();
+    body["fcm_token"] = token.toStdString();
+    const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
+    const QString path = QStringLiteral("/fcm-token");
+    const ChangeOutcome outcome = co_await api->post(path, body);
+    // The token is sent again on the next sign-in, and sending it twice stores it once: no
+    // end asks for more than a line in the log.
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            debugPrint(QStringLiteral("✅ FCM token sent to server"));
+            break;
+        case ChangeOutcome::Kind::refused:
+        case ChangeOutcome::Kind::uncertain:
+            debugPrint(QStringLiteral("❌ Failed to send FCM token: ") + outcome.description());
+            break;
     }
 }
 

@@ -46,19 +46,26 @@ QCoro::Task<void> NotificationPreferencesService::setBadgeEnabled(bool value) {
 }
 
 QCoro::Task<void> NotificationPreferencesService::_syncToBackend() {
-    try {
-        auto api = getIt.get<ApiClient>();
-        Json body = Json::object();
-        body["order_notifications"] = orderNotificationsEnabled();
-        body["sound_enabled"] = soundEnabled();
-        body["badge_enabled"] = badgeEnabled();
-        co_await api->rawPut(QStringLiteral("/notification-settings"), body);
-        debugPrint(QStringLiteral("✅ Notification settings synced to backend"));
-    } catch (const ApiException& e) {
-        debugPrint(QStringLiteral("⚠️ Failed to sync notification settings: ") +
-                   e.description());
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("⚠️ Failed to sync notification settings: ") +
-                   QString::fromUtf8(e.what()));
+    auto api = getIt.get<ApiClient>();
+    Json body = Json::object();
+    body["order_notifications"] = orderNotificationsEnabled();
+    body["sound_enabled"] = soundEnabled();
+    body["badge_enabled"] = badgeEnabled();
+    const QString path = QStringLiteral("/notification-settings");
+    const ChangeOutcome outcome = co_await api->put(path, body);
+    // The choices are kept on the device either way, and the whole set is sent with the next
+    // change: a lost answer needs no check, as sending the same set again changes nothing.
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            debugPrint(QStringLiteral("✅ Notification settings synced to backend"));
+            break;
+        case ChangeOutcome::Kind::refused:
+            debugPrint(QStringLiteral("⚠️ Failed to sync notification settings: ") +
+                       outcome.description());
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            debugPrint(QStringLiteral("⚠️ Notification settings may not have been synced: ") +
+                       outcome.detail());
+            break;
     }
 }

@@ -68,15 +68,23 @@ const char* pathOf(const QString& operation) {
     return "/currency/prices/USD/convert";
 }
 
+// A change that was not done fails as a read does.
+template <class T>
+T doneValue(const CurrencyChange<T>& change) {
+    if (!change.value) throw std::runtime_error(change.outcome.description().toStdString());
+    return *change.value;
+}
+
 QString run(const QString& operation) {
     CurrencyService& service = CurrencyService::_instance();
     if (operation == "list") return summary(testing::await(service.getCurrencies()));
     if (operation == "settings") return summary(testing::await(service.getSettings()));
     if (operation == "update")
-        return summary(testing::await(service.updateSettings("TRY", {"TRY", "USD"}, true)));
+        return summary(
+            doneValue(testing::await(service.updateSettings("TRY", {"TRY", "USD"}, true))));
     if (operation == "rates") return summary(testing::await(service.getExchangeRates()));
     if (operation == "prices") return summary(testing::await(service.getCurrencyPrices("USD")));
-    return summary(testing::await(service.convertPrices("USD", std::nullopt)));
+    return summary(doneValue(testing::await(service.convertPrices("USD", std::nullopt))));
 }
 
 const QString kFails = QStringLiteral("<fails>");

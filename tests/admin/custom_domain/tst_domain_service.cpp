@@ -154,12 +154,12 @@ private Q_SLOTS:
             << "pending_approval" << false << "" << false;
         QTest::newRow("request 422")
             << "request" << 422 << QByteArray(R"({"success":false,"message":"bad","errors":{}})")
-            << none << "" << false << "Request error: " << false;
+            << none << "" << false << "Request error: " << true;
         QTest::newRow("request bad record")
             << "request" << 201 << envelope(record(R"({"id":null})")) << none << "" << false
-            << "Request error: " << false;
+            << "Request error: " << true;
         QTest::newRow("request success false")
-            << "request" << 200 << envelope(record(), false) << none << "" << false << "" << false;
+            << "request" << 200 << envelope(record(), false) << none << "" << false << "" << true;
 
         QTest::newRow("update 200") << "update" << 200 << envelope(record()) << "menu.example.com"
                                     << "active" << true << "" << false;
@@ -168,7 +168,7 @@ private Q_SLOTS:
             << none << "" << false << "Update domain error: " << true;
         QTest::newRow("update success false")
             << "update" << 200 << QByteArray(R"({"success":false,"message":"Domain is taken"})")
-            << none << "" << false << "" << false;
+            << none << "" << false << "" << true;
         QTest::newRow("update bad record")
             << "update" << 200 << envelope(record(R"({"is_active":1})")) << none << "" << false
             << "Update domain error: " << true;
@@ -196,15 +196,15 @@ private Q_SLOTS:
         DebugConsole console;
         std::optional<DomainStatus> got;
         bool failed = false;
-        try {
-            if (operation == "get")
-                got = testing::await(service->getStatus());
-            else if (operation == "request")
-                got = testing::await(service->requestDomain(domain));
-            else
-                got = testing::await(service->updateDomain(domain));
-        } catch (const std::exception&) {
-            failed = true;
+        // A request or a change fails when it is not done (refused or uncertain).
+        if (operation == "get") {
+            got = testing::await(service->getStatus());
+        } else {
+            const DomainSubscriptionService::Change change =
+                testing::await(operation == "request" ? service->requestDomain(domain)
+                                                      : service->updateDomain(domain));
+            got = change.status;
+            failed = change.outcome.kind() != ChangeOutcome::Kind::done;
         }
 
         QCOMPARE(failed, fails);

@@ -25,6 +25,7 @@
 #include "ui/labels.h"
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
+#include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
@@ -469,20 +470,28 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_convertAllPrices() {
     QPointer<CurrencyPriceManagementScreen> self(this);
     _isLoading = true;
     _showBody();
-    QList<ConvertedPrice> converted;
-    std::optional<QString> failure;
-    try {
-        converted = co_await _currencyService.convertPrices(m_currencyCode, _selectedCategoryId);
-    } catch (const std::exception& e) {
-        failure = describeFailure(e);
-    }
+    QCoro::Task<CurrencyChange<QList<ConvertedPrice>>> converting =
+        _currencyService.convertPrices(m_currencyCode, _selectedCategoryId);
+    const CurrencyChange<QList<ConvertedPrice>> changed = co_await std::move(converting);
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(this);
+    // A conversion stores nothing: whatever became of it, the fields keep what they held
+    // unless its prices were read, and asking again is safe.
+    std::optional<QString> failure;
+    switch (changed.outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+        case ChangeOutcome::Kind::uncertain:
+            failure = changed.outcome.description();
+            break;
+    }
     SnackBar bar;
     if (failure) {
         bar.text = l10n->errorDetails(*failure);
         bar.background = AppTheme::colours().danger;
     } else {
+        const QList<ConvertedPrice>& converted = *changed.value;
         for (const ConvertedPrice& price : std::as_const(converted)) {
             const auto record = m_recordOf.constFind(price.productId);
             if (record != m_recordOf.constEnd())
@@ -547,20 +556,30 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
             prices.append(ProductPrice(price.productId, value.value));
     }
     const quint64 changesAtStart = m_changeCount;
-    std::optional<QString> failure;
-    try {
-        co_await _currencyService.saveCurrencyPrices(m_currencyCode, prices);
-    } catch (const std::exception& e) {
-        failure = describeFailure(e);
-    }
+    QCoro::Task<ChangeOutcome> saving = _currencyService.saveCurrencyPrices(m_currencyCode, prices);
+    const ChangeOutcome outcome = co_await std::move(saving);
     if (!self) co_return;
-    // Edits made while the save ran were not sent, so they still count as changes.
-    if (!failure && m_changeCount == changesAtStart) _hasChanges = false;
     _isSaving = false;
-    _showBody();
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
-    bar.text = failure ? l10n->errorDetails(*failure) : l10n->pricesSavedCount(prices.size());
-    bar.background = failure ? AppTheme::colours().danger : AppTheme::colours().successMaterial;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            // Edits made while the save ran were not sent, so they still count as changes.
+            if (m_changeCount == changesAtStart) _hasChanges = false;
+            bar.text = l10n->pricesSavedCount(prices.size());
+            bar.background = AppTheme::colours().successMaterial;
+            break;
+        case ChangeOutcome::Kind::refused:
+            bar.text = l10n->errorDetails(outcome.description());
+            bar.background = AppTheme::colours().danger;
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            // The prices may have been stored. The fields keep what was typed: saving them
+            // again puts the same prices, and makes nothing twice.
+            _showBody();
+            save_outcome::showUncertain(this, save_outcome::Shown::form);
+            co_return;
+    }
+    _showBody();
     showSnackBar(this, bar);
 }

@@ -29,6 +29,7 @@
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
 #include "ui/reorderable_list.h"
+#include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
@@ -499,20 +500,46 @@ QCoro::Task<void> CurrencySettingsScreen::_saveSettings() {
     QPointer<CurrencySettingsScreen> self(this);
     _isLoading = true;
     _showBody();
-    std::optional<QString> failure;
-    try {
-        co_await _currencyService.updateSettings(_defaultCurrency, _enabledCurrencies,
-                                                 _showBothPrices);
-    } catch (const std::exception& e) {
-        failure = describeFailure(e);
-    }
+    const CurrencySettings sent{_defaultCurrency, _enabledCurrencies, _showBothPrices};
+    QCoro::Task<CurrencyChange<CurrencySettings>> saving =
+        _currencyService.updateSettings(_defaultCurrency, _enabledCurrencies, _showBothPrices);
+    const CurrencyChange<CurrencySettings> changed = co_await std::move(saving);
     if (!self) co_return;
-    if (!failure) _hasChanges = false;
-    _isLoading = false;
-    _showBody();
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
-    bar.text = failure ? l10n->errorDetails(*failure) : l10n->settingsSaved();
-    bar.background = failure ? AppTheme::colours().danger : AppTheme::colours().successMaterial;
+    bar.text = l10n->settingsSaved();
+    bar.background = AppTheme::colours().successMaterial;
+    switch (changed.outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            _hasChanges = false;
+            break;
+        case ChangeOutcome::Kind::refused:
+            bar.text = l10n->errorDetails(changed.outcome.description());
+            bar.background = AppTheme::colours().danger;
+            break;
+        case ChangeOutcome::Kind::uncertain: {
+            // The settings are read again, apart from the page, which keeps what was chosen:
+            // when the backend holds them as sent they were saved.
+            std::optional<CurrencySettings> held;
+            try {
+                QCoro::Task<CurrencySettings> reading = _currencyService.getSettings();
+                held = co_await std::move(reading);
+            } catch (const std::exception&) {
+                // Unknown still: told below.
+            }
+            if (!self) co_return;
+            if (held && *held == sent) {
+                _hasChanges = false;
+                bar.text = AppLocalizations::of(this)->savedAfterReread();
+                break;
+            }
+            _isLoading = false;
+            _showBody();
+            save_outcome::showUncertain(this, save_outcome::Shown::form);
+            co_return;
+        }
+    }
+    _isLoading = false;
+    _showBody();
     showSnackBar(this, bar);
 }

@@ -469,30 +469,32 @@ QCoro::Task<void> DomainSettingsScreen::_requestDomain() {
     _isLoading = true;
     _showBody();
     const std::shared_ptr<DomainSubscriptionService> service = _service;
-    std::optional<DomainStatus> status;
-    std::optional<QString> failure;
-    auto refused = std::make_shared<std::exception_ptr>();
-    try {
-        const QString domain = text.trimmed();
-        status = co_await service->requestDomain(domain, refused.get());
-    } catch (const std::exception& e) {
-        failure = describeFailure(e);
-    }
+    const QString domain = text.trimmed();
+    QCoro::Task<DomainSubscriptionService::Change> requesting = service->requestDomain(domain);
+    const DomainSubscriptionService::Change change = co_await std::move(requesting);
     if (!self) co_return;
-    if (failure)
-        _error = *failure;
-    else
-        _status = status;
     _isLoading = false;
-    _showBody();
-    if (save_outcome::isUncertain(*refused)) {
-        // A request may have been recorded: the status the backend holds is read again.
-        save_outcome::showUncertain(this);
-        co_await _loadStatus();
-    } else if (*refused) {
-        // The form stays with what was typed; the message says why it was refused.
-        const AppLocalizations* l10n = AppLocalizations::of(this);
-        showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + describeFailure(*refused));
+    // Only a done request holds a record; the form shows otherwise.
+    _status = change.status;
+    switch (change.outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            _showBody();
+            break;
+        case ChangeOutcome::Kind::refused: {
+            _showBody();
+            // The form stays with what was typed; the message says why it was refused.
+            const AppLocalizations* l10n = AppLocalizations::of(this);
+            const QString& words = change.outcome.description();
+            showErrorSnackBar(this, words.isEmpty() ? l10n->error()
+                                                    : l10n->error() + QStringLiteral(": ") + words);
+            break;
+        }
+        case ChangeOutcome::Kind::uncertain:
+            _showBody();
+            // A request may have been recorded: the status the backend holds is read again.
+            save_outcome::showUncertain(this);
+            co_await _loadStatus();
+            break;
     }
 }
 
@@ -576,33 +578,29 @@ QCoro::Task<bool> DomainSettingsScreen::_updateDomain(QString domain) {
     _isLoading = true;
     _showBody();
     const std::shared_ptr<DomainSubscriptionService> service = _service;
-    std::optional<QString> failure;
-    std::optional<QString> refusal;
-    bool uncertain = false;
-    try {
-        co_await service->updateDomain(domain, &refusal);
-    } catch (const std::exception& e) {
-        failure = describeFailure(e);
-        uncertain = isUncertainOutcome(e);
-    }
+    QCoro::Task<DomainSubscriptionService::Change> updating = service->updateDomain(domain);
+    const DomainSubscriptionService::Change change = co_await std::move(updating);
     if (!self) co_return false;
-    if (uncertain) {
-        save_outcome::showUncertain(this);
-        co_await _loadStatus();
-        co_return false;
-    }
-    // A change the backend refused ("success" false) is a failure, not a saved change.
-    if (!failure && refusal) failure = *refusal;
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    if (failure) {
-        SnackBar bar;
-        // A refusal may come without the backend's words: the error word stands alone then.
-        bar.text =
-            failure->isEmpty() ? l10n->error() : l10n->error() + QStringLiteral(": ") + *failure;
-        showSnackBar(this, bar);
-        _isLoading = false;
-        _showBody();
-        co_return false;
+    switch (change.outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused: {
+            // A change the backend refused ("success" false) is a failure, not a saved change.
+            SnackBar bar;
+            const QString& words = change.outcome.description();
+            // A refusal may come without the backend's words: the error word stands alone then.
+            bar.text =
+                words.isEmpty() ? l10n->error() : l10n->error() + QStringLiteral(": ") + words;
+            showSnackBar(this, bar);
+            _isLoading = false;
+            _showBody();
+            co_return false;
+        }
+        case ChangeOutcome::Kind::uncertain:
+            save_outcome::showUncertain(this);
+            co_await _loadStatus();
+            co_return false;
     }
     SnackBar bar;
     bar.text = l10n->saved() + QStringLiteral("!");
