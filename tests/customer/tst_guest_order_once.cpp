@@ -40,12 +40,9 @@ private Q_SLOTS:
 
         MenuRepository repository(getIt.get<ApiClient>());
         Json items = Json::array({Json{{"product_id", 1}, {"quantity", 2}}});
-        try {
+        const ChangeOutcome outcome =
             testing::await(repository.createOrder(QStringLiteral("masa-1"), items));
-            QFAIL("the order read as sent");
-        } catch (const ApiException& e) {
-            QVERIFY2(e.isUncertain(), qPrintable(e.debugText()));
-        }
+        QVERIFY2(outcome.kind() == ChangeOutcome::Kind::uncertain, qPrintable(outcome.detail()));
         // A second send would come at once; a late answer is given the time to arrive.
         QTest::qWait(fault.lateMs > 0 ? fault.lateMs : 300);
         QCOMPARE(f->server.requests("POST", QStringLiteral("/menu/masa-1/order")).size(), 1);

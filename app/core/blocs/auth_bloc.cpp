@@ -41,10 +41,22 @@ static QCoro::Task<void> runRegister(AuthBloc* bloc, std::shared_ptr<bool> alive
                                      std::shared_ptr<AuthRepository> repo, AuthRegisterRequested e,
                                      std::function<void(AuthState)> report) {
     report(AuthLoading{});
+    QCoro::Task<ChangeOutcome> sending =
+        repo->register_(e.name, e.phone, e.password, e.password, e.restaurantName);
+    const ChangeOutcome outcome = co_await std::move(sending);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+        // A sign-up whose answer was lost is told as a failure: sent again, it makes no
+        // second account, as the phone is then refused as taken.
+        case ChangeOutcome::Kind::uncertain:
+            if (*alive) report(AuthError{AuthBloc::_parseError(outcome)});
+            co_return;
+    }
     std::exception_ptr failure;
     try {
-        const Json answer =
-            co_await repo->register_(e.name, e.phone, e.password, e.password, e.restaurantName);
+        const Json& answer = outcome.data();
         const Json* token = json::member(answer, "token");
         if (!token || !token->is_string())
             throw JsonTypeError("type error: \"token\" is not a text");
@@ -89,9 +101,14 @@ void AuthBloc::onCheck() {
 static QCoro::Task<void> runLogout(std::shared_ptr<bool> alive, std::shared_ptr<ApiClient> api,
                                    std::shared_ptr<AuthRepository> repo,
                                    std::function<void(AuthState)> report) {
-    try {
-        co_await repo->logout();
-    } catch (...) {
+    const ChangeOutcome outcome = co_await repo->logout();
+    // The sign-in is forgotten on this device whatever became of the request: a token the
+    // backend still holds is of no use without the device that kept it.
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+        case ChangeOutcome::Kind::refused:
+        case ChangeOutcome::Kind::uncertain:
+            break;
     }
     try {
         co_await api->clearToken();
@@ -113,50 +130,57 @@ void AuthBloc::onLogin() {
     emitState(AuthError{kGeneral});
 }
 
-QString AuthBloc::_parseError(std::exception_ptr failure) {
-    QString description;
-    // A failure that carries the backend's answer is judged by its status code alone: its
-    // description now holds the backend's own message, whose digits say nothing about it.
-    std::optional<int> answeredStatus;
+namespace {
+
+// A refusal that carries the backend's answer is judged by its status code alone: its
+// description holds the backend's own message, whose digits say nothing about it.
+QString answeredError(const ApiResponse& response) {
     try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException& e) {
-        description = e.description();
-        if (const auto& response = e.response()) {
-            answeredStatus = response->statusCode;
-            try {
-                if (response->statusCode == 422) {
-                    const Json& body = response->data;
-                    if (body.is_object()) {
-                        auto errors = body.find("errors");
-                        if (errors != body.end() && !errors->is_null()) {
-                            if (!errors->is_object() || errors->empty())
-                                throw std::runtime_error("errors");
-                            const Json& first = errors->begin().value();
-                            if (first.is_array() && !first.empty())
-                                return json::display(first.front());
-                        }
-                        auto message = body.find("message");
-                        if (message != body.end() && !message->is_null())
-                            return json::display(*message);
-                    }
-                    return kInvalidInput;
+        if (response.statusCode == 422) {
+            const Json& body = response.data;
+            if (body.is_object()) {
+                auto errors = body.find("errors");
+                if (errors != body.end() && !errors->is_null()) {
+                    if (!errors->is_object() || errors->empty()) throw std::runtime_error("errors");
+                    const Json& first = errors->begin().value();
+                    if (first.is_array() && !first.empty()) return json::display(first.front());
                 }
-                if (response->statusCode == 401) return kWrongCredentials;
-            } catch (const std::exception&) {
-                // fall through to the description rules
+                auto message = body.find("message");
+                if (message != body.end() && !message->is_null()) return json::display(*message);
             }
+            return kInvalidInput;
         }
-    } catch (const std::exception& e) {
-        description = QString::fromUtf8(e.what());
-    } catch (...) {
+    } catch (const std::exception&) {
+        // fall through to the status rules
     }
-    if (answeredStatus) {
-        if (*answeredStatus == 422) return kInvalidInput;
-        if (*answeredStatus == 401) return kWrongCredentials;
-        return kGeneral;
-    }
+    if (response.statusCode == 422) return kInvalidInput;
+    if (response.statusCode == 401) return kWrongCredentials;
+    return kGeneral;
+}
+
+// A failure without an answer, by its words.
+QString describedError(const QString& description) {
     if (description.contains(QLatin1String("422"))) return kInvalidInput;
     if (description.contains(QLatin1String("401"))) return kWrongCredentials;
     return kGeneral;
+}
+
+}  // namespace
+
+QString AuthBloc::_parseError(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException& e) {
+        if (const auto& response = e.response()) return answeredError(*response);
+        return describedError(e.description());
+    } catch (const std::exception& e) {
+        return describedError(QString::fromUtf8(e.what()));
+    } catch (...) {
+    }
+    return kGeneral;
+}
+
+QString AuthBloc::_parseError(const ChangeOutcome& outcome) {
+    if (const auto& refusal = outcome.refusal()) return answeredError(*refusal);
+    return describedError(outcome.description());
 }

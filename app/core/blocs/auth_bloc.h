@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/change_outcome.h"
+
 #include <QString>
 
 #include <exception>
@@ -59,6 +61,8 @@ public:
 
     // The fixed Turkish text shown for a failed sign-up.
     static QString _parseError(std::exception_ptr failure);
+    // The same for a sign-up that was not done: refused, or its answer lost.
+    static QString _parseError(const ChangeOutcome& outcome);
 
 protected:
     void onEvent(AuthEvent event) override;

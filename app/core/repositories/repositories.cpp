@@ -3,18 +3,21 @@
 #include "core/constants/constants.h"
 #include "core/network/api_client.h"
 
-QCoro::Task<Json> AuthRepository::register_(QString name, QString phone, QString password,
-                                            QString passwordConfirmation, QString restaurantName) {
+QCoro::Task<ChangeOutcome> AuthRepository::register_(QString name, QString phone, QString password,
+                                                     QString passwordConfirmation,
+                                                     QString restaurantName) {
     Json body = Json::object();
     body["name"] = name.toStdString();
     body["phone"] = phone.toStdString();
     body["password"] = password.toStdString();
     body["password_confirmation"] = passwordConfirmation.toStdString();
     body["restaurant_name"] = restaurantName.toStdString();
-    const ApiResponse response = co_await m_api->rawPost(QStringLiteral("/register"), body);
-    if (!response.data.is_object())
-        throw JsonTypeError("type error: the sign-up answer is not an object");
-    co_return response.data;
+    const QString path = QStringLiteral("/register");
+    ChangeOutcome outcome = co_await m_api->post(path, body);
+    co_return std::move(outcome).read([](const Json& data) {
+        if (!data.is_object())
+            throw JsonTypeError("type error: the sign-up answer is not an object");
+    });
 }
 
 QCoro::Task<std::optional<UserModel>> AuthRepository::getMe() {
@@ -28,8 +31,9 @@ QCoro::Task<std::optional<UserModel>> AuthRepository::getMe() {
     }
 }
 
-QCoro::Task<void> AuthRepository::logout() {
-    co_await m_api->rawPost(QStringLiteral("/logout"));
+QCoro::Task<ChangeOutcome> AuthRepository::logout() {
+    const QString path = QStringLiteral("/logout");
+    co_return co_await m_api->post(path);
 }
 
 QCoro::Task<Json> MenuRepository::getMenu(QString qrCode) {
@@ -40,14 +44,15 @@ QCoro::Task<Json> MenuRepository::getMenu(QString qrCode) {
     co_return response.data;
 }
 
-QCoro::Task<Json> MenuRepository::createOrder(QString qrCode, Json items) {
+QCoro::Task<ChangeOutcome> MenuRepository::createOrder(QString qrCode, Json items) {
     Json body = Json::object();
     body["items"] = std::move(items);
     body["notes"] = nullptr;
     const QString path = ApiConstants::menuOrder(qrCode);
-    const ApiResponse response = co_await m_api->rawPost(path, body);
-    const Json* order = json::member(response.data, "order");
-    if (!order || !order->is_object())
-        throw JsonTypeError("type error: the answer has no \"order\" object");
-    co_return *order;
+    ChangeOutcome outcome = co_await m_api->post(path, body);
+    co_return std::move(outcome).read([](const Json& data) {
+        const Json* order = json::member(data, "order");
+        if (!order || !order->is_object())
+            throw JsonTypeError("type error: the answer has no \"order\" object");
+    });
 }

@@ -8,6 +8,7 @@
 
 #include "core/json/json.h"
 #include "core/models/user_model.h"
+#include "core/network/change_outcome.h"
 
 class ApiClient;
 
@@ -15,12 +16,13 @@ class AuthRepository {
 public:
     explicit AuthRepository(std::shared_ptr<ApiClient> api) : m_api(std::move(api)) {}
 
-    // POST /register; the whole answer body. Failures reach the caller.
-    QCoro::Task<Json> register_(QString name, QString phone, QString password,
-                                QString passwordConfirmation, QString restaurantName);
+    // POST /register; done with the whole answer body (an object, else uncertain).
+    QCoro::Task<ChangeOutcome> register_(QString name, QString phone, QString password,
+                                         QString passwordConfirmation, QString restaurantName);
     // GET /me; nullopt when anything fails.
     QCoro::Task<std::optional<UserModel>> getMe();
-    QCoro::Task<void> logout();
+    // POST /logout: how it ended; the caller forgets the stored sign-in whatever the end.
+    QCoro::Task<ChangeOutcome> logout();
 
 private:
     std::shared_ptr<ApiClient> m_api;
@@ -31,8 +33,9 @@ public:
     explicit MenuRepository(std::shared_ptr<ApiClient> api) : m_api(std::move(api)) {}
 
     QCoro::Task<Json> getMenu(QString qrCode);
-    // Posts {"items", "notes": null}; the answer's "order" object.
-    QCoro::Task<Json> createOrder(QString qrCode, Json items);
+    // Posts {"items", "notes": null}: done once the answer holds an "order" object (else
+    // uncertain: the order may be in the kitchen).
+    QCoro::Task<ChangeOutcome> createOrder(QString qrCode, Json items);
 
 private:
     std::shared_ptr<ApiClient> m_api;

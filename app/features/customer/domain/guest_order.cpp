@@ -2,8 +2,6 @@
 
 #include <QLoggingCategory>
 
-#include <exception>
-
 #include "core/network/api_client.h"
 #include "core/repositories/repositories.h"
 
@@ -12,22 +10,23 @@ Q_LOGGING_CATEGORY(lcGuestOrder, "davavi.guest")
 QCoro::Task<GuestOrderOutcome> sendGuestOrder(std::shared_ptr<MenuRepository> repository,
                                               QString qrCode, Json items) {
     GuestOrderOutcome outcome;
-    try {
-        // Called apart from its co_await: this compiler destroys a temporary of an awaited
-        // call twice.
-        QCoro::Task<Json> sending = repository->createOrder(qrCode, std::move(items));
-        co_await std::move(sending);
-        outcome.kind = GuestOrderOutcome::Kind::Sent;
-        co_return outcome;
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        outcome.failure = describeFailure(failure);
-        // A 2xx whose order cannot be read, a lost answer, a cut one: the backend may hold
-        // the order. The guest cannot read the restaurant's orders, so nothing is re-read;
-        // the staff can.
-        outcome.kind = isUncertainOutcome(failure) ? GuestOrderOutcome::Kind::Uncertain
-                                                   : GuestOrderOutcome::Kind::Refused;
+    QCoro::Task<ChangeOutcome> sending = repository->createOrder(qrCode, std::move(items));
+    const ChangeOutcome sent = co_await std::move(sending);
+    switch (sent.kind()) {
+        case ChangeOutcome::Kind::done:
+            outcome.kind = GuestOrderOutcome::Kind::Sent;
+            co_return outcome;
+        case ChangeOutcome::Kind::refused:
+            outcome.kind = GuestOrderOutcome::Kind::Refused;
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            // A 2xx whose order cannot be read, a lost answer, a cut one: the backend may
+            // hold the order. The guest cannot read the restaurant's orders, so nothing is
+            // re-read; the staff can.
+            outcome.kind = GuestOrderOutcome::Kind::Uncertain;
+            break;
     }
+    outcome.failure = sent.description();
     qCWarning(lcGuestOrder).noquote() << QStringLiteral("the order of %1 %2: %3")
                                              .arg(qrCode,
                                                   outcome.kind == GuestOrderOutcome::Kind::Uncertain

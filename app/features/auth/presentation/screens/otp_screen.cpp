@@ -258,29 +258,44 @@ QCoro::Task<void> OtpScreen::_verifyOtp() {
     // Storing goes on when the screen is left meanwhile; only what it shows needs the screen.
     QString path;
     bool failed = false;
-    try {
-        const ApiResponse response = co_await api->rawPost(QStringLiteral("/verify-otp"), request);
-        debugPrint(
-            QStringLiteral("📡 Code verification answer status: %1").arg(response.statusCode));
-        const signin::SignInAnswer answer = signin::readSignInAnswer(response.data);
-        co_await storage.write(QStringLiteral("auth_token"), answer.token);
-        const Json* role = json::member(*answer.user, "role");
-        if (!role) {
-            co_await storage.delete_(QStringLiteral("user_role"));
-        } else if (!role->is_string()) {
-            throw MalformedAnswer("the user's \"role\" is not a text");
-        } else {
-            const QString roleText = json::toQString(role->get<std::string>());
-            co_await storage.write(QStringLiteral("user_role"), roleText);
+    const QString verifyPath = QStringLiteral("/verify-otp");
+    const ChangeOutcome outcome = co_await api->post(verifyPath, request);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+        // A code whose answer was lost is told as a failure: the code is asked again, which
+        // signs in no second time and makes nothing twice.
+        case ChangeOutcome::Kind::uncertain:
+            debugPrint(QStringLiteral("❌ Code verification failed: %1").arg(outcome.detail()));
+            failed = true;
+            break;
+    }
+    if (!failed) {
+        try {
+            const ApiResponse& response = outcome.response();
+            debugPrint(
+                QStringLiteral("📡 Code verification answer status: %1").arg(response.statusCode));
+            const signin::SignInAnswer answer = signin::readSignInAnswer(response.data);
+            co_await storage.write(QStringLiteral("auth_token"), answer.token);
+            const Json* role = json::member(*answer.user, "role");
+            if (!role) {
+                co_await storage.delete_(QStringLiteral("user_role"));
+            } else if (!role->is_string()) {
+                throw MalformedAnswer("the user's \"role\" is not a text");
+            } else {
+                const QString roleText = json::toQString(role->get<std::string>());
+                co_await storage.write(QStringLiteral("user_role"), roleText);
+            }
+            storeTokenInBackground(api, answer.token);
+            if (!role) throw MalformedAnswer("the user has no \"role\"");
+            const QString roleWord = json::toQString(role->get<std::string>());
+            debugPrint(QStringLiteral("👤 Verified with the role %1").arg(roleWord));
+            path = signin::landingPath(std::optional<QString>(roleWord));
+        } catch (const std::exception& e) {
+            debugPrint(QStringLiteral("❌ Code verification failed: %1").arg(signin::logText(e)));
+            failed = true;
         }
-        storeTokenInBackground(api, answer.token);
-        if (!role) throw MalformedAnswer("the user has no \"role\"");
-        const QString roleWord = json::toQString(role->get<std::string>());
-        debugPrint(QStringLiteral("👤 Verified with the role %1").arg(roleWord));
-        path = signin::landingPath(std::optional<QString>(roleWord));
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("❌ Code verification failed: %1").arg(signin::logText(e)));
-        failed = true;
     }
     if (!self) co_return;
     if (failed)
@@ -299,14 +314,21 @@ QCoro::Task<void> OtpScreen::_resendOtp() {
     request["phone"] = json::toStd(phone);
     const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
     bool sent = false;
-    try {
-        const ApiResponse response = co_await api->rawPost(QStringLiteral("/request-otp"), request);
-        debugPrint(QStringLiteral("📨 New code requested for %1, answer status %2")
-                       .arg(phone)
-                       .arg(response.statusCode));
-        sent = true;
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("❌ Code request failed: %1").arg(signin::logText(e)));
+    const QString path = QStringLiteral("/request-otp");
+    const ChangeOutcome outcome = co_await api->post(path, request);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            debugPrint(QStringLiteral("📨 New code requested for %1, answer status %2")
+                           .arg(phone)
+                           .arg(outcome.response().statusCode));
+            sent = true;
+            break;
+        case ChangeOutcome::Kind::refused:
+        // A request whose answer was lost may have sent a code; asking again only sends a
+        // newer one, so it is told as a failure.
+        case ChangeOutcome::Kind::uncertain:
+            debugPrint(QStringLiteral("❌ Code request failed: %1").arg(outcome.detail()));
+            break;
     }
     if (!self) co_return;
     if (sent) {

@@ -324,18 +324,24 @@ QCoro::Task<void> PhoneLoginScreen::_login() {
     request["password"] = json::toStd(m_passwordField->text());
     const std::shared_ptr<ApiClient> api = getIt.get<ApiClient>();
 
-    ApiResponse response;
-    try {
-        response = co_await api->rawPost(QStringLiteral("/login-phone"), request);
-    } catch (const ApiException& e) {
-        debugPrint(QStringLiteral("❌ Phone sign-in failed: %1").arg(e.debugText()));
-        if (!self) co_return;
-        setErrorText([message = e.message()](const AppLocalizations& l) {
-            return l.connectionErrorMsg(message);
-        });
-        setBusy(false);
-        co_return;
+    const QString loginPath = QStringLiteral("/login-phone");
+    const ChangeOutcome outcome = co_await api->post(loginPath, request);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+        // A sign-in whose answer was lost made nothing that a second one could make twice:
+        // it is told as a failure, and the user simply signs in again.
+        case ChangeOutcome::Kind::uncertain:
+            debugPrint(QStringLiteral("❌ Phone sign-in failed: %1").arg(outcome.detail()));
+            if (!self) co_return;
+            setErrorText([message = outcome.description()](const AppLocalizations& l) {
+                return l.connectionErrorMsg(message);
+            });
+            setBusy(false);
+            co_return;
     }
+    const ApiResponse& response = outcome.response();
     debugPrint(QStringLiteral("📡 Phone sign-in answer status: %1").arg(response.statusCode));
     if (!self) co_return;
 
