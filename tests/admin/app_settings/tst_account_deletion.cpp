@@ -8,6 +8,7 @@
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
 #include "finders.h"
 #include "in_view.h"
+#include "l10n/app_localizations.h"
 #include "pages.h"
 #include "render_checks.h"
 #include "requests.h"
@@ -256,8 +257,9 @@ private Q_SLOTS:
         answerCodeRequest(Json{{"expires_in", "300"}});
         QVERIFY(click(screen, QStringLiteral("sendCodeButton")));
         QTRY_VERIFY(!screen->isLoading());
-        // An unreadable answer is told in plain words; the details go to the debug log.
-        QCOMPARE(errorShown(), QStringLiteral("the answer could not be read"));
+        // An answer that cannot be read leaves it open whether a code went out: the page says
+        // so; the details go to the debug log.
+        QCOMPARE(errorShown(), AppLocalizations::of(screen)->changeMayHaveBeenMade());
         QVERIFY(!screen->codeSent());
     }
 

@@ -444,6 +444,15 @@ private Q_SLOTS:
         const int before = loadsSeen();
         QVERIFY(click(shown, QString::fromLatin1(editing ? "saveButton" : "addButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
+        if (fault == QLatin1String("cut") && !editing) {
+            // The cut answer's route ran: the new record is in the lists read again, so it
+            // was saved, and the dialog that would only make it twice closes.
+            QCOMPARE(snackTexts().first(), AppLocalizations::of(home)->savedAfterReread());
+            waitForReload(before);
+            QTRY_VERIFY(!shown || shown->isClosed());
+            QCOMPARE(f->server.requests(method, path).size(), 1);
+            return;
+        }
         if (fault == QLatin1String("cut")) {
             QCOMPARE(snackTexts().first(), AppLocalizations::of(home)->saveOutcomeUnknown());
             waitForReload(before);
@@ -452,7 +461,12 @@ private Q_SLOTS:
             QVERIFY2(snackTexts().first().startsWith(QStringLiteral("Hata: ")),
                      qPrintable(snackTexts().first()));
             QVERIFY2(snackTexts().first().contains(status), qPrintable(snackTexts().first()));
-            QCOMPARE(loadsSeen(), before);  // nothing changed: no reload
+            // An edit refused as the record stands now (422) reads it again; anything else
+            // changed nothing: no reload.
+            if (editing && fault == QLatin1String("422"))
+                waitForReload(before);
+            else
+                QCOMPARE(loadsSeen(), before);
         }
         QCoreApplication::processEvents();
         QVERIFY(shown && !shown->isClosed());

@@ -308,7 +308,11 @@ private Q_SLOTS:
         QVERIFY(screen->isSaving());
         save();  // ignored while the save runs
         QTRY_VERIFY(!screen->isSaving());
-        QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        // A save whose answer never came may have been made, and says so; a refusal says why.
+        if (failure == QLatin1String("5xx"))
+            QVERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
+        else
+            QCOMPARE(lastSnack(), l10n()->changeMayHaveBeenMade());
         QVERIFY(screen && screen->pickedLogo());
         QCOMPARE(field("emailField")->text(), QStringLiteral("yeni@demo.test"));
         QVERIFY(!visibleOne<BusyButton>(screen, QStringLiteral("saveButton"))->isBusy());

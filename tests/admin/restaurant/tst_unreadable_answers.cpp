@@ -237,6 +237,13 @@ private Q_SLOTS:
             QTRY_VERIFY(!sheet || !sheet->isVisible());
             QCOMPARE(int(f->server.requests("POST", path).size()), 1);
             QCOMPARE(int(f->server.requests("GET", listPath).size()), 2);
+        } else if (fault == QLatin1String("cut body")) {
+            // The category was made: it is listed once the list is read again, and the form
+            // that would only make it a second time goes.
+            QTRY_COMPARE(lastSnack(), l10n->savedAfterReread());
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            QCOMPARE(int(f->server.requests("POST", path).size()), 1);
+            QCOMPARE(int(f->server.requests("GET", listPath).size()), 2);
         } else {
             QTRY_COMPARE(lastSnack(), l10n->saveOutcomeUnknown());
             QTRY_VERIFY(save->isEnabled());

@@ -285,7 +285,11 @@ private Q_SLOTS:
         QVERIFY(screen->isSaving());
         QTest::mouseClick(saveButton(), Qt::LeftButton);  // ignored while the save runs
         QTRY_VERIFY(!screen->isSaving());
-        QVERIFY(lastSnack().startsWith(l10n()->errorWithMessage(QString())));
+        // A save whose answer never came may have been made, and says so; a refusal says why.
+        if (failure == QLatin1String("5xx"))
+            QVERIFY(lastSnack().startsWith(l10n()->errorWithMessage(QString())));
+        else
+            QCOMPARE(lastSnack(), l10n()->changeMayHaveBeenMade());
         QVERIFY(screen && screen->hours().custom);
         QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(),
                  true);

@@ -41,7 +41,9 @@ QCoro::Task<bool> AdminListTab::_sendAndReload(QPointer<QWidget> window, Reload 
         case ChangeOutcome::Kind::refused:
             showErrorSnackBar(window, AppLocalizations::of(window)->error() + QStringLiteral(": ") +
                                           outcome.description());
-            if (outcome.recordMovedOn()) co_await reload();
+            // An edited or deleted record that is gone or changed meanwhile is read again; a
+            // new one refused (one that would be found after a lost answer) was only not valid.
+            if (outcome.recordMovedOn() && !madeAfterReload) co_await reload();
             co_return false;
         case ChangeOutcome::Kind::uncertain: {
             // It may have been saved: the lists show what the backend holds.

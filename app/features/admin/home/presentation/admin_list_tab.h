@@ -36,10 +36,10 @@ public:
 protected:
     // Sends one change and, once it has gone through, reloads the lists and shows
     // `doneMessage` (when there is one); a refusal is shown instead (and reloads the lists
-    // when it says the record moved on). An answer that could not be read reloads the lists
-    // and says so, unless `madeAfterReload` (for a create) finds the new record in them:
-    // then it was saved. True when the change went through; a form stays open otherwise,
-    // with what was typed.
+    // when it says that a record changed or deleted moved on). An answer that could not be
+    // read reloads the lists and says so, unless `madeAfterReload` (given for a create)
+    // finds the new record in them: then it was saved. True when the change went through; a form
+    // stays open otherwise, with what was typed.
     using Request = std::function<QCoro::Task<ChangeOutcome>()>;
     using Made = std::function<bool()>;
     QCoro::Task<bool> _sendAndReload(Request send, QString doneMessage = {});
