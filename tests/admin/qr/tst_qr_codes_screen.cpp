@@ -360,6 +360,24 @@ private Q_SLOTS:
         QTRY_COMPARE(currentPage(), static_cast<QWidget*>(screen));
     }
 
+    // A new QR menu whose answer was lost was made: the list read again holds it, so the
+    // form closes and says it was saved, and nothing is sent again.
+    void aNewMenuWithALostAnswerIsFoundSaved() {
+        openList();
+        f->server.injectFault("POST", QStringLiteral("/qr-codes"), Fault::lostAnswer());
+        const int loads = listLoads();
+        QVERIFY(click(screen, QStringLiteral("addQrButton")));
+        QTRY_VERIFY(form());
+        setName(QStringLiteral("Bahce"));
+        QVERIFY(click(form(), QStringLiteral("saveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!snackTexts().isEmpty(), 5000);
+        QCOMPARE(snackTexts().last(), LocalizationScope::current()->savedAfterReread());
+        QTRY_VERIFY(!form());
+        QVERIFY(listLoads() > loads);
+        QVERIFY(cardNames().contains(QStringLiteral("Bahce")));
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/qr-codes")).size(), 1);
+    }
+
     // A time-out, a 5xx and a dropped connection leave each request's screen usable.
     void failures_data() {
         QTest::addColumn<QByteArray>("method");
