@@ -316,6 +316,34 @@ private Q_SLOTS:
         QCOMPARE(requestCount(f->server, "PUT", "/currency/settings"), 2);
     }
 
+    // A save whose answer was lost: the settings are read again apart from the page. Held
+    // as sent, they were saved; otherwise (the save never ran) the page keeps the edits and
+    // says to check. Nothing is sent again.
+    void aSaveWithALostAnswer_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("answer lost, saved") << Fault::lostAnswer() << true;
+        QTest::newRow("connection dropped, not saved") << Fault::droppedConnection() << false;
+    }
+    void aSaveWithALostAnswer() {
+        QFETCH(Fault, fault);
+        QFETCH(bool, saved);
+        storeSettings(f->server.store(), "TRY", {"TRY", "USD"});
+        open();
+        QTest::mouseClick(chip("EUR"), Qt::LeftButton);
+        fault.times = 1;
+        f->server.injectFault("PUT", "/currency/settings", fault);
+        QVERIFY(click(screen, QStringLiteral("saveButton")));
+        QTRY_VERIFY(!snackBars().isEmpty());
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(snackBars().last().text,
+                 saved ? l10n()->savedAfterReread() : l10n()->changeMayHaveBeenMade());
+        QCOMPARE(screen->hasChanges(), !saved);
+        QCOMPARE(saveShown(), !saved);
+        QCOMPARE(screen->enabledCurrencies(), QStringList({"TRY", "USD", "EUR"}));
+        QCOMPARE(requestCount(f->server, "PUT", "/currency/settings"), 1);
+    }
+
     void aSaveShowsTheSpinnerAndDisablesTheButton() {
         storeSettings(f->server.store(), "TRY", {"TRY", "USD"});
         open();
