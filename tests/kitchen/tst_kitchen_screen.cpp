@@ -457,6 +457,24 @@ private Q_SLOTS:
         QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
     }
 
+    // The change was made but its answer was lost: the board reads the backend again and
+    // says the change may have been made; nothing is sent twice.
+    void lostAnswerReloadsAndSendsNothingAgain() {
+        auto* screen = open();
+        ScaffoldMessenger::shownForTests().clear();
+        Fault lost = Fault::lostAnswer();
+        lost.times = 1;
+        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), lost);
+        const int fetches = orderFetches();
+        click(cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton")));
+        QTRY_COMPARE(snackTexts(),
+                     QStringList{AppLocalizations::of(screen)->orderChangeUncertain()});
+        QTRY_COMPARE(orderFetches(), fetches + 1);
+        QTRY_VERIFY(
+            cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("sentToServiceButton")));
+        QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
+    }
+
     // While its change is out a card's button shows it and takes no second tap; the other
     // cards' buttons stay usable.
     void buttonIsBusyUntilItsOutcome() {

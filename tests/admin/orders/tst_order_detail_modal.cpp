@@ -296,6 +296,22 @@ private Q_SLOTS:
         QCOMPARE(updates, 1);
     }
 
+    // The bill was closed at the desk while this sheet stayed open: the refusal is told and
+    // the sheet shows the order as it now is, with nothing left to do.
+    void changeOnAnOrderClosedMeanwhile() {
+        open(1);
+        (*stored(1))["status"] = "closed";
+        QVERIFY(click(modal, QStringLiteral("incrementButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY2(snackTexts().first().startsWith(l10n()->error() + QStringLiteral(": ")) &&
+                     snackTexts().first().contains(QStringLiteral("(durum 422)")),
+                 qPrintable(snackTexts().first()));
+        QTRY_VERIFY(actionButtons().isEmpty() && !modal->isBusy());
+        QCOMPARE(labelText(modal, "statusPillLabel"), l10n()->closed());
+        QVERIFY(visible<QPushButton>(modal, QStringLiteral("incrementButton")).isEmpty());
+        QCOMPARE(updates, 1);
+    }
+
     void quantity_data() {
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("button");

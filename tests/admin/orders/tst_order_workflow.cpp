@@ -37,6 +37,7 @@ enum class Setup {
     closeAnswerCut,
     closeUnreadableAndOrderUnreadable,
     cancelledOrder,
+    orderUnreadableBeforeClose,
     reportFails,
     reportAnsweredWithPage,
     reportAnswerCut,
@@ -170,6 +171,10 @@ class TestOrderWorkflow : public QObject {
             case Setup::cancelledOrder:
                 (*stored(4))["status"] = "cancelled";
                 break;
+            case Setup::orderUnreadableBeforeClose:
+                f->server.injectFault("GET", QStringLiteral("/orders/<id>"),
+                                      Fault::withStatus(503));
+                break;
             case Setup::reportFails:
                 f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("7777")));
                 faultOnReport(Fault::withStatus(503));
@@ -264,6 +269,11 @@ private Q_SLOTS:
             << "A cancelled order has no bill to close." << 1 << 0 << "cancelled"
             << ""
             << "";
+        QTest::newRow("the bill cannot be read before the close")
+            << Setup::orderUnreadableBeforeClose << false << false << false << false
+            << "(durum 503)" << 0 << 0 << "served"
+            << ""
+            << "order 4 could not be read";
         QTest::newRow("report of the number fails")
             << Setup::reportFails << true << true << true << false << "(durum 503)" << 2 << 1
             << "closed"
@@ -311,8 +321,9 @@ private Q_SLOTS:
             QVERIFY2(said.contains(failure), qPrintable(said));
         if (!outcome.closed) QVERIFY(!outcome.closeFailure.isEmpty());
         QCOMPARE(closeRequests(f->server, 4).size(), closes);
-        QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).first().body),
-                 QStringLiteral(R"({"payment_method":"cash"})"));
+        if (closes > 0)
+            QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).first().body),
+                     QStringLiteral(R"({"payment_method":"cash"})"));
         if (closes == 2) {
             const QString number = outcome.printed.fiscalReceiptNo.value_or(QString());
             QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).last().body),

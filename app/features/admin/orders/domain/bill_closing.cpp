@@ -44,8 +44,9 @@ bool readsClosed(const Json& order) {
 }
 
 // The order as the backend holds it now, read again, with its lines under "items". Null when
-// it cannot be read.
-QCoro::Task<std::optional<Json>> reread(std::shared_ptr<ApiClient> api, qint64 orderId) {
+// it cannot be read; `failure` then says why.
+QCoro::Task<std::optional<Json>> reread(std::shared_ptr<ApiClient> api, qint64 orderId,
+                                        QString* failure = nullptr) {
     try {
         QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
         const Json answer = co_await std::move(fetch);
@@ -53,9 +54,10 @@ QCoro::Task<std::optional<Json>> reread(std::shared_ptr<ApiClient> api, qint64 o
         record["items"] = orderLinesFrom(answer);
         co_return record;
     } catch (...) {
-        qCWarning(lcBillClosing).noquote() << QStringLiteral("order %1 could not be read: %2")
-                                                  .arg(orderId)
-                                                  .arg(describeFailure(std::current_exception()));
+        const QString why = describeFailure(std::current_exception());
+        qCWarning(lcBillClosing).noquote()
+            << QStringLiteral("order %1 could not be read: %2").arg(orderId).arg(why);
+        if (failure) *failure = why;
     }
     co_return std::nullopt;
 }
@@ -112,10 +114,12 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     // The bill closed is the bill the cashier took the money for: the order is read first,
     // and a bill that changed since it was shown is not closed.
     {
-        QCoro::Task<std::optional<Json>> check = reread(api, orderId);
+        QString failure;
+        QCoro::Task<std::optional<Json>> check = reread(api, orderId, &failure);
         const std::optional<Json> before = co_await std::move(check);
         if (!before) {
-            outcome.closeFailure = unreadableText();
+            // Nothing is closed on a bill that could not be compared with the one shown.
+            outcome.closeFailure = failure;
             co_return outcome;
         }
         if (readsClosed(*before)) {
@@ -204,7 +208,11 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
             co_return outcome;
         }
         // Closed with this closing's method and no receipt yet: taken to be this closing's,
-        // whose answer was lost, and its receipt is still to print.
+        // whose answer was lost, and its receipt is still to print. It could also be another
+        // terminal's close of the same bill by the same method, still printing; but a bill
+        // paid and left without any receipt is the worse end, and the common one (a lost
+        // answer), while a second receipt of the same bill, amount and method shows on the
+        // register's journal and the log.
         closedBill = *now;
     }
     outcome.closed = true;
