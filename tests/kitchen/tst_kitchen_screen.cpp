@@ -452,7 +452,7 @@ private Q_SLOTS:
             QCOMPARE(orderFetches(), fetches);
             QCOMPARE(cardOf(screen, 2)->findChild<PillLabel*>()->text(),
                      QStringLiteral("Hazırlanıyor"));
-            QVERIFY(cardOf(screen, 2)->findChild<QPushButton*>()->isEnabled());
+            QVERIFY(!cardOf(screen, 2)->findChild<QPushButton*>()->property("busy").toBool());
         }
         QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
     }
@@ -487,7 +487,7 @@ private Q_SLOTS:
         click(ready);
         QTRY_VERIFY(
             cardOf(screen, 2)->findChild<ProgressCircle*>(QStringLiteral("statusBusyProgress")));
-        QVERIFY(!ready->isEnabled());
+        QVERIFY(ready->property("busy").toBool());
         click(ready);
         // Another order's button still sends its own change.
         click(cardOf(screen, 1)->findChild<QPushButton*>(QStringLiteral("startPreparingButton")));

@@ -824,15 +824,14 @@ private Q_SLOTS:
         QTRY_VERIFY(productCard(picker, 5) && productCard(picker, 5)->property("busy").toBool());
         QWidget* card = productCard(picker, 5);
         QVERIFY(card->findChild<ProgressCircle*>(QStringLiteral("changeBusyProgress")));
-        auto* plus = card->findChild<QToolButton*>(QStringLiteral("addProductButton"));
-        QVERIFY(!plus->isEnabled());
-        click(plus);
+        // A second tap meanwhile sends nothing.
+        click(card->findChild<QToolButton*>(QStringLiteral("addProductButton")));
         QTest::qWait(50);
         // Another line of the order is changed meanwhile.
         QWidget* ayran = inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine")).at(1);
-        auto* raise = ayran->findChild<QToolButton*>(QStringLiteral("lineIncreaseButton"));
-        QVERIFY(raise->isEnabled());
-        click(raise);
+        QVERIFY(
+            !ayran->findChild<QWidget*>(QStringLiteral("lineStepper"))->property("busy").toBool());
+        click(ayran->findChild<QToolButton*>(QStringLiteral("lineIncreaseButton")));
         QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/orders/1/items/2")));
         QTRY_VERIFY(productCard(picker, 5) && !productCard(picker, 5)->property("busy").toBool() &&
                     f->server.requests("POST", QStringLiteral("/orders/1/items")).last().status ==

@@ -95,7 +95,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         // A button whose change is out is drawn faded.
-        if (!isEnabled()) p.setOpacity(0.5);
+        if (property("busy").toBool()) p.setOpacity(0.5);
         // An outline of one pixel is drawn on the pixels just inside the edge.
         const qreal inset = m_outline.isValid() ? 0.5 : 0;
         const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
@@ -257,7 +257,9 @@ void KitchenOrderCard::retranslate() {
 
 void KitchenOrderCard::setBusy(bool busy) {
     if (!m_button || isBusy() == busy) return;
-    m_button->setEnabled(!busy);
+    // The button keeps the keyboard; the board ignores its taps until the outcome.
+    m_button->setProperty("busy", busy);
+    m_button->update();
     m_button->setCursor(busy ? Qt::BusyCursor : Qt::PointingHandCursor);
     if (!busy) {
         delete m_busy;

@@ -27,7 +27,7 @@ public:
     QPushButton* forwardButton() const { return m_button; }
     // Sets the button's text in the current language.
     void retranslate();
-    // While the order's change is out its button shows it and takes no tap.
+    // While the order's change is out its button shows it (the board ignores its taps).
     void setBusy(bool busy);
     bool isBusy() const { return m_busy != nullptr; }
 

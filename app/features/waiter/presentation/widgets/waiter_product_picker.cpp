@@ -279,13 +279,11 @@ QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()
     h->addWidget(count);
     h->addWidget(up);
     if (busy) {
-        // Its change is out: the stepper waits for the outcome, the other lines do not.
-        down->setEnabled(false);
-        up->setEnabled(false);
+        // Its change is out: the stepper shows it, and its taps are ignored until the outcome
+        // (runChange); the buttons keep the keyboard, and the other lines stay usable.
         auto* progress = new ProgressCircle(stepper, 20);
         progress->setObjectName(QStringLiteral("changeBusyProgress"));
         h->insertWidget(0, progress);
-        return stepper;
     }
     connect(down, &QToolButton::clicked, this, std::move(minus));
     connect(up, &QToolButton::clicked, this, std::move(plus));
@@ -379,14 +377,12 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
                                        36, QStringLiteral("addProductButton"), card);
         ui::setActionText(plus, &AppLocalizations::add);
         h->addWidget(plus);
+        connect(plus, &QToolButton::clicked, this, add);
         if (busy) {
-            // Its addition is out: the button waits for the outcome.
-            plus->setEnabled(false);
+            // Its addition is out: shown beside the button, whose taps wait for the outcome.
             auto* progress = new ProgressCircle(card, 24);
             progress->setObjectName(QStringLiteral("changeBusyProgress"));
             h->insertWidget(h->indexOf(plus), progress);
-        } else {
-            connect(plus, &QToolButton::clicked, this, add);
         }
     } else {
         h->addWidget(buildStepper(
@@ -433,20 +429,21 @@ void WaiterProductPicker::runChange(const QString& key, std::function<QCoro::Tas
     // A second tap while the first is out would send the change twice.
     if (m_pending.contains(key)) return;
     m_pending.insert(key);
-    // The keyboard on a product's "+" stays with that product in the list drawn again.
+    // The keyboard on a product's "+" stays with that product in the list drawn again, now
+    // and once the change is over.
     const focusreturn::Mark mark = focusreturn::current(this);
     redraw();
     focusreturn::keepAfterRebuild(mark);
-    runThenRedraw(key, change());
+    runThenRedraw(key, mark, change());
 }
 
-QCoro::Task<void> WaiterProductPicker::runThenRedraw(QString key, QCoro::Task<void> change) {
+QCoro::Task<void> WaiterProductPicker::runThenRedraw(QString key, focusreturn::Mark mark,
+                                                     QCoro::Task<void> change) {
     QPointer<WaiterProductPicker> self(this);
     co_await change;
     if (!self) co_return;
     m_pending.remove(key);
     if (BottomSheet* sheet = BottomSheet::of(this); sheet && sheet->isClosed()) co_return;
-    const focusreturn::Mark mark = focusreturn::current(this);
     redraw();
     focusreturn::keepAfterRebuild(mark);
 }

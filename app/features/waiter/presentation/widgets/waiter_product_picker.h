@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "ui/focus_return.h"
 
 class QLabel;
 class QStackedWidget;
@@ -60,7 +61,8 @@ private:
     void buildOrderBox(const Json& order);
     QWidget* buildCategoryPage(const Json& category, const Json& order);
     QWidget* buildProductCard(const Json& product, const Json& order);
-    // `busy`: a change of this line or product is out; the stepper shows it and takes no tap.
+    // `busy`: a change of this line or product is out; the stepper shows it (its taps are
+    // ignored by runChange).
     QWidget* buildStepper(qint64 quantity, std::function<void()> minus, std::function<void()> plus,
                           const QString& prefix, bool busy);
     void addItem(qint64 orderId, qint64 productId);
@@ -71,7 +73,7 @@ private:
     // Runs a change of `key` (a product's or a line's) unless one is out for it already:
     // its controls show it busy until its outcome, then the picker draws again.
     void runChange(const QString& key, std::function<QCoro::Task<void>()> change);
-    QCoro::Task<void> runThenRedraw(QString key, QCoro::Task<void> change);
+    QCoro::Task<void> runThenRedraw(QString key, focusreturn::Mark mark, QCoro::Task<void> change);
 
     WaiterPickerSource m_source;
     WaiterPickerActions m_actions;
