@@ -416,6 +416,28 @@ private Q_SLOTS:
         QCOMPARE(actionButtons(), (QStringList{"startPreparingButton", "cancelOrderButton"}));
     }
 
+    // A slow addition shows on the product tapped; no other product is added meanwhile.
+    void pickerShowsTheAdditionUnderWay() {
+        Fault slow = Fault::lateAnswer(400);
+        slow.times = 1;
+        f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), slow);
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("addProductsButton")));
+        QTRY_VERIFY(visible<QWidget>(modal, QStringLiteral("productCard")).size() >= 2);
+        const QList<QWidget*> cards = visible<QWidget>(modal, QStringLiteral("productCard"));
+        QTest::mouseClick(cards[0], Qt::LeftButton);
+        QVERIFY(cards[0]->property("busy").toBool());
+        QVERIFY(cards[0]->findChild<QWidget*>(QStringLiteral("productBusyProgress")));
+        QTest::mouseClick(cards[1], Qt::LeftButton);
+        QTRY_VERIFY(!modal->isBusy());
+        QTest::qWait(50);
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/orders/1/items")).size(), 1);
+        QVERIFY(!visible<QWidget>(modal, QStringLiteral("productCard"))
+                     .first()
+                     ->property("busy")
+                     .toBool());
+    }
+
     void servedOrderIsStillEditable() {
         open(4);
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
