@@ -416,27 +416,86 @@ private Q_SLOTS:
         QCOMPARE(f->server.store().find("orders", 1)->value("status", ""), "served");
     }
 
-    void failedStatusChangeReportsAndDoesNotReload() {
+    // A refusal leaves the board as it was; one that says the order moved on (the
+    // administrator closed it meanwhile) reloads it after its message.
+    void refusedStatusChange_data() {
+        QTest::addColumn<bool>("closedMeanwhile");
+        QTest::newRow("the backend fails") << false;
+        QTest::newRow("the order was closed meanwhile") << true;
+    }
+    void refusedStatusChange() {
+        QFETCH(bool, closedMeanwhile);
         auto* screen = open();
         ScaffoldMessenger::shownForTests().clear();
-        f->server.injectFault(
-            "PUT", QStringLiteral("/orders/<id>/status"),
-            Fault::withStatus(422, Json{{"message", "The order is already closed."}}));
+        if (closedMeanwhile)
+            (*f->server.store().find("orders", 2))["status"] = "closed";
+        else
+            f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"),
+                                  Fault::withStatus(500, Json{{"message", "Sunucu hatası"}}));
         const int fetches = orderFetches();
         click(cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton")));
         QTRY_COMPARE(ScaffoldMessenger::shownForTests().size(), 1);
         const SnackBar& bar = ScaffoldMessenger::shownForTests().first();
         QVERIFY2(bar.text.startsWith(QStringLiteral("Durum güncellenemedi: ")),
                  qPrintable(bar.text));
-        QVERIFY2(
-            bar.text.contains(QStringLiteral("422")) || bar.text.contains(QStringLiteral("closed")),
-            qPrintable(bar.text));
+        QVERIFY2(bar.text.contains(closedMeanwhile ? QStringLiteral("(durum 422)")
+                                                   : QStringLiteral("(durum 500)")),
+                 qPrintable(bar.text));
         QCOMPARE(bar.durationMs, 4000);
         QCOMPARE(bar.background, SnackBar().background);
-        QTest::qWait(100);
-        QCOMPARE(orderFetches(), fetches);
-        QCOMPARE(cardOf(screen, 2)->findChild<PillLabel*>()->text(),
-                 QStringLiteral("Hazırlanıyor"));
+        if (closedMeanwhile) {
+            // The closed order leaves the board now, not at the next tick.
+            QTRY_COMPARE(orderFetches(), fetches + 1);
+            QTRY_VERIFY(!cardOf(screen, 2));
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(orderFetches(), fetches);
+            QCOMPARE(cardOf(screen, 2)->findChild<PillLabel*>()->text(),
+                     QStringLiteral("Hazırlanıyor"));
+            QVERIFY(!cardOf(screen, 2)->findChild<QPushButton*>()->property("busy").toBool());
+        }
+        QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
+    }
+
+    // The change was made but its answer was lost: the board reads the backend again and
+    // says the change may have been made; nothing is sent twice.
+    void lostAnswerReloadsAndSendsNothingAgain() {
+        auto* screen = open();
+        ScaffoldMessenger::shownForTests().clear();
+        Fault lost = Fault::lostAnswer();
+        lost.times = 1;
+        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), lost);
+        const int fetches = orderFetches();
+        click(cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton")));
+        QTRY_COMPARE(snackTexts(),
+                     QStringList{AppLocalizations::of(screen)->orderChangeUncertain()});
+        QTRY_COMPARE(orderFetches(), fetches + 1);
+        QTRY_VERIFY(
+            cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("sentToServiceButton")));
+        QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
+    }
+
+    // While its change is out a card's button shows it and takes no second tap; the other
+    // cards' buttons stay usable.
+    void buttonIsBusyUntilItsOutcome() {
+        auto* screen = open();
+        Fault slow = Fault::lateAnswer(600);
+        slow.times = 1;
+        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), slow);
+        QPushButton* ready =
+            cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton"));
+        click(ready);
+        QTRY_VERIFY(
+            cardOf(screen, 2)->findChild<ProgressCircle*>(QStringLiteral("statusBusyProgress")));
+        QVERIFY(ready->property("busy").toBool());
+        click(ready);
+        // Another order's button still sends its own change.
+        click(cardOf(screen, 1)->findChild<QPushButton*>(QStringLiteral("startPreparingButton")));
+        QTRY_COMPARE(f->server.store().find("orders", 1)->value("status", ""), "preparing");
+        QTRY_COMPARE(f->server.store().find("orders", 2)->value("status", ""), "ready");
+        QTRY_VERIFY(!cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton")));
+        QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
+        QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/1/status")).size(), 1);
     }
 
     void changeSucceedsButItsReloadFails() {

@@ -128,9 +128,9 @@ void L10nTablesTest::initTestCase() {
 }
 
 void L10nTablesTest::keysMatchTheKeyList() {
-    QCOMPARE(m_keys.size(), size_t(465));
+    QCOMPARE(m_keys.size(), size_t(469));
     QCOMPARE(std::count_if(m_keys.begin(), m_keys.end(), [](auto& k) { return k.second.empty(); }),
-             412);
+             415);
     QCOMPARE(m_englishOnly.size(), size_t(85));
     QCOMPARE(keyCalls().size(), m_keys.size());
     for (size_t i = 0; i < m_keys.size(); ++i)

@@ -139,6 +139,13 @@ class TestWaiterScreen : public QObject {
         return nullptr;
     }
 
+    // No change of the picker is out: every stepper and card takes taps again.
+    static bool settled(WaiterProductPicker* picker) {
+        for (QWidget* widget : picker->findChildren<QWidget*>())
+            if (widget->isVisible() && widget->property("busy").toBool()) return false;
+        return true;
+    }
+
     int loads() const { return int(f->server.requests("GET", QStringLiteral("/tables")).size()); }
 
     void answer(const char* path, const char* key, const Json& records) {
@@ -723,20 +730,20 @@ private Q_SLOTS:
         QCOMPARE(labelText(rows[3], QStringLiteral("lineQuantityLabel")), QStringLiteral("1"));
 
         // Plus raises the line; minus at one removes it, above one lowers it. After each change
-        // the lines are rebuilt from the reloaded order: wait for the new rows before the next
-        // click, or it could land on a row that is about to go.
+        // the lines are rebuilt from the reloaded order: wait for the new rows, free again,
+        // before the next click, or it could land on a row that is about to go.
         QPointer<QWidget> shown = rows[0];
         click(rows[0]->findChild<QToolButton*>(QStringLiteral("lineIncreaseButton")));
         QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/orders/1/items/1")));
         QCOMPARE(f->server.lastRequest("PUT", QStringLiteral("/orders/1/items/1"))->json(),
                  (Json{{"quantity", 2}}));
-        QTRY_VERIFY(shown.isNull());
+        QTRY_VERIFY(shown.isNull() && settled(picker));
         QTRY_VERIFY(!inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine")).isEmpty());
         rows = inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine"));
         shown = rows[0];
         click(rows[0]->findChild<QToolButton*>(QStringLiteral("lineDecreaseButton")));
         QTRY_VERIFY(f->server.lastRequest("DELETE", QStringLiteral("/orders/1/items/1")));
-        QTRY_VERIFY(shown.isNull());
+        QTRY_VERIFY(shown.isNull() && settled(picker));
         QTRY_VERIFY(!inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine")).isEmpty());
         rows = inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine"));
         click(rows[1]->findChild<QToolButton*>(QStringLiteral("lineDecreaseButton")));
@@ -804,6 +811,57 @@ private Q_SLOTS:
                  button == QLatin1String("remove") ? QStringLiteral("1") : QStringLiteral("2"));
     }
 
+    // A slow "+" shows that it is out and takes no second tap; the other lines stay usable.
+    void plusIsBusyUntilItsOutcome() {
+        auto* screen = open();
+        WaiterProductPicker* picker = openPicker(screen, 1);
+        QVERIFY(picker);
+        showCategory(picker, 1);
+        Fault late = Fault::lateAnswer(1500);
+        late.times = 1;
+        f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), late);
+        click(productCard(picker, 5)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
+        QTRY_VERIFY(productCard(picker, 5) && productCard(picker, 5)->property("busy").toBool());
+        QWidget* card = productCard(picker, 5);
+        QVERIFY(card->findChild<ProgressCircle*>(QStringLiteral("changeBusyProgress")));
+        // A second tap meanwhile sends nothing.
+        click(card->findChild<QToolButton*>(QStringLiteral("addProductButton")));
+        QTest::qWait(50);
+        // Another line of the order is changed meanwhile.
+        QWidget* ayran = inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine")).at(1);
+        QVERIFY(
+            !ayran->findChild<QWidget*>(QStringLiteral("lineStepper"))->property("busy").toBool());
+        click(ayran->findChild<QToolButton*>(QStringLiteral("lineIncreaseButton")));
+        QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/orders/1/items/2")));
+        QTRY_VERIFY(productCard(picker, 5) && !productCard(picker, 5)->property("busy").toBool() &&
+                    f->server.requests("POST", QStringLiteral("/orders/1/items")).last().status ==
+                        201);
+        QTRY_COMPARE(labelText(productCard(picker, 5), QStringLiteral("productQuantityLabel")),
+                     QStringLiteral("1"));
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/orders/1/items")).size(), 1);
+    }
+
+    // The administrator closed the table's bill while the picker was open: the refusal is
+    // told, and the lists are read again so that the table shows it.
+    void changeOnAClosedOrderReloads() {
+        auto* screen = open();
+        WaiterProductPicker* picker = openPicker(screen, 1);
+        QVERIFY(picker);
+        showCategory(picker, 1);
+        (*f->server.store().find("orders", 1))["status"] = "closed";
+        ScaffoldMessenger::shownForTests().clear();
+        const int before = loads();
+        click(productCard(picker, 5)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY2(snackTexts().first().startsWith(QStringLiteral("Ürün eklenemedi: ")) &&
+                     snackTexts().first().contains(QStringLiteral("(durum 422)")),
+                 qPrintable(snackTexts().first()));
+        QTRY_COMPARE(loads(), before + 1);
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(!cardOfTable(screen, 1)->property("hasOpenOrder").toBool());
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/orders/1/items")).size(), 1);
+    }
+
     // A change the backend made whose answer did not come back as it was sent: the lists are
     // read again, the waiter is told the change may have been made, and nothing is sent twice.
     void uncertainChanges_data() {
@@ -867,7 +925,7 @@ private Q_SLOTS:
                                                     ? QStringLiteral("lineDecreaseButton")
                                                     : QStringLiteral("lineIncreaseButton")));
         }
-        const QString unknown = AppLocalizations::of(screen)->saveOutcomeUnknown();
+        const QString unknown = AppLocalizations::of(screen)->orderChangeUncertain();
         QTRY_COMPARE(snackTexts(), QStringList{unknown});
         QTRY_COMPARE(loads(), 1);
         QTRY_VERIFY(!screen->isLoading());

@@ -288,11 +288,27 @@ private Q_SLOTS:
         QTRY_COMPARE(snackTexts().size(), 1);
         // Not "updated": the sheet stays, shows the order as the backend holds it, and says
         // that the change may have been made.
-        QCOMPARE(snackTexts().first(), l10n()->saveOutcomeUnknown());
+        QCOMPARE(snackTexts().first(), l10n()->orderChangeUncertain());
         QCOMPARE(orderReads(1), reads + 1);
         QVERIFY(modal && !modal->sheet()->isClosed());
         QVERIFY(!modal->isBusy());
         QCOMPARE(labelText(modal, "statusPillLabel"), pill);
+        QCOMPARE(updates, 1);
+    }
+
+    // The bill was closed at the desk while this sheet stayed open: the refusal is told and
+    // the sheet shows the order as it now is, with nothing left to do.
+    void changeOnAnOrderClosedMeanwhile() {
+        open(1);
+        (*stored(1))["status"] = "closed";
+        QVERIFY(click(modal, QStringLiteral("incrementButton")));
+        QTRY_COMPARE(snackTexts().size(), 1);
+        QVERIFY2(snackTexts().first().startsWith(l10n()->error() + QStringLiteral(": ")) &&
+                     snackTexts().first().contains(QStringLiteral("(durum 422)")),
+                 qPrintable(snackTexts().first()));
+        QTRY_VERIFY(actionButtons().isEmpty() && !modal->isBusy());
+        QCOMPARE(labelText(modal, "statusPillLabel"), l10n()->closed());
+        QVERIFY(visible<QPushButton>(modal, QStringLiteral("incrementButton")).isEmpty());
         QCOMPARE(updates, 1);
     }
 
@@ -332,7 +348,7 @@ private Q_SLOTS:
 
     void quantityFailureKeepsTheLines() {
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/items/<itemId>"),
-                              Fault::withStatus(422));
+                              Fault::withStatus(500));
         open(1);
         const int reads = orderReads(1);
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
@@ -398,6 +414,28 @@ private Q_SLOTS:
         QTRY_VERIFY(!modal->isBusy());
         QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/1/items/1")).size(), 1);
         QCOMPARE(actionButtons(), (QStringList{"startPreparingButton", "cancelOrderButton"}));
+    }
+
+    // A slow addition shows on the product tapped; no other product is added meanwhile.
+    void pickerShowsTheAdditionUnderWay() {
+        Fault slow = Fault::lateAnswer(400);
+        slow.times = 1;
+        f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), slow);
+        open(1);
+        QVERIFY(click(modal, QStringLiteral("addProductsButton")));
+        QTRY_VERIFY(visible<QWidget>(modal, QStringLiteral("productCard")).size() >= 2);
+        const QList<QWidget*> cards = visible<QWidget>(modal, QStringLiteral("productCard"));
+        QTest::mouseClick(cards[0], Qt::LeftButton);
+        QVERIFY(cards[0]->property("busy").toBool());
+        QVERIFY(cards[0]->findChild<QWidget*>(QStringLiteral("productBusyProgress")));
+        QTest::mouseClick(cards[1], Qt::LeftButton);
+        QTRY_VERIFY(!modal->isBusy());
+        QTest::qWait(50);
+        QCOMPARE(f->server.requests("POST", QStringLiteral("/orders/1/items")).size(), 1);
+        QVERIFY(!visible<QWidget>(modal, QStringLiteral("productCard"))
+                     .first()
+                     ->property("busy")
+                     .toBool());
     }
 
     void servedOrderIsStillEditable() {
@@ -559,7 +597,7 @@ private Q_SLOTS:
     }
 
     void pickerAddFailure() {
-        f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), Fault::withStatus(422));
+        f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), Fault::withStatus(500));
         open(1);
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));
         QTRY_VERIFY(!visible<QWidget>(modal, QStringLiteral("productCard")).isEmpty());
@@ -673,6 +711,55 @@ private Q_SLOTS:
         QCOMPARE(updates, updatesBefore + 1);
     }
 
+    // A waiter adds a line while the cashier looks at the bill: closing the bill shown closes
+    // nothing; the sheet shows the bill as it now stands and says so, and the next close
+    // closes that one.
+    void closeOfAChangedBillShowsTheNewBill() {
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
+        open(4);  // Künefe 2 × 150, Baklava 1 × "175.50": ₺476
+        QCOMPARE(labelText(modal, "footerTotalLabel"), QStringLiteral("₺476"));
+        const Json mercimek = *f->server.store().find("products", 1);
+        devserver::addOrderLine(f->server.store(), *stored(4), mercimek, 1);
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_COMPARE(snackTexts(), QStringList{l10n()->billChanged()});
+        QCOMPARE(ScaffoldMessenger::shownForTests().last().background, AppTheme::colours().warning);
+        QVERIFY(closeRequests(f->server, 4).isEmpty());
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QVERIFY(modal && !modal->sheet()->isClosed());
+        QVERIFY(!modal->isBusy());
+        QCOMPARE(labelTexts(modal, "lineNameLabel"),
+                 (QStringList{"Künefe", "Baklava", "Mercimek Çorbası"}));
+        QCOMPARE(labelText(modal, "footerTotalLabel"), QStringLiteral("₺521"));
+        QCOMPARE(actionButtons(), (QStringList{"closeBillButton", "cancelOrderButton"}));
+        QCOMPARE(updates, 1);
+        AppFixture::screenshot(f->root(), QStringLiteral("order-sheet-bill-changed"));
+
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_VERIFY(!modal);
+        QCOMPARE(closeRequests(f->server, 4).size(), 2);
+        QCOMPARE(f->cashRegister.journal().size(), 1);
+        QCOMPARE(f->cashRegister.journal().first().lines.size(), 3);
+        QCOMPARE(f->cashRegister.journal().first().total, 52050);
+        QCOMPARE((*stored(4))["status"], "closed");
+    }
+
+    // Another terminal closed the bill first: nothing is printed here, and the message is a
+    // warning that names where it was closed.
+    void billClosedElsewhereIsAWarning() {
+        open(4);
+        (*stored(4))["status"] = "closed";
+        (*stored(4))["payment_method"] = "card";
+        (*stored(4))["fiscal_receipt_no"] = "0005";
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_VERIFY(!modal);
+        QCOMPARE(snackTexts(), QStringList{l10n()->billClosedElsewhereWithReceipt("0005")});
+        const SnackBar& bar = ScaffoldMessenger::shownForTests().last();
+        QCOMPARE(bar.background, AppTheme::colours().warning);
+        QVERIFY(closeRequests(f->server, 4).isEmpty());
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QCOMPARE(updates, 1);
+    }
+
     void closeRequestFails() {
         f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), Fault::withStatus(500));
         open(4);
@@ -694,7 +781,8 @@ private Q_SLOTS:
         closeBillWith(QStringLiteral("cash"));
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY(snackTexts().first().startsWith(l10n()->error() + QStringLiteral(": ")));
-        QCOMPARE(orderReads(4), reads + 1);
+        // The bill is read before the close, and again to learn what became of it.
+        QCOMPARE(orderReads(4), reads + 2);
         verifyBillStillOpen(4);
     }
 
@@ -802,7 +890,7 @@ private Q_SLOTS:
             << "Hata: Injected fault. (durum 422)";
         QTest::newRow("status change answer cut")
             << "startPreparingButton" << 0 << true << "preparing"
-            << "saveOutcomeUnknown";
+            << "orderChangeUncertain";
         QTest::newRow("line change") << "incrementButton" << 0 << false << "pending"
                                      << "Sipariş güncellendi";
         QTest::newRow("line change refused") << "incrementButton" << 500 << false << "pending"
@@ -814,7 +902,7 @@ private Q_SLOTS:
         QFETCH(bool, cut);
         QFETCH(QString, stored);
         QFETCH(QString, told);
-        if (told == QLatin1String("saveOutcomeUnknown")) told = l10n()->saveOutcomeUnknown();
+        if (told == QLatin1String("orderChangeUncertain")) told = l10n()->orderChangeUncertain();
         Fault slow = cut ? Fault::malformedBody() : Fault::withStatus(answer);
         slow.delayMs = 300;
         const bool line = button == QLatin1String("incrementButton");

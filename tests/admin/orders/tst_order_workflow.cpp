@@ -9,7 +9,9 @@
 #include "core/json/answer_list.h"
 #include "core/models/order_answer.h"
 #include "core/network/api_client.h"
+#include "core/network/change_outcome.h"
 #include "core/services/fiscal_service.h"
+#include "core/theme/app_theme.h"
 #include "devserver/orders_logic.h"
 #include "features/admin/orders/domain/bill_closing.h"
 #include "features/admin/orders/domain/order_changes.h"
@@ -35,15 +37,17 @@ enum class Setup {
     closeAnswerCut,
     closeUnreadableAndOrderUnreadable,
     cancelledOrder,
+    orderUnreadableBeforeClose,
     reportFails,
     reportAnsweredWithPage,
     reportAnswerCut,
 };
 
-// What happened to the order on the backend before the administrator's close.
+// What happened to the order on the backend around the administrator's close.
 enum class Bill {
-    asHanded,
+    asSeen,
     lineAddedByAWaiter,
+    quantityChangedByAWaiter,
     closedAnswerWithoutOrder,
     closedAnswerWithoutOrderUnreadable,
     quantityUnreadable,
@@ -52,13 +56,18 @@ enum class Bill {
     closeAnswerLost,
     closeAnswerLate,
     lostCloseReadsClosedWithNumber,
+    lostCloseClosedByAnotherMethod,
+    lostCloseClosedByAnotherMethodWithNumber,
     lostCloseReadsOpen,
-    retryAlreadyClosed,
-    retryAlreadyClosedWithNumber,
+    pageCloseReadsOpen,
+    closedWhenRead,
+    refusedAlreadyClosed,
+    refusedClosedByAnotherMethodWithNumber,
 };
 }  // namespace
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Bill)
+Q_DECLARE_METATYPE(ChangeOutcome::Kind)
 
 // The order workflows of the administrator's order sheet, run without a window against the
 // in-process backend and the stand-in cash register: the bill closing with its receipt, and
@@ -76,6 +85,29 @@ class TestOrderWorkflow : public QObject {
         connect(&f->cashRegister, &devserver::CashRegister::requestReceived, this, [this, fault] {
             f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), fault);
         });
+    }
+
+    // Runs `change` once the order's first read (the closing's check of the bill) has been
+    // answered: what another terminal or a waiter does between that read and the close.
+    void afterFirstRead(std::function<void()> change) {
+        auto done = std::make_shared<bool>(false);
+        connect(
+            &f->server, &devserver::DevServer::requestFinished, this,
+            [done, change](const devserver::LoggedRequest& request) {
+                if (*done || request.method != "GET" || request.path != QLatin1String("/orders/4"))
+                    return;
+                *done = true;
+                change();
+            });
+    }
+
+    // Answers every read of the order with `fault` once the close has been answered.
+    void faultOnReadAfterClose(const Fault& fault) {
+        connect(&f->server, &devserver::DevServer::requestFinished, this,
+                [this, fault](const devserver::LoggedRequest& request) {
+                    if (request.method == "POST")
+                        f->server.injectFault("GET", QStringLiteral("/orders/<id>"), fault);
+                });
     }
 
     static Fault maintenancePage() {
@@ -134,10 +166,14 @@ class TestOrderWorkflow : public QObject {
             case Setup::closeUnreadableAndOrderUnreadable:
                 f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"),
                                       Fault::malformedBody());
-                f->server.injectFault("GET", QStringLiteral("/orders/<id>"), maintenancePage());
+                faultOnReadAfterClose(maintenancePage());
                 break;
             case Setup::cancelledOrder:
                 (*stored(4))["status"] = "cancelled";
+                break;
+            case Setup::orderUnreadableBeforeClose:
+                f->server.injectFault("GET", QStringLiteral("/orders/<id>"),
+                                      Fault::withStatus(503));
                 break;
             case Setup::reportFails:
                 f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("7777")));
@@ -225,14 +261,19 @@ private Q_SLOTS:
             << "order 4: the close was answered unreadably; the order reads closed";
         QTest::newRow("close answer cut, order unreadable")
             << Setup::closeUnreadableAndOrderUnreadable << false << false << false << false
-            << describeFailure(json::ShapeError("x")) << 1 << 0 << "closed"
+            << ChangeOutcome::uncertain(QString()).description() << 1 << 0 << "closed"
             << ""
-            << "order 4 could not be read again";
+            << "order 4 could not be read";
         QTest::newRow("cancelled order")
             << Setup::cancelledOrder << false << false << false << false
             << "A cancelled order has no bill to close." << 1 << 0 << "cancelled"
             << ""
             << "";
+        QTest::newRow("the bill cannot be read before the close")
+            << Setup::orderUnreadableBeforeClose << false << false << false << false
+            << "(durum 503)" << 0 << 0 << "served"
+            << ""
+            << "order 4 could not be read";
         QTest::newRow("report of the number fails")
             << Setup::reportFails << true << true << true << false << "(durum 503)" << 2 << 1
             << "closed"
@@ -261,11 +302,11 @@ private Q_SLOTS:
         QFETCH(QString, receiptNo);
         QFETCH(QString, logged);
         apply(setup);
-        const Json order = handed(4);  // Künefe 2 × 150, Baklava 1 × "175.50"
+        const SeenBill seen = SeenBill::of(handed(4));  // Künefe 2 × 150, Baklava 1 × "175.50"
         const std::shared_ptr<FiscalService> fiscal = getIt.get<FiscalService>();
 
         const BillClosing outcome =
-            testing::await(closeBill(api(), fiscal, order, QStringLiteral("cash")));
+            testing::await(closeBill(api(), fiscal, seen, QStringLiteral("cash")));
 
         QCOMPARE(outcome.closed, closed);
         QCOMPARE(outcome.printApplied, printApplied);
@@ -280,8 +321,9 @@ private Q_SLOTS:
             QVERIFY2(said.contains(failure), qPrintable(said));
         if (!outcome.closed) QVERIFY(!outcome.closeFailure.isEmpty());
         QCOMPARE(closeRequests(f->server, 4).size(), closes);
-        QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).first().body),
-                 QStringLiteral(R"({"payment_method":"cash"})"));
+        if (closes > 0)
+            QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).first().body),
+                     QStringLiteral(R"({"payment_method":"cash"})"));
         if (closes == 2) {
             const QString number = outcome.printed.fiscalReceiptNo.value_or(QString());
             QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).last().body),
@@ -307,71 +349,110 @@ private Q_SLOTS:
             QVERIFY(!loggedLines().filter(QStringLiteral("receipt not printed")).isEmpty());
     }
 
-    void receiptListsTheClosedBillNotTheLinesHandedOver() {
+    // The cashier charges what the screen shows: a copy that lacks a line is no bill to close.
+    void billSeenWithoutALineIsNotClosed() {
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
         Json order = handed(4);
         order["items"].erase(order["items"].begin());  // a copy that lacks Künefe
-        const BillClosing outcome = testing::await(
-            closeBill(api(), getIt.get<FiscalService>(), order, QStringLiteral("card")));
-        QVERIFY(outcome.numberRecorded);
-        QCOMPARE(f->cashRegister.journal().size(), 1);
-        const auto receipt = f->cashRegister.journal().first();
-        QCOMPARE(receipt.lines.size(), 2);
-        QCOMPARE(receipt.lines[0].name, QStringLiteral("Künefe"));
-        QCOMPARE(receipt.total, 47550);
-        QCOMPARE(receipt.paymentType, 2);
+        const BillClosing outcome = testing::await(closeBill(
+            api(), getIt.get<FiscalService>(), SeenBill::of(order), QStringLiteral("card")));
+        QVERIFY(!outcome.closed);
+        QVERIFY(outcome.billChanged);
+        QCOMPARE(closeRequests(f->server, 4).size(), 0);
+        QCOMPARE(f->cashRegister.journal().size(), 0);
+        QCOMPARE((*stored(4))["status"], "served");
     }
 
-    // The receipt is the bill as the backend closed it, or nothing.
+    void sameBill_data() {
+        QTest::addColumn<int>("change");  // 0 none, 1 total off by a kuruş, 2 lines reordered
+        QTest::addColumn<bool>("same");
+        QTest::newRow("as seen") << 0 << true;
+        QTest::newRow("total differs") << 1 << false;
+        QTest::newRow("lines in another order") << 2 << false;
+    }
+    void sameBill() {
+        QFETCH(int, change);
+        QFETCH(bool, same);
+        const SeenBill seen = SeenBill::of(handed(4));
+        Json lines = seen.lines;
+        double total = seen.total;
+        if (change == 1) total += 0.01;
+        if (change == 2) std::swap(lines[0], lines[1]);
+        QCOMPARE(::sameBill(seen, lines, total), same);
+    }
+
+    // The bill closed is the bill the cashier saw, and its receipt is the bill as the backend
+    // closed it, or nothing: one receipt for one bill, whichever terminal was first.
     void closedBill_data() {
         QTest::addColumn<Bill>("bill");
         QTest::addColumn<bool>("closed");
-        QTest::addColumn<bool>("alreadyClosed");
+        QTest::addColumn<bool>("changed");        // not closed: the bill is not the one seen
+        QTest::addColumn<bool>("alreadyClosed");  // closed by another closing
+        QTest::addColumn<bool>("elsewhere");      // by another payment method
         QTest::addColumn<QString>("recordedNo");  // the number the backend held before
         QTest::addColumn<QStringList>("lines");   // of the printed receipt; none: nothing printed
         QTest::addColumn<int>("total");           // hundredths
         QTest::addColumn<QString>("failure");     // what the outcome says went wrong
         QTest::addColumn<int>("closes");          // close requests the backend received
-        const QStringList asClosed{"2 Künefe", "1 Baklava"};
-        QTest::newRow("as handed over")
-            << Bill::asHanded << true << false << "" << asClosed << 47550 << "" << 2;
-        QTest::newRow("a waiter added a line")
-            << Bill::lineAddedByAWaiter << true << false << ""
-            << QStringList{"2 Künefe", "1 Baklava", "1 Mercimek Çorbası"} << 52050 << "" << 2;
+        const QStringList asSeen{"2 Künefe", "1 Baklava"};
+        const QString unreadable = describeFailure(json::ShapeError("x"));
+        QTest::newRow("the bill as seen")
+            << Bill::asSeen << true << false << false << false << "" << asSeen << 47550 << "" << 2;
+        QTest::newRow("a waiter added a line") << Bill::lineAddedByAWaiter << false << true << false
+                                               << false << "" << QStringList{} << 0 << "" << 0;
+        QTest::newRow("a waiter changed a quantity")
+            << Bill::quantityChangedByAWaiter << false << true << false << false << ""
+            << QStringList{} << 0 << "" << 0;
         QTest::newRow("close answer without the order")
-            << Bill::closedAnswerWithoutOrder << true << false << ""
-            << QStringList{"2 Künefe", "1 Baklava", "1 Mercimek Çorbası"} << 52050 << "" << 2;
+            << Bill::closedAnswerWithoutOrder << true << false << false << false << "" << asSeen
+            << 47550 << "" << 2;
         QTest::newRow("closed bill unreadable")
-            << Bill::closedAnswerWithoutOrderUnreadable << true << false << "" << QStringList{} << 0
-            << "kapatılan hesap okunamadı" << 1;
+            << Bill::closedAnswerWithoutOrderUnreadable << true << false << false << false << ""
+            << QStringList{} << 0 << "kapatılan hesap okunamadı" << 1;
         QTest::newRow("a quantity that is no number")
-            << Bill::quantityUnreadable << true << false << "" << QStringList{} << 0
-            << "kapatılan hesap okunamadı" << 1;
+            << Bill::quantityUnreadable << true << false << false << false << "" << QStringList{}
+            << 0 << "kapatılan hesap okunamadı" << 1;
         QTest::newRow("quantity as text")
-            << Bill::quantityAsText << true << false << "" << QStringList{"3 Künefe", "1 Baklava"}
-            << 62550 << "" << 2;
-        QTest::newRow("lost close reads closed")
-            << Bill::lostCloseReadsClosed << true << false << "" << asClosed << 47550 << "" << 2;
-        QTest::newRow("close answer lost, reads closed")
-            << Bill::closeAnswerLost << true << false << "" << asClosed << 47550 << "" << 2;
-        QTest::newRow("close answer late, reads closed")
-            << Bill::closeAnswerLate << true << false << "" << asClosed << 47550 << "" << 2;
-        QTest::newRow("lost close reads closed with a number")
-            << Bill::lostCloseReadsClosedWithNumber << true << true << "0009" << QStringList{} << 0
-            << "" << 1;
-        QTest::newRow("lost close reads open")
-            << Bill::lostCloseReadsOpen << false << false << "" << QStringList{} << 0
-            << describeFailure(json::ShapeError("x")) << 1;
-        QTest::newRow("retry refused, already closed")
-            << Bill::retryAlreadyClosed << true << true << "" << QStringList{} << 0 << "" << 1;
-        QTest::newRow("retry refused, already closed with a number")
-            << Bill::retryAlreadyClosedWithNumber << true << true << "0001" << QStringList{} << 0
-            << "" << 1;
+            << Bill::quantityAsText << true << false << false << false << ""
+            << QStringList{"3 Künefe", "1 Baklava"} << 62550 << "" << 2;
+        QTest::newRow("answer cut, closed by this method")
+            << Bill::lostCloseReadsClosed << true << false << false << false << "" << asSeen
+            << 47550 << "" << 2;
+        QTest::newRow("answer lost, closed by this method")
+            << Bill::closeAnswerLost << true << false << false << false << "" << asSeen << 47550
+            << "" << 2;
+        QTest::newRow("answer late, closed by this method")
+            << Bill::closeAnswerLate << true << false << false << false << "" << asSeen << 47550
+            << "" << 2;
+        QTest::newRow("answer lost, closed by this method with a number")
+            << Bill::lostCloseReadsClosedWithNumber << true << false << true << false << "0009"
+            << QStringList{} << 0 << "" << 1;
+        QTest::newRow("answer lost, closed by another method")
+            << Bill::lostCloseClosedByAnotherMethod << true << false << true << true << ""
+            << QStringList{} << 0 << "" << 1;
+        QTest::newRow("answer lost, closed by another method with a number")
+            << Bill::lostCloseClosedByAnotherMethodWithNumber << true << false << true << true
+            << "0007" << QStringList{} << 0 << "" << 1;
+        QTest::newRow("answer lost, open") << Bill::lostCloseReadsOpen << false << false << false
+                                           << false << "" << QStringList{} << 0 << unreadable << 1;
+        QTest::newRow("answered with a page, open")
+            << Bill::pageCloseReadsOpen << false << false << false << false << "" << QStringList{}
+            << 0 << unreadable << 1;
+        QTest::newRow("closed when read") << Bill::closedWhenRead << true << false << true << false
+                                          << "" << QStringList{} << 0 << "" << 0;
+        QTest::newRow("refused as already closed")
+            << Bill::refusedAlreadyClosed << true << false << true << false << "" << QStringList{}
+            << 0 << "" << 1;
+        QTest::newRow("refused, closed by another method with a number")
+            << Bill::refusedClosedByAnotherMethodWithNumber << true << false << true << true
+            << "0001" << QStringList{} << 0 << "" << 1;
     }
     void closedBill() {
         QFETCH(Bill, bill);
         QFETCH(bool, closed);
+        QFETCH(bool, changed);
         QFETCH(bool, alreadyClosed);
+        QFETCH(bool, elsewhere);
         QFETCH(QString, recordedNo);
         QFETCH(QStringList, lines);
         QFETCH(int, total);
@@ -381,73 +462,103 @@ private Q_SLOTS:
         const auto timeouts = qScopeGuard([] { ApiClient::setTimeouts(30000ms, 30000ms); });
         if (bill == Bill::closeAnswerLate) ApiClient::setTimeouts(2000ms, 400ms);
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
-        const Json order = handed(4);  // Künefe 2 × 150, Baklava 1 × "175.50", as the sheet read it
         Json& stored = *this->stored(4);
+        // The bill the cashier saw: Künefe 2 × 150, Baklava 1 × "175.50".
+        SeenBill seen = SeenBill::of(handed(4));
         const Json mercimek = *f->server.store().find("products", 1);
         const Json closedAnswer{{"message", "Bill closed."}};
         Fault closedOnce = Fault::withStatus(200, closedAnswer);
         closedOnce.times = 1;
+        Fault lost = Fault::lostAnswer();
+        lost.times = 1;
+        // Another terminal closes the bill between this closing's read and its close.
+        auto closedMeanwhile = [this](const char* method, const char* number) {
+            afterFirstRead([this, method, number] {
+                Json& order = *this->stored(4);
+                order["status"] = "closed";
+                order["payment_method"] = method;
+                if (*number) order["fiscal_receipt_no"] = number;
+            });
+        };
         switch (bill) {
-            case Bill::asHanded:
+            case Bill::asSeen:
                 break;
             case Bill::lineAddedByAWaiter:
                 devserver::addOrderLine(f->server.store(), stored, mercimek, 1);
                 break;
+            case Bill::quantityChangedByAWaiter:
+                stored["items"][1]["quantity"] = 2;
+                break;
             case Bill::closedAnswerWithoutOrder:
                 // A backend that closes the bill and answers without it.
-                devserver::addOrderLine(f->server.store(), stored, mercimek, 1);
-                stored["status"] = "closed";
                 f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), closedOnce);
                 break;
             case Bill::closedAnswerWithoutOrderUnreadable:
-                stored["status"] = "closed";
                 f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"),
                                       Fault::withStatus(200, closedAnswer));
-                f->server.injectFault("GET", QStringLiteral("/orders/<id>"), maintenancePage());
+                faultOnReadAfterClose(maintenancePage());
                 break;
             case Bill::quantityUnreadable:
                 stored["items"][0]["quantity"] = "iki";
+                seen = SeenBill::of(handed(4));
                 break;
             case Bill::quantityAsText:
                 stored["items"][0]["quantity"] = "3";
+                seen = SeenBill::of(handed(4));
                 break;
             case Bill::lostCloseReadsClosed:
             case Bill::lostCloseReadsClosedWithNumber: {
-                // The backend closes the bill, and its answer is lost on the way.
+                // The backend closes the bill, and its answer is cut on the way.
                 Fault cut = Fault::malformedBody();
                 cut.times = 1;
                 f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), cut);
-                // Another terminal printed it meanwhile.
+                // An earlier closing printed it meanwhile.
                 if (bill == Bill::lostCloseReadsClosedWithNumber)
                     stored["fiscal_receipt_no"] = "0009";
                 break;
             }
             case Bill::closeAnswerLost:
-            case Bill::closeAnswerLate: {
-                Fault lost =
-                    bill == Bill::closeAnswerLost ? Fault::lostAnswer() : Fault::lateAnswer(1500);
-                lost.times = 1;
                 f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), lost);
                 break;
+            case Bill::closeAnswerLate: {
+                Fault late = Fault::lateAnswer(1500);
+                late.times = 1;
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), late);
+                break;
             }
+            case Bill::lostCloseClosedByAnotherMethod:
+            case Bill::lostCloseClosedByAnotherMethodWithNumber:
+                // The other terminal's close was answered; this one's refusal is lost.
+                closedMeanwhile("card", bill == Bill::lostCloseClosedByAnotherMethod ? "" : "0007");
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), lost);
+                break;
             case Bill::lostCloseReadsOpen:
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"),
+                                      Fault::droppedConnection());
+                break;
+            case Bill::pageCloseReadsOpen:
                 f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"),
                                       maintenancePage());
                 break;
-            case Bill::retryAlreadyClosed:
+            case Bill::closedWhenRead:
                 stored["status"] = "closed";
+                stored["payment_method"] = "cash";
                 break;
-            case Bill::retryAlreadyClosedWithNumber:
-                stored["status"] = "closed";
-                stored["fiscal_receipt_no"] = "0001";
+            case Bill::refusedAlreadyClosed:
+                closedMeanwhile("cash", "");
+                break;
+            case Bill::refusedClosedByAnotherMethodWithNumber:
+                closedMeanwhile("card", "0001");
                 break;
         }
 
         const BillClosing outcome = testing::await(
-            closeBill(api(), getIt.get<FiscalService>(), order, QStringLiteral("cash")));
+            closeBill(api(), getIt.get<FiscalService>(), seen, QStringLiteral("cash")));
 
         QCOMPARE(outcome.closed, closed);
+        QCOMPARE(outcome.billChanged, changed);
         QCOMPARE(outcome.alreadyClosed, alreadyClosed);
+        QCOMPARE(outcome.closedElsewhere, elsewhere);
         QCOMPARE(outcome.recordedReceiptNo.value_or(QString()), recordedNo);
         QCOMPARE(closeRequests(f->server, 4).size(), closes);
         QCOMPARE(f->cashRegister.journal().size(), lines.isEmpty() ? 0 : 1);
@@ -457,6 +568,15 @@ private Q_SLOTS:
             QCOMPARE(said, QString());
         else
             QVERIFY2(said.contains(failure), qPrintable(said));
+        if (changed) {
+            // The bill as it stands, to be shown and closed again.
+            QVERIFY(outcome.currentBill);
+            QCOMPARE(json::string(*outcome.currentBill, "status"),
+                     std::optional<QString>(QStringLiteral("served")));
+            QVERIFY(!::sameBill(seen, (*outcome.currentBill)["items"],
+                                SeenBill::of(*outcome.currentBill).total));
+            QCOMPARE(stored["status"], "served");
+        }
         if (alreadyClosed) {
             // Nothing printed and nothing reported: the receipt is the first closing's.
             QVERIFY(!outcome.printApplied);
@@ -474,8 +594,8 @@ private Q_SLOTS:
     }
 
     void withoutFiscalLink() {
-        const BillClosing outcome =
-            testing::await(closeBill(api(), nullptr, handed(4), QStringLiteral("other")));
+        const BillClosing outcome = testing::await(
+            closeBill(api(), nullptr, SeenBill::of(handed(4)), QStringLiteral("other")));
         QVERIFY(outcome.closed);
         QVERIFY(!outcome.printApplied);
         QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
@@ -532,19 +652,30 @@ private Q_SLOTS:
         QCOMPARE(bar.keepInView, kept);
     }
 
+    // Not this closing's bill: a warning, never the green of a success.
     void alreadyClosedMessage_data() {
+        QTest::addColumn<bool>("elsewhere");
         QTest::addColumn<QString>("recorded");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("with its number") << "0001"
+        QTest::newRow("with its number") << false << "0001"
                                          << "Hesap zaten kapatılmış; kayıtlı fiş numarası: 0001"
                                          << "receipt" << false;
-        QTest::newRow("without a number") << ""
+        QTest::newRow("without a number") << false << ""
                                           << "Hesap zaten kapatılmış; kayıtlı fiş numarası yok"
                                           << "warning" << true;
+        QTest::newRow("elsewhere, with its number")
+            << true << "0007"
+            << "Hesap başka bir terminalde kapatılmış; kayıtlı fiş numarası: 0007"
+            << "receipt" << false;
+        QTest::newRow("elsewhere, without a number")
+            << true << ""
+            << "Hesap başka bir terminalde kapatılmış; henüz kayıtlı fiş numarası yok"
+            << "warning" << true;
     }
     void alreadyClosedMessage() {
+        QFETCH(bool, elsewhere);
         QFETCH(QString, recorded);
         QFETCH(QString, text);
         QFETCH(QString, icon);
@@ -552,50 +683,48 @@ private Q_SLOTS:
         BillClosing closing;
         closing.closed = true;
         closing.alreadyClosed = true;
+        closing.closedElsewhere = elsewhere;
         if (!recorded.isEmpty()) closing.recordedReceiptNo = recorded;
         const std::unique_ptr<AppLocalizations> l10n = lookupAppLocalizations(QStringLiteral("tr"));
         const SnackBar bar = billClosingMessage(closing, l10n.get());
         QCOMPARE(bar.text, text);
         QCOMPARE(bar.icon, icon);
         QCOMPARE(bar.keepInView, kept);
+        QCOMPARE(bar.background, AppTheme::colours().warning);
+        QCOMPARE(bar.foreground, AppTheme::colours().onColour);
     }
 
     // ---- the order changes
 
     void statusChange_data() {
-        QTest::addColumn<int>("fault");  // 0 none, 1 web page, 2 cut body
-        QTest::addColumn<bool>("read");
+        QTest::addColumn<int>("fault");  // 0 none, 1 web page, 2 cut body, 3 refused 422
+        QTest::addColumn<ChangeOutcome::Kind>("kind");
+        QTest::addColumn<bool>("movedOn");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("answered") << 0 << true << "preparing";
-        QTest::newRow("web page, nothing changed") << 1 << false << "pending";
-        QTest::newRow("cut body, changed") << 2 << false << "preparing";
+        QTest::newRow("answered") << 0 << ChangeOutcome::Kind::done << false << "preparing";
+        QTest::newRow("web page, nothing changed")
+            << 1 << ChangeOutcome::Kind::uncertain << false << "pending";
+        QTest::newRow("cut body, changed")
+            << 2 << ChangeOutcome::Kind::uncertain << false << "preparing";
+        QTest::newRow("refused, the order moved on")
+            << 3 << ChangeOutcome::Kind::refused << true << "pending";
     }
     void statusChange() {
         QFETCH(int, fault);
-        QFETCH(bool, read);
+        QFETCH(ChangeOutcome::Kind, kind);
+        QFETCH(bool, movedOn);
         QFETCH(QString, stored);
-        if (fault == 1)
-            f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), maintenancePage());
-        if (fault == 2)
-            f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"),
-                                  Fault::malformedBody());
-        const orderchanges::Answer answer =
+        const QString route = QStringLiteral("/orders/<id>/status");
+        if (fault == 1) f->server.injectFault("PUT", route, maintenancePage());
+        if (fault == 2) f->server.injectFault("PUT", route, Fault::malformedBody());
+        if (fault == 3) f->server.injectFault("PUT", route, Fault::withStatus(422));
+        const ChangeOutcome outcome =
             testing::await(orderchanges::updateStatus(api(), 1, QStringLiteral("preparing")));
-        QCOMPARE(answer == orderchanges::Answer::read, read);
+        QCOMPARE(outcome.kind(), kind);
+        QCOMPARE(outcome.recordMovedOn(), movedOn);
         QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/orders/1/status"))),
                  QStringLiteral(R"({"status":"preparing"})"));
         QCOMPARE((*this->stored(1))["status"], stored.toStdString());
-    }
-
-    void statusChangeFailureThrows() {
-        f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), Fault::withStatus(422));
-        bool threw = false;
-        try {
-            testing::await(orderchanges::updateStatus(api(), 1, QStringLiteral("ready")));
-        } catch (const ApiException& e) {
-            threw = e.response() && e.response()->statusCode == 422;
-        }
-        QVERIFY(threw);
     }
 
     void lineQuantity_data() {
@@ -612,14 +741,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         QFETCH(QString, sent);
         QFETCH(int, lines);
-        testing::await(orderchanges::setLineQuantity(api(), 1, 1, quantity));
+        QCOMPARE(testing::await(orderchanges::setLineQuantity(api(), 1, 1, quantity)).kind(),
+                 ChangeOutcome::Kind::done);
         QCOMPARE(body(f->server.lastRequest(method, QStringLiteral("/orders/1/items/1"))), sent);
         const Json answer = testing::await(orderchanges::fetchOrder(api(), 1));
         QCOMPARE(orderLinesFrom(answer).size(), size_t(lines));
     }
 
     void addProduct() {
-        testing::await(orderchanges::addProduct(api(), 1, 14));
+        QCOMPARE(testing::await(orderchanges::addProduct(api(), 1, 14)).kind(),
+                 ChangeOutcome::Kind::done);
         QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/orders/1/items"))),
                  QStringLiteral(R"({"product_id":14,"quantity":1})"));
         QCOMPARE(orderLinesFrom(testing::await(orderchanges::fetchOrder(api(), 1))).size(),

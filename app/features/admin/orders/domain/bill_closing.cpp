@@ -2,12 +2,14 @@
 
 #include <QLoggingCategory>
 
-#include <exception>
+#include <cmath>
 
 #include "core/constants/constants.h"
 #include "core/json/answer_list.h"
+#include "core/models/order_answer.h"
 #include "core/models/order_model.h"
 #include "core/network/api_client.h"
+#include "core/network/change_outcome.h"
 #include "core/services/fiscal_service.h"
 #include "core/services/fiscal_texts.h"
 #include "core/services/ui_texts.h"
@@ -23,24 +25,11 @@ QString unreadableText() {
     return describeFailure(json::ShapeError("the bill closing's answer is not an object"));
 }
 
-// What a person is told about a close whose outcome is not known and which the order shows
-// did not close the bill: the failure as it came, the answer's or its absence.
-QString uncertainText(const std::exception_ptr& failure) {
-    return failure ? describeFailure(failure) : unreadableText();
-}
-
 // A close the backend answered and refused (its status names why); a 401 is no refusal of
 // the bill but the end of the sign-in.
-bool isRefusal(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException& e) {
-        const int status = e.response() ? e.response()->statusCode : 0;
-        return e.type() == ApiException::Type::BadResponse && status >= 400 && status < 500 &&
-               status != 401;
-    } catch (...) {
-    }
-    return false;
+bool isRefusal(const ChangeOutcome& outcome) {
+    const int status = outcome.status();
+    return status >= 400 && status < 500 && status != 401;
 }
 
 // The receipt number the backend holds for an order, if any.
@@ -50,18 +39,47 @@ std::optional<QString> receiptNumberOf(const Json& order) {
     return number;
 }
 
-// The order as the backend holds it now, read again. Null when it cannot be read.
-QCoro::Task<std::optional<Json>> reread(std::shared_ptr<ApiClient> api, qint64 orderId) {
+bool readsClosed(const Json& order) {
+    return json::string(order, "status") == QStringLiteral("closed");
+}
+
+// The order as the backend holds it now, read again, with its lines under "items". Null when
+// it cannot be read; `failure` then says why.
+QCoro::Task<std::optional<Json>> reread(std::shared_ptr<ApiClient> api, qint64 orderId,
+                                        QString* failure = nullptr) {
     try {
         QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
         const Json answer = co_await std::move(fetch);
-        co_return orderchanges::orderRecordFrom(answer);
+        Json record = orderchanges::orderRecordFrom(answer);
+        record["items"] = orderLinesFrom(answer);
+        co_return record;
     } catch (...) {
-        qCWarning(lcBillClosing).noquote() << QStringLiteral("order %1 could not be read again: %2")
-                                                  .arg(orderId)
-                                                  .arg(describeFailure(std::current_exception()));
+        const QString why = describeFailure(std::current_exception());
+        qCWarning(lcBillClosing).noquote()
+            << QStringLiteral("order %1 could not be read: %2").arg(orderId).arg(why);
+        if (failure) *failure = why;
     }
     co_return std::nullopt;
+}
+
+// What the sheet compares of a line: a copy from a list and the order read again may differ
+// in fields the bill does not show.
+Json billLines(const Json& lines) {
+    Json shown = Json::array();
+    for (const Json& line : lines) {
+        const OrderItemModel item(line);
+        shown.push_back(Json{{"id", item.id().value_or(-1)},
+                             {"product_id", item.productId().value_or(-1)},
+                             {"quantity", item.quantity()},
+                             {"unit_price", std::llround(item.unitPrice() * 100)}});
+    }
+    return shown;
+}
+
+double linesTotal(const Json& lines) {
+    double total = 0;
+    for (const Json& line : lines) total += lineTotal(line);
+    return total;
 }
 
 // The amounts of a receipt, for the log: never its lines.
@@ -73,67 +91,128 @@ QString amounts(const FiscalReceiptData& data) {
 
 }  // namespace
 
+SeenBill SeenBill::of(const Json& order) {
+    SeenBill seen;
+    seen.orderId = json::integer(order, "id").value_or(0);
+    seen.lines = orderItems(order);
+    seen.total = linesTotal(seen.lines);
+    return seen;
+}
+
+bool sameBill(const SeenBill& seen, const Json& lines, double total) {
+    return std::llround(seen.total * 100) == std::llround(total * 100) &&
+           billLines(seen.lines) == billLines(lines);
+}
+
 QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
-                                   std::shared_ptr<FiscalService> fiscal, Json order,
+                                   std::shared_ptr<FiscalService> fiscal, SeenBill seen,
                                    QString method) {
     BillClosing outcome;
-    const qint64 orderId = json::integer(order, "id").value_or(0);
+    const qint64 orderId = seen.orderId;
     const QString path = ApiConstants::cashClose(orderId);
 
-    // The close comes first; nothing is printed for a bill the backend has not closed.
+    // The bill closed is the bill the cashier took the money for: the order is read first,
+    // and a bill that changed since it was shown is not closed.
+    {
+        QString failure;
+        QCoro::Task<std::optional<Json>> check = reread(api, orderId, &failure);
+        const std::optional<Json> before = co_await std::move(check);
+        if (!before) {
+            // Nothing is closed on a bill that could not be compared with the one shown.
+            outcome.closeFailure = failure;
+            co_return outcome;
+        }
+        if (readsClosed(*before)) {
+            // Closed before this closing began: its receipt is the other closing's.
+            outcome.closed = true;
+            outcome.alreadyClosed = true;
+            outcome.closedElsewhere = json::string(*before, "payment_method") != method;
+            outcome.recordedReceiptNo = receiptNumberOf(*before);
+            co_return outcome;
+        }
+        const Json& lines = (*before)["items"];
+        if (!sameBill(seen, lines, linesTotal(lines))) {
+            qCWarning(lcBillClosing).noquote()
+                << QStringLiteral(
+                       "order %1: not closed: the bill changed since it was shown "
+                       "(%2 lines, total %3; now %4 lines, total %5)")
+                       .arg(orderId)
+                       .arg(seen.lines.size())
+                       .arg(QString::number(seen.total, 'f', 2))
+                       .arg(lines.size())
+                       .arg(QString::number(linesTotal(lines), 'f', 2));
+            outcome.billChanged = true;
+            outcome.currentBill = *before;
+            co_return outcome;
+        }
+    }
+
+    // The close comes next; nothing is printed for a bill the backend has not closed.
     // Bodies are built into locals, and coroutines called apart from their co_await: this
     // compiler destroys a temporary of an awaited call twice.
     const Json closeBody = CashCloseRequest{method, std::nullopt, std::nullopt}.toJson();
     // The bill as the backend closed it, once known.
     std::optional<Json> closedBill;
-    bool uncertain = false;
-    std::exception_ptr uncertainFailure;  // none for a 2xx answer that is no object
-    std::optional<QString> refusal;
-    try {
-        QCoro::Task<ApiResponse> close = api->rawPost(path, closeBody);
-        const ApiResponse closeAnswer = co_await std::move(close);
-        if (!closeAnswer.data.is_object()) {
-            uncertain = true;
-        } else if (const Json* record = json::objectMember(closeAnswer.data, "order")) {
-            closedBill = *record;
-        }
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (isUncertainOutcome(failure)) {
-            // Taken, but its answer was lost or cut: the order says what became of it.
-            uncertain = true;
-            uncertainFailure = failure;
-        } else if (isRefusal(failure)) {
+    QCoro::Task<ChangeOutcome> closing = api->post(path, closeBody);
+    const ChangeOutcome close =
+        (co_await std::move(closing)).read([](const Json& answer) { json::requireObject(answer); });
+    bool refused = false;
+    switch (close.kind()) {
+        case ChangeOutcome::Kind::done:
+            if (const Json* record = json::objectMember(close.data(), "order"))
+                closedBill = *record;
+            break;
+        case ChangeOutcome::Kind::refused:
+            if (!isRefusal(close)) {
+                outcome.closeFailure = close.description();
+                co_return outcome;
+            }
             // A bill another terminal (or an earlier try) closed is refused; the order says
             // whether that is why.
-            refusal = describeFailure(failure);
-        } else {
-            outcome.closeFailure = describeFailure(failure);
-            co_return outcome;
-        }
+            refused = true;
+            break;
+        case ChangeOutcome::Kind::uncertain:
+            // Taken, perhaps, but its answer was lost or cut: the order says what became of it.
+            break;
     }
-    if (uncertain || refusal) {
+    if (close.kind() != ChangeOutcome::Kind::done) {
         QCoro::Task<std::optional<Json>> check = reread(api, orderId);
         const std::optional<Json> now = co_await std::move(check);
-        const bool readsClosed = now && json::string(*now, "status") == QStringLiteral("closed");
+        const bool closedNow = now && readsClosed(*now);
+        const bool byThisMethod = now && json::string(*now, "payment_method") == method;
         qCWarning(lcBillClosing).noquote()
             << QStringLiteral("order %1: the close was %2; the order %3")
                    .arg(orderId)
-                   .arg(refusal ? QStringLiteral("refused") : QStringLiteral("answered unreadably"),
-                        readsClosed ? QStringLiteral("reads closed")
+                   .arg(refused ? QStringLiteral("refused") : QStringLiteral("answered unreadably"),
+                        !now        ? QStringLiteral("could not be read")
+                        : closedNow ? (byThisMethod ? QStringLiteral("reads closed")
+                                                    : QStringLiteral("reads closed by another "
+                                                                     "payment method"))
                                     : QStringLiteral("does not read closed"));
-        if (!readsClosed) {
-            outcome.closeFailure = refusal ? *refusal : uncertainText(uncertainFailure);
+        if (!now && !refused) {
+            // Nothing says whether the bill was closed; nothing is printed on a guess.
+            outcome.closeUncertain = true;
+            outcome.closeFailure = close.description();
+            co_return outcome;
+        }
+        if (!closedNow) {
+            outcome.closeFailure = refused ? close.description() : unreadableText();
             co_return outcome;
         }
         outcome.recordedReceiptNo = receiptNumberOf(*now);
-        if (refusal || outcome.recordedReceiptNo) {
+        if (refused || outcome.recordedReceiptNo || !byThisMethod) {
             // Closed before this closing, and its receipt is the other closing's.
             outcome.closed = true;
             outcome.alreadyClosed = true;
+            outcome.closedElsewhere = !byThisMethod;
             co_return outcome;
         }
-        // Closed by this closing, whose answer was lost: its receipt is still to print.
+        // Closed with this closing's method and no receipt yet: taken to be this closing's,
+        // whose answer was lost, and its receipt is still to print. It could also be another
+        // terminal's close of the same bill by the same method, still printing; but a bill
+        // paid and left without any receipt is the worse end, and the common one (a lost
+        // answer), while a second receipt of the same bill, amount and method shows on the
+        // register's journal and the log.
         closedBill = *now;
     }
     outcome.closed = true;
@@ -175,25 +254,25 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     if (!outcome.printed.fiscalReceiptNo) co_return outcome;
 
     const QString number = *outcome.printed.fiscalReceiptNo;
-    bool reportUnreadable = false;
-    try {
-        const Json reportBody =
-            CashCloseRequest{method, number, QStringLiteral("success")}.toJson();
-        QCoro::Task<ApiResponse> sending = api->rawPost(path, reportBody);
-        const ApiResponse report = co_await std::move(sending);
-        reportUnreadable = !report.data.is_object();
-        outcome.numberRecorded = !reportUnreadable;
-    } catch (...) {
-        if (isUncertainOutcome(std::current_exception()))
-            reportUnreadable = true;
-        else
-            outcome.reportFailure = describeFailure(std::current_exception());
-    }
-    if (reportUnreadable) {
-        QCoro::Task<std::optional<Json>> check = reread(api, orderId);
-        const std::optional<Json> now = co_await std::move(check);
-        outcome.numberRecorded = now && json::string(*now, "fiscal_receipt_no") == number;
-        if (!outcome.numberRecorded) outcome.reportFailure = unreadableText();
+    const Json reportBody = CashCloseRequest{method, number, QStringLiteral("success")}.toJson();
+    QCoro::Task<ChangeOutcome> sending = api->post(path, reportBody);
+    const ChangeOutcome report =
+        (co_await std::move(sending)).read([](const Json& answer) { json::requireObject(answer); });
+    switch (report.kind()) {
+        case ChangeOutcome::Kind::done:
+            outcome.numberRecorded = true;
+            break;
+        case ChangeOutcome::Kind::refused:
+            outcome.reportFailure = report.description();
+            break;
+        case ChangeOutcome::Kind::uncertain: {
+            // The order says whether the number reached it; it is never reported twice.
+            QCoro::Task<std::optional<Json>> check = reread(api, orderId);
+            const std::optional<Json> now = co_await std::move(check);
+            outcome.numberRecorded = now && json::string(*now, "fiscal_receipt_no") == number;
+            if (!outcome.numberRecorded) outcome.reportFailure = unreadableText();
+            break;
+        }
     }
     if (!outcome.numberRecorded) {
         qCWarning(lcBillClosing).noquote()

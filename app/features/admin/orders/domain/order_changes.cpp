@@ -7,39 +7,51 @@
 
 namespace orderchanges {
 
-QCoro::Task<Answer> updateStatus(std::shared_ptr<ApiClient> api, qint64 orderId, QString status) {
+namespace {
+
+// The status change's answer is the order: one that is no object says nothing of it.
+QCoro::Task<ChangeOutcome> answeredWithAnObject(QCoro::Task<ChangeOutcome> change) {
+    ChangeOutcome outcome = co_await std::move(change);
+    co_return std::move(outcome).read([](const Json& answer) { json::requireObject(answer); });
+}
+
+// A line's change is read by reading the order again: its answer only has to be a document
+// (an empty one passes).
+QCoro::Task<ChangeOutcome> saved(QCoro::Task<ChangeOutcome> change) {
+    ChangeOutcome outcome = co_await std::move(change);
+    co_return std::move(outcome).requireSaved();
+}
+
+}  // namespace
+
+QCoro::Task<ChangeOutcome> updateStatus(std::shared_ptr<ApiClient> api, qint64 orderId,
+                                        QString status) {
     // Paths and bodies are built into locals before they are awaited: a temporary inside an
     // awaited call that then fails is destroyed twice by this compiler.
     const QString path = ApiConstants::orderStatus(orderId);
     const Json body = OrderStatusRequest{status}.toJson();
-    bool readable = false;
-    try {
-        QCoro::Task<ApiResponse> change = api->rawPut(path, body);
-        const ApiResponse answer = co_await std::move(change);
-        readable = answer.data.is_object();
-    } catch (...) {
-        // Taken but answered unreadably: the caller reads the order again. Any other
-        // failure is the change's own.
-        if (!isUncertainOutcome(std::current_exception())) throw;
-    }
-    co_return readable ? Answer::read : Answer::unreadable;
+    QCoro::Task<ChangeOutcome> change = answeredWithAnObject(api->put(path, body));
+    co_return co_await std::move(change);
 }
 
-QCoro::Task<void> setLineQuantity(std::shared_ptr<ApiClient> api, qint64 orderId, qint64 lineId,
-                                  qint64 quantity) {
+QCoro::Task<ChangeOutcome> setLineQuantity(std::shared_ptr<ApiClient> api, qint64 orderId,
+                                           qint64 lineId, qint64 quantity) {
     const QString path = ApiConstants::orderItem(orderId, lineId);
     if (quantity >= 1) {
         const Json body = OrderItemQuantityRequest{quantity}.toJson();
-        co_await api->rawPut(path, body);
-    } else {
-        co_await api->rawDelete(path);
+        QCoro::Task<ChangeOutcome> change = saved(api->put(path, body));
+        co_return co_await std::move(change);
     }
+    QCoro::Task<ChangeOutcome> change = saved(api->delete_(path));
+    co_return co_await std::move(change);
 }
 
-QCoro::Task<void> addProduct(std::shared_ptr<ApiClient> api, qint64 orderId, qint64 productId) {
+QCoro::Task<ChangeOutcome> addProduct(std::shared_ptr<ApiClient> api, qint64 orderId,
+                                      qint64 productId) {
     const QString path = ApiConstants::orderItems(orderId);
     const Json body = OrderItemRequest{productId, 1}.toJson();
-    co_await api->rawPost(path, body);
+    QCoro::Task<ChangeOutcome> change = saved(api->post(path, body));
+    co_return co_await std::move(change);
 }
 
 QCoro::Task<Json> fetchOrder(std::shared_ptr<ApiClient> api, qint64 orderId) {

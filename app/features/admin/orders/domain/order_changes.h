@@ -6,29 +6,28 @@
 #include <memory>
 
 #include "core/json/json.h"
+#include "core/network/change_outcome.h"
 
 class ApiClient;
 
-// The changes the administrator makes to one order from its sheet, each one request to the
-// backend. A failed request throws what ApiClient throws (ApiException); the screen shows it.
+// The changes made to one order from the staff's screens (the administrator's sheet, the
+// waiter's picker), each one request to the backend, each ending in its outcome. A 2xx
+// answer that says nothing of the change (no JSON document; for a status, no object) is
+// uncertain.
 namespace orderchanges {
 
-// How far a change's 2xx answer tells that it was made.
-enum class Answer {
-    read,        // the backend answered with its record of the change
-    unreadable,  // a 2xx answer that is no JSON object (a maintenance page, a cut body)
-};
-
 // PUT "/orders/<id>/status" with {"status": status}.
-QCoro::Task<Answer> updateStatus(std::shared_ptr<ApiClient> api, qint64 orderId, QString status);
+QCoro::Task<ChangeOutcome> updateStatus(std::shared_ptr<ApiClient> api, qint64 orderId,
+                                        QString status);
 
 // PUT "/orders/<id>/items/<lineId>" with {"quantity": quantity}; a quantity below 1 removes
 // the line with DELETE instead.
-QCoro::Task<void> setLineQuantity(std::shared_ptr<ApiClient> api, qint64 orderId, qint64 lineId,
-                                  qint64 quantity);
+QCoro::Task<ChangeOutcome> setLineQuantity(std::shared_ptr<ApiClient> api, qint64 orderId,
+                                           qint64 lineId, qint64 quantity);
 
 // POST "/orders/<id>/items" with one unit of the product.
-QCoro::Task<void> addProduct(std::shared_ptr<ApiClient> api, qint64 orderId, qint64 productId);
+QCoro::Task<ChangeOutcome> addProduct(std::shared_ptr<ApiClient> api, qint64 orderId,
+                                      qint64 productId);
 
 // GET "/orders/<id>": the answer as it came. Read it with orderRecordFrom or orderLinesFrom.
 QCoro::Task<Json> fetchOrder(std::shared_ptr<ApiClient> api, qint64 orderId);

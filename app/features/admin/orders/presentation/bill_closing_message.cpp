@@ -8,16 +8,20 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
     const ColourRoles& colours = AppTheme::colours();
     SnackBar bar;
     if (closing.alreadyClosed) {
-        // Nothing printed here: the receipt is the closing's that was first.
-        if (closing.recordedReceiptNo) {
-            bar.text = l10n->billAlreadyClosedWithReceipt(*closing.recordedReceiptNo);
-            bar.icon = QStringLiteral("receipt");
-        } else {
-            bar.text = l10n->billAlreadyClosedNoReceipt();
-            bar.icon = QStringLiteral("warning");
-            bar.keepInView = true;
-        }
-        bar.background = colours.billTeal;
+        // Nothing printed here: the receipt is the closing's that was first. Told as a
+        // warning: this closing did not close the bill.
+        const std::optional<QString>& number = closing.recordedReceiptNo;
+        if (closing.closedElsewhere)
+            bar.text = number ? l10n->billClosedElsewhereWithReceipt(*number)
+                              : l10n->billClosedElsewhereNoReceipt();
+        else
+            bar.text = number ? l10n->billAlreadyClosedWithReceipt(*number)
+                              : l10n->billAlreadyClosedNoReceipt();
+        bar.icon = number ? QStringLiteral("receipt") : QStringLiteral("warning");
+        // A bill without a recorded receipt may still need one made at the register.
+        bar.keepInView = !number;
+        bar.background = colours.warning;
+        bar.foreground = colours.onColour;
         bar.durationMs = 6000;
     } else if (!closing.printApplied) {
         bar.text = l10n->orderUpdated();
@@ -46,4 +50,16 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
         bar.keepInView = true;
     }
     return bar;
+}
+
+void tellBillClosing(QWidget* host, const BillClosing& closing) {
+    const AppLocalizations* l10n = AppLocalizations::of(host);
+    if (closing.closed)
+        showSnackBar(host, billClosingMessage(closing, l10n));
+    else if (closing.billChanged)
+        showWarningSnackBar(host, l10n->billChanged(), 8000);
+    else if (closing.closeUncertain)
+        showErrorSnackBar(host, l10n->orderChangeUncertain(), 8000);
+    else
+        showErrorSnackBar(host, l10n->error() + QStringLiteral(": ") + closing.closeFailure);
 }

@@ -11,14 +11,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
 #include <optional>
 
 #include "core/di/injection.h"
-#include "core/json/answer_list.h"
-#include "core/models/order_answer.h"
 #include "core/models/order_model.h"
 #include "core/network/api_client.h"
+#include "core/network/change_outcome.h"
 #include "core/services/debug_log.h"
 #include "core/services/fiscal_service.h"
 #include "core/theme/app_theme.h"
@@ -29,6 +27,7 @@
 #include "features/admin/orders/presentation/order_product_picker.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "features/admin/orders/presentation/order_sheet_parts.h"
+#include "features/admin/orders/presentation/order_sheet_read.h"
 #include "features/admin/orders/presentation/payment_method_dialog.h"
 #include "features/menu/domain/menu_lists.h"
 #include "l10n/app_localizations.h"
@@ -47,12 +46,6 @@ using namespace ui;
 // The sheet is as wide as a Material 3 bottom sheet may be; wider windows show the scrim
 // beside it.
 constexpr int kMaxSheetWidth = 640;
-
-double linesTotal(const Json& lines) {
-    double total = 0;
-    for (const Json& line : lines) total += lineTotal(line);
-    return total;
-}
 
 }  // namespace
 
@@ -128,8 +121,9 @@ bool OrderDetailModal::_isShown() const {
 void OrderDetailModal::_setBusy(bool busy) {
     if (_isLoading == busy) return;
     _isLoading = busy;
-    // The picker shows nothing of the busy flag: its cards just ignore taps meanwhile.
-    if (!_showProductPicker) _rebuild();
+    // In the picker only the tapped card shows the flag (the others ignore taps meanwhile),
+    // until the picker is drawn again when the flag goes down.
+    if (!_showProductPicker || !busy) _rebuild();
 }
 
 void OrderDetailModal::_closeSheet() {
@@ -147,22 +141,8 @@ void OrderDetailModal::_showError(const QString& failure) {
 }
 
 OrderDetailModal::_StatusInfo OrderDetailModal::_getStatusInfo(const QString& status) const {
-    // The sheet names the status in the interface's language but keeps the colour the order
-    // card shows it in.
-    const AppLocalizations* l10n = AppLocalizations::of(this);
-    const QColor color = orderStatusColor(status);
-    if (status == OrderStatus::pending)
-        return {l10n->pending(), color, QStringLiteral("hourglass_empty")};
-    if (status == OrderStatus::confirmed)
-        return {l10n->confirmed(), color, QStringLiteral("check_circle_outline")};
-    if (status == OrderStatus::preparing)
-        return {l10n->preparing(), color, QStringLiteral("restaurant")};
-    if (status == OrderStatus::ready) return {l10n->ready(), color, QStringLiteral("check_circle")};
-    if (status == OrderStatus::served) return {l10n->served(), color, QStringLiteral("done_all")};
-    if (status == OrderStatus::closed) return {l10n->closed(), color, QStringLiteral("receipt")};
-    if (status == OrderStatus::cancelled)
-        return {l10n->cancelled(), color, QStringLiteral("cancel")};
-    return {status, color, QStringLiteral("info")};
+    const ordersheet::StatusLook look = ordersheet::statusLook(status, AppLocalizations::of(this));
+    return {look.label, look.color, look.icon};
 }
 
 // ---- building
@@ -300,7 +280,8 @@ QWidget* OrderDetailModal::_buildFooter() {
             _readOrder();
         };
     }
-    return ordersheet::footer(_status(), linesTotal(_items), _isLoading, std::move(actions), this);
+    return ordersheet::footer(_status(), ordersheet::linesTotal(_items), _isLoading,
+                              std::move(actions), this);
 }
 
 qint64 OrderDetailModal::_getItemQtyForProduct(qint64 productId) const {
@@ -324,13 +305,8 @@ QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
     QPointer<OrderDetailModal> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const qint64 orderId = _orderId();
-    const Request send = [api, orderId, status]() -> QCoro::Task<void> {
-        QCoro::Task<orderchanges::Answer> change = orderchanges::updateStatus(api, orderId, status);
-        const orderchanges::Answer answer = co_await std::move(change);
-        // A 2xx answer that says nothing about the change is as uncertain as a lost one.
-        if (answer == orderchanges::Answer::unreadable)
-            throw ApiException(ApiException::Type::UncertainOutcome,
-                               QStringLiteral("the status change's answer is not an object"));
+    const Request send = [api, orderId, status] {
+        return orderchanges::updateStatus(api, orderId, status);
     };
     QCoro::Task<bool> sending = _sendChange(send);
     const bool done = co_await std::move(sending);
@@ -345,61 +321,40 @@ QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
     }
 }
 
-QCoro::Task<void> OrderDetailModal::_showAfterUncertain() {
-    // An answer that was lost or cannot be read says nothing about the change: the sheet
-    // shows the order as the backend holds it and tells that the change may have been made,
-    // so that it is not made twice.
+QCoro::Task<void> OrderDetailModal::_showOrderAfter(QString message, bool failure) {
+    // The sheet shows the order as the backend now holds it, with what became of the change:
+    // an answer that was lost says nothing about it, so that it is not made twice; a refusal
+    // because the order moved on shows where it moved.
     QPointer<OrderDetailModal> self(this);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const qint64 orderId = _orderId();
-    std::optional<Json> record;
-    try {
-        QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
-        const Json answer = co_await std::move(fetch);
-        record = orderchanges::orderRecordFrom(answer);
-    } catch (...) {
-        debugPrint(QStringLiteral("Failed to read the order: ") +
-                   describeFailure(std::current_exception()));
-    }
+    QCoro::Task<ordersheet::OrderRead> reading = ordersheet::readOrder(_apiClient, _orderId());
+    ordersheet::OrderRead read = co_await std::move(reading);
     if (!self || !self->_isShown()) co_return;
-    if (record) {
-        if (const std::optional<QString> status = json::string(*record, "status"))
-            self->m_order["status"] = status->toStdString();
-        try {
-            self->_items = orderLinesFrom(*record);
-        } catch (const std::exception&) {
-            // The lines stay as they were.
-        }
-    }
+    if (read.record)
+        ordersheet::takeOrder(self->m_order, self->_items, *read.record, std::move(read.lines));
     self->_isLoading = false;
     self->_rebuild();
-    save_outcome::showUncertain(self);
+    if (failure)
+        self->_showError(message);
+    else
+        showErrorSnackBar(self, message, 8000);
     self->_runOnUpdated();
 }
 
 QCoro::Task<void> OrderDetailModal::_incrementItem(Json line, qint64 quantity) {
-    QPointer<OrderDetailModal> self(this);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const qint64 orderId = _orderId();
-    const qint64 lineId = json::integer(line, "id").value_or(0);
-    const Request send = [api, orderId, lineId, quantity] {
-        return orderchanges::setLineQuantity(api, orderId, lineId, quantity + 1);
-    };
-    QCoro::Task<bool> sending = _sendChange(send);
-    const bool done = co_await std::move(sending);
-    if (!self || !done) co_return;
-    co_await self->_refreshOrder();
+    return _changeLine(json::integer(line, "id").value_or(0), quantity + 1);
 }
 
 QCoro::Task<void> OrderDetailModal::_decrementItem(Json line, qint64 quantity) {
+    // The last unit goes with its line, without asking.
+    return _changeLine(json::integer(line, "id").value_or(0), quantity > 1 ? quantity - 1 : 0);
+}
+
+QCoro::Task<void> OrderDetailModal::_changeLine(qint64 lineId, qint64 quantity) {
     QPointer<OrderDetailModal> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const qint64 orderId = _orderId();
-    const qint64 lineId = json::integer(line, "id").value_or(0);
-    // The last unit goes with its line, without asking.
-    const qint64 remaining = quantity > 1 ? quantity - 1 : 0;
-    const Request send = [api, orderId, lineId, remaining] {
-        return orderchanges::setLineQuantity(api, orderId, lineId, remaining);
+    const Request send = [api, orderId, lineId, quantity] {
+        return orderchanges::setLineQuantity(api, orderId, lineId, quantity);
     };
     QCoro::Task<bool> sending = _sendChange(send);
     const bool done = co_await std::move(sending);
@@ -409,35 +364,20 @@ QCoro::Task<void> OrderDetailModal::_decrementItem(Json line, qint64 quantity) {
 
 QCoro::Task<void> OrderDetailModal::_refreshOrder() {
     QPointer<OrderDetailModal> self(this);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const qint64 orderId = _orderId();
     const std::function<void()> onUpdated = m_onUpdated;
-    std::optional<Json> answer;
-    try {
-        QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
-        answer = co_await std::move(fetch);
-    } catch (...) {
-    }
+    QCoro::Task<ordersheet::OrderRead> reading = ordersheet::readOrder(_apiClient, _orderId());
+    ordersheet::OrderRead read = co_await std::move(reading);
     if (!self || !self->_isShown()) {
         // Dismissed after the change went through: the opener still shows it.
         if (onUpdated) onUpdated();
         co_return;
     }
-    if (!answer) {
+    if (!read.record) {
         // A failed refresh after a successful change says nothing; the lines stay.
         self->_setBusy(false);
         co_return;
     }
-    // An answer that cannot be read is a failed refresh: the lines stay.
-    Json items;
-    try {
-        items = orderLinesFrom(*answer);
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("Failed to read the order: ") + QString::fromUtf8(e.what()));
-        self->_setBusy(false);
-        co_return;
-    }
-    self->_items = std::move(items);
+    self->_items = std::move(read.lines);
     self->_isLoading = false;
     self->_rebuild();
     self->_runOnUpdated();
@@ -445,61 +385,21 @@ QCoro::Task<void> OrderDetailModal::_refreshOrder() {
 
 QCoro::Task<void> OrderDetailModal::_readOrder() {
     QPointer<OrderDetailModal> self(this);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const qint64 orderId = _orderId();
-    std::optional<Json> record;
-    Json items;
-    QString failure;
-    try {
-        QCoro::Task<Json> fetch = orderchanges::fetchOrder(api, orderId);
-        const Json answer = co_await std::move(fetch);
-        items = orderLinesFrom(answer);
-        record = orderchanges::orderRecordFrom(answer);
-    } catch (...) {
-        failure = describeFailure(std::current_exception());
-        debugPrint(QStringLiteral("Failed to read the order: ") + failure);
-    }
+    QCoro::Task<ordersheet::OrderRead> reading = ordersheet::readOrder(_apiClient, _orderId());
+    ordersheet::OrderRead read = co_await std::move(reading);
     if (!self || !self->_isShown()) co_return;
     self->_isLoading = false;
-    if (!record) {
-        self->_readFailure = failure;
+    if (!read.record) {
+        self->_readFailure = read.failure;
         self->_rebuild();
         co_return;
     }
     self->_readFailure.reset();
-    const bool changed = self->_takeOrder(*record, std::move(items));
+    const bool changed =
+        ordersheet::takeOrder(self->m_order, self->_items, *read.record, std::move(read.lines));
     self->_rebuild();
+    // The card behind the sheet is brought to agree with it.
     if (changed) self->_runOnUpdated();
-}
-
-namespace {
-
-// What the sheet shows of a line: a copy from a list and the order read again may differ in
-// fields the sheet does not show.
-Json shownLines(const Json& lines) {
-    Json shown = Json::array();
-    for (const Json& line : lines) {
-        const OrderItemModel item(line);
-        shown.push_back(Json{{"id", item.id().value_or(-1)},
-                             {"product_id", item.productId().value_or(-1)},
-                             {"quantity", item.quantity()},
-                             {"unit_price", item.unitPrice()}});
-    }
-    return shown;
-}
-
-}  // namespace
-
-bool OrderDetailModal::_takeOrder(const Json& record, Json items) {
-    const QString statusBefore = _status();
-    const Json linesBefore = shownLines(_items);
-    // The order's own fields replace the copy's; those the answer leaves out stay.
-    for (auto it = record.begin(); it != record.end(); ++it) {
-        if (!it->is_null()) m_order[it.key()] = it.value();
-    }
-    _items = std::move(items);
-    m_order["items"] = _items;
-    return _status() != statusBefore || shownLines(_items) != linesBefore;
 }
 
 QCoro::Task<void> OrderDetailModal::_loadProducts() {
@@ -548,42 +448,36 @@ QCoro::Task<bool> OrderDetailModal::_sendChange(Request send) {
     const QPointer<QWidget> host = m_window ? m_window.data() : window();
     const std::function<void()> onUpdated = m_onUpdated;
     _setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await send();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<ChangeOutcome> sending = send();
+    const ChangeOutcome outcome = co_await std::move(sending);
     if (!self || !self->_isShown()) {
-        if (host) {
-            const AppLocalizations* l10n = AppLocalizations::of(host);
-            if (!failure) {
-                SnackBar bar;
-                bar.text = l10n->orderUpdated();
-                showSnackBar(host, bar);
-            } else if (isUncertainOutcome(failure)) {
-                save_outcome::showUncertain(host);
-            } else {
-                showErrorSnackBar(host,
-                                  l10n->error() + QStringLiteral(": ") + describeFailure(failure));
-            }
-        }
+        if (host) ordersheet::tellOutcome(host, outcome);
         if (onUpdated) onUpdated();
         co_return false;
     }
-    if (failure && isUncertainOutcome(failure)) {
-        // Taken, but its answer was lost or cut: the order as the backend now holds it is
-        // shown.
-        QCoro::Task<void> confirming = self->_showAfterUncertain();
-        co_await std::move(confirming);
-        co_return false;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            co_return true;
+        case ChangeOutcome::Kind::refused:
+            if (outcome.recordMovedOn()) {
+                // The order was closed, cancelled or removed meanwhile: the sheet shows it as
+                // it now is, after the refusal.
+                QCoro::Task<void> showing = self->_showOrderAfter(outcome.description(), true);
+                co_await std::move(showing);
+            } else {
+                self->_setBusy(false);
+                self->_showError(outcome.description());
+            }
+            co_return false;
+        case ChangeOutcome::Kind::uncertain: {
+            // Taken, perhaps, but its answer was lost or cut: never sent again by itself.
+            const QString message = AppLocalizations::of(self)->orderChangeUncertain();
+            QCoro::Task<void> showing = self->_showOrderAfter(message, false);
+            co_await std::move(showing);
+            co_return false;
+        }
     }
-    if (failure) {
-        self->_setBusy(false);
-        self->_showError(describeFailure(failure));
-        co_return false;
-    }
-    co_return true;
+    co_return false;
 }
 
 // ---- bill closing
@@ -609,30 +503,45 @@ QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
         getIt.isRegistered<FiscalService>() ? getIt.get<FiscalService>() : nullptr;
     const QPointer<QWidget> host = m_window ? m_window.data() : window();
     const std::function<void()> onUpdated = m_onUpdated;
-    // The receipt lists the bill as the backend closes it, not the lines shown here: someone
-    // else may have changed the order since the sheet read it.
-    const Json order = m_order;
+    // The bill closed is the one the cashier sees and takes the money for: these lines and
+    // this total, or none.
+    SeenBill seen;
+    seen.orderId = _orderId();
+    seen.lines = _items;
+    seen.total = ordersheet::linesTotal(_items);
 
     // Called apart from its co_await: this compiler destroys a temporary of an awaited call
     // twice.
-    QCoro::Task<BillClosing> closingTask = closeBill(api, fiscal, order, method);
+    QCoro::Task<BillClosing> closingTask = closeBill(api, fiscal, seen, method);
     const BillClosing closing = co_await std::move(closingTask);
+    const bool shown = self && self->_isShown();
 
-    if (!closing.closed) {
-        // The sheet stays open with its actions, so that the closing may be tried again.
-        if (self && self->_isShown()) {
-            self->_setBusy(false);
-            self->_showError(closing.closeFailure);
-        } else {
-            if (host)
-                showErrorSnackBar(host, AppLocalizations::of(host)->error() + QStringLiteral(": ") +
-                                            closing.closeFailure);
-            if (onUpdated) onUpdated();
-        }
+    if (closing.billChanged && shown && closing.currentBill) {
+        // Nothing was closed: the sheet shows the bill as it stands, to be closed again.
+        const Json& bill = *closing.currentBill;
+        ordersheet::takeOrder(self->m_order, self->_items, bill,
+                              bill.value("items", Json::array()));
+        self->_isLoading = false;
+        self->_rebuild();
+        showWarningSnackBar(self, AppLocalizations::of(self)->billChanged(), 8000);
+        self->_runOnUpdated();
         co_return;
     }
-    if (self && self->_isShown()) self->_closeSheet();
+    if (closing.closeUncertain && shown) {
+        // The bill may have been closed: the sheet reads the order again rather than guess.
+        const QString message = AppLocalizations::of(self)->orderChangeUncertain();
+        QCoro::Task<void> showing = self->_showOrderAfter(message, false);
+        co_await std::move(showing);
+        co_return;
+    }
+    if (!closing.closed && shown) {
+        // The sheet stays open with its actions, so that the closing may be tried again.
+        self->_setBusy(false);
+        self->_showError(closing.closeFailure);
+        co_return;
+    }
+    if (shown) self->_closeSheet();
     // Told before the opener reloads, so that a failing reload cannot hide it.
-    if (host) showSnackBar(host, billClosingMessage(closing, AppLocalizations::of(host)));
+    if (host) tellBillClosing(host, closing);
     if (onUpdated) onUpdated();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/network/change_outcome.h"
 #include "ui/bottom_sheet.h"
 
 class ApiClient;
@@ -27,6 +28,9 @@ class QVBoxLayout;
 // actions wait for that read; when it fails the sheet offers a retry instead of acting on
 // the old copy. When the order read differs from the copy, the opener reloads, so that the
 // card behind the sheet agrees with it.
+//
+// A bill is closed as the sheet shows it: when the order has changed meanwhile, nothing is
+// closed and the sheet shows the bill as it now stands, to be closed again.
 //
 // The sheet may be dismissed at any moment. A request already sent still completes, its
 // outcome is told on the window's messages and the opener reloads; a bill closing also goes
@@ -70,18 +74,19 @@ private:
     void _runOnUpdated();
     void _showError(const QString& failure);
 
-    // Sends one change of the order with the sheet busy; a failure frees the sheet again and
-    // is shown. True when the change went through and the sheet is still shown.
-    using Request = std::function<QCoro::Task<void>()>;
+    // Sends one change of the order with the sheet busy and tells its outcome: a refusal
+    // frees the sheet again (and, when the order moved on, shows it as it now is); an
+    // uncertain end shows the order as it now is. True when the change went through and the
+    // sheet is still shown.
+    using Request = std::function<QCoro::Task<ChangeOutcome>()>;
     QCoro::Task<bool> _sendChange(Request send);
     QCoro::Task<void> _readOrder();
-    // Takes the order as the backend sent it; true when its status or lines differ from
-    // what the sheet showed.
-    bool _takeOrder(const Json& record, Json items);
     QCoro::Task<void> _updateStatus(QString status);
-    QCoro::Task<void> _showAfterUncertain();
+    // Reads the order again, shows it and then `message` (as an error when `failure`).
+    QCoro::Task<void> _showOrderAfter(QString message, bool failure);
     QCoro::Task<void> _incrementItem(Json line, qint64 quantity);
     QCoro::Task<void> _decrementItem(Json line, qint64 quantity);
+    QCoro::Task<void> _changeLine(qint64 lineId, qint64 quantity);
     QCoro::Task<void> _refreshOrder();
     QCoro::Task<void> _loadProducts();
     QCoro::Task<void> _addProduct(Json product);

@@ -211,6 +211,7 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
     const qint64 quantity =
         productId && m_actions.quantityOf ? m_actions.quantityOf(*productId) : 0;
     const bool inOrder = quantity >= 1;
+    QWidget* mark = nullptr;  // the badge or the plus sign, where the card shows it is busy
 
     // Flat: the card's border is its edge.
     auto* card = new TapCard(parent, 0);
@@ -240,10 +241,12 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
                 .arg(roles.success.name())
                 .arg(AppTheme::colours().onColour.name()));
         column->addWidget(badge, 0, Qt::AlignHCenter);
+        mark = badge;
     } else {
         auto* plus = iconCircle(QStringLiteral("add"), 40, roles.accent, card, 0.12);
         plus->setObjectName(QStringLiteral("productAddIcon"));
         column->addWidget(plus, 0, Qt::AlignHCenter);
+        mark = plus;
     }
     auto* name = ui::label(json::string(product, "name").value_or(QString()), card, 14, 600, {},
                            QStringLiteral("productNameLabel"));
@@ -259,8 +262,16 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
 
     ordersheet::passClicksThrough(card);
     QObject::connect(card, &TapCard::tapped, card,
-                     [product, add = m_actions.add, busy = m_actions.busy] {
+                     [card, column, mark, product, add = m_actions.add, busy = m_actions.busy] {
                          if (busy && busy()) return;
+                         // The tapped card shows its addition under way until the sheet
+                         // draws the picker again with its outcome.
+                         card->setProperty("busy", true);
+                         card->setCursor(Qt::BusyCursor);
+                         auto* progress = new ProgressCircle(card, 40);
+                         progress->setObjectName(QStringLiteral("productBusyProgress"));
+                         column->insertWidget(column->indexOf(mark), progress, 0, Qt::AlignHCenter);
+                         mark->hide();
                          if (add) add(product);
                      });
     return card;

@@ -14,6 +14,7 @@
 #include "core/di/injection.h"
 #include "core/models/order_model.h"
 #include "core/network/api_client.h"
+#include "core/network/change_outcome.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "features/floor/domain/service_floor.h"
@@ -24,7 +25,6 @@
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
 #include "ui/pull_to_refresh.h"
-#include "ui/save_outcome.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/styling.h"
@@ -195,38 +195,51 @@ QCoro::Task<void> KitchenHomeScreen::_loadOrders() {
 }
 
 QCoro::Task<void> KitchenHomeScreen::_updateOrderStatus(qint64 orderId, QString status) {
+    // One change an order at a time: its card is busy until the outcome.
+    if (m_changing.contains(orderId)) co_return;
     QPointer<KitchenHomeScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     const QString path = ApiConstants::orderStatus(orderId);
     const Json body = OrderStatusRequest{status}.toJson();
-    std::optional<QString> failure;
-    bool uncertain = false;
-    try {
-        co_await api->rawPut(path, body);
-    } catch (const std::exception& e) {
-        failure = failureText(e);
-        uncertain = isUncertainOutcome(e);
-    }
+    m_changing.insert(orderId);
+    _showCardBusy(orderId, true);
+    QCoro::Task<ChangeOutcome> sending = api->put(path, body);
+    const ChangeOutcome outcome = (co_await std::move(sending)).requireSaved();
     if (!self) co_return;
+    m_changing.remove(orderId);
+    _showCardBusy(orderId, false);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    if (uncertain) {
-        // The board shows the status the backend holds; nothing says it was updated.
-        save_outcome::showUncertain(this);
-        co_await _loadOrders();
-        co_return;
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done: {
+            co_await _loadOrders();
+            if (!self) co_return;
+            SnackBar bar;
+            bar.text = AppLocalizations::of(this)->orderStatusUpdated();
+            bar.durationMs = 1000;
+            showSnackBar(this, bar);
+            co_return;
+        }
+        case ChangeOutcome::Kind::refused: {
+            SnackBar bar;
+            bar.text = l10n->statusCouldNotUpdate() + QStringLiteral(": ") + outcome.description();
+            showSnackBar(this, bar);
+            // An order closed, cancelled or gone meanwhile leaves the board now, not at the
+            // next tick.
+            if (outcome.recordMovedOn()) co_await _loadOrders();
+            co_return;
+        }
+        case ChangeOutcome::Kind::uncertain:
+            // The board shows the status the backend holds; nothing says it was updated, and
+            // nothing is sent again by itself.
+            showErrorSnackBar(this, l10n->orderChangeUncertain(), 8000);
+            co_await _loadOrders();
+            co_return;
     }
-    if (failure) {
-        SnackBar bar;
-        bar.text = l10n->statusCouldNotUpdate() + QStringLiteral(": ") + *failure;
-        showSnackBar(this, bar);
-        co_return;
-    }
-    co_await _loadOrders();
-    if (!self) co_return;
-    SnackBar bar;
-    bar.text = AppLocalizations::of(this)->orderStatusUpdated();
-    bar.durationMs = 1000;
-    showSnackBar(this, bar);
+}
+
+void KitchenHomeScreen::_showCardBusy(qint64 orderId, bool busy) {
+    for (const QPointer<KitchenOrderCard>& card : m_cards)
+        if (card && card->property("orderId").toLongLong() == orderId) card->setBusy(busy);
 }
 
 QCoro::Task<void> KitchenHomeScreen::_signOut() {
@@ -323,6 +336,8 @@ KitchenOrderCard* KitchenHomeScreen::_buildOrderCard(const Json& order) {
     auto* card = new KitchenOrderCard(order, m_listLayout->parentWidget());
     const std::optional<qint64> id = json::integer(order, "id");
     if (id) focusreturn::setKey(card, *id);
+    // A card built again while its order's change is out shows it still busy.
+    if (id && m_changing.contains(*id)) card->setBusy(true);
     connect(card, &KitchenOrderCard::forwardRequested, this, [this, id](const QString& status) {
         if (id) {
             _updateOrderStatus(*id, status);

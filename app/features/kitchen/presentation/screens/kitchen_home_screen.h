@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -65,6 +66,7 @@ private:
     void retranslate();
     QCoro::Task<void> _loadOrders();
     QCoro::Task<void> _updateOrderStatus(qint64 orderId, QString status);
+    void _showCardBusy(qint64 orderId, bool busy);
     QCoro::Task<void> _signOut();
     void _buildBody();
     void _showOrders(QList<Json> orders);
@@ -82,6 +84,8 @@ private:
     // order is unchanged.
     std::vector<QPointer<KitchenOrderCard>> m_cards;
     int m_cardsBuilt = 0;
+    // The orders whose status change is out: their cards are busy until its outcome.
+    QSet<qint64> m_changing;
 
     RefreshLogoutBar m_bar;
     QStackedWidget* m_body;

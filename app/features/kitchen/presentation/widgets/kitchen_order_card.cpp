@@ -94,6 +94,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // A button whose change is out is drawn faded.
+        if (property("busy").toBool()) p.setOpacity(0.5);
         // An outline of one pixel is drawn on the pixels just inside the edge.
         const qreal inset = m_outline.isValid() ? 0.5 : 0;
         const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
@@ -193,6 +195,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
     const QList<QPushButton*> buttons = _buildActionButtons(status);
     if (!buttons.isEmpty()) {
         auto* actions = new QHBoxLayout;
+        m_actionRow = actions;
         actions->addStretch(1);
         for (QPushButton* button : buttons) {
             actions->addWidget(button);
@@ -250,6 +253,23 @@ void KitchenOrderCard::retranslate() {
         m_button->setText(l10n->readyBtn());
     else
         m_button->setText(l10n->sentToService());
+}
+
+void KitchenOrderCard::setBusy(bool busy) {
+    if (!m_button || isBusy() == busy) return;
+    // The button keeps the keyboard; the board ignores its taps until the outcome.
+    m_button->setProperty("busy", busy);
+    m_button->update();
+    m_button->setCursor(busy ? Qt::BusyCursor : Qt::PointingHandCursor);
+    if (!busy) {
+        delete m_busy;
+        m_busy = nullptr;
+        return;
+    }
+    m_busy = new ProgressCircle(this, 20);
+    m_busy->setObjectName(QStringLiteral("statusBusyProgress"));
+    m_actionRow->insertWidget(m_actionRow->indexOf(m_button), m_busy);
+    m_busy->show();
 }
 
 void KitchenOrderCard::paintEvent(QPaintEvent* event) {

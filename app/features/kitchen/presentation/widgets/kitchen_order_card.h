@@ -6,6 +6,7 @@
 #include "core/json/json.h"
 #include "features/floor/presentation/widgets/pill_label.h"
 
+class QHBoxLayout;
 class QPushButton;
 class QSpacerItem;
 
@@ -26,6 +27,9 @@ public:
     QPushButton* forwardButton() const { return m_button; }
     // Sets the button's text in the current language.
     void retranslate();
+    // While the order's change is out its button shows it (the board ignores its taps).
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy != nullptr; }
 
 Q_SIGNALS:
     // The forward button was pressed: the order is to move to `status`.
@@ -39,6 +43,8 @@ private:
     QList<QPushButton*> _buildActionButtons(const QString& status);
 
     QPushButton* m_button = nullptr;
+    QWidget* m_busy = nullptr;
+    QHBoxLayout* m_actionRow = nullptr;
     // Where the card paints its table icon and its divider.
     QSpacerItem* m_tableIcon = nullptr;
     QSpacerItem* m_divider = nullptr;

@@ -16,13 +16,16 @@
 #include "core/di/injection.h"
 #include "core/models/order_model.h"
 #include "core/network/api_client.h"
+#include "core/network/change_outcome.h"
 #include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
+#include "features/admin/orders/domain/order_changes.h"
 #include "features/floor/domain/service_floor.h"
 #include "features/floor/presentation/widgets/pill_label.h"
 #include "features/waiter/domain/waiter_floor.h"
 #include "features/waiter/presentation/widgets/waiter_bill_dialog.h"
 #include "features/waiter/presentation/widgets/waiter_product_picker.h"
+#include "features/waiter/presentation/widgets/waiter_table_card.h"
 #include "features/waiter/presentation/widgets/waiter_table_sheet.h"
 #include "l10n/app_localizations.h"
 #include "ui/bottom_sheet.h"
@@ -31,18 +34,12 @@
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
-#include "ui/save_outcome.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
-
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
-}
 
 QString screenStyleSheet() {
     const ColourRoles& colours = AppTheme::colours();
@@ -364,59 +361,10 @@ QWidget* WaiterHomeScreen::_buildTableRow(const QList<Json>& tables, const QList
 }
 
 QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
-    const AppLocalizations* l10n = AppLocalizations::of(this);
     const Json* id = json::member(table, "id");
     const Json* found = id ? _getOrderForTable(*id) : nullptr;
     const std::optional<Json> order = found ? std::optional<Json>(*found) : std::nullopt;
-
-    auto* card = new TintedCard(parent);
-    card->setObjectName(QStringLiteral("tableCard"));
-    card->setTappable();
-    card->setFixedHeight(180);
-    if (id && id->is_number_integer()) {
-        card->setProperty("tableId", id->get<qint64>());
-        focusreturn::setKey(card, id->get<qint64>());
-    }
-    card->setProperty("hasOpenOrder", order.has_value());
-    if (order) {
-        card->setTint(withAlpha(AppTheme::colours().success, 26));
-    } else {
-        card->setTint(palette().color(QPalette::Base));
-        card->setOutline(AppTheme::colours().border);
-    }
-
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(4);
-    column->addStretch(1);
-    if (order) column->addWidget(_buildOrderStatusBadge(orderStatus(*order)), 0, Qt::AlignHCenter);
-    QLabel* icon =
-        icons::label(QStringLiteral("table_restaurant"), 40,
-                     order ? AppTheme::colours().success : AppTheme::colours().mutedText, card);
-    icon->setObjectName(QStringLiteral("tableIcon"));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* title = new PlainLabel(floorTableTitle(&table), card);
-    title->setObjectName(QStringLiteral("tableTitleLabel"));
-    title->setFont(AppTheme::font(16, 700));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto* state = new QLabel(card);
-    state->setObjectName(QStringLiteral("tableStateLabel"));
-    state->setProperty("open", order.has_value());
-    state->setAlignment(Qt::AlignCenter);
-    state->setFont(AppTheme::font(13));
-    column->addWidget(state);
-    if (order) {
-        state->setText(l10n->productCount(qint64(orderItems(*order).size())));
-        auto* total = new QLabel(formatMoney(_calculateOrderTotal(*order)), card);
-        total->setObjectName(QStringLiteral("tableTotalLabel"));
-        total->setFont(AppTheme::font(16, 700));
-        total->setAlignment(Qt::AlignCenter);
-        column->addWidget(total);
-    } else {
-        state->setText(l10n->emptyTable());
-    }
-    column->addStretch(1);
+    TintedCard* card = buildWaiterTableCard(table, order, parent);
     if (id && id->is_number_integer() && _creatingOrderFor == id->get<qint64>())
         _showTableBusy(card, true);
 
@@ -432,59 +380,8 @@ QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
     return card;
 }
 
-QWidget* WaiterHomeScreen::_buildOrderStatusBadge(const QString& status) {
-    const AppLocalizations* l10n = AppLocalizations::of(this);
-    const waiter::StatusBadge badge = waiter::statusBadge(status);
-    QString text;
-    switch (badge.text) {
-        case waiter::StatusBadge::Text::Pending:
-            text = l10n->orderStatusPending();
-            break;
-        case waiter::StatusBadge::Text::Confirmed:
-            text = l10n->orderStatusConfirmed();
-            break;
-        case waiter::StatusBadge::Text::Preparing:
-            text = l10n->orderStatusPreparing();
-            break;
-        case waiter::StatusBadge::Text::Ready:
-            text = l10n->orderStatusReady();
-            break;
-        case waiter::StatusBadge::Text::Served:
-            text = l10n->orderStatusServed();
-            break;
-        case waiter::StatusBadge::Text::Word:
-            text = status;
-            break;
-    }
-    auto* pill = new PillLabel;
-    pill->setObjectName(QStringLiteral("orderStatusBadge"));
-    pill->setText(text);
-    pill->setIcon(badge.icon);
-    pill->setPixelSize(11);
-    if (badge.filled)
-        pill->setColors(badge.color, withAlpha(badge.color, 200), AppTheme::colours().onColour);
-    else
-        pill->setColors(badge.color, withAlpha(badge.color, 50), badge.color);
-    return pill;
-}
-
 void WaiterHomeScreen::_showTableBusy(QWidget* card, bool busy) {
-    if (!card || card->property("busy").toBool() == busy) return;
-    card->setProperty("busy", busy);
-    card->setCursor(busy ? Qt::BusyCursor : Qt::PointingHandCursor);
-    auto* icon = card->findChild<QLabel*>(QStringLiteral("tableIcon"));
-    auto* column = qobject_cast<QVBoxLayout*>(card->layout());
-    if (!icon || !column) return;
-    // While its order is made the table shows a progress indicator in place of its icon.
-    if (busy) {
-        auto* progress = new ProgressCircle(card, 40);
-        progress->setObjectName(QStringLiteral("tableBusyProgress"));
-        column->insertWidget(column->indexOf(icon), progress, 0, Qt::AlignHCenter);
-        icon->hide();
-    } else {
-        delete card->findChild<ProgressCircle*>(QStringLiteral("tableBusyProgress"));
-        icon->show();
-    }
+    showWaiterTableBusy(card, busy);
 }
 
 QWidget* WaiterHomeScreen::_tableCard(qint64 tableId) const {
@@ -530,38 +427,38 @@ QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
     body["table_id"] = tableId;
     _creatingOrderFor = tableId;
     _showTableBusy(_tableCard(tableId), true);
-    ApiResponse response;
-    std::optional<QString> failure;
-    bool uncertain = false;
-    try {
-        response = co_await api->rawPost(QStringLiteral("/orders"), body);
-    } catch (const std::exception& e) {
-        failure = failureText(e);
-        uncertain = isUncertainOutcome(e);
-    }
+    QCoro::Task<ChangeOutcome> creating = api->post(QStringLiteral("/orders"), body);
+    const ChangeOutcome outcome = co_await std::move(creating);
     if (!self) co_return;
     // The reload that follows shows the table as the backend now has it.
     _creatingOrderFor.reset();
-    if (uncertain) {
-        // The order may have been made all the same: the lists show what the backend holds,
-        // and its table's card leads to it, so that a second one is not made.
-        save_outcome::showUncertain(this);
-        co_await _loadData();
-        co_return;
-    }
-    if (failure) {
-        _showTableBusy(_tableCard(tableId), false);
-        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotCreateOrder(*failure));
-        co_return;
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            break;
+        case ChangeOutcome::Kind::refused:
+            _showTableBusy(_tableCard(tableId), false);
+            showPlainSnackBar(this, l10n->couldNotCreateOrder(outcome.description()));
+            // A table that is gone is shown gone.
+            if (outcome.recordMovedOn()) co_await _loadData();
+            co_return;
+        case ChangeOutcome::Kind::uncertain:
+            // The order may have been made all the same: the lists show what the backend
+            // holds, and its table's card leads to it, so that a second one is not made.
+            showErrorSnackBar(this, l10n->orderChangeUncertain(), 8000);
+            co_await _loadData();
+            co_return;
     }
     // Only a created order leads on; another success (an accepted request) ends here.
+    const ApiResponse& response = outcome.response();
     if (response.statusCode != 200 && response.statusCode != 201) {
         _showTableBusy(_tableCard(tableId), false);
         co_return;
     }
+    const Json created = response.data;
     co_await _loadData();
     if (!self) co_return;
-    const Json* order = json::member(response.data, "order");
+    const Json* order = json::member(created, "order");
     if (!order || !order->is_object() || !json::integer(*order, "id")) {
         showPlainSnackBar(this, AppLocalizations::of(this)->couldNotCreateOrder(QStringLiteral(
                                     "the answer carries no \"order\" with an \"id\"")));
@@ -605,88 +502,55 @@ void WaiterHomeScreen::_showProductSelectionModal(Json order) {
 }
 
 QCoro::Task<void> WaiterHomeScreen::_addItemToOrder(qint64 orderId, qint64 productId) {
-    QPointer<WaiterHomeScreen> self(this);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const Json body = OrderItemRequest{productId, 1}.toJson();
-    std::optional<QString> failure;
-    bool uncertain = false;
-    try {
-        const QString path = ApiConstants::orderItems(orderId);
-        co_await api->rawPost(path, body);
-    } catch (const std::exception& e) {
-        failure = failureText(e);
-        uncertain = isUncertainOutcome(e);
-    }
-    if (!self) co_return;
-    if (uncertain) {
-        // The order may have changed all the same: the lists show what the backend holds.
-        save_outcome::showUncertain(this);
-        co_await _loadData();
-        co_return;
-    }
-    if (failure) {
-        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotAddProduct(*failure));
-        co_return;
-    }
-    co_await _loadData();
-    if (!self) co_return;
-    showPlainSnackBar(this, AppLocalizations::of(this)->productAddedToOrder(), 1000);
+    return _changeOrder({_OrderChange::Kind::add, orderId, productId, 1});
 }
 
 QCoro::Task<void> WaiterHomeScreen::_updateItemQuantity(qint64 orderId, qint64 itemId,
                                                         qint64 quantity) {
-    QPointer<WaiterHomeScreen> self(this);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const Json body = OrderItemQuantityRequest{quantity}.toJson();
-    std::optional<QString> failure;
-    bool uncertain = false;
-    try {
-        const QString path = ApiConstants::orderItem(orderId, itemId);
-        co_await api->rawPut(path, body);
-    } catch (const std::exception& e) {
-        failure = failureText(e);
-        uncertain = isUncertainOutcome(e);
-    }
-    if (!self) co_return;
-    if (uncertain) {
-        // The order may have changed all the same: the lists show what the backend holds.
-        save_outcome::showUncertain(this);
-        co_await _loadData();
-        co_return;
-    }
-    if (failure) {
-        showPlainSnackBar(this, AppLocalizations::of(this)->quantityUpdateError(*failure));
-        co_return;
-    }
-    co_await _loadData();
+    return _changeOrder({_OrderChange::Kind::quantity, orderId, itemId, quantity});
 }
 
 QCoro::Task<void> WaiterHomeScreen::_removeItemFromOrder(qint64 orderId, qint64 itemId) {
+    return _changeOrder({_OrderChange::Kind::remove, orderId, itemId, 0});
+}
+
+QCoro::Task<void> WaiterHomeScreen::_changeOrder(_OrderChange change) {
     QPointer<WaiterHomeScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
-    std::optional<QString> failure;
-    bool uncertain = false;
-    try {
-        const QString path = ApiConstants::orderItem(orderId, itemId);
-        co_await api->rawDelete(path);
-    } catch (const std::exception& e) {
-        failure = failureText(e);
-        uncertain = isUncertainOutcome(e);
-    }
+    const bool adds = change.kind == _OrderChange::Kind::add;
+    QCoro::Task<ChangeOutcome> sending =
+        adds ? orderchanges::addProduct(api, change.orderId, change.target)
+             : orderchanges::setLineQuantity(api, change.orderId, change.target, change.quantity);
+    const ChangeOutcome outcome = co_await std::move(sending);
     if (!self) co_return;
-    if (uncertain) {
-        // The order may have changed all the same: the lists show what the backend holds.
-        save_outcome::showUncertain(this);
-        co_await _loadData();
-        co_return;
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            co_await _loadData();
+            if (!self) co_return;
+            if (change.kind == _OrderChange::Kind::add)
+                showPlainSnackBar(this, AppLocalizations::of(this)->productAddedToOrder(), 1000);
+            else if (change.kind == _OrderChange::Kind::remove)
+                showPlainSnackBar(this, AppLocalizations::of(this)->productRemoved(), 1000);
+            co_return;
+        case ChangeOutcome::Kind::refused: {
+            const QString& why = outcome.description();
+            showPlainSnackBar(this, adds ? l10n->couldNotAddProduct(why)
+                                    : change.kind == _OrderChange::Kind::quantity
+                                        ? l10n->quantityUpdateError(why)
+                                        : l10n->couldNotRemoveProduct(why));
+            // The order was closed, cancelled or its line removed meanwhile: the lists show
+            // it as it now is, after the message.
+            if (outcome.recordMovedOn()) co_await _loadData();
+            co_return;
+        }
+        case ChangeOutcome::Kind::uncertain:
+            // The order may have changed all the same: the lists show what the backend holds,
+            // and nothing is sent again by itself.
+            showErrorSnackBar(this, l10n->orderChangeUncertain(), 8000);
+            co_await _loadData();
+            co_return;
     }
-    if (failure) {
-        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotRemoveProduct(*failure));
-        co_return;
-    }
-    co_await _loadData();
-    if (!self) co_return;
-    showPlainSnackBar(this, AppLocalizations::of(this)->productRemoved(), 1000);
 }
 
 void WaiterHomeScreen::_showBillDialog(Json table, Json order) {

@@ -60,7 +60,6 @@ private:
     QWidget* _buildTableRow(const QList<Json>& tables, const QList<qsizetype>& shown, int row,
                             QWidget* grid);
     QWidget* _buildTableCard(const Json& table, QWidget* parent);
-    QWidget* _buildOrderStatusBadge(const QString& status);
     void _chooseCategory(std::optional<Json> categoryId);
     bool _isSheetOpen() const;
     void _showTableBusy(QWidget* card, bool busy);
@@ -72,6 +71,16 @@ private:
     QCoro::Task<void> _addItemToOrder(qint64 orderId, qint64 productId);
     QCoro::Task<void> _updateItemQuantity(qint64 orderId, qint64 itemId, qint64 quantity);
     QCoro::Task<void> _removeItemFromOrder(qint64 orderId, qint64 itemId);
+    // One change of an open order's lines: one unit of a product added (target: the
+    // product), a line's quantity set or the line removed (target: the line). It waits for
+    // its outcome, then for the reload that shows it, and tells it.
+    struct _OrderChange {
+        enum class Kind { add, quantity, remove } kind;
+        qint64 orderId = 0;
+        qint64 target = 0;
+        qint64 quantity = 0;
+    };
+    QCoro::Task<void> _changeOrder(_OrderChange change);
     void _showBillDialog(Json table, Json order);
     QCoro::Task<void> _signOut();
 

@@ -21,6 +21,7 @@
 #include "ui/icons.h"
 #include "ui/network_image.h"
 #include "ui/plain_label.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -226,6 +227,7 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
         h->addWidget(name, 1);
         const qint64 quantity = readQuantity(line);
         const std::optional<qint64> itemId = json::integer(line, "id");
+        const bool busy = isPending(json::integer(line, "product_id"), itemId);
         h->addWidget(buildStepper(
             quantity,
             [this, orderId, itemId, quantity] {
@@ -238,7 +240,7 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
             [this, orderId, itemId, quantity] {
                 if (itemId) updateQuantity(orderId, *itemId, quantity + 1);
             },
-            QStringLiteral("line")));
+            QStringLiteral("line"), busy));
         m_orderBoxLayout->addWidget(row);
     }
     if (lines.size() > size_t(listedLines)) {
@@ -253,9 +255,11 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
 }
 
 QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()> minus,
-                                           std::function<void()> plus, const QString& prefix) {
+                                           std::function<void()> plus, const QString& prefix,
+                                           bool busy) {
     auto* stepper = new QWidget;
     stepper->setObjectName(prefix + QStringLiteral("Stepper"));
+    stepper->setProperty("busy", busy);
     auto* h = new QHBoxLayout(stepper);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
@@ -274,6 +278,13 @@ QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()
     h->addWidget(down);
     h->addWidget(count);
     h->addWidget(up);
+    if (busy) {
+        // Its change is out: the stepper shows it, and its taps are ignored until the outcome
+        // (runChange); the buttons keep the keyboard, and the other lines stay usable.
+        auto* progress = new ProgressCircle(stepper, 20);
+        progress->setObjectName(QStringLiteral("changeBusyProgress"));
+        h->insertWidget(0, progress);
+    }
     connect(down, &QToolButton::clicked, this, std::move(minus));
     connect(up, &QToolButton::clicked, this, std::move(plus));
     return stepper;
@@ -357,15 +368,23 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
     auto add = [this, orderId, pid] {
         if (pid) addItem(orderId, *pid);
     };
+    const Json* line = quantity == 0 ? nullptr : waiter::firstLineOf(order, productId);
+    const std::optional<qint64> itemId = line ? json::integer(*line, "id") : std::nullopt;
+    const bool busy = isPending(pid, itemId);
+    card->setProperty("busy", busy);
     if (quantity == 0) {
         QToolButton* plus = iconButton(QStringLiteral("add_circle"), AppTheme::colours().success,
                                        36, QStringLiteral("addProductButton"), card);
         ui::setActionText(plus, &AppLocalizations::add);
-        connect(plus, &QToolButton::clicked, this, add);
         h->addWidget(plus);
+        connect(plus, &QToolButton::clicked, this, add);
+        if (busy) {
+            // Its addition is out: shown beside the button, whose taps wait for the outcome.
+            auto* progress = new ProgressCircle(card, 24);
+            progress->setObjectName(QStringLiteral("changeBusyProgress"));
+            h->insertWidget(h->indexOf(plus), progress);
+        }
     } else {
-        const Json* line = waiter::firstLineOf(order, productId);
-        const std::optional<qint64> itemId = line ? json::integer(*line, "id") : std::nullopt;
         h->addWidget(buildStepper(
             quantity,
             [this, orderId, itemId, quantity] {
@@ -375,30 +394,55 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
                 else
                     removeItem(orderId, *itemId);
             },
-            add, QStringLiteral("product")));
+            add, QStringLiteral("product"), busy));
     }
     return card;
 }
 
 void WaiterProductPicker::addItem(qint64 orderId, qint64 productId) {
-    if (m_actions.addItem) runThenRedraw(m_actions.addItem(orderId, productId));
+    if (!m_actions.addItem) return;
+    runChange(QStringLiteral("product:%1").arg(productId),
+              [add = m_actions.addItem, orderId, productId] { return add(orderId, productId); });
 }
 
 void WaiterProductPicker::updateQuantity(qint64 orderId, qint64 itemId, qint64 quantity) {
-    if (m_actions.updateQuantity)
-        runThenRedraw(m_actions.updateQuantity(orderId, itemId, quantity));
+    if (!m_actions.updateQuantity) return;
+    runChange(QStringLiteral("line:%1").arg(itemId),
+              [update = m_actions.updateQuantity, orderId, itemId, quantity] {
+                  return update(orderId, itemId, quantity);
+              });
 }
 
 void WaiterProductPicker::removeItem(qint64 orderId, qint64 itemId) {
-    if (m_actions.removeItem) runThenRedraw(m_actions.removeItem(orderId, itemId));
+    if (!m_actions.removeItem) return;
+    runChange(QStringLiteral("line:%1").arg(itemId),
+              [remove = m_actions.removeItem, orderId, itemId] { return remove(orderId, itemId); });
 }
 
-QCoro::Task<void> WaiterProductPicker::runThenRedraw(QCoro::Task<void> change) {
-    QPointer<WaiterProductPicker> self(this);
-    // The keyboard on a product's "+" stays with that product in the list drawn again.
+bool WaiterProductPicker::isPending(std::optional<qint64> productId,
+                                    std::optional<qint64> itemId) const {
+    return (productId && m_pending.contains(QStringLiteral("product:%1").arg(*productId))) ||
+           (itemId && m_pending.contains(QStringLiteral("line:%1").arg(*itemId)));
+}
+
+void WaiterProductPicker::runChange(const QString& key, std::function<QCoro::Task<void>()> change) {
+    // A second tap while the first is out would send the change twice.
+    if (m_pending.contains(key)) return;
+    m_pending.insert(key);
+    // The keyboard on a product's "+" stays with that product in the list drawn again, now
+    // and once the change is over.
     const focusreturn::Mark mark = focusreturn::current(this);
+    redraw();
+    focusreturn::keepAfterRebuild(mark);
+    runThenRedraw(key, mark, change());
+}
+
+QCoro::Task<void> WaiterProductPicker::runThenRedraw(QString key, focusreturn::Mark mark,
+                                                     QCoro::Task<void> change) {
+    QPointer<WaiterProductPicker> self(this);
     co_await change;
     if (!self) co_return;
+    m_pending.remove(key);
     if (BottomSheet* sheet = BottomSheet::of(this); sheet && sheet->isClosed()) co_return;
     redraw();
     focusreturn::keepAfterRebuild(mark);

@@ -3,11 +3,14 @@
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "core/json/json.h"
+#include "ui/focus_return.h"
 
 class QLabel;
 class QStackedWidget;
@@ -23,7 +26,7 @@ struct WaiterPickerSource {
 };
 
 // What the picker's buttons do: the waiter's home sends each change and reloads its lists;
-// the picker waits for it and then draws again.
+// the picker shows the control busy meanwhile, waits for it and then draws again.
 struct WaiterPickerActions {
     std::function<QCoro::Task<void>(qint64 orderId, qint64 productId)> addItem;
     std::function<QCoro::Task<void>(qint64 orderId, qint64 itemId, qint64 quantity)> updateQuantity;
@@ -58,19 +61,27 @@ private:
     void buildOrderBox(const Json& order);
     QWidget* buildCategoryPage(const Json& category, const Json& order);
     QWidget* buildProductCard(const Json& product, const Json& order);
+    // `busy`: a change of this line or product is out; the stepper shows it (its taps are
+    // ignored by runChange).
     QWidget* buildStepper(qint64 quantity, std::function<void()> minus, std::function<void()> plus,
-                          const QString& prefix);
+                          const QString& prefix, bool busy);
     void addItem(qint64 orderId, qint64 productId);
     void updateQuantity(qint64 orderId, qint64 itemId, qint64 quantity);
     void removeItem(qint64 orderId, qint64 itemId);
-    // Runs a change and draws again once it is over, whatever its outcome.
-    QCoro::Task<void> runThenRedraw(QCoro::Task<void> change);
+    // A change is out for this product (its additions) or this line (its quantity).
+    bool isPending(std::optional<qint64> productId, std::optional<qint64> itemId) const;
+    // Runs a change of `key` (a product's or a line's) unless one is out for it already:
+    // its controls show it busy until its outcome, then the picker draws again.
+    void runChange(const QString& key, std::function<QCoro::Task<void>()> change);
+    QCoro::Task<void> runThenRedraw(QString key, focusreturn::Mark mark, QCoro::Task<void> change);
 
     WaiterPickerSource m_source;
     WaiterPickerActions m_actions;
     qint64 m_orderId;
     Json m_openedWith;
     Json m_tabCategories;
+    // The products and lines with a change out ("product:<id>", "line:<id>").
+    QSet<QString> m_pending;
 
     QLabel* m_title;
     QWidget* m_orderBox;
