@@ -29,6 +29,10 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
     return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
 }
 
+// How soon the network layer says it starts a connection for a request, when it does: the
+// lookup of a known host is cached, so this is the hop to its thread and back.
+constexpr std::chrono::milliseconds kDispatchWindow{100};
+
 // The network layer's words for an HTTP/2 stream the server refused before any processing
 // (REFUSED_STREAM); it gives no code of its own for it.
 constexpr char kRefusedStream[] = "Server refused a stream";
@@ -218,21 +222,20 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
     // The whole body was written: what is awaited is the answer.
     bool bodyOut = !body || body->total() == 0;
     // A change without a body: the layer never reads its empty body and says nothing when
-    // its head leaves, which it does as soon as its connection is up. That moment is told
-    // by the TLS handshake's end, or for plain HTTP by a TCP probe to the same host.
+    // its head leaves, which it does as soon as a connection is up. A new connection's
+    // start is told (below), and its end by the TLS handshake or, for plain HTTP, by a TCP
+    // probe to the same host. When no new connection starts within a moment, the request
+    // went out on a kept-alive connection and waits for its answer; a start that comes
+    // later still puts it back to connecting.
     const bool silent = body && body->total() == 0;
     // The layer started a connection of its own for this request.
     bool connecting = false;
+    // A silent request taken as out on a kept-alive connection.
+    bool assumedOut = false;
+    QTimer dispatched;
+    dispatched.setSingleShot(true);
     QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
-        // No connection was started for it: the request went out on a kept-alive connection
-        // (a silent one says nothing then) or waits for one. For any other, what never
-        // came up is a failure to connect.
-        if (silent && !connecting) {
-            wentOut = true;
-            expired = Expired::Receive;
-        } else {
-            expired = Expired::Connect;
-        }
+        expired = Expired::Connect;
         reply->abort();
     });
     QObject::connect(&receiveTimer, &QTimer::timeout, reply, [&] {
@@ -252,6 +255,11 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
         if (silent) wentOut = true;
         progressed();
     };
+    QObject::connect(&dispatched, &QTimer::timeout, reply, [&] {
+        if (connecting || !connectTimer.isActive()) return;
+        assumedOut = true;
+        progressed();
+    });
     QTcpSocket probe;
     QObject::connect(&probe, &QTcpSocket::connected, reply, [&] {
         probe.abort();
@@ -259,6 +267,7 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
     });
     QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [&] {
         connecting = true;
+        assumedOut = false;
         receiveTimer.stop();
         connectTimer.start(spec.connectTimeout);
         if (silent && url.scheme() == QLatin1String("http")) {
@@ -276,14 +285,16 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, sent);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, sent);
     connectTimer.start(spec.connectTimeout);
+    if (silent) dispatched.start(kDispatchWindow);
 
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     connectTimer.stop();
     receiveTimer.stop();
+    dispatched.stop();
     probe.abort();
     reply->deleteLater();
 
-    wentOut = wentOut || (body && body->started());
+    wentOut = wentOut || assumedOut || (body && body->started());
     if (expired == Expired::Connect) {
         HttpAnswer late = failure(HttpAnswer::Outcome::ConnectTimeout, {});
         late.requestWentOut = wentOut;

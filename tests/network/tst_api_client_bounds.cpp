@@ -15,6 +15,7 @@
 #include "api_failure.h"
 #include "await.h"
 #include "core/network/api_client.h"
+#include "scripted_http_server.h"
 #include "secure_storage/memory_store.h"
 
 using namespace std::chrono_literals;
@@ -301,6 +302,56 @@ private Q_SLOTS:
         // A resend would come at once on a new connection; give it the time to show.
         QTest::qWait(200);
         QCOMPARE(server.requests, seen);
+    }
+
+    // A change without a body leaves with no word from the network layer. On a kept-alive
+    // connection it still waits for its answer no longer than the receive time-out, and is
+    // uncertain; when it needs a new connection that never comes up, it is refused.
+    void bodilessChange_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("keptAlive");
+        for (const QByteArray method : {"POST", "DELETE"}) {
+            QTest::newRow((method + ", unanswered on a kept-alive connection").constData())
+                << method << true;
+            QTest::newRow((method + ", no new connection").constData()) << method << false;
+        }
+    }
+    void bodilessChange() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, keptAlive);
+        // The connect time-out is long here: the end must come from the receive time-out.
+        const auto connect = keptAlive ? 3000ms : kConnect;
+        ScriptedHttpServer held;
+        FailingServer stopping(Fault::StopsAccepting);
+        if (keptAlive) {
+            held.enqueue({});
+            ScriptedHttpServer::Reply late;
+            late.delayBeforeHeadMs = 2500;
+            held.enqueue(late);
+        }
+        qputenv("DAVAVI_API_BASE_URL",
+                (keptAlive ? held.url(QStringLiteral("/api")) : stopping.base()).toUtf8());
+        ApiClient::setTimeouts(connect, kReceive);
+        ApiClient api;
+        QCOMPARE(testing::await(api.get(QStringLiteral("/ping"))).statusCode, 200);
+        if (!keptAlive) stopping.stopAccepting();
+
+        const QString path = QStringLiteral("/orders/7/close");
+        QElapsedTimer clock;
+        clock.start();
+        const ChangeOutcome outcome =
+            testing::await(method == "POST" ? api.post(path) : api.delete_(path));
+        const qint64 elapsed = clock.elapsed();
+        const auto bound = keptAlive ? kReceive : kConnect;
+        QVERIFY2(elapsed < bound.count() + kSlackMs, qPrintable(QString::number(elapsed)));
+        QCOMPARE(outcome.kind(),
+                 keptAlive ? ChangeOutcome::Kind::uncertain : ChangeOutcome::Kind::refused);
+        if (keptAlive) {
+            QCOMPARE(held.requests().size(), 2);
+            QCOMPARE(held.requests()[1].method, method);
+        } else {
+            QCOMPARE(stopping.requests, 1);
+        }
     }
 };
 
