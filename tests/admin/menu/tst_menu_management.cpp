@@ -733,8 +733,9 @@ private Q_SLOTS:
 
     // A save the backend took whose answer cannot be read may have saved: the sheet keeps
     // what was typed while the lists load again at once, and the user is told to check
-    // before saving again (a second save made a duplicate). A save sent back by a redirect
-    // is not sent on nor turned into a read: it fails with its status and nothing is stored.
+    // before saving again (a second save made a duplicate). A save sent back by a 301 is not
+    // sent on nor turned into a read: it fails with its status and nothing is stored. One sent
+    // back by a 307 or 308, which ask for it again, is sent once more and saved.
     void aSaveWithoutAReadableOutcomeKeepsTheSheet_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("fault");
@@ -787,6 +788,11 @@ private Q_SLOTS:
                 if (record.value("name", std::string()) == "Künefe 77") return true;
             return false;
         };
+        if (fault == QLatin1String("307") || fault == QLatin1String("308")) {
+            QTRY_VERIFY(stored());
+            QCOMPARE(requestCount(f->server, method, path), 2);
+            return;
+        }
         if (fault == QLatin1String("cut") || fault == QLatin1String("page")) {
             waitForLoads(loadsBefore);
             QTRY_COMPARE(lastSnack(), LocalizationScope::current()->saveOutcomeUnknown());
