@@ -211,7 +211,7 @@ private Q_SLOTS:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<ApiException::Type>("type");
         QTest::addColumn<int>("boundMs");  // the time-out that ends it; 0: none
-        QTest::addColumn<int>("seen");
+        QTest::addColumn<int>("seen");     // -1: any number, at least one
 
         using Type = ApiException::Type;
         const QList<QPair<const char*, Call>> calls{{"GET", Call::Get},
@@ -230,9 +230,11 @@ private Q_SLOTS:
             // The first answer is to a read before the call; the call never connects.
             QTest::addRow("%s, server stops accepting after a first answer", name)
                 << call << Fault::StopsAccepting << Type::ConnectionTimeout << connect << 1;
+            // A read may be sent again by the network layer, a change never.
             QTest::addRow("%s, reset during the answer", name)
                 << call << Fault::ResetDuringAnswer
-                << (change ? Type::UncertainOutcome : Type::ConnectionError) << 0 << 1;
+                << (change ? Type::UncertainOutcome : Type::ConnectionError) << 0
+                << (change ? 1 : -1);
         }
     }
 
@@ -301,7 +303,10 @@ private Q_SLOTS:
 
         // A resend would come at once on a new connection; give it the time to show.
         QTest::qWait(200);
-        QCOMPARE(server.requests, seen);
+        if (seen < 0)
+            QVERIFY(server.requests >= 1);
+        else
+            QCOMPARE(server.requests, seen);
     }
 
     // A change without a body leaves with no word from the network layer. On a kept-alive
