@@ -6,7 +6,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -30,6 +29,14 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
     return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
 }
 
+// How soon the network layer says it starts a connection for a request, when it does: the
+// lookup of a known host is cached, so this is the hop to its thread and back.
+constexpr std::chrono::milliseconds kDispatchWindow{100};
+
+// The network layer's words for an HTTP/2 stream the server refused before any processing
+// (REFUSED_STREAM); it gives no code of its own for it.
+constexpr char kRefusedStream[] = "Server refused a stream";
+
 HttpAnswer failure(HttpAnswer::Outcome outcome, QString error) {
     HttpAnswer answer;
     answer.outcome = outcome;
@@ -41,8 +48,10 @@ HttpAnswer failure(HttpAnswer::Outcome outcome, QString error) {
 // request again by itself when its connection closes before any answer came, whatever the
 // method; for a change that is the backend storing it twice. It asks the body to start over
 // first, and a body that cannot makes it give up with ContentReSendError, which the client
-// reads as "the change may have been made". The pieces (texts, files) are read in turn, so a
-// photo is streamed, not held in memory.
+// reads as "the change may have been made". The same error without that question is the
+// server's own word (an HTTP/2 GOAWAY or REFUSED_STREAM) that it never processed the
+// request. The pieces (texts, files) are read in turn, so a photo is streamed, not held in
+// memory.
 class SingleSendBody : public QIODevice {
 public:
     explicit SingleSendBody(QObject* parent) : QIODevice(parent) {}
@@ -64,8 +73,14 @@ public:
     // Some of the body went to the connection, so the request has left.
     bool started() const { return m_read > 0; }
 
+    // The layer asked to send the body again: the connection it went out on was lost.
+    bool resendAsked() const { return m_resendAsked; }
+
     bool isSequential() const override { return true; }
-    bool reset() override { return false; }
+    bool reset() override {
+        m_resendAsked = true;
+        return false;
+    }
     qint64 bytesAvailable() const override { return m_total - m_read; }
     bool atEnd() const override { return m_read >= m_total; }
 
@@ -105,6 +120,7 @@ private:
     qint64 m_offset = 0;
     qint64 m_read = 0;
     qint64 m_total = 0;
+    bool m_resendAsked = false;
 };
 
 // A boundary no field or file is likely to hold.
@@ -129,7 +145,8 @@ public:
     explicit QtHttpSession(QObject* parent)
         : HttpSession(parent), m_http(new QNetworkAccessManager(this)) {
         // Keep-alive is the manager's default; redirects are followed by the caller so the
-        // bearer token never travels to another origin.
+        // bearer token never travels to another origin, and a body is only ever sent again
+        // by the caller, on purpose.
         m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
 
@@ -137,8 +154,6 @@ public:
 
 private:
     QNetworkAccessManager* m_http;
-    // Origins that answered on this session: their connection is kept alive and reused.
-    QSet<QString> m_recentOrigins;
 };
 
 QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
@@ -182,20 +197,43 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
         body = owned.release();
         reply = m_http->sendCustomRequest(request, spec.method, body);
         body->setParent(reply);
+    } else if (spec.bytes.isEmpty()) {
+        // No device at all: the layer then says when the request is out.
+        reply = m_http->sendCustomRequest(request, spec.method);
     } else {
         reply = m_http->sendCustomRequest(request, spec.method, spec.bytes);
     }
 
-    // Connecting and waiting for the answer are timed apart. The network layer does not
-    // report when its connection is up, so a plain TCP probe to the same host tells when
-    // the host took a connection. Sending a body is never timed (a photo to a slow link
-    // takes what it takes): the receive timer runs from the moment the request is out,
-    // restarted by every piece of the answer. A host that answered recently is on a
-    // kept-alive connection.
+    // Connecting and waiting are timed apart, and nothing waits without a bound. The connect
+    // time-out runs until a connection carries the request: the host's lookup, TCP and, for
+    // https, the TLS handshake. The layer says when it starts a connection, also a new one
+    // to an origin that answered before (its kept-alive connection closed), and each gets
+    // the whole time-out. A request that goes out on a kept-alive connection is connected
+    // at once. From then on the receive time-out runs, started again by every piece of the
+    // body that leaves and every piece of the answer that comes: a slow upload takes what
+    // it takes, a body the backend stopped reading ends the request, and so does an answer
+    // that does not come.
     enum class Expired { None, Connect, Receive } expired = Expired::None;
     QTimer connectTimer, receiveTimer;
     connectTimer.setSingleShot(true);
     receiveTimer.setSingleShot(true);
+    // The request's head or a piece of its body was written to a connection.
+    bool wentOut = false;
+    // The whole body was written: what is awaited is the answer.
+    bool bodyOut = !body || body->total() == 0;
+    // A change without a body: the layer never reads its empty body and says nothing when
+    // its head leaves, which it does as soon as a connection is up. A new connection's
+    // start is told (below), and its end by the TLS handshake or, for plain HTTP, by a TCP
+    // probe to the same host. When no new connection starts within a moment, the request
+    // went out on a kept-alive connection and waits for its answer; a start that comes
+    // later still puts it back to connecting.
+    const bool silent = body && body->total() == 0;
+    // The layer started a connection of its own for this request.
+    bool connecting = false;
+    // A silent request taken as out on a kept-alive connection.
+    bool assumedOut = false;
+    QTimer dispatched;
+    dispatched.setSingleShot(true);
     QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
         expired = Expired::Connect;
         reply->abort();
@@ -204,58 +242,78 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
         expired = Expired::Receive;
         reply->abort();
     });
-    bool requestSent = body ? body->total() == 0 : spec.body == HttpRequest::Body::None;
-    // The layer says when it wrote the request's head (its body may still be on the way);
-    // a resend it refused says that the request went out too.
-    bool wentOut = false;
-    auto connected = [&] {
-        connectTimer.stop();
-        if (requestSent && !receiveTimer.isActive()) receiveTimer.start(spec.receiveTimeout);
-    };
-    auto received = [&] {
+    auto progressed = [&] {
         connectTimer.stop();
         receiveTimer.start(spec.receiveTimeout);
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, received);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, received);
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&] { wentOut = true; });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
-        if (sent > 0) connectTimer.stop();
-        // A streamed body gives no total of its own.
-        const qint64 whole = body ? body->total() : total;
-        if (requestSent || whole <= 0 || sent < whole) return;
-        requestSent = true;
-        connected();
+    auto sent = [&] {
+        wentOut = true;
+        progressed();
+    };
+    // The connection is up; a silent request's head follows on it at once.
+    auto connectionUp = [&] {
+        if (silent) wentOut = true;
+        progressed();
+    };
+    QObject::connect(&dispatched, &QTimer::timeout, reply, [&] {
+        if (connecting || !connectTimer.isActive()) return;
+        assumedOut = true;
+        progressed();
     });
-    const QString origin = url.scheme() + QStringLiteral("://") + url.authority();
     QTcpSocket probe;
-    if (m_recentOrigins.contains(origin)) {
-        connected();
-    } else {
-        QObject::connect(&probe, &QTcpSocket::connected, reply, [&] {
-            probe.abort();
-            if (connectTimer.isActive()) connected();
-        });
-        probe.connectToHost(url.host(),
-                            quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
+    QObject::connect(&probe, &QTcpSocket::connected, reply, [&] {
+        probe.abort();
+        if (connectTimer.isActive()) connectionUp();
+    });
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [&] {
+        connecting = true;
+        assumedOut = false;
+        receiveTimer.stop();
         connectTimer.start(spec.connectTimeout);
-    }
+        if (silent && url.scheme() == QLatin1String("http")) {
+            probe.abort();
+            probe.connectToHost(url.host(), quint16(url.port(80)));
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, connectionUp);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, sent);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 done, qint64) {
+        if (done <= 0) return;
+        if (body && done >= body->total()) bodyOut = true;
+        sent();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, sent);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, sent);
+    connectTimer.start(spec.connectTimeout);
+    if (silent) dispatched.start(kDispatchWindow);
 
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     connectTimer.stop();
     receiveTimer.stop();
+    dispatched.stop();
     probe.abort();
     reply->deleteLater();
 
-    if (expired == Expired::Connect) co_return failure(HttpAnswer::Outcome::ConnectTimeout, {});
-    if (expired == Expired::Receive) {
-        // The receive timer runs only once the request is out on a connection.
-        HttpAnswer late = failure(HttpAnswer::Outcome::ReceiveTimeout, {});
-        late.requestWentOut = true;
+    wentOut = wentOut || assumedOut || (body && body->started());
+    if (expired == Expired::Connect) {
+        HttpAnswer late = failure(HttpAnswer::Outcome::ConnectTimeout, {});
+        late.requestWentOut = wentOut;
         co_return late;
     }
-    wentOut =
-        wentOut || (body && body->started()) || reply->error() == QNetworkReply::ContentReSendError;
+    if (expired == Expired::Receive) {
+        HttpAnswer late = failure(HttpAnswer::Outcome::ReceiveTimeout,
+                                  bodyOut ? QString() : QStringLiteral("the body stopped moving"));
+        late.requestWentOut = wentOut;
+        co_return late;
+    }
+    // The layer wanted to send the body again: it went out once on a connection now lost.
+    // Without that question the same error is an HTTP/2 server's GOAWAY that names the
+    // stream as never processed; its REFUSED_STREAM says the same in any frame.
+    const bool resendRefused = reply->error() == QNetworkReply::ContentReSendError;
+    const bool unprocessed = (resendRefused && !(body && body->resendAsked())) ||
+                             (reply->error() == QNetworkReply::ProtocolFailure &&
+                              reply->errorString() == QLatin1String(kRefusedStream));
+    wentOut = wentOut || (resendRefused && !unprocessed);
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // No status: nothing came. A status with a broken connection (a body shorter than its
@@ -267,16 +325,31 @@ QCoro::Task<HttpAnswer> QtHttpSession::send(HttpRequest spec) {
         HttpAnswer broken = failure(outcome, reply->errorString());
         // The status that did come tells the caller whether the backend took the request.
         if (statusAttr.isValid()) broken.status = statusAttr.toInt();
-        broken.requestWentOut = wentOut || statusAttr.isValid();
+        broken.requestWentOut = !unprocessed && (wentOut || statusAttr.isValid());
         co_return broken;
     }
     HttpAnswer answer;
     answer.requestWentOut = true;
     answer.status = statusAttr.toInt();
     answer.body = reply->readAll();
+    // A reset in the middle of the body can end the reply with no error from the layer: a
+    // body shorter than its Content-Length (sent as it is, not compressed) is no answer.
+    bool counted = false;
+    const qint64 promised = reply->rawHeader("Content-Length").trimmed().toLongLong(&counted);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (counted && (encoding.isEmpty() || encoding == "identity") &&
+        answer.body.size() < promised && spec.method != "HEAD" && answer.status != 204 &&
+        answer.status != 304) {
+        HttpAnswer broken = failure(HttpAnswer::Outcome::ConnectionError,
+                                    QStringLiteral("the answer ended after %1 of its %2 bytes")
+                                        .arg(answer.body.size())
+                                        .arg(promised));
+        broken.status = answer.status;
+        broken.requestWentOut = true;
+        co_return broken;
+    }
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString().toUtf8();
     if (reply->hasRawHeader("Location")) answer.location = reply->rawHeader("Location");
-    m_recentOrigins.insert(origin);
     co_return answer;
 }
 

@@ -7,6 +7,7 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/services/locale_service.h"
+#include "core/services/stored_sign_in.h"
 #include "core/storage/preferences.h"
 #include "scripted_http_server.h"
 #include "secure_storage/memory_store.h"
@@ -118,6 +119,61 @@ private Q_SLOTS:
         QVERIFY(failure->description().contains(QLatin1String("401")));
         QTRY_VERIFY(!memory->values.contains(QStringLiteral("auth_token")));
         QTRY_VERIFY(!memory->values.contains(QStringLiteral("user_data")));
+    }
+
+    // An administrator's read is held; the administrator signs out and a waiter signs in
+    // and works; then the old read is refused with 401. The refusal belongs to the sign-in
+    // it carried: the waiter's session goes on, and the waiter's token stays. The same 401
+    // to the sign-in still stored ends the session once and forgets it.
+    void lateRefusalOfAnEarlierSignIn_data() {
+        QTest::addColumn<bool>("signedInAgain");
+        QTest::newRow("another sign-in since") << true;
+        QTest::newRow("the same sign-in") << false;
+    }
+    void lateRefusalOfAnEarlierSignIn() {
+        QFETCH(bool, signedInAgain);
+        int sessionsEnded = 0;
+        setRefusedSignInHandler([&sessionsEnded] { ++sessionsEnded; });
+        const auto unset = qScopeGuard([] { setRefusedSignInHandler({}); });
+        memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("admin-token"));
+        memory->values.insert(QStringLiteral("user_data"), QStringLiteral("{\"role\":\"admin\"}"));
+        ScriptedHttpServer::Reply refused =
+            reply(401, {{"Content-Type", "application/json"}}, R"({"message":"Unauthenticated."})");
+        refused.delayBeforeHeadMs = 600;
+        server->enqueue(refused);
+        server->enqueue(reply(200, {{"Content-Type", "application/json"}}, R"({"data":[]})"));
+
+        QCoro::Task<ApiResponse> held = api->get(QStringLiteral("/orders?status=closed"));
+        QTRY_COMPARE(server->requests().size(), 1);
+        if (signedInAgain) {
+            await(api->clearToken());
+            await(api->setToken(QStringLiteral("waiter-token")));
+            memory->values.insert(QStringLiteral("user_data"),
+                                  QStringLiteral("{\"role\":\"waiter\"}"));
+            await(api->get(QStringLiteral("/tables")));
+            QCOMPARE(server->requests()[1].headers.value("authorization"),
+                     QByteArray("Bearer waiter-token"));
+        }
+        const auto failure = failureOf(std::move(held));
+        QVERIFY(failure);
+        QCOMPARE(failure->response()->statusCode, 401);
+        QCOMPARE(server->requests()[0].headers.value("authorization"),
+                 QByteArray("Bearer admin-token"));
+        QTest::qWait(50);  // the deletions, had they started
+        if (signedInAgain) {
+            QCOMPARE(sessionsEnded, 0);
+            QVERIFY(!failure->sentSignIn());
+            QCOMPARE(failure->description(), QStringLiteral("Unauthenticated. (status 401)"));
+            QCOMPARE(memory->values.value(QStringLiteral("auth_token")),
+                     QStringLiteral("waiter-token"));
+            QCOMPARE(memory->values.value(QStringLiteral("user_data")),
+                     QStringLiteral("{\"role\":\"waiter\"}"));
+        } else {
+            QCOMPARE(sessionsEnded, 1);
+            QVERIFY(failure->sentSignIn());
+            QVERIFY(!memory->values.contains(QStringLiteral("auth_token")));
+            QVERIFY(!memory->values.contains(QStringLiteral("user_data")));
+        }
     }
 
     void validationFailureKeepsTheBodyInOrder() {
@@ -336,9 +392,10 @@ private Q_SLOTS:
         QVERIFY(!foreign.requests().last().headers.contains("authorization"));
     }
 
-    // A read follows every redirect; a change is never turned into a read that reports it
-    // done, nor sent again elsewhere: only a POST's 303 (the change was made) is followed,
-    // as a GET without the body.
+    // A read follows every redirect. A change is never turned into a read that reports it
+    // done, nor sent on by a 301 or 302: a 303 (the change was made) is followed as a GET
+    // without the body, a 307 or 308 (not processed here) as the same method with the same
+    // body.
     void redirectOfEachMethod_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<int>("status");
@@ -349,9 +406,11 @@ private Q_SLOTS:
             QTest::newRow(("GET " + code).constData())
                 << QByteArray("GET") << status << QByteArray("GET");
             for (const QByteArray method : {"POST", "PUT", "DELETE", "UPLOAD"}) {
-                const bool follows = status == 303 && (method == "POST" || method == "UPLOAD");
-                QTest::newRow((method + " " + code).constData())
-                    << method << status << (follows ? QByteArray("GET") : QByteArray());
+                const QByteArray sent = method == "UPLOAD" ? QByteArray("POST") : method;
+                const QByteArray followedAs = status == 303                    ? QByteArray("GET")
+                                              : status == 307 || status == 308 ? sent
+                                                                               : QByteArray();
+                QTest::newRow((method + " " + code).constData()) << method << status << followedAs;
             }
         }
     }
@@ -376,7 +435,104 @@ private Q_SLOTS:
         QCOMPARE(server->requests().size(), 2);
         QCOMPARE(server->requests()[1].method, followedAs);
         QCOMPARE(server->requests()[1].target, QByteArray("/api/moved"));
-        QVERIFY(server->requests()[1].body.isEmpty());
+        if (followedAs == "GET")
+            QVERIFY(server->requests()[1].body.isEmpty());
+        else if (method != "UPLOAD")  // a form's boundary is new each time
+            QCOMPARE(server->requests()[1].body, server->requests()[0].body);
+    }
+
+    // A 307 or 308 of a change: the client sends the same method and body to the new address
+    // itself, once per redirect; the token stays with the backend's origin.
+    void temporaryAndPermanentRedirectOfAChange_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        for (const QByteArray method : {"POST", "PUT"})
+            for (const int status : {307, 308})
+                QTest::newRow((method + " " + QByteArray::number(status)).constData())
+                    << method << status;
+    }
+    void temporaryAndPermanentRedirectOfAChange() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
+        ScriptedHttpServer moved;
+        moved.enqueue(reply(201, {{"Content-Type", "application/json"}}, R"({"data":{"id":9}})"));
+        // Once on its own origin, then to another.
+        server->enqueue(reply(status, {{"Location", "/api/tables/again"}}, {}));
+        server->enqueue(
+            reply(status, {{"Location", moved.url(QStringLiteral("/api/tables")).toUtf8()}}, {}));
+        const Json body{{"name", "Masa 4"}, {"seats", 6}};
+        const ApiResponse answer =
+            await(method == "PUT" ? api->rawPut(QStringLiteral("/tables/4"), body)
+                                  : api->rawPost(QStringLiteral("/tables"), body));
+        QCOMPARE(answer.statusCode, 201);
+        QCOMPARE(answer.data["data"]["id"].get<int>(), 9);
+
+        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(server->requests()[1].method, method);
+        QCOMPARE(server->requests()[1].target, QByteArray("/api/tables/again"));
+        QCOMPARE(server->requests()[1].body, json::dump(body));
+        QCOMPARE(server->requests()[1].headers.value("authorization"), QByteArray("Bearer secret"));
+        QCOMPARE(moved.requests().size(), 1);
+        QCOMPARE(moved.requests()[0].method, method);
+        QCOMPARE(moved.requests()[0].target, QByteArray("/api/tables"));
+        QCOMPARE(moved.requests()[0].body, json::dump(body));
+        QVERIFY(!moved.requests()[0].headers.contains("authorization"));
+
+        // A change sent on and on stops after five redirects, as refused: no address took it.
+        for (int i = 0; i < 6; ++i)
+            server->enqueue(reply(status, {{"Location", "/api/tables/again"}}, {}));
+        const ChangeOutcome outcome =
+            await(method == "PUT" ? api->put(QStringLiteral("/tables/4"), body)
+                                  : api->post(QStringLiteral("/tables"), body));
+        QCOMPARE(outcome.kind(), ChangeOutcome::Kind::refused);
+        QCOMPARE(outcome.description(), QStringLiteral("too many redirects (more than 5)"));
+        QCOMPARE(server->requests().size(), 2 + 6);
+        for (qsizetype i = 2; i < server->requests().size(); ++i)
+            QCOMPARE(server->requests()[i].body, json::dump(body));
+    }
+
+    // A 303 says the change was taken: when reading its outcome then fails (an error answer,
+    // no connection, no answer in time), the change is uncertain, never refused, so that it
+    // is not sent again.
+    void seeOtherThenAFailingRead_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("readFails");
+        for (const QByteArray method : {"POST", "PUT", "DELETE"})
+            for (const char* fails : {"500", "refused", "late"})
+                QTest::newRow((method + " then " + fails).constData())
+                    << method << QString::fromLatin1(fails);
+    }
+    void seeOtherThenAFailingRead() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, readFails);
+        ApiClient::setTimeouts(2000ms, 300ms);
+        QByteArray location = "/api/orders/7";
+        if (readFails == QLatin1String("refused")) {
+            QTcpServer closed;
+            closed.listen(QHostAddress::LocalHost, 0);
+            location = QStringLiteral("http://127.0.0.1:%1/api/orders/7")
+                           .arg(closed.serverPort())
+                           .toUtf8();
+        }
+        server->enqueue(reply(303, {{"Location", location}}, {}));
+        ScriptedHttpServer::Reply read =
+            reply(500, {{"Content-Type", "application/json"}}, R"({"message":"Server Error"})");
+        if (readFails == QLatin1String("late")) {
+            read = reply(200, {{"Content-Type", "application/json"}}, R"({"data":{}})");
+            read.delayBeforeHeadMs = 1500;
+        }
+        server->enqueue(read);
+        const ChangeOutcome outcome =
+            await(method == "POST"  ? api->post(QStringLiteral("/orders"))
+                  : method == "PUT" ? api->put(QStringLiteral("/orders/7"), Json{{"note", "x"}})
+                                    : api->delete_(QStringLiteral("/orders/7")));
+        QCOMPARE(outcome.kind(), ChangeOutcome::Kind::uncertain);
+        QCOMPARE(server->requests().first().method, method);
+        if (readFails != QLatin1String("refused")) {
+            QCOMPARE(server->requests().size(), 2);
+            QCOMPARE(server->requests()[1].method, QByteArray("GET"));
+        }
     }
 
     // The backend answered a change with 2xx, so it took it, but what it said cannot be read:

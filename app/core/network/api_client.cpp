@@ -77,14 +77,15 @@ bool isChange(const QByteArray& method) {
     return method != "GET" && method != "HEAD";
 }
 
-// A read follows every redirect that keeps it a read. A change only follows a 303 to a
-// POST, which says the change was made and where its outcome is read; sending a change on
-// to another address, or turning it into a read, could report as done what was never
-// stored.
+// A read follows every redirect that keeps it a read. A change follows a 303, which says
+// the change was made and where its outcome is read, and a 307 or 308, which ask for the
+// same request at another address and say it was not processed at this one. A 301 or 302
+// of a change says neither: sending the change on, or turning it into a read, could report
+// as done what was never stored.
 bool followsRedirect(const QByteArray& method, int status) {
     if (!isChange(method))
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    return method == "POST" && status == 303;
+    return status == 303 || status == 307 || status == 308;
 }
 
 }  // namespace
@@ -355,17 +356,6 @@ QCoro::Task<void> ApiClient::clearToken() {
     co_await m_storage.delete_(QStringLiteral("auth_token"));
 }
 
-static QCoro::Task<void> forgetSignIn(SecureStorage storage) {
-    // Not awaited by the failing call: the deletions run on while the caller reports the 401.
-    try {
-        co_await storage.delete_(QStringLiteral("auth_token"));
-        co_await storage.delete_(QStringLiteral("user_data"));
-    } catch (const std::exception& e) {
-        qCWarning(lcApi).noquote()
-            << "⚠️ Could not forget the sign-in after a 401:" << e.what();
-    }
-}
-
 QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
                                          std::shared_ptr<Body> body) {
     const QUrl base(ApiConstants::apiBaseUrl());
@@ -383,112 +373,133 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
     using network_module::HttpRequest;
     // Whether the call asks for a change, whatever a redirect turned it into.
     const bool change = isChange(method);
+    // A 303 said the change was taken: whatever becomes of reading its outcome, it may not
+    // be sent again as if it had not been.
+    bool taken = false;
     for (int hop = 0;; ++hop) {
-        std::optional<QString> token;
         try {
-            token = co_await m_storage.read(QStringLiteral("auth_token"));
-        } catch (const std::exception& e) {
-            qCWarning(lcApi).noquote() << "The stored sign-in could not be read:" << e.what();
-            throw logged(
-                ApiException(ApiException::Type::Unknown, uiTexts().storedSignInUnreadable()));
-        }
-        if (!http)
-            throw logged(ApiException(ApiException::Type::Cancel,
-                                      where(method, url) + QStringLiteral("the client is gone")));
-
-        HttpRequest request;
-        request.method = method;
-        request.url = url;
-        request.headers.emplaceBack("Accept", "application/json");
-        if (body->kind != Body::Kind::Form)
-            request.headers.emplaceBack("Content-Type", "application/json");
-        // Not the operating system's locale, which the network layer would add by itself.
-        request.headers.emplaceBack("Accept-Language", uiLanguage().toLatin1());
-        // The token is a credential of the backend's own origin only.
-        const bool sendsSignIn = token && sameOrigin(url, base);
-        if (sendsSignIn) request.headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
-        if (body->kind == Body::Kind::Json) {
-            request.body = HttpRequest::Body::Bytes;
-            request.bytes = json::dump(body->json);
-        } else if (body->kind == Body::Kind::Form) {
-            request.body = HttpRequest::Body::Form;
-            request.form = body->form;
-        }
-        request.connectTimeout = g_connectTimeout;
-        request.receiveTimeout = g_receiveTimeout;
-
-        auto sending = http->send(std::move(request));
-        const HttpAnswer answer = co_await std::move(sending);
-        switch (answer.outcome) {
-            case HttpAnswer::Outcome::Answered:
-                break;
-            case HttpAnswer::Outcome::UnreadableFile:
-                throw logged(ApiException(ApiException::Type::Unknown,
-                                          uiTexts().fileUnreadable(answer.error)));
-            case HttpAnswer::Outcome::ConnectTimeout:
-                throw logged(ApiException(
-                    ApiException::Type::ConnectionTimeout,
-                    where(method, url) + QStringLiteral("connecting took longer than %1 ms")
-                                             .arg(g_connectTimeout.count())));
-            case HttpAnswer::Outcome::ReceiveTimeout:
-                // A change that went out and was not answered in time may have been made.
-                throw logged(ApiException(
-                    change && answer.requestWentOut ? ApiException::Type::UncertainOutcome
-                                                    : ApiException::Type::ReceiveTimeout,
-                    where(method, url) +
-                        QStringLiteral("no answer within %1 ms").arg(g_receiveTimeout.count())));
-            case HttpAnswer::Outcome::Cancelled:
-                throw logged(
-                    ApiException(ApiException::Type::Cancel, where(method, url) + answer.error));
-            case HttpAnswer::Outcome::ConnectionError:
-                // The backend took the change and its answer broke off on the way.
-                if (change && answer.status >= 200 && answer.status < 300)
-                    throw logged(ApiException(ApiException::Type::UncertainOutcome,
-                                              where(method, url) + answer.error,
-                                              ApiResponse{answer.status, nullptr}));
-                // The change reached the backend and the connection closed before any of the
-                // answer came: the backend may have made it. One that never left did not.
-                if (change && answer.status == 0 && answer.requestWentOut)
-                    throw logged(ApiException(
-                        ApiException::Type::UncertainOutcome,
-                        where(method, url) + QStringLiteral("no answer came: ") + answer.error));
-                throw logged(ApiException(ApiException::Type::ConnectionError,
-                                          where(method, url) + answer.error));
-        }
-        const int status = answer.status;
-
-        if (status >= 300 && status < 400 && answer.location && followsRedirect(method, status)) {
-            if (hop >= maxRedirects)
-                throw logged(ApiException(ApiException::Type::Unknown,
-                                          uiTexts().tooManyRedirects(maxRedirects)));
-            url = url.resolved(QUrl::fromEncoded(*answer.location));
-            // A 303 says where the outcome of the change is read; the change is not repeated.
-            if (method != "GET") {
-                method = "GET";
-                body = std::make_shared<Body>();
+            std::optional<QString> token;
+            try {
+                token = co_await m_storage.read(QStringLiteral("auth_token"));
+            } catch (const std::exception& e) {
+                qCWarning(lcApi).noquote() << "The stored sign-in could not be read:" << e.what();
+                throw ApiException(ApiException::Type::Unknown, uiTexts().storedSignInUnreadable());
             }
-            continue;
-        }
+            if (!http)
+                throw ApiException(ApiException::Type::Cancel,
+                                   where(method, url) + QStringLiteral("the client is gone"));
 
-        bool readable = true;
-        ApiResponse response{status, decodeBody(answer.contentType, answer.body, &readable)};
-        if (status >= 200 && status < 300) {
-            if (change && !readable)
-                throw logged(
-                    ApiException(ApiException::Type::UncertainOutcome,
-                                 where(method, url) +
-                                     QStringLiteral("status %1, the answer is no JSON").arg(status),
-                                 std::move(response)));
-            co_return response;
+            HttpRequest request;
+            request.method = method;
+            request.url = url;
+            request.headers.emplaceBack("Accept", "application/json");
+            if (body->kind != Body::Kind::Form)
+                request.headers.emplaceBack("Content-Type", "application/json");
+            // Not the operating system's locale, which the network layer would add by itself.
+            request.headers.emplaceBack("Accept-Language", uiLanguage().toLatin1());
+            // The token is a credential of the backend's own origin only.
+            const bool sendsSignIn = token && sameOrigin(url, base);
+            if (sendsSignIn)
+                request.headers.emplaceBack("Authorization", "Bearer " + token->toUtf8());
+            if (body->kind == Body::Kind::Json) {
+                request.body = HttpRequest::Body::Bytes;
+                request.bytes = json::dump(body->json);
+            } else if (body->kind == Body::Kind::Form) {
+                request.body = HttpRequest::Body::Form;
+                request.form = body->form;
+            }
+            request.connectTimeout = g_connectTimeout;
+            request.receiveTimeout = g_receiveTimeout;
+
+            auto sending = http->send(std::move(request));
+            const HttpAnswer answer = co_await std::move(sending);
+            // A change that reached the backend and got no answer may have been made; one
+            // whose connection (TCP or TLS) never came up, or that the backend said it never
+            // processed, was not.
+            const bool mayBeMade = change && answer.requestWentOut;
+            switch (answer.outcome) {
+                case HttpAnswer::Outcome::Answered:
+                    break;
+                case HttpAnswer::Outcome::UnreadableFile:
+                    throw ApiException(ApiException::Type::Unknown,
+                                       uiTexts().fileUnreadable(answer.error));
+                case HttpAnswer::Outcome::ConnectTimeout:
+                    throw ApiException(
+                        mayBeMade ? ApiException::Type::UncertainOutcome
+                                  : ApiException::Type::ConnectionTimeout,
+                        where(method, url) + QStringLiteral("connecting took longer than %1 ms")
+                                                 .arg(g_connectTimeout.count()));
+                case HttpAnswer::Outcome::ReceiveTimeout: {
+                    QString detail =
+                        QStringLiteral("no answer within %1 ms").arg(g_receiveTimeout.count());
+                    if (!answer.error.isEmpty()) detail += QStringLiteral(": ") + answer.error;
+                    throw ApiException(mayBeMade ? ApiException::Type::UncertainOutcome
+                                                 : ApiException::Type::ReceiveTimeout,
+                                       where(method, url) + detail);
+                }
+                case HttpAnswer::Outcome::Cancelled:
+                    throw ApiException(ApiException::Type::Cancel,
+                                       where(method, url) + answer.error);
+                case HttpAnswer::Outcome::ConnectionError:
+                    // The backend took the change and its answer broke off on the way.
+                    if (change && answer.status >= 200 && answer.status < 300)
+                        throw ApiException(ApiException::Type::UncertainOutcome,
+                                           where(method, url) + answer.error,
+                                           ApiResponse{answer.status, nullptr});
+                    // The change reached the backend and the connection closed before any of
+                    // the answer came: the backend may have made it.
+                    if (mayBeMade && answer.status == 0)
+                        throw ApiException(
+                            ApiException::Type::UncertainOutcome,
+                            where(method, url) + QStringLiteral("no answer came: ") + answer.error);
+                    throw ApiException(ApiException::Type::ConnectionError,
+                                       where(method, url) + answer.error);
+            }
+            const int status = answer.status;
+
+            if (status >= 300 && status < 400 && answer.location &&
+                followsRedirect(method, status)) {
+                if (hop >= maxRedirects)
+                    throw ApiException(ApiException::Type::Unknown,
+                                       uiTexts().tooManyRedirects(maxRedirects));
+                url = url.resolved(QUrl::fromEncoded(*answer.location));
+                // A 303 says the change was made and where its outcome is read: it is read, not
+                // repeated. A 307 or 308 says it was not processed here: the same request, body
+                // and all, goes to the new address (the token only to the backend's origin).
+                if (status == 303 && method != "GET") {
+                    taken = true;
+                    method = "GET";
+                    body = std::make_shared<Body>();
+                }
+                continue;
+            }
+
+            bool readable = true;
+            ApiResponse response{status, decodeBody(answer.contentType, answer.body, &readable)};
+            if (status >= 200 && status < 300) {
+                if (change && !readable)
+                    throw ApiException(
+                        ApiException::Type::UncertainOutcome,
+                        where(method, url) +
+                            QStringLiteral("status %1, the answer is no JSON").arg(status),
+                        std::move(response));
+                co_return response;
+            }
+            // A 401 ends the session only when the sign-in it refused is still the stored one;
+            // a late refusal of an earlier sign-in's request is that request's failure alone.
+            bool signInEnded = false;
+            if (status == 401 && sendsSignIn) signInEnded = co_await endSignInRefused(*token);
+            throw ApiException(ApiException::Type::BadResponse,
+                               where(method, url) + QStringLiteral("status %1").arg(status),
+                               std::move(response), signInEnded);
+        } catch (const ApiException& failure) {
+            if (!taken || failure.isUncertain()) throw logged(failure);
+            // The change was taken, and reading what it made failed.
+            throw logged(ApiException(
+                ApiException::Type::UncertainOutcome,
+                QStringLiteral("the change was taken (303), reading its outcome failed: ") +
+                    failure.debugText(),
+                failure.response()));
         }
-        if (status == 401) {
-            forgetSignIn(m_storage);
-            // The backend no longer knows the sign-in this request carried: the session is
-            // over, wherever the person is. A refused sign-in of its own carries none.
-            if (sendsSignIn) endRefusedSignIn();
-        }
-        throw logged(ApiException(ApiException::Type::BadResponse,
-                                  where(method, url) + QStringLiteral("status %1").arg(status),
-                                  std::move(response), sendsSignIn));
     }
 }

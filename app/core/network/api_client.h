@@ -46,7 +46,7 @@ public:
 
     // `detail` is for the debug log (the request, the network's own error); for Unknown it
     // is also what users read, so it is written in plain words there. `sentSignIn`: the
-    // request carried the stored sign-in, so a 401 says that the sign-in has ended.
+    // request carried the sign-in that is still stored, so a 401 says that it has ended.
     ApiException(Type type, QString detail, std::optional<ApiResponse> response = std::nullopt,
                  bool sentSignIn = false);
 
@@ -93,13 +93,23 @@ bool isUncertainOutcome(const std::exception& failure);
 bool isUncertainOutcome(const std::exception_ptr& failure);
 
 // The one REST client. Every request reads the stored sign-in token afresh and sends it as
-// a bearer token to the backend's own origin; a 401 answer forgets the stored token. It asks
-// for answers in the UI language the program shows (Accept-Language).
+// a bearer token to the backend's own origin; a 401 answer to the sign-in that is still
+// stored forgets it and ends the session (a late 401 to an earlier sign-in's request is that
+// request's failure only). It asks for answers in the UI language the program shows
+// (Accept-Language).
 //
-// Redirects: a GET follows 301, 302, 303, 307 and 308; a POST answered 303 was taken and
-// follows it as a GET without its body. Any other redirect of a change (PUT, POST, DELETE,
-// an upload) is not followed, as sending the change again or turning it into a read would
-// report as done what was never stored: it fails as a bad answer with its status.
+// Redirects, at most maxRedirects of them: a GET follows 301, 302, 303, 307 and 308. A change
+// (POST, PUT, DELETE, an upload) answered 303 was taken and follows it as a GET without its
+// body; when that read fails, the outcome is uncertain. A change answered 307 or 308 was not
+// processed there: the client sends the same method and body again to the new address, once
+// per redirect (the network layer itself never sends a body twice). A 301 or 302 of a change
+// is not followed, as sending the change again or turning it into a read would report as done
+// what was never stored: it fails as a bad answer with its status.
+//
+// Time-outs: connecting (the lookup, TCP and TLS, for every new connection) has the connect
+// time-out; once connected, the receive time-out bounds every wait, for the body to move on
+// and for the answer and each of its pieces. A change whose connection never came up is
+// refused; one that went out and got no answer is uncertain.
 class ApiClient : public QObject {
     Q_OBJECT
 public:

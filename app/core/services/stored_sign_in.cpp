@@ -66,6 +66,36 @@ void endRefusedSignIn() {
     if (const std::function<void()>& handle = refusedSignInHandler()) handle();
 }
 
+namespace {
+
+QCoro::Task<void> forgetRefusedSignIn(SecureStorage storage) {
+    // Not awaited by the refused call: the deletions run on while the caller reports the 401.
+    try {
+        co_await storage.delete_(QStringLiteral("auth_token"));
+        co_await storage.delete_(QStringLiteral("user_data"));
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("⚠️ Could not forget the sign-in after a 401: ") +
+                   QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
+QCoro::Task<bool> endSignInRefused(QString sentToken) {
+    const SecureStorage storage;
+    std::optional<QString> stored = sentToken;
+    try {
+        stored = co_await storage.read(QStringLiteral("auth_token"));
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("⚠️ The stored sign-in could not be read after a 401: ") +
+                   QString::fromUtf8(e.what()));
+    }
+    if (stored != sentToken) co_return false;
+    forgetRefusedSignIn(storage);
+    endRefusedSignIn();
+    co_return true;
+}
+
 QCoro::Task<void> signOut(std::shared_ptr<ApiClient> api) {
     co_await forgetStoredSignIn(std::move(api));
     showSignInScreen();

@@ -25,5 +25,13 @@ void setSignInScreenShower(std::function<void()> show);
 void endRefusedSignIn();
 void setRefusedSignInHandler(std::function<void()> handle);
 
+// A request that carried `sentToken` was refused with 401. When that token is still the one
+// stored (read as the refusal arrives), the sign-in has ended: its token and account are
+// deleted, without waiting for the deletions, and the session ends (endRefusedSignIn), and
+// the result is true. A refusal of an earlier sign-in's request (another token is stored,
+// or none) changes nothing and gives false: the person signed in now stays signed in. A
+// store that cannot be read counts as the same sign-in, as nothing shows a newer one.
+QCoro::Task<bool> endSignInRefused(QString sentToken);
+
 // Signing out: forgets the stored sign-in, then shows the sign-in screen.
 QCoro::Task<void> signOut(std::shared_ptr<ApiClient> api);

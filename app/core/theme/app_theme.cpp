@@ -1,5 +1,7 @@
 #include "core/theme/app_theme.h"
 
+#include "core/theme/tied_process.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -354,17 +356,21 @@ void SystemThemeSource::askDesktop() {
 #if !defined(Q_OS_WIN)
     if (m_asked || !QCoreApplication::instance() || knownSetting()) return;
     m_asked = true;
-    if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
+    if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) {
+        // Said once a run; the look stays as it is.
+        qInfo("The desktop's light or dark setting cannot be read: no gsettings");
+        return;
+    }
     const QStringList key = {QStringLiteral("org.gnome.desktop.interface"),
                              QStringLiteral("color-scheme")};
-    auto* query = new QProcess(this);
+    auto* query = new TiedProcess;
     connect(query, &QProcess::finished, this,
             [this, query, key](int exitCode, QProcess::ExitStatus status) {
                 query->deleteLater();
                 if (status == QProcess::NormalExit && exitCode == 0)
                     setDark(query->readAllStandardOutput().contains("prefer-dark"));
                 // Then the changes, for as long as the application runs.
-                auto* monitor = new QProcess(this);
+                auto* monitor = new TiedProcess;
                 connect(monitor, &QProcess::readyReadStandardOutput, this, [this, monitor] {
                     const QByteArray line = monitor->readAllStandardOutput();
                     if (line.contains("color-scheme")) setDark(line.contains("prefer-dark"));

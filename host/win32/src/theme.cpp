@@ -7,9 +7,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <string>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <dwmapi.h>
 
@@ -77,9 +81,25 @@ void askDesktopScheme() {
     knownSetting(&final);
     DesktopScheme& scheme = desktopScheme();
     if (final || scheme.asking || !QCoreApplication::instance()) return;
-    if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
+    if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) {
+        static bool said = false;
+        if (!said) qInfo("The desktop's light or dark setting cannot be read: no gsettings");
+        said = true;
+        return;
+    }
     scheme.asking = true;
     auto* query = new QProcess(QCoreApplication::instance());
+    // The query ends with the program: the kernel ends it should the program die, and it is
+    // killed before the application object goes (QProcess would warn that it still runs).
+    const pid_t program = ::getpid();
+    query->setChildProcessModifier([program] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != program) ::_exit(0);
+    });
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, query, [query] {
+        query->kill();
+        query->waitForFinished(1000);
+    });
     QObject::connect(query, &QProcess::finished, query,
                      [query](int exitCode, QProcess::ExitStatus status) {
                          DesktopScheme& scheme = desktopScheme();

@@ -212,7 +212,8 @@ private Q_SLOTS:
     }
 
     // A theme saved behind a redirect is not stored: the PUT is not turned into a read that
-    // reports it saved. One whose answer cannot be read reads the stored theme back.
+    // reports it saved. A 307 asks for the same PUT again, which is sent once more and saves.
+    // One whose answer cannot be read reads the stored theme back.
     void aSaveWithoutAReadableOutcome_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("shown");
@@ -222,7 +223,7 @@ private Q_SLOTS:
         QTest::newRow("302") << "302"
                              << "Error: the server answered with status 302" << false;
         QTest::newRow("307") << "307"
-                             << "Error: the server answered with status 307" << false;
+                             << "Saved!" << true;
         QTest::newRow("cut") << "cut"
                              << "The answer could not be read; the list was reloaded: check "
                                 "whether it was saved before saving again"
@@ -241,10 +242,12 @@ private Q_SLOTS:
         tap(QStringLiteral("retro-cafe"));
         QTRY_COMPARE(snackTexts().size(), 1);
         QCOMPARE(snackTexts().first(), shown);
-        QCOMPARE(f->server.requests("PUT", QStringLiteral("/restaurant/settings")).size(), 1);
+        const bool resent = fault == QLatin1String("307");
+        QCOMPARE(f->server.requests("PUT", QStringLiteral("/restaurant/settings")).size(),
+                 resent ? 2 : 1);
         QCOMPARE(f->server.store().restaurant(1)->at("settings").value("theme", std::string()),
                  std::string(stored ? "retro-cafe" : ""));
-        if (stored) {
+        if (stored && !resent) {
             // The mark shows what the backend holds.
             QTRY_COMPARE(
                 int(f->server.requests("GET", QStringLiteral("/restaurant/settings")).size()),

@@ -736,8 +736,9 @@ private Q_SLOTS:
     // A save the backend took whose answer cannot be read may have saved: the lists load
     // again at once. A new record found in them was saved: the sheet closes and says so (a
     // second save would make a duplicate). Otherwise the sheet keeps what was typed, and
-    // the user is told to check before saving again. A save sent back by a redirect is not
-    // sent on nor turned into a read: it fails with its status and nothing is stored.
+    // the user is told to check before saving again. A save sent back by a 301 is not sent
+    // on nor turned into a read: it fails with its status and nothing is stored. One sent
+    // back by a 307 or 308, which ask for it again, is sent once more and saved.
     void aSaveWithoutAReadableOutcomeKeepsTheSheet_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("fault");
@@ -790,6 +791,11 @@ private Q_SLOTS:
                 if (record.value("name", std::string()) == "Künefe 77") return true;
             return false;
         };
+        if (fault == QLatin1String("307") || fault == QLatin1String("308")) {
+            QTRY_VERIFY(stored());
+            QCOMPARE(requestCount(f->server, method, path), 2);
+            return;
+        }
         if (fault == QLatin1String("cut") && !editing) {
             waitForLoads(loadsBefore);
             QTRY_COMPARE(lastSnack(), LocalizationScope::current()->savedAfterReread());
