@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "api_client_probe.h"
 #include "api_failure.h"
 #include "await.h"
 
@@ -47,14 +48,14 @@ void useUiLanguage(const QString& code) {
 // The request of one method with a JSON body (none for GET and DELETE), or a form upload.
 QCoro::Task<ApiResponse> request(ApiClient& api, const QByteArray& method, const QString& path) {
     if (method == "GET") return api.get(path);
-    if (method == "DELETE") return api.rawDelete(path);
-    if (method == "PUT") return api.rawPut(path, Json{{"name", "Çay"}});
+    if (method == "DELETE") return ApiClientProbe(api).rawDelete(path);
+    if (method == "PUT") return ApiClientProbe(api).rawPut(path, Json{{"name", "Çay"}});
     if (method == "UPLOAD") {
         FormData form;
         form.addField(QStringLiteral("name"), QStringLiteral("Çay"));
-        return api.rawPost(path, form);
+        return ApiClientProbe(api).rawPost(path, form);
     }
-    return api.rawPost(path, Json{{"name", "Çay"}});
+    return ApiClientProbe(api).rawPost(path, Json{{"name", "Çay"}});
 }
 }  // namespace
 
@@ -180,7 +181,8 @@ private Q_SLOTS:
         server->enqueue(reply(
             422, {{"Content-Type", "application/json; charset=utf-8"}},
             R"({"message":"The given data was invalid.","errors":{"phone":["taken"],"name":["short"]}})"));
-        auto failure = failureOf(api->rawPost(QStringLiteral("/register"), Json::object()));
+        auto failure =
+            failureOf(ApiClientProbe(*api).rawPost(QStringLiteral("/register"), Json::object()));
         QVERIFY(failure && failure->response());
         const Json& body = failure->response()->data;
         QCOMPARE(body["errors"].begin().key(), std::string("phone"));
@@ -325,7 +327,7 @@ private Q_SLOTS:
 
     void postWithoutDataSendsNoBody() {
         server->enqueue(reply());
-        await(api->rawPost(QStringLiteral("/logout")));
+        await(ApiClientProbe(*api).rawPost(QStringLiteral("/logout")));
         QCOMPARE(server->requests().last().method, QByteArray("POST"));
         QVERIFY(server->requests().last().body.isEmpty());
     }
@@ -339,7 +341,7 @@ private Q_SLOTS:
         form.addField(QStringLiteral("name"), QStringLiteral("Çay"));
         form.addFile(QStringLiteral("image"), file.fileName(), QStringLiteral("tea.png"));
         server->enqueue(reply());
-        await(api->rawPost(QStringLiteral("/products"), form));
+        await(ApiClientProbe(*api).rawPost(QStringLiteral("/products"), form));
         const auto& r = server->requests().last();
         QVERIFY(r.headers.value("content-type").startsWith("multipart/form-data; boundary="));
         QVERIFY(r.body.contains("name=\"name\""));
@@ -463,8 +465,8 @@ private Q_SLOTS:
             reply(status, {{"Location", moved.url(QStringLiteral("/api/tables")).toUtf8()}}, {}));
         const Json body{{"name", "Masa 4"}, {"seats", 6}};
         const ApiResponse answer =
-            await(method == "PUT" ? api->rawPut(QStringLiteral("/tables/4"), body)
-                                  : api->rawPost(QStringLiteral("/tables"), body));
+            await(method == "PUT" ? ApiClientProbe(*api).rawPut(QStringLiteral("/tables/4"), body)
+                                  : ApiClientProbe(*api).rawPost(QStringLiteral("/tables"), body));
         QCOMPARE(answer.statusCode, 201);
         QCOMPARE(answer.data["data"]["id"].get<int>(), 9);
 
@@ -588,7 +590,8 @@ private Q_SLOTS:
     void cutAnswerAfterTheSeeOtherOfAChangeIsUncertain() {
         server->enqueue(reply(303, {{"Location", "/api/products/7"}}, {}));
         server->enqueue(reply(200, {{"Content-Type", "application/json"}}, "{\"data\":{\"id"));
-        auto failure = failureOf(api->rawPost(QStringLiteral("/products"), Json::object()));
+        auto failure =
+            failureOf(ApiClientProbe(*api).rawPost(QStringLiteral("/products"), Json::object()));
         QVERIFY(failure);
         QVERIFY(failure->isUncertain());
     }
@@ -633,12 +636,14 @@ private Q_SLOTS:
 
         server->enqueue(
             reply(422, {{"Content-Type", "application/json"}}, R"({"message":"Geçersiz"})"));
-        failure = failureOf(api->rawPost(QStringLiteral("/tables"), Json::object()));
+        failure =
+            failureOf(ApiClientProbe(*api).rawPost(QStringLiteral("/tables"), Json::object()));
         QVERIFY(failure);
         QCOMPARE(failure->description(), withMessage);
 
         server->enqueue(reply(201, {{"Content-Type", "application/json"}}, "{\"da"));
-        failure = failureOf(api->rawPost(QStringLiteral("/tables"), Json::object()));
+        failure =
+            failureOf(ApiClientProbe(*api).rawPost(QStringLiteral("/tables"), Json::object()));
         QVERIFY(failure);
         QCOMPARE(failure->description(), unreadable);
 

@@ -12,6 +12,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include "api_client_probe.h"
 #include "api_failure.h"
 #include "await.h"
 #include "core/network/api_client.h"
@@ -274,16 +275,16 @@ private Q_SLOTS:
                 failure = failureOf(api.get(path));
                 break;
             case Call::PostJson:
-                failure = failureOf(api.rawPost(QStringLiteral("/products"), body));
+                failure = failureOf(ApiClientProbe(api).rawPost(QStringLiteral("/products"), body));
                 break;
             case Call::Put:
-                failure = failureOf(api.rawPut(path, body));
+                failure = failureOf(ApiClientProbe(api).rawPut(path, body));
                 break;
             case Call::Upload: {
                 FormData form;
                 form.addField(QStringLiteral("name"), QStringLiteral("Ayran"));
                 form.addFile(QStringLiteral("image"), photo.fileName(), QStringLiteral("a.png"));
-                failure = failureOf(api.rawPost(QStringLiteral("/products"), form));
+                failure = failureOf(ApiClientProbe(api).rawPost(QStringLiteral("/products"), form));
                 break;
             }
         }

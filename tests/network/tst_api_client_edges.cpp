@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "api_client_probe.h"
 #include "api_failure.h"
 #include "await.h"
 #include "core/network/api_client.h"
@@ -161,11 +162,13 @@ private Q_SLOTS:
             FormData data;
             data.addField(QStringLiteral("name"), QStringLiteral("logo"));
             data.addFile(QStringLiteral("logo"), file.fileName(), QStringLiteral("logo.png"));
-            failure = failureOf(api.rawPost(QStringLiteral("/restaurant/logo"), data));
+            failure =
+                failureOf(ApiClientProbe(api).rawPost(QStringLiteral("/restaurant/logo"), data));
         } else {
             Json body = Json::object();
             body["image"] = payload.toStdString();
-            failure = failureOf(api.rawPost(QStringLiteral("/products/1/photo"), body));
+            failure =
+                failureOf(ApiClientProbe(api).rawPost(QStringLiteral("/products/1/photo"), body));
         }
         QVERIFY2(!failure, failure ? failure->what() : "");
         // The server did read for longer than the receive time-out.
@@ -187,7 +190,7 @@ private Q_SLOTS:
         body["name"] = "Masa 1";
         QElapsedTimer clock;
         clock.start();
-        auto failure = failureOf(api.rawPut(QStringLiteral("/tables/1"), body));
+        auto failure = failureOf(ApiClientProbe(api).rawPut(QStringLiteral("/tables/1"), body));
         QVERIFY(failure);
         QVERIFY(clock.elapsed() < 1400);
         QCOMPARE(failure->type(), ApiException::Type::UncertainOutcome);
@@ -236,10 +239,11 @@ private Q_SLOTS:
         ApiClient::setTimeouts(2000ms, 2000ms);
         ApiClient api;
         const QString path = QStringLiteral("/products");
-        auto failure = failureOf(method == "POST"     ? api.rawPost(path, Json::object())
-                                 : method == "PUT"    ? api.rawPut(path, Json::object())
-                                 : method == "DELETE" ? api.rawDelete(path)
-                                                      : api.get(path));
+        auto failure =
+            failureOf(method == "POST"     ? ApiClientProbe(api).rawPost(path, Json::object())
+                      : method == "PUT"    ? ApiClientProbe(api).rawPut(path, Json::object())
+                      : method == "DELETE" ? ApiClientProbe(api).rawDelete(path)
+                                           : api.get(path));
         QVERIFY(failure);
         QCOMPARE(failure->isUncertain(), uncertain);
         QCOMPARE(isUncertainOutcome(std::make_exception_ptr(*failure)), uncertain);

@@ -9,6 +9,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 
+#include "api_client_probe.h"
 #include "api_failure.h"
 #include "core/network/api_client.h"
 #include "secure_storage/memory_store.h"
@@ -165,10 +166,11 @@ private Q_SLOTS:
         ApiClient api;
         const QString path = QStringLiteral("/orders/7");
         const Json body{{"status", "closed"}};
-        const auto failure = testing::failureOf(method == "GET"    ? api.get(path)
-                                                : method == "POST" ? api.rawPost(path, body)
-                                                : method == "PUT"  ? api.rawPut(path, body)
-                                                                   : api.rawDelete(path));
+        const auto failure =
+            testing::failureOf(method == "GET"    ? api.get(path)
+                               : method == "POST" ? ApiClientProbe(api).rawPost(path, body)
+                               : method == "PUT"  ? ApiClientProbe(api).rawPut(path, body)
+                                                  : ApiClientProbe(api).rawDelete(path));
         QCOMPARE(server.protocol, QByteArray("h2"));
         QVERIFY(failure);
         QVERIFY2(failure->isUncertain() == uncertain, qPrintable(failure->debugText()));

@@ -9,6 +9,7 @@
 
 #include <sys/socket.h>
 
+#include "api_client_probe.h"
 #include "api_failure.h"
 #include "core/network/api_client.h"
 #include "secure_storage/memory_store.h"
@@ -177,23 +178,25 @@ private Q_SLOTS:
                 failure = testing::failureOf(api.get(path));
                 break;
             case Call::PostJson:
-                failure = testing::failureOf(api.rawPost(path, body));
+                failure = testing::failureOf(ApiClientProbe(api).rawPost(path, body));
                 break;
             case Call::PostEmpty:
-                failure = testing::failureOf(api.rawPost(QStringLiteral("/orders/7/close")));
+                failure = testing::failureOf(
+                    ApiClientProbe(api).rawPost(QStringLiteral("/orders/7/close")));
                 break;
             case Call::Upload: {
                 FormData form;
                 form.addField(QStringLiteral("name"), QStringLiteral("Ayran"));
                 form.addFile(QStringLiteral("image"), photo.fileName(), QStringLiteral("a.png"));
-                failure = testing::failureOf(api.rawPost(QStringLiteral("/products"), form));
+                failure = testing::failureOf(
+                    ApiClientProbe(api).rawPost(QStringLiteral("/products"), form));
                 break;
             }
             case Call::Put:
-                failure = testing::failureOf(api.rawPut(path, body));
+                failure = testing::failureOf(ApiClientProbe(api).rawPut(path, body));
                 break;
             case Call::Delete:
-                failure = testing::failureOf(api.rawDelete(path));
+                failure = testing::failureOf(ApiClientProbe(api).rawDelete(path));
                 break;
         }
         QVERIFY(failure);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "api_client_probe.h"
 #include "app_fixture.h"
 #include "await.h"
 #include "core/network/api_client.h"
@@ -291,7 +292,7 @@ void TestPhotoPick::uploadCarriesThePartType() {
                  testing::writePicture(dir, QStringLiteral("up.png"), QSize(4, 4)),
                  QStringLiteral("photo.jpg"));
     server.enqueue({});
-    testing::await(api.rawPost(QStringLiteral("/products"), form));
+    testing::await(ApiClientProbe(api).rawPost(QStringLiteral("/products"), form));
     const QByteArray body = server.requests().last().body;
     const int part = body.indexOf("name=\"image\"; filename=\"photo.jpg\"");
     QVERIFY(part > 0);

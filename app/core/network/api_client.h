@@ -126,13 +126,6 @@ public:
     QCoro::Task<ChangeOutcome> put(QString path, Json data);
     QCoro::Task<ChangeOutcome> delete_(QString path);
 
-    // The throwing forms of the changes, for the callers not yet moved to the outcome.
-    QCoro::Task<ApiResponse> rawPost(QString path);
-    QCoro::Task<ApiResponse> rawPost(QString path, Json data);
-    QCoro::Task<ApiResponse> rawPost(QString path, FormData data);
-    QCoro::Task<ApiResponse> rawPut(QString path, Json data);
-    QCoro::Task<ApiResponse> rawDelete(QString path);
-
     QCoro::Task<void> setToken(QString token);
     QCoro::Task<void> clearToken();
 
@@ -147,6 +140,16 @@ public:
     static constexpr int maxRedirects = 5;
 
 private:
+    // The changes as they come off the wire: the answer, or the ApiException that outcomeOf()
+    // turns into an end. Not for the screens, which take the outcome; the client's own tests
+    // read the failures' kinds through ApiClientProbe.
+    friend class ApiClientProbe;
+    QCoro::Task<ApiResponse> rawPost(QString path);
+    QCoro::Task<ApiResponse> rawPost(QString path, Json data);
+    QCoro::Task<ApiResponse> rawPost(QString path, FormData data);
+    QCoro::Task<ApiResponse> rawPut(QString path, Json data);
+    QCoro::Task<ApiResponse> rawDelete(QString path);
+
     struct Body;
     QCoro::Task<ApiResponse> send(QByteArray method, QString path, std::shared_ptr<Body> body);
 

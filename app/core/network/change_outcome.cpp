@@ -14,8 +14,7 @@ ChangeOutcome ChangeOutcome::done(ApiResponse response) {
 }
 
 ChangeOutcome ChangeOutcome::refused(const ApiException& failure) {
-    if (failure.isUncertain())
-        return uncertain(failure.debugText(), failure.response());
+    if (failure.isUncertain()) return uncertain(failure.debugText(), failure.response());
     ChangeOutcome outcome;
     outcome.m_kind = Kind::refused;
     outcome.m_description = failure.description();

@@ -83,8 +83,7 @@ public:
 
     // Calls the handler of the end this is, and gives back what it gives back.
     template <class OnDone, class OnRefused, class OnUncertain>
-    decltype(auto) match(OnDone&& onDone, OnRefused&& onRefused,
-                         OnUncertain&& onUncertain) const {
+    decltype(auto) match(OnDone&& onDone, OnRefused&& onRefused, OnUncertain&& onUncertain) const {
         switch (m_kind) {
             case Kind::done:
                 return std::forward<OnDone>(onDone)(response());
