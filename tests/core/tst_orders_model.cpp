@@ -5,6 +5,8 @@
 
 #include "core/json/json.h"
 #include "core/models/order_model.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/colour_roles.h"
 
 namespace {
 Json parsed(const char* text) {
@@ -12,7 +14,14 @@ Json parsed(const char* text) {
     if (!j) qFatal("test data is not JSON: %s", text);
     return *j;
 }
+
+// The colour role a status is shown in, whatever value the look gives it.
+struct StatusRole {
+    QColor ColourRoles::*role = nullptr;
+};
 }  // namespace
+
+Q_DECLARE_METATYPE(StatusRole)
 
 class TestOrdersModel : public QObject {
     Q_OBJECT
@@ -244,42 +253,52 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<uint>("colour");
+        QTest::addColumn<StatusRole>("colour");
 
         QTest::newRow("missing") << R"({"id":1})"
-                                 << "pending" << true << "Bekliyor" << 0xFFFF9800u;
+                                 << "pending" << true << "Bekliyor"
+                                 << StatusRole{&ColourRoles::warning};
         QTest::newRow("null") << R"({"id":1,"status":null})"
-                              << "pending" << true << "Bekliyor" << 0xFFFF9800u;
+                              << "pending" << true << "Bekliyor"
+                              << StatusRole{&ColourRoles::warning};
         QTest::newRow("pending") << R"({"id":1,"status":"pending"})"
-                                 << "pending" << true << "Bekliyor" << 0xFFFF9800u;
-        QTest::newRow("confirmed") << R"({"id":1,"status":"confirmed"})"
-                                   << "confirmed" << true << "Onaylandı" << 0xFF2196F3u;
-        QTest::newRow("preparing") << R"({"id":1,"status":"preparing"})"
-                                   << "preparing" << true << "Hazırlanıyor" << 0xFFF59E0Bu;
+                                 << "pending" << true << "Bekliyor"
+                                 << StatusRole{&ColourRoles::warning};
+        QTest::newRow("confirmed")
+            << R"({"id":1,"status":"confirmed"})"
+            << "confirmed" << true << "Onaylandı" << StatusRole{&ColourRoles::info};
+        QTest::newRow("preparing")
+            << R"({"id":1,"status":"preparing"})"
+            << "preparing" << true << "Hazırlanıyor" << StatusRole{&ColourRoles::amber};
         QTest::newRow("ready") << R"({"id":1,"status":"ready"})"
-                               << "ready" << true << "Hazır" << 0xFF10B981u;
+                               << "ready" << true << "Hazır" << StatusRole{&ColourRoles::success};
         QTest::newRow("served") << R"({"id":1,"status":"served"})"
-                                << "served" << true << "Servis Edildi" << 0xFF9E9E9Eu;
+                                << "served" << true << "Servis Edildi"
+                                << StatusRole{&ColourRoles::mutedText};
         QTest::newRow("closed") << R"({"id":1,"status":"closed"})"
-                                << "closed" << false << "Tamamlandı" << 0xFF9E9E9Eu;
-        QTest::newRow("cancelled") << R"({"id":1,"status":"cancelled"})"
-                                   << "cancelled" << false << "İptal" << 0xFFF44336u;
-        QTest::newRow("unlisted word") << R"({"id":1,"status":"on_hold"})"
-                                       << "on_hold" << true << "on_hold" << 0xFF9E9E9Eu;
-        QTest::newRow("capitals are another word") << R"({"id":1,"status":"CLOSED"})"
-                                                   << "CLOSED" << true << "CLOSED" << 0xFF9E9E9Eu;
+                                << "closed" << false << "Tamamlandı"
+                                << StatusRole{&ColourRoles::mutedText};
+        QTest::newRow("cancelled")
+            << R"({"id":1,"status":"cancelled"})"
+            << "cancelled" << false << "İptal" << StatusRole{&ColourRoles::danger};
+        QTest::newRow("unlisted word")
+            << R"({"id":1,"status":"on_hold"})"
+            << "on_hold" << true << "on_hold" << StatusRole{&ColourRoles::mutedText};
+        QTest::newRow("capitals are another word")
+            << R"({"id":1,"status":"CLOSED"})"
+            << "CLOSED" << true << "CLOSED" << StatusRole{&ColourRoles::mutedText};
     }
     void statusWords() {
         QFETCH(QString, order);
         QFETCH(QString, status);
         QFETCH(bool, open);
         QFETCH(QString, label);
-        QFETCH(uint, colour);
+        QFETCH(StatusRole, colour);
         const OrderModel model(parsed(order.toUtf8().constData()));
         QCOMPARE(model.status(), status);
         QCOMPARE(model.isOpen(), open);
         QCOMPARE(orderStatusLabel(model.status()), label);
-        QCOMPARE(orderStatusColor(model.status()).rgba(), QRgb(colour));
+        QCOMPARE(orderStatusColor(model.status()), AppTheme::colours().*colour.role);
     }
 
     void requestBodies() {
