@@ -613,17 +613,11 @@ QCoro::Task<void> EditorHomeScreen::_deleteProduct(Json id) {
 
 void EditorHomeScreen::_openPage(const PageFactory& factory) {
     if (!factory) return;
-    QWidget* page = factory();
+    SettingsPage* page = factory();
     if (!page) return;
     // Whatever was done there, the lists are loaded again once the page is closed.
     connect(page, &QObject::destroyed, this, [this] { _loadData(); });
-    // The page asks to close; it goes only while it is the one on top.
-    const auto close = [page] { AppRouter::router()->pop(page); };
-    if (auto* bulk = qobject_cast<BulkPriceScreen*>(page))
-        connect(bulk, &BulkPriceScreen::closeRequested, page, close);
-    else if (auto* templates = qobject_cast<TemplateMenuScreen*>(page))
-        connect(templates, &TemplateMenuScreen::closeRequested, page, close);
-    AppRouter::router()->push(page);
+    pushSettingsPage(page);
 }
 
 QCoro::Task<void> EditorHomeScreen::_signOut() {
