@@ -13,8 +13,6 @@ QCoro::Task<GuestOrderOutcome> sendGuestOrder(std::shared_ptr<MenuRepository> re
                                               QString qrCode, Json items) {
     GuestOrderOutcome outcome;
     try {
-        // Called apart from its co_await: this compiler destroys a temporary of an awaited
-        // call twice.
         QCoro::Task<Json> sending = repository->createOrder(qrCode, std::move(items));
         co_await std::move(sending);
         outcome.kind = GuestOrderOutcome::Kind::Sent;

@@ -8,8 +8,6 @@
 namespace orderchanges {
 
 QCoro::Task<Answer> updateStatus(std::shared_ptr<ApiClient> api, qint64 orderId, QString status) {
-    // Paths and bodies are built into locals before they are awaited: a temporary inside an
-    // awaited call that then fails is destroyed twice by this compiler.
     const QString path = ApiConstants::orderStatus(orderId);
     const Json body = OrderStatusRequest{status}.toJson();
     bool readable = false;

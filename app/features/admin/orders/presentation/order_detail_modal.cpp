@@ -613,8 +613,6 @@ QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
     // else may have changed the order since the sheet read it.
     const Json order = m_order;
 
-    // Called apart from its co_await: this compiler destroys a temporary of an awaited call
-    // twice.
     QCoro::Task<BillClosing> closingTask = closeBill(api, fiscal, order, method);
     const BillClosing closing = co_await std::move(closingTask);
 

@@ -313,9 +313,6 @@ void EditorHomeScreen::_buildProducts() {
 
 // ---- loading
 
-// Paths and bodies are built into locals before they are awaited: a temporary inside an
-// awaited call that then fails is destroyed twice by this compiler.
-
 QCoro::Task<void> EditorHomeScreen::_loadData() {
     QPointer<EditorHomeScreen> self(this);
     _isLoading = true;
