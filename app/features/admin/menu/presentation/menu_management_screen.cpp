@@ -24,6 +24,7 @@
 #include "features/menu/presentation/menu_widgets.h"
 #include "features/menu/presentation/template_menu_body.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
@@ -527,7 +528,7 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
         co_return;
     }
     showSuccessSnackBar(
-        self, QString::number(count) + QStringLiteral(" ") + noun + QStringLiteral(" silindi"));
+        self, QString::number(count) + QStringLiteral(" ") + noun + FIXED_TURKISH(" silindi"));
     co_await self->_load();
 }
 

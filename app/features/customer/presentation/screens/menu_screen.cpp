@@ -21,6 +21,7 @@
 #include "features/customer/presentation/widgets/menu_header.h"
 #include "features/customer/presentation/widgets/menu_look.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
@@ -41,8 +42,8 @@ namespace {
 constexpr int kPictureSize = 60;
 
 // Texts the guest menu shows in Turkish whatever the UI language.
-const QString kRetry = QStringLiteral("Tekrar Dene");
-const QString kAddedToCart = QStringLiteral(" sepete eklendi");
+const QString kRetry = FIXED_TURKISH("Tekrar Dene");
+const QString kAddedToCart = FIXED_TURKISH(" sepete eklendi");
 
 // The menu's own look, given once to the page so the many cards only match it.
 QString menuStyleSheet(const ThemeData& theme) {

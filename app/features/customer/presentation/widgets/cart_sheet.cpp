@@ -14,6 +14,7 @@
 #include "features/customer/domain/menu_response.h"
 #include "features/customer/presentation/widgets/menu_look.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
@@ -26,7 +27,7 @@ using guestlook::primaryColor;
 namespace {
 // The cart's title, which the guest menu shows in Turkish whatever the interface language
 // (see "Texts fixed in Turkish" in docs/architecture.md).
-const QString kCartTitle = QStringLiteral("Sepetim");
+const QString kCartTitle = FIXED_TURKISH("Sepetim");
 }  // namespace
 
 CartButton::CartButton(QWidget* parent) : QPushButton(parent) {
