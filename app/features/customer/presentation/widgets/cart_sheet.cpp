@@ -166,24 +166,25 @@ QWidget* CartSheet::buildLine(const GuestCart& cart, int i, const ThemeData& the
     texts->addWidget(priceLabel);
     row->addLayout(texts, 1);
 
-    auto* minus = iconButton(QStringLiteral("remove_circle_outline"), primaryColor(), 26,
-                             QStringLiteral("cartLineMinusButton"), rowWidget);
-    ui::setActionText(minus, &AppLocalizations::decreaseQuantity);
-    m_lineButtons.append(minus);
-    connect(minus, &QToolButton::clicked, this, [this, i] { Q_EMIT lineChanged(i, -1); });
-    row->addWidget(minus);
+    // The minus (-1) and the plus (+1) of the line.
+    const auto step = [&](const char* icon, const char* objectName,
+                          QString (AppLocalizations::*text)() const, int delta) {
+        auto* button = iconButton(QLatin1String(icon), primaryColor(), 26,
+                                  QLatin1String(objectName), rowWidget);
+        ui::setActionText(button, text);
+        m_lineButtons.append(button);
+        connect(button, &QToolButton::clicked, this,
+                [this, i, delta] { Q_EMIT lineChanged(i, delta); });
+        row->addWidget(button);
+    };
+    step("remove_circle_outline", "cartLineMinusButton", &AppLocalizations::decreaseQuantity, -1);
     auto* quantity = new QLabel(QString::number(GuestCart::quantityOf(line)), rowWidget);
     quantity->setObjectName(QStringLiteral("cartLineQuantityLabel"));
     quantity->setFont(AppTheme::font(16, 600));
     quantity->setAlignment(Qt::AlignCenter);
     quantity->setMinimumWidth(28);
     row->addWidget(quantity);
-    auto* plus = iconButton(QStringLiteral("add_circle_outline"), primaryColor(), 26,
-                            QStringLiteral("cartLinePlusButton"), rowWidget);
-    ui::setActionText(plus, &AppLocalizations::increaseQuantity);
-    m_lineButtons.append(plus);
-    connect(plus, &QToolButton::clicked, this, [this, i] { Q_EMIT lineChanged(i, +1); });
-    row->addWidget(plus);
+    step("add_circle_outline", "cartLinePlusButton", &AppLocalizations::increaseQuantity, +1);
     return rowWidget;
 }
 
