@@ -255,38 +255,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<StatusRole>("colour");
 
-        QTest::newRow("missing") << R"({"id":1})"
-                                 << "pending" << true << "Bekliyor"
-                                 << StatusRole{&ColourRoles::warning};
-        QTest::newRow("null") << R"({"id":1,"status":null})"
-                              << "pending" << true << "Bekliyor"
-                              << StatusRole{&ColourRoles::warning};
-        QTest::newRow("pending") << R"({"id":1,"status":"pending"})"
-                                 << "pending" << true << "Bekliyor"
-                                 << StatusRole{&ColourRoles::warning};
-        QTest::newRow("confirmed")
-            << R"({"id":1,"status":"confirmed"})"
-            << "confirmed" << true << "Onaylandı" << StatusRole{&ColourRoles::info};
-        QTest::newRow("preparing")
-            << R"({"id":1,"status":"preparing"})"
-            << "preparing" << true << "Hazırlanıyor" << StatusRole{&ColourRoles::amber};
-        QTest::newRow("ready") << R"({"id":1,"status":"ready"})"
-                               << "ready" << true << "Hazır" << StatusRole{&ColourRoles::success};
-        QTest::newRow("served") << R"({"id":1,"status":"served"})"
-                                << "served" << true << "Servis Edildi"
-                                << StatusRole{&ColourRoles::mutedText};
-        QTest::newRow("closed") << R"({"id":1,"status":"closed"})"
-                                << "closed" << false << "Tamamlandı"
-                                << StatusRole{&ColourRoles::mutedText};
-        QTest::newRow("cancelled")
-            << R"({"id":1,"status":"cancelled"})"
-            << "cancelled" << false << "İptal" << StatusRole{&ColourRoles::danger};
-        QTest::newRow("unlisted word")
-            << R"({"id":1,"status":"on_hold"})"
-            << "on_hold" << true << "on_hold" << StatusRole{&ColourRoles::mutedText};
-        QTest::newRow("capitals are another word")
-            << R"({"id":1,"status":"CLOSED"})"
-            << "CLOSED" << true << "CLOSED" << StatusRole{&ColourRoles::mutedText};
+        // The JSON of an order with that status, the status read, open, label, colour role.
+        const auto row = [](const char* name, const char* order, const char* status, bool open,
+                            const char* label, QColor ColourRoles::*role) {
+            QTest::newRow(name) << QString::fromUtf8(order) << QString::fromUtf8(status) << open
+                                << QString::fromUtf8(label) << StatusRole{role};
+        };
+        row("missing", R"({"id":1})", "pending", true, "Bekliyor", &ColourRoles::warning);
+        row("null", R"({"id":1,"status":null})", "pending", true, "Bekliyor",
+            &ColourRoles::warning);
+        row("pending", R"({"id":1,"status":"pending"})", "pending", true, "Bekliyor",
+            &ColourRoles::warning);
+        row("confirmed", R"({"id":1,"status":"confirmed"})", "confirmed", true, "Onaylandı",
+            &ColourRoles::info);
+        row("preparing", R"({"id":1,"status":"preparing"})", "preparing", true, "Hazırlanıyor",
+            &ColourRoles::amber);
+        row("ready", R"({"id":1,"status":"ready"})", "ready", true, "Hazır", &ColourRoles::success);
+        row("served", R"({"id":1,"status":"served"})", "served", true, "Servis Edildi",
+            &ColourRoles::mutedText);
+        row("closed", R"({"id":1,"status":"closed"})", "closed", false, "Tamamlandı",
+            &ColourRoles::mutedText);
+        row("cancelled", R"({"id":1,"status":"cancelled"})", "cancelled", false, "İptal",
+            &ColourRoles::danger);
+        row("unlisted word", R"({"id":1,"status":"on_hold"})", "on_hold", true, "on_hold",
+            &ColourRoles::mutedText);
+        row("capitals are another word", R"({"id":1,"status":"CLOSED"})", "CLOSED", true, "CLOSED",
+            &ColourRoles::mutedText);
     }
     void statusWords() {
         QFETCH(QString, order);
