@@ -18,6 +18,9 @@
 # or into the developer's own settings.
 function(add_app_test name)
   cmake_parse_arguments(T "BY_FUNCTION" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_app_test(${name}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   # A test's own code only drives the application's libraries, which keep the build's
