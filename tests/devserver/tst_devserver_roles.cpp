@@ -129,6 +129,7 @@ private Q_SLOTS:
         }
         QVERIFY(watched(server->store()) == before);
 
+        // Through: the route's own answer, a 404 or a 422 for what the body asks included.
         for (const qint64 role : allowed) {
             signInAs(role);
             const int status = client->send(method, path, body, "application/json").status;
