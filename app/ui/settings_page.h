@@ -74,6 +74,11 @@ private:
     LoadStatePages m_states;
 };
 
+// Pushes `page` on the router's page stack, the one way every role opens a settings page. Its
+// closeRequested() pops it while it is the page on top, and does nothing once the person has
+// left it (a save that ends late).
+void pushSettingsPage(SettingsPage* page);
+
 // A page whose column scrolls above a footer that stays pinned under it, so the page's
 // save button is in view on a short window. The footer's column is `width` wide at
 // the most, as the scrolling one.

@@ -22,6 +22,7 @@
 #include "core/json/json.h"
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
+#include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
 #include "features/admin/restaurant/presentation/staff_management_screen.h"

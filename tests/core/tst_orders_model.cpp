@@ -5,6 +5,8 @@
 
 #include "core/json/json.h"
 #include "core/models/order_model.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/colour_roles.h"
 
 namespace {
 Json parsed(const char* text) {
@@ -12,7 +14,14 @@ Json parsed(const char* text) {
     if (!j) qFatal("test data is not JSON: %s", text);
     return *j;
 }
+
+// The colour role a status is shown in, whatever value the look gives it.
+struct StatusRole {
+    QColor ColourRoles::*role = nullptr;
+};
 }  // namespace
+
+Q_DECLARE_METATYPE(StatusRole)
 
 class TestOrdersModel : public QObject {
     Q_OBJECT
@@ -244,42 +253,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<uint>("colour");
+        QTest::addColumn<StatusRole>("colour");
 
-        QTest::newRow("missing") << R"({"id":1})"
-                                 << "pending" << true << "Bekliyor" << 0xFFFF9800u;
-        QTest::newRow("null") << R"({"id":1,"status":null})"
-                              << "pending" << true << "Bekliyor" << 0xFFFF9800u;
-        QTest::newRow("pending") << R"({"id":1,"status":"pending"})"
-                                 << "pending" << true << "Bekliyor" << 0xFFFF9800u;
-        QTest::newRow("confirmed") << R"({"id":1,"status":"confirmed"})"
-                                   << "confirmed" << true << "Onaylandı" << 0xFF2196F3u;
-        QTest::newRow("preparing") << R"({"id":1,"status":"preparing"})"
-                                   << "preparing" << true << "Hazırlanıyor" << 0xFFF59E0Bu;
-        QTest::newRow("ready") << R"({"id":1,"status":"ready"})"
-                               << "ready" << true << "Hazır" << 0xFF10B981u;
-        QTest::newRow("served") << R"({"id":1,"status":"served"})"
-                                << "served" << true << "Servis Edildi" << 0xFF9E9E9Eu;
-        QTest::newRow("closed") << R"({"id":1,"status":"closed"})"
-                                << "closed" << false << "Tamamlandı" << 0xFF9E9E9Eu;
-        QTest::newRow("cancelled") << R"({"id":1,"status":"cancelled"})"
-                                   << "cancelled" << false << "İptal" << 0xFFF44336u;
-        QTest::newRow("unlisted word") << R"({"id":1,"status":"on_hold"})"
-                                       << "on_hold" << true << "on_hold" << 0xFF9E9E9Eu;
-        QTest::newRow("capitals are another word") << R"({"id":1,"status":"CLOSED"})"
-                                                   << "CLOSED" << true << "CLOSED" << 0xFF9E9E9Eu;
+        // The JSON of an order with that status, the status read, open, label, colour role.
+        const auto row = [](const char* name, const char* order, const char* status, bool open,
+                            const char* label, QColor ColourRoles::*role) {
+            QTest::newRow(name) << QString::fromUtf8(order) << QString::fromUtf8(status) << open
+                                << QString::fromUtf8(label) << StatusRole{role};
+        };
+        row("missing", R"({"id":1})", "pending", true, "Bekliyor", &ColourRoles::warning);
+        row("null", R"({"id":1,"status":null})", "pending", true, "Bekliyor",
+            &ColourRoles::warning);
+        row("pending", R"({"id":1,"status":"pending"})", "pending", true, "Bekliyor",
+            &ColourRoles::warning);
+        row("confirmed", R"({"id":1,"status":"confirmed"})", "confirmed", true, "Onaylandı",
+            &ColourRoles::info);
+        row("preparing", R"({"id":1,"status":"preparing"})", "preparing", true, "Hazırlanıyor",
+            &ColourRoles::amber);
+        row("ready", R"({"id":1,"status":"ready"})", "ready", true, "Hazır", &ColourRoles::success);
+        row("served", R"({"id":1,"status":"served"})", "served", true, "Servis Edildi",
+            &ColourRoles::mutedText);
+        row("closed", R"({"id":1,"status":"closed"})", "closed", false, "Tamamlandı",
+            &ColourRoles::mutedText);
+        row("cancelled", R"({"id":1,"status":"cancelled"})", "cancelled", false, "İptal",
+            &ColourRoles::danger);
+        row("unlisted word", R"({"id":1,"status":"on_hold"})", "on_hold", true, "on_hold",
+            &ColourRoles::mutedText);
+        row("capitals are another word", R"({"id":1,"status":"CLOSED"})", "CLOSED", true, "CLOSED",
+            &ColourRoles::mutedText);
     }
     void statusWords() {
         QFETCH(QString, order);
         QFETCH(QString, status);
         QFETCH(bool, open);
         QFETCH(QString, label);
-        QFETCH(uint, colour);
+        QFETCH(StatusRole, colour);
         const OrderModel model(parsed(order.toUtf8().constData()));
         QCOMPARE(model.status(), status);
         QCOMPARE(model.isOpen(), open);
         QCOMPARE(orderStatusLabel(model.status()), label);
-        QCOMPARE(orderStatusColor(model.status()).rgba(), QRgb(colour));
+        QCOMPARE(orderStatusColor(model.status()), AppTheme::colours().*colour.role);
     }
 
     void requestBodies() {

@@ -44,8 +44,8 @@ const char* kProducts = R"([
    "ingredients": "Yoğurt, su", "price": 25, "is_available": true, "sort_order": 3}
 ])";
 
-QWidget* plainPage() {
-    auto* page = new QWidget;
+SettingsPage* plainPage() {
+    auto* page = new SettingsPage;
     page->setObjectName(QStringLiteral("stubPage"));
     return page;
 }

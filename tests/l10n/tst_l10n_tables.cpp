@@ -128,13 +128,29 @@ void L10nTablesTest::initTestCase() {
 }
 
 void L10nTablesTest::keysMatchTheKeyList() {
-    QCOMPARE(m_keys.size(), size_t(469));
-    QCOMPARE(std::count_if(m_keys.begin(), m_keys.end(), [](auto& k) { return k.second.empty(); }),
-             415);
-    QCOMPARE(m_englishOnly.size(), size_t(85));
+    // The key list is the one source: the generated calls follow it in its order, every table
+    // holds exactly its keys, and the English-only keys are keys of it.
+    QVERIFY(!m_keys.empty());
     QCOMPARE(keyCalls().size(), m_keys.size());
-    for (size_t i = 0; i < m_keys.size(); ++i)
-        QCOMPARE(QLatin1String(keyCalls()[i].name), m_keys[i].first);
+    std::set<std::string> listed;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        const auto& [key, kinds] = m_keys[i];
+        QCOMPARE(QLatin1String(keyCalls()[i].name), key);
+        QVERIFY2(listed.insert(key.toStdString()).second, qPrintable(key));
+        QVERIFY2(kinds.size() <= 3, qPrintable(key));
+        for (const QString& kind : kinds)
+            QVERIFY2(kind == "int" || kind == "text", qPrintable(key + ": " + kind));
+    }
+    for (const QString& key : m_englishOnly)
+        QVERIFY2(listed.count(key.toStdString()), qPrintable(key));
+    for (const auto& [code, texts] : m_tables) {
+        std::set<std::string> held;
+        for (const auto& [key, text] : texts.items()) held.insert(key);
+        for (const std::string& key : held)
+            QVERIFY2(listed.count(key), qPrintable(code + ": " + q(key) + " is not in the list"));
+        for (const std::string& key : listed)
+            QVERIFY2(held.count(key), qPrintable(code + ": " + q(key) + " is missing"));
+    }
     QCOMPARE(AppLocalizations::supportedLanguageCodes().size(), 42);
 }
 

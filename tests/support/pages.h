@@ -8,7 +8,6 @@
 #include <type_traits>
 
 #include "app_fixture.h"
-#include "features/admin/home/presentation/admin_settings_tab.h"
 #include "router/app_router.h"
 #include "ui/settings_page.h"
 
@@ -21,7 +20,7 @@ Page* pushPage(AppFixture& f) {
     f.root();
     auto* page = new Page;
     if constexpr (std::is_base_of_v<SettingsPage, Page>) {
-        AdminSettingsTab::pushPage(page);
+        pushSettingsPage(page);
     } else {
         // A page that asks to close is closed as its opener closes it: while it is on top.
         if constexpr (requires { &Page::closeRequested; })
@@ -42,7 +41,7 @@ Screen* openAboveHome(AppFixture& f) {
     auto* screen = new Screen;
     // As the settings menu opens it, which answers the page's close requests.
     if constexpr (std::is_base_of_v<SettingsPage, Screen>)
-        AdminSettingsTab::pushPage(screen);
+        pushSettingsPage(screen);
     else
         AppRouter::router()->push(screen);
     QCoreApplication::processEvents();

@@ -6,11 +6,12 @@
 
 #include "core/network/api_client.h"
 #include "core/repositories/repositories.h"
+#include "l10n/fixed_turkish.h"
 
 namespace {
-const QString kInvalidInput = QStringLiteral("Girilen bilgiler hatalı");
-const QString kWrongCredentials = QStringLiteral("Telefon veya şifre hatalı");
-const QString kGeneral = QStringLiteral("Bir hata oluştu. Lütfen tekrar deneyin.");
+const QString kInvalidInput = FIXED_TURKISH("Girilen bilgiler hatalı");
+const QString kWrongCredentials = FIXED_TURKISH("Telefon veya şifre hatalı");
+const QString kGeneral = FIXED_TURKISH("Bir hata oluştu. Lütfen tekrar deneyin.");
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/theme/app_theme.h"
+#include "l10n/fixed_turkish.h"
 
 namespace {
 
@@ -91,13 +92,13 @@ bool isOpenStatus(const QString& status) {
 }
 
 QString orderStatusLabel(const QString& status) {
-    if (status == OrderStatus::pending) return QStringLiteral("Bekliyor");
-    if (status == OrderStatus::confirmed) return QStringLiteral("Onaylandı");
-    if (status == OrderStatus::preparing) return QStringLiteral("Hazırlanıyor");
-    if (status == OrderStatus::ready) return QStringLiteral("Hazır");
-    if (status == OrderStatus::served) return QStringLiteral("Servis Edildi");
-    if (status == OrderStatus::closed) return QStringLiteral("Tamamlandı");
-    if (status == OrderStatus::cancelled) return QStringLiteral("İptal");
+    if (status == OrderStatus::pending) return FIXED_TURKISH("Bekliyor");
+    if (status == OrderStatus::confirmed) return FIXED_TURKISH("Onaylandı");
+    if (status == OrderStatus::preparing) return FIXED_TURKISH("Hazırlanıyor");
+    if (status == OrderStatus::ready) return FIXED_TURKISH("Hazır");
+    if (status == OrderStatus::served) return FIXED_TURKISH("Servis Edildi");
+    if (status == OrderStatus::closed) return FIXED_TURKISH("Tamamlandı");
+    if (status == OrderStatus::cancelled) return FIXED_TURKISH("İptal");
     return status;
 }
 

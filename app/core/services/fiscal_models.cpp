@@ -1,6 +1,7 @@
 #include "core/services/fiscal_models.h"
 
 #include "core/models/order_model.h"
+#include "l10n/fixed_turkish.h"
 
 Json FiscalConfig::toJson() const {
     Json j = Json::object();
@@ -18,7 +19,7 @@ FiscalReceiptItem FiscalReceiptItem::fromOrderItem(const Json& line, double vatR
     item.quantity = model.quantity();
     item.unitPrice = model.unitPrice();
     // A line without a product keeps its own name; the receipt never prints an empty slot.
-    item.name = model.productName().value_or(model.name().value_or(QStringLiteral("Ürün")));
+    item.name = model.productName().value_or(model.name().value_or(FIXED_TURKISH("Ürün")));
     item.lineTotal = double(item.quantity) * item.unitPrice;
     item.vatRate = vatRate;
     return item;

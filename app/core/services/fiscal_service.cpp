@@ -96,9 +96,9 @@ QCoro::Task<FiscalResult> GMP3FiscalDriver::printReceipt(FiscalReceiptData data)
     const network_module::Functions* network = network_module::functions();
     if (!network)
         co_return FiscalResult::error(kSocketFailure + QStringLiteral("no network library"));
-    // The request is built once the connection is up. The call is made apart from its
-    // co_await: this compiler destroys a lambda's copy of a parameter twice when the lambda
-    // is a temporary of the co_await expression.
+    // The request is built once the connection is up. The lambda is a named local, not a
+    // temporary of the co_await (docs/architecture.md, "A temporary in a co_await
+    // expression").
     std::function<QByteArray()> buildRequest = [data] {
         return GMP3Protocol::buildSaleReceipt(data);
     };

@@ -2,23 +2,25 @@
 
 #include <QString>
 
+#include "l10n/fixed_turkish.h"
+
 // The cash register's failure texts, as the bill closing shows them. Shared by the driver and
 // the network library's connection to the register.
 namespace fiscal_texts {
 
 inline QString noReply() {
-    return QStringLiteral("Cihazdan yanıt alınamadı");
+    return FIXED_TURKISH("Cihazdan yanıt alınamadı");
 }
 inline QString idleTimeout() {
-    return QStringLiteral("Yazar kasa yanıt vermedi (zaman aşımı)");
+    return FIXED_TURKISH("Yazar kasa yanıt vermedi (zaman aşımı)");
 }
 // Followed by the connection's own words.
 inline QString socketFailure() {
-    return QStringLiteral("Yazar kasaya bağlanılamadı: ");
+    return FIXED_TURKISH("Yazar kasaya bağlanılamadı: ");
 }
 // Followed by what went wrong with the receipt.
 inline QString otherFailure() {
-    return QStringLiteral("Fiş kesme hatası: ");
+    return FIXED_TURKISH("Fiş kesme hatası: ");
 }
 
 }  // namespace fiscal_texts

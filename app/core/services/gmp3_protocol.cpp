@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/models/order_model.h"
+#include "l10n/fixed_turkish.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ QByteArray GMP3Protocol::buildSaleReceipt(const FiscalReceiptData& data) {
 }
 
 FiscalResult GMP3Protocol::parseResponse(const QByteArray& reply) {
-    if (reply.isEmpty()) return FiscalResult::error(QStringLiteral("Cihazdan yanıt alınamadı"));
+    if (reply.isEmpty()) return FiscalResult::error(FIXED_TURKISH("Cihazdan yanıt alınamadı"));
     try {
         // A device that frames its reply like our requests gets its frame taken apart, so a
         // refusal sent in a frame is not mistaken for a printed receipt.
@@ -225,7 +226,7 @@ FiscalResult GMP3Protocol::parseResponse(const QByteArray& reply) {
             return FiscalResult::ok(GMP3TLV::decodeString(decoded.value(GMP3Tag::receiptNo)));
         return FiscalResult::ok(QStringLiteral("UNKNOWN"));
     } catch (const std::exception& e) {
-        return FiscalResult::error(QStringLiteral("Yanıt parse hatası: ") +
+        return FiscalResult::error(FIXED_TURKISH("Yanıt parse hatası: ") +
                                    QString::fromUtf8(e.what()));
     }
 }

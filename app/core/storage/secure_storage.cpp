@@ -2,8 +2,8 @@
 
 #include <engine/messenger.h>
 
-// Arguments are built in named locals before each co_await: GCC 12 miscompiles
-// brace-initialised temporaries inside a co_await expression.
+// Arguments are built in named locals before each co_await: a braced list inside a co_await
+// expression does not build (docs/architecture.md, "A temporary in a co_await expression").
 
 QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
     QVariantMap args;

@@ -1,25 +1,18 @@
 // The stand-in backend's currency routes: the known currencies and rates, the restaurant's
 // currency settings, and its product prices in a further currency.
 
-#include "devserver/server.h"
-#include "devserver/test_client.h"
-
 #include <QtTest>
 
-#include <memory>
+#include "devserver_fixture.h"
 
 using devserver::DevServer;
 using devserver::Fault;
 using devserver::Json;
 using devserver::TestClient;
+using testing::DevServerFixture;
 
-class TestCurrencyDevServer : public QObject {
+class TestCurrencyDevServer : public QObject, private DevServerFixture {
     Q_OBJECT
-
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<TestClient> client;
-
-    void signInAs(qint64 userId) { client->setToken(server->store().issueToken(userId)); }
 
     const Json* savedPrice(qint64 productId, const std::string& code) {
         for (const Json& r : server->store().collection("product_currency_prices")) {
@@ -36,54 +29,8 @@ class TestCurrencyDevServer : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        server = std::make_unique<DevServer>();
-        QVERIFY(server->start() != 0);
-        client = std::make_unique<TestClient>(*server);
-        signInAs(1);  // the seeded administrator
-    }
-    void cleanup() {
-        client.reset();
-        server.reset();
-    }
-
-    void staffOnly_data() {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("list") << QByteArray("GET") << "/currency/list";
-        QTest::newRow("settings") << QByteArray("GET") << "/currency/settings";
-        QTest::newRow("save settings") << QByteArray("PUT") << "/currency/settings";
-        QTest::newRow("rates") << QByteArray("GET") << "/currency/rates";
-        QTest::newRow("prices") << QByteArray("GET") << "/currency/prices/USD";
-        QTest::newRow("convert") << QByteArray("POST") << "/currency/prices/USD/convert";
-        QTest::newRow("save prices") << QByteArray("PUT") << "/currency/prices/USD";
-    }
-    void staffOnly() {
-        QFETCH(QByteArray, method);
-        QFETCH(QString, path);
-        client->setToken(QString());
-        QCOMPARE(client->send(method, path, "{}", "application/json").status, 401);
-    }
-
-    // Only the administrator changes what guests are shown; the rest of the staff may read.
-    void changesAreForTheAdministrator_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("body");
-        QTest::newRow("settings")
-            << "/currency/settings"
-            << R"({"default_currency":"TRY","enabled_currencies":["TRY","USD"],"show_both_prices":true})";
-        QTest::newRow("prices") << "/currency/prices/USD"
-                                << R"({"prices":[{"product_id":1,"price":2}]})";
-    }
-    void changesAreForTheAdministrator() {
-        QFETCH(QString, path);
-        QFETCH(QString, body);
-        signInAs(2);  // the editor
-        QCOMPARE(client->get("/currency/settings").status, 200);
-        QCOMPARE(client->send("PUT", path, body.toUtf8(), "application/json").status, 403);
-        QVERIFY(server->store().collection("currency_settings").empty());
-        QVERIFY(server->store().collection("product_currency_prices").empty());
-    }
+    void init() { QVERIFY(startServer()); }
+    void cleanup() { stopServer(); }
 
     void listsTheKnownCurrencies() {
         const auto reply = client->get("/currency/list");

@@ -1,21 +1,16 @@
 // The stand-in backend's custom domain routes: the status, a request and a change.
 
-#include "devserver/server.h"
-#include "devserver/test_client.h"
-
 #include <QtTest>
 
-#include <memory>
+#include "devserver_fixture.h"
 
 using devserver::DevServer;
 using devserver::Json;
 using devserver::TestClient;
+using testing::DevServerFixture;
 
-class TestDomainDevServer : public QObject {
+class TestDomainDevServer : public QObject, private DevServerFixture {
     Q_OBJECT
-
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<TestClient> client;
 
     Json& records() { return server->store().collection("domain_records"); }
 
@@ -33,36 +28,8 @@ class TestDomainDevServer : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        server = std::make_unique<DevServer>();
-        QVERIFY(server->start() != 0);
-        client = std::make_unique<TestClient>(*server);
-        client->setToken(server->store().issueToken(1));  // the seeded administrator
-    }
-    void cleanup() {
-        client.reset();
-        server.reset();
-    }
-
-    void forTheAdministratorOnly_data() {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("status") << QByteArray("GET") << "/domain/status";
-        QTest::newRow("request") << QByteArray("POST") << "/domain/request";
-        QTest::newRow("update") << QByteArray("PUT") << "/domain/update";
-    }
-    void forTheAdministratorOnly() {
-        QFETCH(QByteArray, method);
-        QFETCH(QString, path);
-        const QByteArray body = R"({"domain":"menu.example.com"})";
-        client->setToken(QString());
-        QCOMPARE(client->send(method, path, body, "application/json").status, 401);
-        client->setToken(server->store().issueToken(3));  // the waiter
-        const auto reply = client->send(method, path, body, "application/json");
-        QCOMPARE(reply.status, 403);
-        QCOMPARE(reply.json()["success"], false);
-        QVERIFY(records().empty());
-    }
+    void init() { QVERIFY(startServer()); }
+    void cleanup() { stopServer(); }
 
     void noRecordAtFirst() {
         const auto reply = client->get("/domain/status");

@@ -83,18 +83,20 @@ private Q_SLOTS:
 
     void tableFollowsTheMenuOrder() {
         // Every entry's section is one of the menu's, and the entries keep the menu's order:
-        // sections top to bottom, and each key known to the dispatch.
+        // sections top to bottom, and each key names one entry, the one a tap on it opens.
         QStringList sectionKeys;
         for (const AdminSettingsTab::Section& section : AdminSettingsTab::sections())
             sectionKeys << section.key;
         QCOMPARE(sectionKeys, (QStringList{"premium", "restaurant", "management", "tools", "system",
                                            "dangerZone"}));
         int lastSection = -1;
+        QSet<QString> keys;
         for (const AdminSettingsTab::Entry& e : AdminSettingsTab::entries()) {
             const int at = int(sectionKeys.indexOf(e.section));
             QVERIFY2(at >= lastSection, qPrintable(e.key));
             lastSection = at;
-            QVERIFY2(AdminSettingsTab::dispatchOrder().contains(e.key), qPrintable(e.key));
+            QVERIFY2(!keys.contains(e.key), qPrintable(e.key));
+            keys.insert(e.key);
             QVERIFY(e.open);
         }
     }

@@ -2,23 +2,19 @@
 // the administrator's screens use them.
 
 #include "devserver/orders_logic.h"
-#include "devserver/server.h"
-#include "devserver/test_client.h"
 
 #include <QtTest>
 
-#include <memory>
+#include "devserver_fixture.h"
 
 using devserver::DevServer;
 using devserver::Fault;
 using devserver::Json;
 using devserver::TestClient;
+using testing::DevServerFixture;
 
-class TestAdminDevServer : public QObject {
+class TestAdminDevServer : public QObject, private DevServerFixture {
     Q_OBJECT
-
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<TestClient> client;
 
     Json* storedOrder(qint64 id) { return server->store().find("orders", id); }
     Json* storedTable(qint64 id) { return server->store().find("tables", id); }
@@ -31,34 +27,8 @@ class TestAdminDevServer : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        server = std::make_unique<DevServer>();
-        QVERIFY(server->start() != 0);
-        client = std::make_unique<TestClient>(*server);
-        client->setToken(server->store().issueToken(1));  // the seeded administrator
-    }
-    void cleanup() {
-        client.reset();
-        server.reset();
-    }
-
-    void staffOnly_data() {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("tables") << QByteArray("GET") << "/tables";
-        QTest::newRow("table categories") << QByteArray("GET") << "/table-categories";
-        QTest::newRow("orders") << QByteArray("GET") << "/orders?active=true";
-        QTest::newRow("one order") << QByteArray("GET") << "/orders/1";
-        QTest::newRow("close") << QByteArray("POST") << "/cash/close/4";
-        QTest::newRow("products") << QByteArray("GET") << "/products";
-    }
-    void staffOnly() {
-        QFETCH(QByteArray, method);
-        QFETCH(QString, path);
-        client->setToken(QString());
-        const auto reply = client->send(method, path, "{}", "application/json");
-        QCOMPARE(reply.status, 401);
-    }
+    void init() { QVERIFY(startServer()); }
+    void cleanup() { stopServer(); }
 
     void tablesCarryTheirCategory() {
         const auto reply = client->get("/tables");

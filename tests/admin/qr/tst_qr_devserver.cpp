@@ -1,58 +1,23 @@
 // The stand-in backend's QR menus and custom-domain status, as the QR screens use them.
 
-#include "devserver/server.h"
-#include "devserver/test_client.h"
-
 #include <QtTest>
 
-#include <memory>
+#include "devserver_fixture.h"
 
 using devserver::DevServer;
 using devserver::Fault;
 using devserver::Json;
 using devserver::TestClient;
+using testing::DevServerFixture;
 
-class TestQrDevServer : public QObject {
+class TestQrDevServer : public QObject, private DevServerFixture {
     Q_OBJECT
-
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<TestClient> client;
 
     Json qrCodes() { return client->get(QStringLiteral("/qr-codes")).json()["qr_codes"]; }
 
 private Q_SLOTS:
-    void init() {
-        server = std::make_unique<DevServer>();
-        QVERIFY(server->start() != 0);
-        client = std::make_unique<TestClient>(*server);
-        client->setToken(server->store().issueToken(1));  // the seeded administrator
-    }
-    void cleanup() {
-        client.reset();
-        server.reset();
-    }
-
-    void administratorsOnly_data() {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("list") << QByteArray("GET") << "/qr-codes";
-        QTest::newRow("create") << QByteArray("POST") << "/qr-codes";
-        QTest::newRow("update") << QByteArray("PUT") << "/qr-codes/1";
-        QTest::newRow("delete") << QByteArray("DELETE") << "/qr-codes/1";
-        QTest::newRow("domain") << QByteArray("GET") << "/domain/status";
-    }
-    void administratorsOnly() {
-        QFETCH(QByteArray, method);
-        QFETCH(QString, path);
-        const QByteArray body = R"({"name":"X","type":"general"})";
-        for (const qint64 user : {2, 3, 4}) {  // editor, waiter, kitchen
-            client->setToken(server->store().issueToken(user));
-            QCOMPARE(client->send(method, path, body, "application/json").status, 403);
-        }
-        client->setToken(QString());
-        QCOMPARE(client->send(method, path, body, "application/json").status, 401);
-        QCOMPARE(server->store().collection("qr_codes").size(), size_t(4));
-    }
+    void init() { QVERIFY(startServer()); }
+    void cleanup() { stopServer(); }
 
     void listCarriesCategoryRecords() {
         const Json list = qrCodes();

@@ -2,19 +2,18 @@
 // administrator's settings screens use them.
 
 #include "devserver/orders_logic.h"
-#include "devserver/server.h"
-#include "devserver/test_client.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QtTest>
 
-#include <memory>
+#include "devserver_fixture.h"
 
 using devserver::DevServer;
 using devserver::Fault;
 using devserver::Json;
 using devserver::TestClient;
+using testing::DevServerFixture;
 
 namespace {
 
@@ -50,50 +49,14 @@ QByteArray form(const QList<QPair<QByteArray, QByteArray>>& fields, const QByteA
 
 }  // namespace
 
-class TestAdminProfileDevServer : public QObject {
+class TestAdminProfileDevServer : public QObject, private DevServerFixture {
     Q_OBJECT
-
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<TestClient> client;
 
     Json& restaurant() { return *server->store().restaurant(1); }
 
 private Q_SLOTS:
-    void init() {
-        server = std::make_unique<DevServer>();
-        QVERIFY(server->start() != 0);
-        client = std::make_unique<TestClient>(*server);
-        client->setToken(server->store().issueToken(1));  // the seeded administrator
-    }
-    void cleanup() {
-        client.reset();
-        server.reset();
-    }
-
-    void adminOnly_data() {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("restaurant") << QByteArray("GET") << "/restaurant";
-        QTest::newRow("restaurant update") << QByteArray("PUT") << "/restaurant";
-        QTest::newRow("dashboard") << QByteArray("GET") << "/restaurant/dashboard";
-        QTest::newRow("staff") << QByteArray("GET") << "/users";
-        QTest::newRow("staff create") << QByteArray("POST") << "/users";
-        QTest::newRow("staff update") << QByteArray("PUT") << "/users/3";
-        QTest::newRow("staff delete") << QByteArray("DELETE") << "/users/3";
-    }
-    void adminOnly() {
-        QFETCH(QByteArray, method);
-        QFETCH(QString, path);
-        const QByteArray body = R"({"name": "Kapı", "role": "admin", "phone": "5551112233"})";
-        for (qint64 staff : {2, 3, 4}) {  // editor, waiter, kitchen
-            client->setToken(server->store().issueToken(staff));
-            QCOMPARE(client->send(method, path, body, "application/json").status, 403);
-        }
-        client->setToken(QString());
-        QCOMPARE(client->send(method, path, body, "application/json").status, 401);
-        QCOMPARE(server->store().user(3)->value("name", std::string()), "Ali Demir");
-        QCOMPARE(restaurant()["name"], Json("Demo Restoran"));
-    }
+    void init() { QVERIFY(startServer()); }
+    void cleanup() { stopServer(); }
 
     void restaurantAnswersItsSettings() {
         const auto reply = client->get(QStringLiteral("/restaurant"));

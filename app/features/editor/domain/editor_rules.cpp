@@ -6,6 +6,7 @@
 
 #include "core/network/api_client.h"
 #include "features/menu/domain/menu_rules.h"
+#include "l10n/fixed_turkish.h"
 
 namespace editor {
 
@@ -85,7 +86,7 @@ QString priceText(const Json& product) {
 }
 
 QString invalidPriceReason() {
-    return QStringLiteral("Fiyat geçersiz; noktalı bir sayı girin (örneğin 45.50)");
+    return FIXED_TURKISH("Fiyat geçersiz; noktalı bir sayı girin (örneğin 45.50)");
 }
 
 Json reorderBody(const Json& categories) {

@@ -2,6 +2,7 @@
 
 #include "core/models/table_model.h"
 #include "core/network/api_client.h"
+#include "l10n/fixed_turkish.h"
 
 AnswerFormatError::AnswerFormatError(const QString& text) : UnreadableAnswer(text.toStdString()) {}
 
@@ -82,8 +83,8 @@ QList<Json> orderList(Json&& answer) {
 }
 
 QString floorTableTitle(const Json* table) {
-    if (!table || !table->is_object()) return QStringLiteral("Masa ?");
+    if (!table || !table->is_object()) return FIXED_TURKISH("Masa ?");
     const TableModel model(*table);
     if (const std::optional<QString> name = model.name()) return *name;
-    return QStringLiteral("Masa ") + model.number().value_or(QStringLiteral("?"));
+    return FIXED_TURKISH("Masa ") + model.number().value_or(QStringLiteral("?"));
 }

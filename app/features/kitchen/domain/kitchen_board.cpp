@@ -6,6 +6,7 @@
 
 #include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
+#include "l10n/fixed_turkish.h"
 
 namespace kitchen {
 
@@ -148,7 +149,7 @@ QString lineText(const Json& line) {
     const std::optional<QString> name =
         product ? json::string(*product, "name") : std::optional<QString>();
     return (quantity ? json::display(*quantity) : QStringLiteral("1")) + QStringLiteral("x ") +
-           name.value_or(QStringLiteral("Ürün"));
+           name.value_or(FIXED_TURKISH("Ürün"));
 }
 
 bool lineDone(const Json& line) {

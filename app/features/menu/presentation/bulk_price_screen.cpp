@@ -283,8 +283,8 @@ QCoro::Task<void> BulkPriceScreen::_applyChanges() {
     }
     const QString rate = menurules::bulkRateText(_percentage);
     const std::optional<qint64> categoryId = _selectedCategoryId;
-    // Every text is made before the wait: a temporary inside a co_await with a conditional
-    // is destroyed twice by GCC 12.
+    // Every text is made before the wait, the question's conditional out of the co_await
+    // (docs/architecture.md, "A temporary in a co_await expression").
     const QString question =
         categoryId ? l10n->bulkPriceConfirmCategory(rate) : l10n->bulkPriceConfirmAll(rate);
     const QString title = l10n->confirm();

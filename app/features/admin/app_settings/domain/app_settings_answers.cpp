@@ -1,5 +1,7 @@
 #include "features/admin/app_settings/domain/app_settings_answers.h"
 
+#include "l10n/fixed_turkish.h"
+
 #include <QtGlobal>
 
 #include <climits>
@@ -34,7 +36,7 @@ DeletionCodeResponse DeletionCodeResponse::fromJson(const Json& answer) {
 QString deletionConfirmedMessage(const Json& answer) {
     json::requireObject(answer);
     const Json* text = json::member(answer, "message");
-    if (!text) return QStringLiteral("Hesap silindi");
+    if (!text) return FIXED_TURKISH("Hesap silindi");
     if (!text->is_string()) throw json::ShapeError("the answer's \"message\" is not a text");
     return json::toQString(text->get<std::string>());
 }

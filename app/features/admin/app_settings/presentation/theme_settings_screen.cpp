@@ -17,6 +17,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/app_settings/domain/app_settings_answers.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -253,12 +254,12 @@ QList<ThemeOption> ThemeSettingsScreen::themeOptions() {
          {rgb(0x7C3AED), rgb(0x4F46E5)}},
         {QStringLiteral("retro-cafe"),
          QStringLiteral("Retro Kafe"),
-         QStringLiteral("Vintage kahve tarzı, nostaljik"),
+         FIXED_TURKISH("Vintage kahve tarzı, nostaljik"),
          QStringLiteral("\u2615"),
          {rgb(0x3E2723), rgb(0x5D4037)}},
         {QStringLiteral("minimalist-dark"),
          QStringLiteral("Koyu Minimalist"),
-         QStringLiteral("Siyah arka plan, altın detaylar"),
+         FIXED_TURKISH("Siyah arka plan, altın detaylar"),
          QStringLiteral("\U0001F319"),
          {rgb(0x0A0A0A), rgb(0x1A1A1A)}},
         {QStringLiteral("modern-glass"),
@@ -267,13 +268,13 @@ QList<ThemeOption> ThemeSettingsScreen::themeOptions() {
          QStringLiteral("\u2728"),
          {rgb(0x667EEA), rgb(0x764BA2)}},
         {QStringLiteral("elegant-gold"),
-         QStringLiteral("Lüks Altın"),
-         QStringLiteral("Fine dining, siyah-altın"),
+         FIXED_TURKISH("Lüks Altın"),
+         FIXED_TURKISH("Fine dining, siyah-altın"),
          QStringLiteral("\U0001F377"),
          {rgb(0x0D0D0D), rgb(0xC9A227)}},
         {QStringLiteral("fresh-nature"),
-         QStringLiteral("Doğal Yeşil"),
-         QStringLiteral("Organik, sağlıklı restoranlar için"),
+         FIXED_TURKISH("Doğal Yeşil"),
+         FIXED_TURKISH("Organik, sağlıklı restoranlar için"),
          QStringLiteral("\U0001F33F"),
          {rgb(0x1A4D2E), rgb(0x40916C)}},
     };

@@ -19,7 +19,6 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
-#include "features/admin/home/presentation/admin_settings_tab.h"
 #include "l10n/app_localizations.h"
 #include "ui/auth_text_field.h"
 #include "ui/buttons.h"
@@ -448,7 +447,7 @@ double CurrencySettingsScreen::_getRelativeRate(const QString& code) const {
 }
 
 void CurrencySettingsScreen::_openPriceManagement(const QString& code, const Currency& currency) {
-    AdminSettingsTab::pushPage(new CurrencyPriceManagementScreen(code, currency, parentWidget()));
+    pushSettingsPage(new CurrencyPriceManagementScreen(code, currency, parentWidget()));
 }
 
 // ---- backend

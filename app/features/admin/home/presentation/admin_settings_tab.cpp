@@ -45,23 +45,11 @@ using L = AppLocalizations;
 // A tap that pushes a new `Screen` as a page above the home, built in the page stack.
 template <class Screen>
 AdminSettingsTab::Open pushes() {
-    return [](QWidget*) {
-        GoRouter* router = AppRouter::router();
-        auto* page = new Screen(router->navigator());
-        if constexpr (std::is_base_of_v<SettingsPage, Screen>)
-            AdminSettingsTab::pushPage(page);
-        else
-            router->push(page);
-    };
+    static_assert(std::is_base_of_v<SettingsPage, Screen>, "a settings entry opens a page");
+    return [](QWidget*) { pushSettingsPage(new Screen(AppRouter::router()->navigator())); };
 }
 
 }  // namespace
-
-void AdminSettingsTab::pushPage(SettingsPage* page) {
-    QObject::connect(page, &SettingsPage::closeRequested, page,
-                     [page] { AppRouter::router()->pop(page); });
-    AppRouter::router()->push(page);
-}
 
 const QList<AdminSettingsTab::Section>& AdminSettingsTab::sections() {
     static const QList<Section> list = {
@@ -109,26 +97,6 @@ QList<AdminSettingsTab::Entry> AdminSettingsTab::entries() {
         {"dangerZone", "deleteAccount", &L::deleteAccount, &L::deleteAccountDesc, "delete_forever",
          tint.red.rgba(), pushes<AccountDeletionScreen>()},
     };
-}
-
-const QStringList& AdminSettingsTab::dispatchOrder() {
-    static const QStringList keys = {
-        QStringLiteral("customDomain"),
-        QStringLiteral("restaurantInfo"),
-        QStringLiteral("workingHours"),
-        QStringLiteral("menuTheme"),
-        QStringLiteral("currencySettings"),
-        QStringLiteral("staffManagement"),
-        QStringLiteral("menuManagement"),
-        QStringLiteral("qrCodes"),
-        QStringLiteral("reports"),
-        QStringLiteral("about"),
-        QStringLiteral("notifications"),
-        QStringLiteral("language"),
-        QStringLiteral("menuTranslationsAI"),
-        QStringLiteral("deleteAccount"),
-    };
-    return keys;
 }
 
 AdminSettingsTab::AdminSettingsTab(QWidget* parent) : AdminSettingsTab(entries(), parent) {}
@@ -248,15 +216,11 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
 
 void AdminSettingsTab::_handleSettingsTap(const QString& key, const QString& title) {
     // The key decides, never the title: two entries may read alike in some language.
-    for (const QString& candidate : dispatchOrder()) {
-        if (candidate != key) continue;
-        for (const Entry& entry : _entries) {
-            if (entry.key == key && entry.open) {
-                entry.open(this);
-                return;
-            }
+    for (const Entry& entry : _entries) {
+        if (entry.key == key && entry.open) {
+            entry.open(this);
+            return;
         }
-        break;
     }
     SnackBar bar;
     bar.text = title + QStringLiteral(" - ") + AppLocalizations::of(this)->comingSoon();

@@ -9,7 +9,6 @@
 #include <functional>
 
 class AppLocalizations;
-class SettingsPage;
 
 // The home's settings destination: a header card, then the sections of the menu with their
 // entries. A tap on an entry opens its screen as a page above the home (back returns here,
@@ -43,13 +42,6 @@ public:
     static const QList<Section>& sections();
     // The entries, in their order within their sections.
     static QList<Entry> entries();
-    // The entry keys in the order a tap compares them.
-    static const QStringList& dispatchOrder();
-
-    // Pushes `page` above the home. Its closeRequested() pops it while it is the page on top,
-    // and does nothing once the person has left it (a save that ends late).
-    static void pushPage(SettingsPage* page);
-
     // Opens what the entry with this key opens; `title` is what the person tapped.
     void _handleSettingsTap(const QString& key, const QString& title);
 

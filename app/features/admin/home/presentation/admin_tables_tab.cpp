@@ -22,6 +22,7 @@
 #include "features/admin/home/presentation/admin_table_categories_tab.h"
 #include "features/admin/home/presentation/record_cards.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
@@ -130,7 +131,7 @@ QWidget* AdminTablesTab::_buildTableRow(const Json& table, QWidget* holder) {
         iconCircle(QStringLiteral("table_restaurant"), 40, styling::theme().colours.accent, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(ui::label(model.name().value_or(QStringLiteral("Masa")), row, 15, 600, {},
+    texts->addWidget(ui::label(model.name().value_or(FIXED_TURKISH("Masa")), row, 15, 600, {},
                                QStringLiteral("tableNameLabel")));
     // The row shows the category the backend nested; the edit dialog goes by the id.
     if (!model.category()) {

@@ -25,6 +25,7 @@
 #include "features/menu/presentation/menu_widgets.h"
 #include "features/menu/presentation/template_menu_body.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
@@ -387,8 +388,8 @@ QCoro::Task<void> MenuManagementScreen::_saveProduct(QPointer<MenuProductForm> f
     }
     if (!self) co_return;
     const Json before = self->_products;
-    // Every argument is made before the wait: a temporary inside an awaited call is
-    // destroyed twice by this compiler.
+    // The closures are made before the wait (docs/architecture.md, "A temporary in a
+    // co_await expression").
     const QPointer<QWidget> sheetForm(form);
     const QPointer<BusyButton> button(form ? form->saveButton() : nullptr);
     const std::function<bool()> made = [self, before, name] {
@@ -449,8 +450,8 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
     const ChangeOutcome outcome = co_await std::move(saving);
     if (!self) co_return;
     const Json before = self->_categories;
-    // Every argument is made before the wait: a temporary inside an awaited call is
-    // destroyed twice by this compiler.
+    // The closures are made before the wait (docs/architecture.md, "A temporary in a
+    // co_await expression").
     const QPointer<QWidget> sheetForm(form);
     const QPointer<BusyButton> button(form ? form->saveButton() : nullptr);
     const std::function<bool()> made = [self, before, name] {
@@ -552,7 +553,7 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
         co_return;
     }
     showSuccessSnackBar(
-        self, QString::number(count) + QStringLiteral(" ") + noun + QStringLiteral(" silindi"));
+        self, QString::number(count) + QStringLiteral(" ") + noun + FIXED_TURKISH(" silindi"));
     co_await self->_load();
 }
 

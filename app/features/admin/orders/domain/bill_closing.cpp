@@ -148,8 +148,6 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     }
 
     // The close comes next; nothing is printed for a bill the backend has not closed.
-    // Bodies are built into locals, and coroutines called apart from their co_await: this
-    // compiler destroys a temporary of an awaited call twice.
     const Json closeBody = CashCloseRequest{method, std::nullopt, std::nullopt}.toJson();
     // The bill as the backend closed it, once known.
     std::optional<Json> closedBill;

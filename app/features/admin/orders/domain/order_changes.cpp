@@ -26,8 +26,6 @@ QCoro::Task<ChangeOutcome> saved(QCoro::Task<ChangeOutcome> change) {
 
 QCoro::Task<ChangeOutcome> updateStatus(std::shared_ptr<ApiClient> api, qint64 orderId,
                                         QString status) {
-    // Paths and bodies are built into locals before they are awaited: a temporary inside an
-    // awaited call that then fails is destroyed twice by this compiler.
     const QString path = ApiConstants::orderStatus(orderId);
     const Json body = OrderStatusRequest{status}.toJson();
     QCoro::Task<ChangeOutcome> change = answeredWithAnObject(api->put(path, body));

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/orders/domain/bill_closing.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 
 SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* l10n) {
     const ColourRoles& colours = AppTheme::colours();
@@ -28,7 +29,7 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
         bar.background = colours.billTeal;
     } else if (closing.printed.success) {
         bar.text =
-            QStringLiteral("Fiş kesildi: ") + closing.printed.fiscalReceiptNo.value_or(QString());
+            FIXED_TURKISH("Fiş kesildi: ") + closing.printed.fiscalReceiptNo.value_or(QString());
         bar.icon = QStringLiteral("receipt");
         bar.background = colours.billTeal;
         bar.durationMs = 3000;
@@ -42,7 +43,7 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
         }
     } else {
         bar.text =
-            QStringLiteral("Fiş kesilemedi: ") + closing.printed.errorMessage.value_or(QString());
+            FIXED_TURKISH("Fiş kesilemedi: ") + closing.printed.errorMessage.value_or(QString());
         bar.icon = QStringLiteral("warning");
         bar.background = colours.receiptFailure;
         bar.durationMs = 5000;

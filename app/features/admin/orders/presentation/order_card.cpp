@@ -8,6 +8,7 @@
 
 #include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -43,7 +44,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     // A table without a name, or an order without a table, still needs a title.
-    QLabel* title = ui::label(model.tableName().value_or(QStringLiteral("Masa ?")), this, 16, 600,
+    QLabel* title = ui::label(model.tableName().value_or(FIXED_TURKISH("Masa ?")), this, 16, 600,
                               {}, QStringLiteral("orderCardTitle"));
     titleRow->addWidget(title);
     if (const Json* category = model.tableCategory()) {
@@ -58,7 +59,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     titleRow->addStretch(1);
     middle->addLayout(titleRow);
     // Lines, not units: two kebabs on one line are one entry.
-    auto* count = new QLabel(QString::number(model.itemCount()) + QStringLiteral(" ürün"), this);
+    auto* count = new QLabel(QString::number(model.itemCount()) + FIXED_TURKISH(" ürün"), this);
     count->setObjectName(QStringLiteral("orderCardItemCount"));
     count->setFont(AppTheme::font(13));
     // The count starts at the same leading edge as the title, whatever its own script.

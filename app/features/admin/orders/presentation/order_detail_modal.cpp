@@ -510,8 +510,6 @@ QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
     seen.lines = _items;
     seen.total = ordersheet::linesTotal(_items);
 
-    // Called apart from its co_await: this compiler destroys a temporary of an awaited call
-    // twice.
     QCoro::Task<BillClosing> closingTask = closeBill(api, fiscal, seen, method);
     const BillClosing closing = co_await std::move(closingTask);
     const bool shown = self && self->_isShown();

@@ -9,6 +9,7 @@
 #include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
@@ -60,7 +61,7 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
     title->setSpacing(10);
     title->addWidget(icons::label(QStringLiteral("payment"), 28, colours.billTeal, content));
     // The payment texts are fixed: the cash desk's wording, whatever the interface language.
-    title->addWidget(ui::label(QStringLiteral("Ödeme Yöntemi"), content, 20, 600, {},
+    title->addWidget(ui::label(FIXED_TURKISH("Ödeme Yöntemi"), content, 20, 600, {},
                                QStringLiteral("paymentDialogTitle")),
                      1);
     column->addLayout(title);
@@ -72,9 +73,9 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
     };
     const Choice choices[] = {
         {PaymentMethod::cash, QStringLiteral("Nakit"), QStringLiteral("money"), colours.cashGreen},
-        {PaymentMethod::card, QStringLiteral("Kredi Kartı"), QStringLiteral("credit_card"),
+        {PaymentMethod::card, FIXED_TURKISH("Kredi Kartı"), QStringLiteral("credit_card"),
          colours.info},
-        {PaymentMethod::other, QStringLiteral("Diğer"), QStringLiteral("account_balance_wallet"),
+        {PaymentMethod::other, FIXED_TURKISH("Diğer"), QStringLiteral("account_balance_wallet"),
          colours.warning},
     };
     for (const Choice& choice : choices) {

@@ -14,6 +14,7 @@
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/buttons.h"
@@ -107,8 +108,8 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, Reload onSav
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(12);
     // Editing says so in the system's own fixed word.
-    column->addWidget(ui::label(model ? QStringLiteral("Düzenle") : l10n->newDaVavi(), this, 20,
-                                700, {}, QStringLiteral("qrFormTitle")));
+    column->addWidget(ui::label(model ? FIXED_TURKISH("Düzenle") : l10n->newDaVavi(), this, 20, 700,
+                                {}, QStringLiteral("qrFormTitle")));
 
     column->addWidget(fieldLabel(l10n->daVaviName(), this, QStringLiteral("nameFieldLabel")));
     m_name = new QLineEdit(model ? model->name() : QString(), this);

@@ -12,7 +12,6 @@
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "core/theme/app_theme.h"
-#include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/qr/domain/qr_answers.h"
 #include "features/admin/qr/presentation/qr_code_form.h"
 #include "features/admin/qr/presentation/qr_detail_screen.h"
@@ -357,6 +356,5 @@ QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
 }
 
 void QrCodesScreen::_openDetail(const Json& record) {
-    AdminSettingsTab::pushPage(
-        new QrDetailScreen(record, _restaurantLogo, _restaurantName, parentWidget()));
+    pushSettingsPage(new QrDetailScreen(record, _restaurantLogo, _restaurantName, parentWidget()));
 }

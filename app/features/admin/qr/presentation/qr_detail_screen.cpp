@@ -27,6 +27,7 @@
 #include "features/admin/qr/domain/qr_address.h"
 #include "features/admin/qr/presentation/qr_code_view.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
@@ -95,7 +96,7 @@ QrDetailScreen::QrDetailScreen(Json record, std::optional<QString> logo, QString
     m_saveAction =
         bar->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveActionButton"));
     // The action's tip is the system's own fixed word.
-    ui::setActionText(m_saveAction, QStringLiteral("Kaydet"));
+    ui::setActionText(m_saveAction, FIXED_TURKISH("Kaydet"));
     connect(m_saveAction, &QToolButton::clicked, this, [this] { _saveQrImage(); });
 
     _refreshSaveAction();
@@ -188,7 +189,7 @@ void QrDetailScreen::_rebuild() {
     typeRow->addWidget(icons::label(
         general ? QStringLiteral("menu_book") : QStringLiteral("category"), 22, typeColor, header));
     // A category menu is named by the system's own fixed words.
-    auto* typeText = ui::label(general ? l10n->fullMenu() : QStringLiteral("Kategori Menüsü"),
+    auto* typeText = ui::label(general ? l10n->fullMenu() : FIXED_TURKISH("Kategori Menüsü"),
                                header, 15, 600, {}, QStringLiteral("qrTypeLabel"));
     typeText->setStyleSheet(QStringLiteral("color: %1;").arg(typeColor.name()));
     typeRow->addWidget(typeText);

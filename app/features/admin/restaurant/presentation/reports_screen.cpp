@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/bottom_sheet.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
@@ -273,8 +274,8 @@ void ReportsScreen::_showOccupiedTables() {
         icons::label(QStringLiteral("event_seat"), 24, AppTheme::colours().purple, content));
     // The sheet's own fixed heading, counting the entries it lists.
     header->addWidget(
-        ui::label(QStringLiteral("Dolu Masalar (%1)").arg(_dashboard.occupiedTables.size()),
-                  content, 18, 700, {}, QStringLiteral("occupiedTablesHeader")),
+        ui::label(FIXED_TURKISH("Dolu Masalar (%1)").arg(_dashboard.occupiedTables.size()), content,
+                  18, 700, {}, QStringLiteral("occupiedTablesHeader")),
         1);
     column->addLayout(header);
     if (_dashboard.occupiedTables.empty()) {

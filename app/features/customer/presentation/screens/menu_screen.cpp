@@ -1,13 +1,8 @@
 #include "features/customer/presentation/screens/menu_screen.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,212 +17,33 @@
 #include "features/customer/domain/guest_order.h"
 #include "features/customer/domain/menu_response.h"
 #include "features/customer/presentation/widgets/cached_network_image.h"
+#include "features/customer/presentation/widgets/cart_sheet.h"
+#include "features/customer/presentation/widgets/menu_header.h"
+#include "features/customer/presentation/widgets/menu_look.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
-#include "ui/busy_button.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/lazy_column.h"
-#include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/widgets.h"
 
+using guestlook::alignToStart;
+using guestlook::currentTheme;
+using guestlook::iconButton;
+using guestlook::primaryColor;
+using guestlook::realignToStart;
+
 namespace {
 
-constexpr int kHeaderExpanded = 180;
-constexpr int kHeaderCollapsed = 56;
-constexpr int kTitleBand = 48;  // the strip at the bottom of the header that holds the title
 constexpr int kPictureSize = 60;
 
 // Texts the guest menu shows in Turkish whatever the UI language.
-const QString kRetry = QStringLiteral("Tekrar Dene");
-const QString kCartTitle = QStringLiteral("Sepetim");
-const QString kAddedToCart = QStringLiteral(" sepete eklendi");
-
-QColor primaryColor() {
-    return AppTheme::colours().accent;
-}
-
-// Icons are drawn from the icon font; a menu draws the same few many times.
-QIcon cachedIcon(const QString& name, const QColor& color, int size) {
-    static QHash<QString, QIcon> cache;
-    const QString key =
-        name + QLatin1Char('/') + color.name() + QLatin1Char('/') + QString::number(size);
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.insert(key, icons::icon(name, color, size));
-    return *it;
-}
-
-// A label's text sits at the side where the screen's lines start, and moves with the
-// language's direction.
-void alignToStart(QLabel* label) {
-    label->setProperty("alignStart", true);
-    ui::alignToLeadingEdge(label);
-}
-
-void realignToStart(QWidget* root) {
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (label->property("alignStart").toBool()) ui::alignToLeadingEdge(label);
-    }
-}
-
-QToolButton* iconButton(const QString& icon, const QColor& color, int size,
-                        const QString& objectName, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(cachedIcon(icon, color, size));
-    button->setIconSize(QSize(size, size));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(size + 16, size + 16);
-    return button;
-}
-
-// The header above the menu: 180 pixels when the page is at its top, shrinking as the guest
-// scrolls until only the 56-pixel bar with the restaurant's name is left, which stays.
-class MenuHeader : public QWidget {
-public:
-    MenuHeader(const QString& restaurantName, const QString& tableName, QWidget* parent)
-        : QWidget(parent) {
-        setObjectName(QStringLiteral("menuHeader"));
-        m_title = new QLabel(restaurantName, this);
-        m_title->setObjectName(QStringLiteral("restaurantNameLabel"));
-        m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        m_title->setTextFormat(Qt::PlainText);
-
-        m_background = new QWidget(this);
-        m_background->setObjectName(QStringLiteral("menuHeaderBackground"));
-        auto* column = new QVBoxLayout(m_background);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
-        column->addWidget(icons::label(QStringLiteral("restaurant"), 56, Qt::white, m_background),
-                          0, Qt::AlignHCenter);
-        auto* badge = new QLabel(tableName, m_background);
-        badge->setObjectName(QStringLiteral("tableNameLabel"));
-        badge->setTextFormat(Qt::PlainText);
-        badge->setFont(AppTheme::font(14, 600));
-        badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral(
-            "QLabel#tableNameLabel { color: white; background: rgba(255, 255, 255, 56);"
-            " border-radius: 13px; padding: 4px 14px; }"));
-        badge->setMinimumHeight(26);
-        column->addWidget(badge, 0, Qt::AlignHCenter);
-        m_opacity = new QGraphicsOpacityEffect(m_background);
-        m_background->setGraphicsEffect(m_opacity);
-        setExtent(kHeaderExpanded);
-    }
-
-    // The header's height follows the scroll position.
-    void setExtent(int height) {
-        m_extent = qBound(kHeaderCollapsed, height, kHeaderExpanded);
-        const double t = double(m_extent - kHeaderCollapsed) / (kHeaderExpanded - kHeaderCollapsed);
-        resize(width(), m_extent);
-        QFont font = AppTheme::font(int(18 + 4 * t), 700);
-        m_title->setFont(font);
-        layOut();
-        m_opacity->setOpacity(t);
-        m_background->setVisible(t > 0.02);
-    }
-    int extent() const { return m_extent; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { layOut(); }
-
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QLinearGradient gradient(0, 0, width(), height());
-        gradient.setColorAt(0, primaryColor());
-        gradient.setColorAt(1, AppTheme::lightTheme().secondary);
-        painter.fillRect(rect(), gradient);
-    }
-
-private:
-    void layOut() {
-        const int titleHeight = m_title->sizeHint().height();
-        const int titleTop = m_extent - kTitleBand + (kTitleBand - titleHeight) / 2;
-        const int side = 16;
-        m_title->setGeometry(side, titleTop, qMax(0, width() - 2 * side), titleHeight);
-        m_title->setAlignment(
-            (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
-            Qt::AlignVCenter);
-        // The picture and the badge sit centred above the title band and leave with it.
-        const QSize wanted = m_background->sizeHint();
-        const int room = m_extent - kTitleBand;
-        m_background->setGeometry((width() - wanted.width()) / 2, (room - wanted.height()) / 2 + 4,
-                                  wanted.width(), wanted.height());
-    }
-
-    QLabel* m_title;
-    QWidget* m_background;
-    QGraphicsOpacityEffect* m_opacity;
-    int m_extent = kHeaderExpanded;
-};
-
-// The cart button: a cart with the item count on a badge, and the total.
-class CartButton : public QPushButton {
-public:
-    explicit CartButton(QWidget* parent) : QPushButton(parent) {
-        setObjectName(QStringLiteral("cartButton"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(56);
-        setStyleSheet(
-            QStringLiteral(
-                "QPushButton#cartButton { background: %1; border: none; border-radius: 28px; }"
-                "QPushButton#cartButton:hover { background: %2; }")
-                .arg(primaryColor().name(), primaryColor().darker(110).name()));
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(16);
-        shadow->setOffset(0, 4);
-        shadow->setColor(QColor(0, 0, 0, 70));
-        setGraphicsEffect(shadow);
-
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(20, 0, 24, 0);
-        row->setSpacing(12);
-        auto* iconBox = new QWidget(this);
-        iconBox->setFixedSize(34, 30);
-        iconBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* icon = icons::label(QStringLiteral("shopping_cart"), 24, Qt::white, iconBox);
-        icon->move(0, 4);
-        badge = new QLabel(iconBox);
-        badge->setObjectName(QStringLiteral("cartBadgeLabel"));
-        badge->setAlignment(Qt::AlignCenter);
-        badge->setFont(AppTheme::font(11, 700));
-        badge->setStyleSheet(QStringLiteral("QLabel#cartBadgeLabel { background: %1; color: %2; "
-                                            "border-radius: 9px; padding: 0 4px; }")
-                                 .arg(AppTheme::colours().dangerStrong.name())
-                                 .arg(AppTheme::colours().onColour.name()));
-        badge->setMinimumSize(18, 18);
-        row->addWidget(iconBox);
-        total = new QLabel(this);
-        total->setObjectName(QStringLiteral("cartTotalLabel"));
-        total->setFont(AppTheme::font(17, 700));
-        total->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        total->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(total);
-    }
-
-    void setFigures(qint64 count, double amount) {
-        badge->setText(QString::number(count));
-        badge->adjustSize();
-        badge->resize(qMax(18, badge->width()), 18);
-        badge->move(badge->parentWidget()->width() - badge->width(), 0);
-        total->setText(formatMoneyTwoDecimals(amount));
-        layout()->activate();
-        resize(layout()->sizeHint().width(), 56);
-    }
-
-    QLabel* badge;
-    QLabel* total;
-};
-
-// The look of the current theme, told by the page colour the root view gave the palette.
-const ThemeData& currentTheme(const QWidget* widget) {
-    return widget->palette().color(QPalette::Window).lightness() < 128 ? AppTheme::darkTheme()
-                                                                       : AppTheme::lightTheme();
-}
+const QString kRetry = FIXED_TURKISH("Tekrar Dene");
+const QString kAddedToCart = FIXED_TURKISH(" sepete eklendi");
 
 // The menu's own look, given once to the page so the many cards only match it.
 QString menuStyleSheet(const ThemeData& theme) {
@@ -373,7 +189,7 @@ QWidget* MenuScreen::_buildMenuPage() {
     column->setContentsMargins(16, 0, 16, 0);
     column->setSpacing(8);
     // Room for the header, which lies over the top of the list.
-    column->addSpacing(kHeaderExpanded - 8);
+    column->addSpacing(MenuHeader::expanded - 8);
 
     if (!_allowOrders) {
         column->addSpacing(8);
@@ -415,7 +231,7 @@ QWidget* MenuScreen::_buildMenuPage() {
         new MenuHeader(_restaurantName.value_or(QString()), _tableName.value_or(QString()), page);
     m_header = header;
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, header,
-            [header](int value) { header->setExtent(kHeaderExpanded - value); });
+            [header](int value) { header->setExtent(MenuHeader::expanded - value); });
     // The scroll bar comes and goes with the length of the menu; the header leaves it free.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { _place(); });
 
@@ -543,10 +359,9 @@ bool MenuScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MenuScreen::_updateCartButton() {
-    auto* button = static_cast<CartButton*>(m_cartButton);
     const bool visible = !_isLoading && !_error && _allowOrders && !_cart.isEmpty();
-    if (visible) button->setFigures(_cart.itemCount(), _cart.total());
-    button->setVisible(visible);
+    if (visible) m_cartButton->setFigures(_cart.itemCount(), _cart.total());
+    m_cartButton->setVisible(visible);
     _place();
 }
 
@@ -560,111 +375,11 @@ void MenuScreen::_showCart() {
 }
 
 QWidget* MenuScreen::_buildCartSheet() {
-    const AppLocalizations* l10n = AppLocalizations::of(this);
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("cartSheet"));
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(0, 0, 0, 16);
-    column->setSpacing(0);
-
-    auto* headingRow = new QHBoxLayout;
-    headingRow->setContentsMargins(20, 4, 20, 12);
-    auto* title = new QLabel(kCartTitle, sheet);
-    title->setObjectName(QStringLiteral("cartTitleLabel"));
-    alignToStart(title);
-    title->setFont(AppTheme::font(20, 700));
-    headingRow->addWidget(title, 1);
-    auto* total = new QLabel(formatMoneyTwoDecimals(_cart.total()), sheet);
-    total->setObjectName(QStringLiteral("cartSheetTotalLabel"));
-    total->setFont(AppTheme::font(20, 700));
-    total->setStyleSheet(QStringLiteral("color: %1;").arg(primaryColor().name()));
-    headingRow->addWidget(total);
-    column->addLayout(headingRow);
-
-    auto* divider = new QFrame(sheet);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: palette(midlight); border: none;"));
-    column->addWidget(divider);
-
-    auto* scroll = new QScrollArea(sheet);
-    scroll->setObjectName(QStringLiteral("cartLinesScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The lines lie on the sheet's own surface.
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea#cartLinesScroll, QWidget#cartLines { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* linesBox = new QWidget;
-    linesBox->setObjectName(QStringLiteral("cartLines"));
-    auto* lines = new QVBoxLayout(linesBox);
-    lines->setContentsMargins(0, 4, 0, 4);
-    lines->setSpacing(0);
-    const QList<Json>& cartLines = _cart.lines();
-    for (int i = 0; i < cartLines.size(); ++i) {
-        const Json& line = cartLines[i];
-        auto* rowWidget = new QWidget(linesBox);
-        rowWidget->setObjectName(QStringLiteral("cartLine"));
-        auto* row = new QHBoxLayout(rowWidget);
-        row->setContentsMargins(20, 8, 16, 8);
-        row->setSpacing(4);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* name = new QLabel(menu::productName(line), rowWidget);
-        name->setObjectName(QStringLiteral("cartLineNameLabel"));
-        alignToStart(name);
-        name->setTextFormat(Qt::PlainText);
-        name->setFont(AppTheme::font(16, 500));
-        texts->addWidget(name);
-        const Json* price = json::member(line, "price");
-        // The price as received may be any text the backend sent.
-        auto* priceLabel =
-            new PlainLabel(price ? formatMoneyAsReceived(*price) : formatMoney(0), rowWidget);
-        priceLabel->setObjectName(QStringLiteral("cartLinePriceLabel"));
-        alignToStart(priceLabel);
-        priceLabel->setFont(AppTheme::font(14));
-        priceLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg(currentTheme(this).textSecondary.name()));
-        texts->addWidget(priceLabel);
-        row->addLayout(texts, 1);
-
-        auto* minus = iconButton(QStringLiteral("remove_circle_outline"), primaryColor(), 26,
-                                 QStringLiteral("cartLineMinusButton"), rowWidget);
-        ui::setActionText(minus, &AppLocalizations::decreaseQuantity);
-        minus->setEnabled(!_isSubmitting);
-        m_cartControls.append(minus);
-        connect(minus, &QToolButton::clicked, this, [this, i] { _changeLine(i, -1); });
-        row->addWidget(minus);
-        auto* quantity = new QLabel(QString::number(GuestCart::quantityOf(line)), rowWidget);
-        quantity->setObjectName(QStringLiteral("cartLineQuantityLabel"));
-        quantity->setFont(AppTheme::font(16, 600));
-        quantity->setAlignment(Qt::AlignCenter);
-        quantity->setMinimumWidth(28);
-        row->addWidget(quantity);
-        auto* plus = iconButton(QStringLiteral("add_circle_outline"), primaryColor(), 26,
-                                QStringLiteral("cartLinePlusButton"), rowWidget);
-        ui::setActionText(plus, &AppLocalizations::increaseQuantity);
-        plus->setEnabled(!_isSubmitting);
-        m_cartControls.append(plus);
-        connect(plus, &QToolButton::clicked, this, [this, i] { _changeLine(i, +1); });
-        row->addWidget(plus);
-        lines->addWidget(rowWidget);
-    }
-    lines->addStretch(1);
-    scroll->setWidget(linesBox);
-    column->addWidget(scroll, 1);
-
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(20, 12, 20, 0);
-    auto* placeOrder = new BusyButton(l10n ? l10n->placeOrder() : QString(), sheet);
-    placeOrder->setObjectName(QStringLiteral("placeOrderButton"));
-    placeOrder->setMinimumHeight(52);
-    placeOrder->setBusy(_isSubmitting);
-    connect(placeOrder, &QPushButton::clicked, this, [this] { _submitOrder(); });
-    buttonRow->addWidget(placeOrder);
-    column->addLayout(buttonRow);
-    m_placeOrderButton = placeOrder;
+    auto* sheet =
+        new CartSheet(_cart, _isSubmitting, AppLocalizations::of(this), currentTheme(this));
+    connect(sheet, &CartSheet::lineChanged, this, &MenuScreen::_changeLine);
+    connect(sheet, &CartSheet::placeOrderRequested, this, [this] { _submitOrder(); });
+    m_cartLines = sheet;
     return sheet;
 }
 
@@ -682,7 +397,7 @@ void MenuScreen::_changeLine(int line, int delta) {
 
 void MenuScreen::_setSubmitting(bool submitting) {
     _isSubmitting = submitting;
-    if (m_placeOrderButton) m_placeOrderButton->setBusy(submitting);
+    if (m_cartLines) m_cartLines->setSubmitting(submitting);
     // Every control that changes the cart rests with the order button.
     m_cartControls.removeIf([](const QPointer<QToolButton>& control) { return !control; });
     for (QToolButton* control : std::as_const(m_cartControls)) control->setEnabled(!submitting);
@@ -739,8 +454,7 @@ void MenuScreen::retranslate() {
         if (m_errorText) m_errorText->setText(*_error);
     }
     if (m_strip) m_strip->setText(l10n->callWaiterForOrder());
-    if (m_placeOrderButton && !m_placeOrderButton->isBusy())
-        m_placeOrderButton->setText(l10n->placeOrder());
+    if (m_cartLines) m_cartLines->retranslate(l10n);
 }
 
 void MenuScreen::resizeEvent(QResizeEvent* event) {
@@ -755,7 +469,7 @@ void MenuScreen::_place() {
         const int bar =
             m_scroll->verticalScrollBar()->isVisible() ? m_scroll->verticalScrollBar()->width() : 0;
         const int x = layoutDirection() == Qt::RightToLeft ? bar : 0;
-        m_header->setGeometry(x, 0, width() - bar, static_cast<MenuHeader*>(m_header)->extent());
+        m_header->setGeometry(x, 0, width() - bar, m_header->extent());
     }
     if (m_cartButton->isVisible()) {
         int bottom = height() - 24;

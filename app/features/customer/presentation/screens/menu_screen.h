@@ -13,8 +13,10 @@
 #include "features/customer/domain/guest_cart.h"
 
 class BottomSheet;
-class BusyButton;
+class CartButton;
+class CartSheet;
 class LazyColumn;
+class MenuHeader;
 class MenuRepository;
 class QFrame;
 class QLabel;
@@ -79,21 +81,21 @@ private:
     bool _isSubmitting = false;
 
     QWidget* m_body = nullptr;
-    QWidget* m_header = nullptr;
+    MenuHeader* m_header = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_strip = nullptr;
     QLabel* m_errorText = nullptr;
-    QPushButton* m_cartButton = nullptr;
-    QLabel* m_cartBadge = nullptr;
-    QLabel* m_cartTotal = nullptr;
+    CartButton* m_cartButton = nullptr;
     // Held as a widget: the bar is compared while Qt tears it down, when it is no frame any more.
     QPointer<QWidget> m_snackBar;
     // The list's builder: a member, so it goes with the screen's own part, before the
     // widgets of the page it builds into.
     std::unique_ptr<LazyColumn> m_lazyColumn;
     QPointer<BottomSheet> _cartSheet;
-    QPointer<BusyButton> m_placeOrderButton;
-    // The add, minus and plus buttons of the cards and the cart sheet, which rest while an
-    // order is on its way; a page or sheet that goes takes its own with it.
+    // What the open cart sheet shows; its lines and order button rest while an order is on
+    // its way.
+    QPointer<CartSheet> m_cartLines;
+    // The add buttons of the cards, which rest while an order is on its way; a page that goes
+    // takes its own with it.
     QList<QPointer<QToolButton>> m_cartControls;
 };

@@ -292,9 +292,6 @@ void EditorHomeScreen::_buildProducts() {
 
 // ---- loading
 
-// Paths and bodies are built into locals before they are awaited: a temporary inside an
-// awaited call that then fails is destroyed twice by this compiler.
-
 QCoro::Task<void> EditorHomeScreen::_loadData() {
     QPointer<EditorHomeScreen> self(this);
     _isLoading = true;
@@ -422,8 +419,8 @@ QCoro::Task<void> EditorHomeScreen::_saveCategory(QPointer<EditorCategoryDialog>
     const ChangeOutcome outcome = co_await std::move(saving);
     if (!self) co_return;
     const Json before = _categories;
-    // Every argument is made before the wait: a temporary inside an awaited call is
-    // destroyed twice by this compiler.
+    // The closures are made before the wait (docs/architecture.md, "A temporary in a
+    // co_await expression").
     const QPointer<AppDialog> shown(dialog);
     const std::function<void(bool)> setSaving = [dialog](bool saving) {
         if (dialog) dialog->setSaving(saving);
@@ -628,8 +625,8 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
     if (!self) co_return;
     const Json before = *_products;
     const QString name = input.name;
-    // Every argument is made before the wait: a temporary inside an awaited call is
-    // destroyed twice by this compiler.
+    // The closures are made before the wait (docs/architecture.md, "A temporary in a
+    // co_await expression").
     const QPointer<AppDialog> shown(dialog);
     const std::function<void(bool)> setSaving = [dialog](bool saving) {
         if (dialog) dialog->setSaving(saving);
@@ -653,17 +650,11 @@ QCoro::Task<void> EditorHomeScreen::_deleteProduct(Json id) {
 
 void EditorHomeScreen::_openPage(const PageFactory& factory) {
     if (!factory) return;
-    QWidget* page = factory();
+    SettingsPage* page = factory();
     if (!page) return;
     // Whatever was done there, the lists are loaded again once the page is closed.
     connect(page, &QObject::destroyed, this, [this] { _loadData(); });
-    // The page asks to close; it goes only while it is the one on top.
-    const auto close = [page] { AppRouter::router()->pop(page); };
-    if (auto* bulk = qobject_cast<BulkPriceScreen*>(page))
-        connect(bulk, &BulkPriceScreen::closeRequested, page, close);
-    else if (auto* templates = qobject_cast<TemplateMenuScreen*>(page))
-        connect(templates, &TemplateMenuScreen::closeRequested, page, close);
-    AppRouter::router()->push(page);
+    pushSettingsPage(page);
 }
 
 QCoro::Task<void> EditorHomeScreen::_signOut() {

@@ -29,6 +29,7 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class SettingsPage;
 
 // The editor's home at "/editor": the menu's categories and products in two tabs kept side
 // by side, a floating add button for the shown tab, a refresh icon and a menu that opens the
@@ -41,7 +42,7 @@ public:
 
     // The pages behind the menu's "templates" and "bulk_price" entries; an entry without a
     // page is disabled. Set once at start-up by whoever builds those pages.
-    using PageFactory = std::function<QWidget*()>;
+    using PageFactory = std::function<SettingsPage*()>;
     static void setMenuPages(PageFactory templates, PageFactory bulkPrice);
 
     // Reloads both lists, awaited (the refresh icon's work).

@@ -13,6 +13,7 @@
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/emoji_label.h"
 #include "ui/labels.h"
@@ -42,7 +43,7 @@ EditorCategoriesTab::EditorCategoriesTab(QWidget* parent) : QWidget(parent) {
     m_pages = new QStackedWidget(this);
     layout->addWidget(m_pages);
 
-    m_emptyText = new QLabel(QStringLiteral("Henüz kategori eklenmemiş"), this);
+    m_emptyText = new QLabel(FIXED_TURKISH("Henüz kategori eklenmemiş"), this);
     m_emptyText->setObjectName(QStringLiteral("emptyCategoriesText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setFont(AppTheme::font(15));

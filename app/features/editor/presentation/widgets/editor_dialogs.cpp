@@ -20,6 +20,7 @@
 #include "core/images/network_image_cache.h"
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -53,8 +54,8 @@ QPlainTextEdit* linesField(const QString& text, int lines, const QString& object
 // dialog by itself.
 std::pair<QPushButton*, QPushButton*> addDialogActions(AppDialog* dialog, bool isNew) {
     QPushButton* cancel =
-        dialog->addButton(QStringLiteral("İptal"), QVariant(), QStringLiteral("cancelButton"));
-    QPushButton* save = dialog->addButton(isNew ? QStringLiteral("Ekle") : QStringLiteral("Kaydet"),
+        dialog->addButton(FIXED_TURKISH("İptal"), QVariant(), QStringLiteral("cancelButton"));
+    QPushButton* save = dialog->addButton(isNew ? FIXED_TURKISH("Ekle") : FIXED_TURKISH("Kaydet"),
                                           QVariant(), QStringLiteral("saveButton"), true);
     QObject::disconnect(save, &QPushButton::clicked, dialog, nullptr);
     return {cancel, save};
@@ -79,19 +80,19 @@ QIcon textIcon(const QString& text, const QColor& color) {
 
 EditorCategoryDialog::EditorCategoryDialog(QWidget* context, const Json* category)
     : AppDialog(context,
-                category ? QStringLiteral("Kategori Düzenle") : QStringLiteral("Yeni Kategori")),
+                category ? FIXED_TURKISH("Kategori Düzenle") : FIXED_TURKISH("Yeni Kategori")),
       m_isNew(!category) {
     setObjectName(QStringLiteral("categoryDialog"));
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(ui::label(QStringLiteral("Kategori Adı"), form, 13, 500));
+    column->addWidget(ui::label(FIXED_TURKISH("Kategori Adı"), form, 13, 500));
     m_name = lineField(category ? json::string(*category, "name").value_or(QString()) : QString(),
                        QStringLiteral("categoryNameField"), form);
     column->addWidget(m_name);
     column->addSpacing(8);
-    column->addWidget(ui::label(QStringLiteral("İkon (emoji)"), form, 13, 500));
+    column->addWidget(ui::label(FIXED_TURKISH("İkon (emoji)"), form, 13, 500));
     m_icon = lineField(category ? json::string(*category, "icon").value_or(QString()) : QString(),
                        QStringLiteral("categoryIconField"), form);
     column->addWidget(m_icon);
@@ -149,7 +150,7 @@ ProductPhotoArea::ProductPhotoArea(QWidget* parent) : QWidget(parent) {
     column->addWidget(
         icons::label(QStringLiteral("add_photo_alternate"), 40, colours.disabled, m_placeholder), 0,
         Qt::AlignHCenter);
-    QLabel* text = ui::label(QStringLiteral("Resim Ekle"), m_placeholder, 14, 400,
+    QLabel* text = ui::label(FIXED_TURKISH("Resim Ekle"), m_placeholder, 14, 400,
                              colours.subtleText, QStringLiteral("imagePlaceholderText"));
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -235,12 +236,12 @@ void ProductPhotoArea::keyPressEvent(QKeyEvent* event) {
 
 EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
                                          const Json& categories)
-    : AppDialog(context, product ? QStringLiteral("Ürün Düzenle") : QStringLiteral("Yeni Ürün")),
+    : AppDialog(context, product ? FIXED_TURKISH("Ürün Düzenle") : FIXED_TURKISH("Yeni Ürün")),
       m_isNew(!product) {
     setObjectName(QStringLiteral("productDialog"));
     const Json record = product ? *product : Json::object();
     PhotoPickOptions options;
-    options.cropTitle = QStringLiteral("Resmi Kırp");
+    options.cropTitle = FIXED_TURKISH("Resmi Kırp");
     m_picker = new PhotoPicker(this, options);
     if (const std::optional<QString> image = json::string(record, "image");
         image && !image->isEmpty())
@@ -272,7 +273,7 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     column->addLayout(top);
     column->addSpacing(6);
 
-    beside->addWidget(ui::label(QStringLiteral("Kategori"), form, 13, 500));
+    beside->addWidget(ui::label(FIXED_TURKISH("Kategori"), form, 13, 500));
     m_category = new QComboBox(form);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
@@ -293,23 +294,23 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     beside->addWidget(m_category);
     beside->addSpacing(6);
 
-    beside->addWidget(ui::label(QStringLiteral("Ürün Adı"), form, 13, 500));
+    beside->addWidget(ui::label(FIXED_TURKISH("Ürün Adı"), form, 13, 500));
     m_name = lineField(json::string(record, "name").value_or(QString()),
                        QStringLiteral("productNameField"), form);
     beside->addWidget(m_name);
     column->addSpacing(6);
-    column->addWidget(ui::label(QStringLiteral("Kısa Açıklama"), form, 13, 500));
+    column->addWidget(ui::label(FIXED_TURKISH("Kısa Açıklama"), form, 13, 500));
     m_description = linesField(json::string(record, "description").value_or(QString()), 2,
                                QStringLiteral("descriptionField"), form);
     column->addWidget(m_description);
     column->addSpacing(6);
-    column->addWidget(ui::label(QStringLiteral("Detaylı Bilgi"), form, 13, 500));
+    column->addWidget(ui::label(FIXED_TURKISH("Detaylı Bilgi"), form, 13, 500));
     m_details = linesField(json::string(record, "details").value_or(QString()), 4,
                            QStringLiteral("detailsField"), form);
     m_details->setPlaceholderText(QStringLiteral("Malzemeler, alerjenler vb."));
     column->addWidget(m_details);
     column->addSpacing(6);
-    column->addWidget(ui::label(QStringLiteral("Fiyat (₺)"), form, 13, 500));
+    column->addWidget(ui::label(FIXED_TURKISH("Fiyat (₺)"), form, 13, 500));
     const Json* price = json::member(record, "price");
     m_price =
         lineField(price ? json::asReceived(*price) : QString(), QStringLiteral("priceField"), form);

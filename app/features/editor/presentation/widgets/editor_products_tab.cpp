@@ -14,6 +14,7 @@
 #include "features/editor/domain/editor_rules.h"
 #include "features/editor/presentation/widgets/editor_card_parts.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -218,7 +219,7 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
 
     // The editor's product menu carries fixed texts.
     QToolButton* menu = editDeleteMenu(
-        card, QStringLiteral("productMenuButton"), QStringLiteral("Düzenle"), QStringLiteral("Sil"),
+        card, QStringLiteral("productMenuButton"), FIXED_TURKISH("Düzenle"), FIXED_TURKISH("Sil"),
         [this, product] { Q_EMIT editRequested(product); },
         [this, id] { Q_EMIT deleteRequested(id); });
     menu->setEnabled(addressable);
