@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <limits>
 
@@ -48,9 +49,68 @@ QWidget* scopeOf(QWidget* widget) {
     return scope;
 }
 
+// Watches the control the keyboard was given back to: when it is deleted or hidden with the
+// keyboard on it before a person moved on (the list reloaded), the keyboard goes to the
+// control showing the same thing. Ends once the keyboard went elsewhere, or after a while.
+class KeptFocus : public QObject {
+public:
+    explicit KeptFocus(const focusreturn::Mark& mark) : QObject(qApp), m_mark(mark) {
+        connect(qApp, &QApplication::focusChanged, this, &KeptFocus::focusMoved);
+        QTimer::singleShot(kWatchMs, this, &QObject::deleteLater);
+        watch(QApplication::focusWidget());
+    }
+
+private:
+    static constexpr int kWatchMs = 10000;
+
+    void watch(QWidget* widget) {
+        if (m_watched) m_watched->removeEventFilter(this);
+        m_watched = widget;
+        if (widget) widget->installEventFilter(this);
+    }
+
+    void focusMoved(QWidget*, QWidget* now) {
+        if (m_restoring) return;
+        // Dropped, or passed on by the toolkit, because the watched control went.
+        if (!m_watched || !m_watched->isVisible()) {
+            lost();
+            return;
+        }
+        // The keyboard left for another control: a person, or a layer that opened, moved it.
+        if (now != m_watched.data()) deleteLater();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_watched.data() &&
+            (event->type() == QEvent::Hide || event->type() == QEvent::DeferredDelete))
+            lost();
+        return false;
+    }
+
+    void lost() {
+        // Once the list built the controls in its place.
+        QTimer::singleShot(0, this, [this] {
+            if ((m_watched && m_watched->isVisible()) || !m_mark.window) return;
+            m_restoring = true;
+            m_mark.widget = nullptr;
+            const bool given = focusreturn::restore(m_mark);
+            m_restoring = false;
+            if (given) watch(QApplication::focusWidget());
+        });
+    }
+
+    focusreturn::Mark m_mark;
+    QPointer<QWidget> m_watched;
+    bool m_restoring = false;
+};
+
 }  // namespace
 
 namespace focusreturn {
+
+void restoreAndKeep(const Mark& mark) {
+    if (restore(mark)) new KeptFocus(mark);
+}
 
 void setKey(QWidget* widget, const QVariant& key) {
     widget->setProperty(kFocusKey, key);

@@ -36,6 +36,10 @@ Mark current(QWidget* within = nullptr);
 // Gives the keyboard back to the mark's control or its neighbour, in the top open layer of
 // its window (or the window without layers). False when nothing fits.
 bool restore(const Mark& mark);
+// restore(), and for a short while after: when the control given the keyboard goes (its
+// list is built again on the answer to what the closed layer did), the keyboard goes on to
+// the control then showing the same thing.
+void restoreAndKeep(const Mark& mark);
 // After a list was built again: when the control of the mark went with the old list (or is
 // hidden) and no layer took the keyboard meanwhile, gives it to the control now showing
 // the same thing, or the nearest one (restore).

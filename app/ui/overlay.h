@@ -64,6 +64,10 @@ protected:
 
 private:
     void focusFirstField();
+    // The first text field, or else the default button, or else the first control.
+    void focusFirstControl();
+    // A message above every layer, or a control on it.
+    static bool aboveLayers(const QWidget* widget);
     // Moves the keyboard to the next (or previous) control of this layer after `from`,
     // going round to the first (or last); the layer itself when it has none.
     void cycleFocus(QWidget* from, bool next);
@@ -78,5 +82,6 @@ private:
     quint64 m_order = 0;
     bool m_closed = false;
     bool m_inField = false;
+    bool m_keepingFocus = false;
     QVariant m_result;
 };

@@ -340,6 +340,7 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
     auto* name = new PlainLabel(model.name().value_or(QString()), card);
     name->setObjectName(QStringLiteral("productNameLabel"));
     name->setFont(AppTheme::font(15, 600));
+    ui::setRowName(card, name->text());
     texts->addWidget(name, 0, Qt::AlignLeft);
     // The price is shown exactly as the menu holds it.
     const Json* priceValue = model.priceValue();
