@@ -27,6 +27,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/dialog.h"
+#include "ui/focus_return.h"
 #include "ui/overlay.h"
 #include "ui/tap_card.h"
 
@@ -695,6 +696,20 @@ void nameFieldsByTheirLabels(QWidget* form) {
 void setRowName(QWidget* row, const QString& name) {
     installAccessibleNames();
     row->setProperty(kRowNameProperty, name.simplified());
+    // A control made before it lay in the row (a stepper built on its own) has been read
+    // already, as a control of no row (the toolkit reads a control as soon as it is named):
+    // it is read again.
+    for (QWidget* control : row->findChildren<QWidget*>()) {
+        const bool rowControl =
+            qobject_cast<QAbstractButton*>(control) ||
+            (qobject_cast<QLabel*>(control) && (control->focusPolicy() & Qt::TabFocus));
+        if (!rowControl) continue;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(control);
+        if (reading && !dynamic_cast<RowButtonAccessible*>(reading) &&
+            !dynamic_cast<RowHandleAccessible*>(reading) &&
+            !dynamic_cast<CardAccessible*>(reading) && !dynamic_cast<PageTabAccessible*>(reading))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
+    }
 }
 
 void shareRowName(QWidget* holder, const QWidget* row) {
@@ -738,6 +753,8 @@ void notifyPageTabSelection(QAbstractButton* button) {
 }
 
 void installAccessibleNames() {
+    // Where the keyboard was is kept from now on, for the layers to give it back to.
+    focusreturn::trackFocus();
     // The factories installed last are asked first, so this one has to come after the
     // toolkit's own, which the application installs as it starts.
     static bool installed = false;

@@ -33,6 +33,12 @@ struct Mark {
 
 // The control that has the keyboard now, or null when it lies outside `within` (when given).
 Mark current(QWidget* within = nullptr);
+// The same for `widget`; an unset mark for none.
+Mark markOf(QWidget* widget);
+// The control the keyboard was on before it moved to where it is now, as seen since
+// trackFocus() (run by the kit's first widgets; later calls do nothing).
+Mark previous();
+void trackFocus();
 // Gives the keyboard back to the mark's control or its neighbour, in the top open layer of
 // its window (or the window without layers). False when nothing fits.
 bool restore(const Mark& mark);

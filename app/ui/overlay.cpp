@@ -171,20 +171,22 @@ Overlay::Overlay(QWidget* host, QColor scrim)
     // Once the content is in (a dialog gets it after it is made), the keyboard goes to the
     // first field, unless the form already chose one.
     QTimer::singleShot(0, this, &Overlay::focusFirstField);
-    // A control of the layer that goes (a page of it built again) would hand the keyboard to
-    // the window's next control, under the scrim: it is kept in the layer instead.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!m_closed && now && !m_keepingFocus && now->window() == window() && now != this &&
-            !isAncestorOf(now) && top(this) == this && !aboveLayers(now)) {
-            m_keepingFocus = true;
-            QTimer::singleShot(0, this, [this] {
-                m_keepingFocus = false;
-                QWidget* focused = QApplication::focusWidget();
-                if (!m_closed && top(this) == this && focused && focused->window() == window() &&
-                    focused != this && !isAncestorOf(focused) && !aboveLayers(focused))
-                    focusFirstControl();
-            });
-        }
+    // A control of the layer that goes (a page of it built again) would drop the keyboard or
+    // hand it to the window's next control, under the scrim: it is kept in the layer instead.
+    // The layer itself holds it only while it has no control to hold it.
+    const auto outside = [this](const QWidget* w) {
+        return !w || w == this || (w->window() == window() && !isAncestorOf(w) && !aboveLayers(w));
+    };
+    connect(qApp, &QApplication::focusChanged, this, [this, outside](QWidget*, QWidget* now) {
+        if (m_closed || m_keepingFocus || !outside(now) || top(this) != this) return;
+        m_keepingFocus = true;
+        QTimer::singleShot(0, this, [this, outside] {
+            m_keepingFocus = false;
+            // The window may have gone inactive meanwhile: nothing to keep then.
+            if (!m_closed && top(this) == this && window()->isActiveWindow() &&
+                outside(QApplication::focusWidget()))
+                focusFirstControl();
+        });
     });
 }
 
@@ -321,9 +323,11 @@ void Overlay::cycleFocus(QWidget* from, bool next) {
         }
         return;
     }
-    // Without a control the layer itself listens, for Escape.
+    // Without a control the layer itself listens, for Escape; also when the control that had
+    // the keyboard is going with a hidden part of the layer.
     QWidget* focused = QApplication::focusWidget();
-    if (focused != this && !isAncestorOf(focused)) setFocus(Qt::PopupFocusReason);
+    if (focused != this && (!isAncestorOf(focused) || !focused->isVisibleTo(this)))
+        setFocus(Qt::PopupFocusReason);
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {

@@ -51,6 +51,10 @@ public:
     // Puts the layers of `host` in the order they were opened and the messages above them.
     static void restack(QWidget* host);
 
+    // Where the keyboard goes back to when the layer ends.
+    const focusreturn::Mark& focusBefore() const { return m_focusBefore; }
+    void setFocusBefore(const focusreturn::Mark& mark) { m_focusBefore = mark; }
+
 Q_SIGNALS:
     void scrimClicked();
     void closed(QVariant result);

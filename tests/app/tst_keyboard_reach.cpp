@@ -39,6 +39,7 @@
 #include "main.h"
 #include "pages.h"
 #include "router/app_router.h"
+#include "ui/auth_text_field.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 #include "ui/overlay.h"
@@ -472,14 +473,17 @@ private Q_SLOTS:
     void focusComesBackToTheOrderAfterTheSheetActs_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("action");
-        QTest::newRow("served") << "ready"
-                                << "markServedButton";
-        QTest::newRow("bill closed") << "served"
-                                     << "closeBillButton";
+        // A closed bill leaves the list of open orders: its neighbour takes the keyboard.
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("served") << QStringLiteral("ready") << QStringLiteral("markServedButton")
+                                << true;
+        QTest::newRow("bill closed")
+            << QStringLiteral("served") << QStringLiteral("closeBillButton") << false;
     }
     void focusComesBackToTheOrderAfterTheSheetActs() {
         QFETCH(QString, status);
         QFETCH(QString, action);
+        QFETCH(bool, stays);
         start(QStringLiteral("tr"));
         AdminHomeScreen* home = adminHome(*f);
         QVERIFY(home);
@@ -513,7 +517,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(focused() && focused()->objectName() == QLatin1String("orderCard") &&
                          focused()->isVisible(),
                      qPrintable(focusedName()));
-        QCOMPARE(focused()->property("orderId").toLongLong(), order);
+        QCOMPARE(focused()->property("orderId").toLongLong() == order, stays);
     }
 
     // The order sheet's product picker left by its back arrow: the keyboard stays in the sheet,
@@ -555,23 +559,23 @@ private Q_SLOTS:
         start(QStringLiteral("tr"));
         QWidget* screen = f->go(QStringLiteral("/register"));
         QVERIFY(screen);
-        auto* name = screen->findChild<QWidget*>(QStringLiteral("nameField"));
-        QVERIFY(name);
-        auto* nameEdit = name->findChild<QLineEdit*>();
+        auto* nameEdit = screen->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QVERIFY(nameEdit);
         nameEdit->setText(QStringLiteral("Ayşe"));
         auto* submit = screen->findChild<QAbstractButton*>(QStringLiteral("registerButton"));
         QVERIFY(submit);
         submit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(submit, Qt::Key_Space);
-        auto* first = screen->findChild<QWidget*>(QStringLiteral("restaurantNameField"));
+        auto* first = screen->findChild<QLineEdit*>(QStringLiteral("restaurantNameField"));
         QVERIFY(first);
-        QTRY_VERIFY2(focused() && first->isAncestorOf(focused()), qPrintable(focusedName()));
-        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(focused());
+        QTRY_COMPARE(focused(), first);
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(first);
         QVERIFY(reading);
-        const QStringList errors = testing::labelTexts(first, QString());
-        QVERIFY2(!reading->text(QAccessible::Description).isEmpty() &&
-                     errors.contains(reading->text(QAccessible::Description)),
-                 qPrintable(reading->text(QAccessible::Description)));
+        AuthTextField* field = nullptr;
+        for (QWidget* w = first; w && !field; w = w->parentWidget())
+            field = qobject_cast<AuthTextField*>(w);
+        QVERIFY(field && !field->errorText().isEmpty());
+        QCOMPARE(reading->text(QAccessible::Description), field->errorText());
         // A mended field says no error any more.
         QAccessibleInterface* nameReading = QAccessible::queryAccessibleInterface(nameEdit);
         QVERIFY(nameReading->text(QAccessible::Description).isEmpty());

@@ -239,6 +239,8 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
                 if (itemId) updateQuantity(orderId, *itemId, quantity + 1);
             },
             QStringLiteral("line")));
+        // Once its stepper is in: the stepper's buttons say their product.
+        ui::setRowName(row, name->text());
         m_orderBoxLayout->addWidget(row);
     }
     if (lines.size() > size_t(listedLines)) {
@@ -340,7 +342,6 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
     auto* name = new PlainLabel(model.name().value_or(QString()), card);
     name->setObjectName(QStringLiteral("productNameLabel"));
     name->setFont(AppTheme::font(15, 600));
-    ui::setRowName(card, name->text());
     texts->addWidget(name, 0, Qt::AlignLeft);
     // The price is shown exactly as the menu holds it.
     const Json* priceValue = model.priceValue();
@@ -378,6 +379,8 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
             },
             add, QStringLiteral("product")));
     }
+    // Once its buttons are in: they say their product.
+    ui::setRowName(card, name->text());
     return card;
 }
 
