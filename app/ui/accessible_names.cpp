@@ -475,6 +475,13 @@ public:
     }
 };
 
+// Drops what the toolkit read of `control` so far (it reads a control as soon as it is
+// named, which may be before the kit marked it): the next reading is the kit's.
+void readAgain(QWidget* control) {
+    if (QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(control))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
+}
+
 void showActionText(QWidget* control, const QString& text) {
     control->setToolTip(text);
     control->setAccessibleName(text);
@@ -720,17 +727,21 @@ void shareRowName(QWidget* holder, const QWidget* row) {
 void markAsMenuButton(QToolButton* button, const char* makeMenu) {
     installAccessibleNames();
     button->setProperty(kMenuMakerProperty, QByteArray(makeMenu));
+    readAgain(button);
 }
 
 void markAsButton(QWidget* control) {
     installAccessibleNames();
     control->setProperty(kButtonProperty, true);
+    readAgain(control);
 }
 
 void setChosen(QWidget* control, bool chosen) {
     installAccessibleNames();
     const QVariant before = control->property(kChosenProperty);
     control->setProperty(kChosenProperty, chosen);
+    // A card read before it was a choice reads as one from now on.
+    if (!before.isValid()) readAgain(control);
     if (before == QVariant(chosen) || !QAccessible::isActive()) return;
     QAccessible::State changed;
     changed.checked = true;

@@ -447,6 +447,52 @@ private Q_SLOTS:
         QCOMPARE(w->toolTip(), english);
     }
 
+    // Controls that draw themselves read as what they are: a photo area and the logo as
+    // buttons, pressed as Space presses them.
+    void selfDrawnControlsReadAsButtons_data() {
+        QTest::addColumn<Open>("open");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Logo Ekle") << settingsEntry("restaurantInfo") << "logoAvatar";
+        QTest::newRow("Resim Ekle") << Open([](AppFixture& f) {
+            return testing::openers().value(QStringLiteral("menu product sheet"))(f);
+        }) << "photoArea";
+    }
+    void selfDrawnControlsReadAsButtons() {
+        QFETCH(Open, open);
+        QFETCH(QString, control);
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(open(*f));
+        settle(f->root());
+        QWidget* w = nullptr;
+        QTRY_VERIFY((w = testing::visibleOne<QWidget>(f->root(), control)) != nullptr);
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
+        QCOMPARE(reading->role(), QAccessible::Button);
+        QVERIFY(!reading->text(QAccessible::Name).isEmpty());
+        QVERIFY(reading->actionInterface());
+        QVERIFY(reading->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+
+    // A waiter's table card says the status its badge shows.
+    void aTableCardSaysItsOrdersStatus() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(route(QStringLiteral("waiter"), "/waiter")(*f));
+        settle(f->root());
+        int busy = 0;
+        for (QWidget* card : testing::visible<QWidget>(f->root(), QStringLiteral("tableCard"))) {
+            if (!card->property("hasOpenOrder").toBool()) continue;
+            ++busy;
+            const QString name =
+                QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name);
+            QWidget* badge = card->findChild<QWidget*>(QStringLiteral("orderStatusBadge"));
+            QVERIFY(badge && !badge->accessibleName().isEmpty());
+            QVERIFY2(name.contains(badge->accessibleName()) &&
+                         name.contains(testing::shownText(card, QStringLiteral("tableTitleLabel"))),
+                     qPrintable(name));
+        }
+        QVERIFY(busy > 0);
+    }
+
     // The editor's ⋮ button reads as a menu button of its card, and its menu and the menu's
     // entries are in the tree before it was ever opened.
     void theCardMenuIsInTheTree() {

@@ -583,6 +583,33 @@ private Q_SLOTS:
         QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
     }
 
+    // On "Personel Yönetimi" Tab reaches the rows before the "new" button beneath them, and
+    // goes round from it to the top of the page.
+    void theNewStaffButtonComesAfterTheRows() {
+        start(QStringLiteral("tr"));
+        QWidget* screen = loadedAboveHome<StaffManagementScreen>(*f);
+        QVERIFY(screen);
+        QWidget* back = nullptr;
+        QTRY_VERIFY((back = testing::visibleOne<QWidget>(screen, "backButton")) != nullptr);
+        QTRY_VERIFY(testing::visibleOne<QWidget>(screen, "newStaffButton"));
+        back->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 60 && order.count(QStringLiteral("newStaffButton")) == 0; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            QVERIFY(focused() && screen->isAncestorOf(focused()));
+            order << focused()->objectName();
+        }
+        QVERIFY2(order.contains(QStringLiteral("editStaffButton")), qPrintable(order.join(' ')));
+        QCOMPARE(order.last(), QStringLiteral("newStaffButton"));
+        // Every row's buttons came before it.
+        const auto rows = testing::visible<QWidget>(screen, "deleteStaffButton");
+        QCOMPARE(order.count(QStringLiteral("deleteStaffButton")), rows.size());
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QVERIFY2(focused() && focused()->objectName() != QLatin1String("editStaffButton") &&
+                     focused()->objectName() != QLatin1String("deleteStaffButton"),
+                 qPrintable(focusedName()));
+    }
+
     // With one schedule for every day the days' times are only shown: no Tab stop, read as
     // unavailable; with hours per day each is a button that opens the time picker.
     void perDayTimesFollowTheSwitch() {
