@@ -473,6 +473,32 @@ private Q_SLOTS:
             QAccessibleActionInterface::pressAction()));
     }
 
+    // The kitchen's cards say each line's state and note, and each step button its table.
+    void kitchenLinesSayTheirStateAndNote() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(route(QStringLiteral("kitchen"), "/kitchen")(*f));
+        settle(f->root());
+        const auto marks = testing::visible<QLabel>(f->root(), QStringLiteral("lineDoneIcon")) +
+                           testing::visible<QLabel>(f->root(), QStringLiteral("lineOpenIcon"));
+        QVERIFY(!marks.isEmpty());
+        for (QLabel* mark : marks)
+            QVERIFY(
+                !QAccessible::queryAccessibleInterface(mark)->text(QAccessible::Name).isEmpty());
+        for (QLabel* note : testing::visible<QLabel>(f->root(), QStringLiteral("lineNotesIcon")))
+            QVERIFY(
+                !QAccessible::queryAccessibleInterface(note)->text(QAccessible::Name).isEmpty());
+        for (QWidget* step : testing::visible<QWidget>(f->root(), QStringLiteral("readyButton"))) {
+            QWidget* card = step;
+            while (card && card->objectName() != QLatin1String("orderCard"))
+                card = card->parentWidget();
+            QVERIFY(card);
+            const QString name =
+                QAccessible::queryAccessibleInterface(step)->text(QAccessible::Name);
+            QVERIFY2(name.contains(testing::shownText(card, QStringLiteral("orderTitleLabel"))),
+                     qPrintable(name));
+        }
+    }
+
     // A waiter's table card says the status its badge shows.
     void aTableCardSaysItsOrdersStatus() {
         f = std::make_unique<AppFixture>(QStringLiteral("tr"));
