@@ -475,6 +475,20 @@ public:
     }
 };
 
+// A plain widget holding others, as the toolkit reads it, except that it is not focused when
+// the keyboard is on the control it hands it on to (its focus proxy): the toolkit would say
+// both are, and a screen reader hears several focused objects.
+class HolderAccessible : public QAccessibleWidget {
+public:
+    explicit HolderAccessible(QWidget* holder) : QAccessibleWidget(holder, QAccessible::Client) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (widget()->focusProxy()) state.focused = false;
+        return state;
+    }
+};
+
 // Drops what the toolkit read of `control` so far (it reads a control as soon as it is
 // named, which may be before the kit marked it): the next reading is the kit's.
 void readAgain(QWidget* control) {
@@ -665,6 +679,13 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
         if (auto* button = qobject_cast<QAbstractButton*>(object))
             return new PageTabAccessible(button);
     }
+    // A plain holder of the screens (a page, a field's frame) that hands the keyboard on to
+    // a control of its own.
+    const QMetaObject* toolkitClass = object->metaObject();
+    while (toolkitClass && !QByteArray(toolkitClass->className()).startsWith('Q'))
+        toolkitClass = toolkitClass->superClass();
+    if (toolkitClass == &QWidget::staticMetaObject)
+        return new HolderAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
