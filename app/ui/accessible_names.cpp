@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QTabBar>
 #include <QTextDocumentFragment>
@@ -480,7 +481,7 @@ public:
 // both are, and a screen reader hears several focused objects.
 class HolderAccessible : public QAccessibleWidget {
 public:
-    explicit HolderAccessible(QWidget* holder) : QAccessibleWidget(holder, QAccessible::Client) {}
+    HolderAccessible(QWidget* holder, QAccessible::Role role) : QAccessibleWidget(holder, role) {}
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
@@ -685,7 +686,10 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
     while (toolkitClass && !QByteArray(toolkitClass->className()).startsWith('Q'))
         toolkitClass = toolkitClass->superClass();
     if (toolkitClass == &QWidget::staticMetaObject)
-        return new HolderAccessible(static_cast<QWidget*>(object));
+        return new HolderAccessible(static_cast<QWidget*>(object), QAccessible::Client);
+    // The pages' stack, the same way: its pages are its children.
+    if (toolkitClass == &QStackedWidget::staticMetaObject)
+        return new HolderAccessible(static_cast<QWidget*>(object), QAccessible::LayeredPane);
     return nullptr;
 }
 

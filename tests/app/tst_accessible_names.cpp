@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
@@ -147,12 +146,8 @@ QStringList silentLayers(QWidget* window) {
 QStringList focusedReadings(QWidget* window) {
     QStringList focused;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        // A holder that hands the keyboard on to a page's stack says it is focused with it
-        // (the toolkit's reading of a stack of pages).
         // A spin box's own line is read as the box.
-        if (!w->isVisible() || (w->focusProxy() && qobject_cast<QStackedWidget*>(w)) ||
-            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
-            continue;
+        if (!w->isVisible() || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
         QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
         if (!reading) continue;
         if (reading->state().focused) focused << testing::describe(w);
