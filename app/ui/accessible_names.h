@@ -4,6 +4,7 @@
 
 class AppLocalizations;
 class QAbstractButton;
+class QToolButton;
 class QWidget;
 
 // What a screen reader says for the kit's controls. Qt's own reading names a button by its
@@ -23,6 +24,27 @@ void setActionText(QWidget* control, UiText text);
 // The name a screen reader says for a control that shows its text elsewhere (a tab bar, by
 // what its tabs choose among), set again on every language change; no tool tip.
 void setSpokenName(QWidget* control, UiText text);
+
+// Marks `row` as a row of a list showing `name` (a table's, a person's): each button on it
+// reads its action and then the row ("Düzenle — Masa 3"), so that the rows' buttons read
+// apart. A button whose name already says the row keeps it.
+void setRowName(QWidget* row, const QString& name);
+
+// Makes a tool button whose menu is made on its first press read as a menu button with that
+// menu in the tree: `makeMenu` names its invokable method that makes (or gives) the menu.
+void markAsMenuButton(QToolButton* button, const char* makeMenu);
+
+// Makes a control of its own making that a press acts on (a photo area that takes Space and
+// Enter) read as a button, pressed as Space presses it.
+void markAsButton(QWidget* control);
+
+// Gives `holder`, which holds `row` and controls of its own for it (a drag handle), the
+// row's name: those controls say the row too.
+void shareRowName(QWidget* holder, const QWidget* row);
+
+// Marks `control` as one of several choices, chosen or not: a card reads as a radio button,
+// checked while chosen; a page tab (markAsPageTab) that is no checkable button reads selected.
+void setChosen(QWidget* control, bool chosen);
 
 // Makes a bottom-bar destination read as a page tab, selected while it is checked, instead
 // of a check box.

@@ -192,6 +192,8 @@ void AuthTextField::setLabel(const QString& label) {
 void AuthTextField::setErrorText(const QString& message) {
     m_error->setText(message);
     m_error->setVisible(!message.isEmpty());
+    // The field's reading says its error after its name, as the eye reads it under it.
+    m_edit->setAccessibleDescription(message);
     const bool error = !message.isEmpty();
     if (m_edit->property("error").toBool() != error) {
         m_edit->setProperty("error", error);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "ui/accessible_names.h"
 
 BottomSheet* BottomSheet::show(QWidget* context, QWidget* content, BottomSheetOptions options) {
     return new BottomSheet(context->window(), content, options);
@@ -56,6 +57,14 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
     // A form focuses its first field while it is still on its own; moving it into the panel
     // drops that focus, so it is given back once the sheet is up.
     const QPointer<QWidget> wantedFocus = content->focusWidget();
+    // A form made on its opener's page took the keyboard from the opener as it focused its
+    // field (and dropped it when it moved into its holder): the keyboard goes back to the
+    // opener.
+    if (QWidget* marked = focusBefore().widget; !marked || content->isAncestorOf(marked)) {
+        const focusreturn::Mark opener = focusreturn::previous();
+        if (opener.widget && opener.window == host && !content->isAncestorOf(opener.widget))
+            setFocusBefore(opener);
+    }
     content->setParent(m_panel);
     layout->addWidget(content, 1);
     connect(this, &Overlay::scrimClicked, this, [this] {
@@ -64,6 +73,8 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
     layoutPanel();
     m_panel->show();
     content->show();
+    // Named before the keyboard reaches them: a screen reader says the first field at once.
+    ui::nameFieldsByTheirLabels(content);
     if (wantedFocus && content->isAncestorOf(wantedFocus)) wantedFocus->setFocus();
 }
 

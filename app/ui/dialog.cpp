@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "ui/accessible_names.h"
 #include "ui/plain_label.h"
 
 AppDialog::AppDialog(QWidget* context, const QString& title)
@@ -53,6 +54,8 @@ void AppDialog::setContent(QWidget* content) {
     // Shown at once, so the card is measured with it (a child added to a shown card would
     // only appear at the next turn of the event loop).
     content->show();
+    // Named before the keyboard reaches them: a screen reader says the first field at once.
+    ui::nameFieldsByTheirLabels(content);
     place();
 }
 

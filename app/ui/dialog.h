@@ -37,6 +37,8 @@ public:
     QPushButton* addDestructiveButton(const QString& text, QVariant result,
                                       const QString& objectName, bool filled = true);
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    // It asks before something that cannot be taken back (it has a destructive button).
+    bool asksToDelete() const { return m_asksToDelete; }
     QFrame* card() const { return m_card; }
     QVBoxLayout* bodyLayout() const { return m_body; }
 

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <limits>
 
@@ -48,19 +49,165 @@ QWidget* scopeOf(QWidget* widget) {
     return scope;
 }
 
+// The shown control, in the top open layer of the mark's window (or the window), showing the
+// same thing as the mark's control; null when there is none (yet).
+QWidget* sameShown(const focusreturn::Mark& mark) {
+    if (!mark.window || !mark.key.isValid()) return nullptr;
+    Overlay* layer = Overlay::top(mark.window);
+    QWidget* within = layer ? static_cast<QWidget*>(layer) : mark.window.data();
+    for (QWidget* w : within->findChildren<QWidget*>())
+        if (takesFocus(w) && layerOf(w) == layer && keyOf(w, within) == mark.key) return w;
+    return nullptr;
+}
+
+// Whether a control of the mark's kind (its object name) is shown to take the keyboard.
+bool sameKindShown(const focusreturn::Mark& mark) {
+    if (!mark.window || mark.objectName.isEmpty()) return false;
+    Overlay* layer = Overlay::top(mark.window);
+    QWidget* within = layer ? static_cast<QWidget*>(layer) : mark.window.data();
+    for (QWidget* w : within->findChildren<QWidget*>(mark.objectName))
+        if (takesFocus(w) && layerOf(w) == layer) return true;
+    return false;
+}
+
+// Watches the control the keyboard was given back to: when it is deleted or hidden with the
+// keyboard on it before a person moved on (the list reloaded), the keyboard goes to the
+// control showing the same thing, once the list shows it again; meanwhile to the nearest
+// control. Ends once the keyboard went elsewhere, or after a while.
+class KeptFocus : public QObject {
+public:
+    explicit KeptFocus(const focusreturn::Mark& mark) : QObject(qApp), m_mark(mark) {
+        // One keeper at a time: the newest return (a sheet closed after its dialog) decides.
+        static QPointer<KeptFocus> s_current;
+        delete s_current.data();
+        s_current = this;
+        m_mark.widget = nullptr;
+        connect(qApp, &QApplication::focusChanged, this, &KeptFocus::focusMoved);
+        QTimer::singleShot(kWatchMs, this, &QObject::deleteLater);
+        m_poll.setInterval(kPollMs);
+        connect(&m_poll, &QTimer::timeout, this, &KeptFocus::findAgain);
+        watch(QApplication::focusWidget());
+    }
+
+private:
+    static constexpr int kWatchMs = 10000;
+    static constexpr int kPollMs = 50;
+
+    void watch(QWidget* widget) {
+        if (m_watched) m_watched->removeEventFilter(this);
+        m_watched = widget;
+        if (widget) widget->installEventFilter(this);
+    }
+
+    void focusMoved(QWidget*, QWidget* now) {
+        if (m_restoring) return;
+        // Dropped (the watched control is being deleted), or passed on by the toolkit because
+        // it was hidden.
+        if (!now || !m_watched || !m_watched->isVisible()) {
+            lost();
+            return;
+        }
+        // The keyboard left for another control: a person, or a layer that opened, moved it.
+        if (now != m_watched.data()) deleteLater();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_watched.data() &&
+            (event->type() == QEvent::Hide || event->type() == QEvent::DeferredDelete))
+            lost();
+        return false;
+    }
+
+    void lost() {
+        // Once the list built the controls in its place.
+        QTimer::singleShot(0, this, [this] {
+            if ((m_watched && m_watched->isVisible() && !m_standIn) || !m_mark.window) return;
+            if (findAgain()) return;
+            // Not shown again yet: the nearest control holds the keyboard meanwhile.
+            m_restoring = true;
+            const bool given = focusreturn::restore(m_mark);
+            m_restoring = false;
+            if (given) watch(QApplication::focusWidget());
+            m_standIn = true;
+            m_poll.start();
+        });
+    }
+
+    // Gives the keyboard to the control showing the same thing, when it is there; or, while a
+    // control of another kind stands in, to the nearest of the same kind once there is one
+    // (the record left the list: its neighbour).
+    bool findAgain() {
+        QWidget* same = sameShown(m_mark);
+        if (!same) {
+            QWidget* focused = QApplication::focusWidget();
+            if (m_standIn && focused && focused == m_watched.data() &&
+                focused->objectName() != m_mark.objectName && sameKindShown(m_mark)) {
+                m_restoring = true;
+                if (focusreturn::restore(m_mark)) watch(QApplication::focusWidget());
+                m_restoring = false;
+            }
+            return false;
+        }
+        m_poll.stop();
+        m_standIn = false;
+        QWidget* focused = QApplication::focusWidget();
+        // A person who moved on from the stand-in keeps where they went.
+        if (focused && focused != m_watched.data() && focused != same) return true;
+        m_restoring = true;
+        same->setFocus(m_mark.ringed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        m_restoring = false;
+        watch(same);
+        return true;
+    }
+
+    focusreturn::Mark m_mark;
+    QPointer<QWidget> m_watched;
+    QTimer m_poll;
+    bool m_restoring = false;
+    // The keyboard is on the nearest control while the same thing is not shown.
+    bool m_standIn = false;
+};
+
+focusreturn::Mark g_previous;
+
+// Keeps where the keyboard was before its last move: a form that focuses its field as it is
+// built takes it from its opener before its layer is up.
+
 }  // namespace
 
 namespace focusreturn {
+
+void restoreAndKeep(const Mark& mark) {
+    if (restore(mark)) new KeptFocus(mark);
+}
 
 void setKey(QWidget* widget, const QVariant& key) {
     widget->setProperty(kFocusKey, key);
 }
 
 Mark current(QWidget* within) {
-    Mark mark;
     QWidget* focused = QApplication::focusWidget();
+    if (within && focused && within != focused && !within->isAncestorOf(focused)) return {};
+    return markOf(focused);
+}
+
+void trackFocus() {
+    static QPointer<QApplication> tracked;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || tracked == app) return;
+    tracked = app;
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget*) {
+        if (old && !old->isWindow() && old->isVisible()) g_previous = markOf(old);
+    });
+}
+
+Mark previous() {
+    return g_previous;
+}
+
+Mark markOf(QWidget* focused) {
+    Mark mark;
     if (!focused || focused->isWindow()) return mark;
-    if (within && within != focused && !within->isAncestorOf(focused)) return mark;
     mark.widget = focused;
     mark.window = focused->window();
     mark.scope = scopeOf(focused);

@@ -33,9 +33,19 @@ struct Mark {
 
 // The control that has the keyboard now, or null when it lies outside `within` (when given).
 Mark current(QWidget* within = nullptr);
+// The same for `widget`; an unset mark for none.
+Mark markOf(QWidget* widget);
+// The control the keyboard was on before it moved to where it is now, as seen since
+// trackFocus() (run by the kit's first widgets; later calls do nothing).
+Mark previous();
+void trackFocus();
 // Gives the keyboard back to the mark's control or its neighbour, in the top open layer of
 // its window (or the window without layers). False when nothing fits.
 bool restore(const Mark& mark);
+// restore(), and for a short while after: when the control given the keyboard goes (its
+// list is built again on the answer to what the closed layer did), the keyboard goes on to
+// the control then showing the same thing.
+void restoreAndKeep(const Mark& mark);
 // After a list was built again: when the control of the mark went with the old list (or is
 // hidden) and no layer took the keyboard meanwhile, gives it to the control now showing
 // the same thing, or the nearest one (restore).

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoroSignal>
@@ -162,6 +163,7 @@ Overlay::Overlay(QWidget* host, QColor scrim)
     // Enter is seen before the field that has the keyboard takes it (see enterInField).
     qApp->installEventFilter(this);
     m_focusBefore = focusreturn::current();
+    ui::installAccessibleNames();
     DoubleClickGuard::instance();
     raise();
     show();
@@ -169,6 +171,29 @@ Overlay::Overlay(QWidget* host, QColor scrim)
     // Once the content is in (a dialog gets it after it is made), the keyboard goes to the
     // first field, unless the form already chose one.
     QTimer::singleShot(0, this, &Overlay::focusFirstField);
+    // A control of the layer that goes (a page of it built again) would drop the keyboard or
+    // hand it to the window's next control, under the scrim: it is kept in the layer instead.
+    // The layer itself holds it only while it has no control to hold it.
+    const auto outside = [this](const QWidget* w) {
+        return !w || w == this || (w->window() == window() && !isAncestorOf(w) && !aboveLayers(w));
+    };
+    connect(qApp, &QApplication::focusChanged, this, [this, outside](QWidget*, QWidget* now) {
+        if (m_closed || m_keepingFocus || !outside(now) || top(this) != this) return;
+        m_keepingFocus = true;
+        QTimer::singleShot(0, this, [this, outside] {
+            m_keepingFocus = false;
+            // The window may have gone inactive meanwhile: nothing to keep then.
+            if (!m_closed && top(this) == this && window()->isActiveWindow() &&
+                outside(QApplication::focusWidget()))
+                focusFirstControl();
+        });
+    });
+}
+
+bool Overlay::aboveLayers(const QWidget* widget) {
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        if (w->property(kAboveLayers).toBool()) return true;
+    return false;
 }
 
 QAbstractButton* Overlay::defaultButton() const {
@@ -235,6 +260,14 @@ void Overlay::focusFirstField() {
     if (focused && isAncestorOf(focused)) return;
     // A layer opened above this one in the meantime keeps the keyboard.
     if (Overlay* above = top(this); above && above != this) return;
+    focusFirstControl();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent opened(this, QAccessible::DialogStart);
+        QAccessible::updateAccessibility(&opened);
+    }
+}
+
+void Overlay::focusFirstControl() {
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (isAncestorOf(w) && takesText(w) && w->isVisible() && w->isEnabled() &&
             (w->focusPolicy() & Qt::TabFocus)) {
@@ -242,7 +275,20 @@ void Overlay::focusFirstField() {
             return;
         }
     }
-    // Without a field the layer itself listens, for Escape.
+    // Without a field, the button Enter presses, or else the layer's first control: a screen
+    // reader starts there, not on the scrim.
+    if (QAbstractButton* action = defaultAction();
+        action && (action->focusPolicy() & Qt::TabFocus)) {
+        action->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && tabStop(w, this) && w->isVisible()) {
+            w->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
+    // Without a control the layer itself listens, for Escape.
     setFocus(Qt::PopupFocusReason);
 }
 
@@ -277,9 +323,11 @@ void Overlay::cycleFocus(QWidget* from, bool next) {
         }
         return;
     }
-    // Without a control the layer itself listens, for Escape.
+    // Without a control the layer itself listens, for Escape; also when the control that had
+    // the keyboard is going with a hidden part of the layer.
     QWidget* focused = QApplication::focusWidget();
-    if (focused != this && !isAncestorOf(focused)) setFocus(Qt::PopupFocusReason);
+    if (focused != this && (!isAncestorOf(focused) || !focused->isVisibleTo(this)))
+        setFocus(Qt::PopupFocusReason);
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {
@@ -367,8 +415,14 @@ void Overlay::close(QVariant result) {
     const QWidget* focused = QApplication::focusWidget();
     const bool hadFocus = !focused || focused == this || isAncestorOf(focused);
     hide();
-    // The keyboard goes back to where it was before the layer opened, or beside it.
-    if (hadFocus) focusreturn::restore(m_focusBefore);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent ended(this, QAccessible::DialogEnd);
+        QAccessible::updateAccessibility(&ended);
+    }
+    // The keyboard goes back to where it was before the layer opened, or beside it; and to
+    // the same record's control when the opener's list is built again after what the layer
+    // did (an order's bill closed).
+    if (hadFocus) focusreturn::restoreAndKeep(m_focusBefore);
     Q_EMIT closed(result);
     deleteLater();
 }

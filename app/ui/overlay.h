@@ -51,6 +51,10 @@ public:
     // Puts the layers of `host` in the order they were opened and the messages above them.
     static void restack(QWidget* host);
 
+    // Where the keyboard goes back to when the layer ends.
+    const focusreturn::Mark& focusBefore() const { return m_focusBefore; }
+    void setFocusBefore(const focusreturn::Mark& mark) { m_focusBefore = mark; }
+
 Q_SIGNALS:
     void scrimClicked();
     void closed(QVariant result);
@@ -64,6 +68,10 @@ protected:
 
 private:
     void focusFirstField();
+    // The first text field, or else the default button, or else the first control.
+    void focusFirstControl();
+    // A message above every layer, or a control on it.
+    static bool aboveLayers(const QWidget* widget);
     // Moves the keyboard to the next (or previous) control of this layer after `from`,
     // going round to the first (or last); the layer itself when it has none.
     void cycleFocus(QWidget* from, bool next);
@@ -78,5 +86,6 @@ private:
     quint64 m_order = 0;
     bool m_closed = false;
     bool m_inField = false;
+    bool m_keepingFocus = false;
     QVariant m_result;
 };

@@ -75,6 +75,8 @@ PullToRefreshArea::PullToRefreshArea(QWidget* parent) : PullToRefreshArea(Reload
 
 PullToRefreshArea::PullToRefreshArea(Reload reload, QWidget* parent)
     : QScrollArea(parent), m_reload(std::move(reload)) {
+    // A pane, not a control: Tab goes to the controls it holds.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

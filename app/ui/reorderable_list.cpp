@@ -82,6 +82,8 @@ void ReorderableList::addRow(QWidget* row, QWidget* handle, bool movable) {
 
 QWidget* ReorderableList::wrap(QWidget* row, QWidget* handle, QWidget* frame, bool movable) {
     frame->setObjectName(QStringLiteral("reorderRow"));
+    // The handle says which row it moves.
+    ui::shareRowName(frame, row);
     auto* box = new QHBoxLayout(frame);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(4);

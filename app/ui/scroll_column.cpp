@@ -12,6 +12,8 @@ ScrollColumn build(const QString& objectName, PullToRefreshArea::Reload reload, 
                    int outside, int inside) {
     QScrollArea* area = reload ? new PullToRefreshArea(std::move(reload)) : new QScrollArea;
     area->setObjectName(objectName);
+    // A pane, not a control: Tab goes to what it holds (see installAccessibleNames).
+    area->setFocusPolicy(Qt::NoFocus);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

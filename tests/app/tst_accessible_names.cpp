@@ -7,7 +7,9 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
@@ -68,6 +70,94 @@ QStringList unnamedControls(QWidget* window) {
         unnamed << testing::describe(w);
     }
     return unnamed;
+}
+
+// Controls alike (of one kind and one object name: the edit buttons of a list's rows) that
+// a screen reader would read with the same name, so a person cannot tell which row each acts
+// on.
+QStringList namesSaidTwice(QWidget* window) {
+    QMap<QString, int> seen;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled() ||
+            w->objectName().isEmpty() || qobject_cast<QAbstractScrollArea*>(w) ||
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
+        if (!reading) continue;
+        ++seen[testing::describe(w) + QStringLiteral(" \"") +
+               reading->text(QAccessible::Name).trimmed() + QLatin1Char('"')];
+    }
+    QStringList twice;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > 1) twice << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+    return twice;
+}
+
+// Drop-downs read by the value they show instead of what they choose.
+QStringList namedByTheirValue(QWidget* window) {
+    QStringList wrong;
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (!box->isVisible() || box->currentText().isEmpty()) continue;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(box);
+        if (reading && reading->text(QAccessible::Name) == box->currentText())
+            wrong << testing::describe(box) + QStringLiteral(" \"") + box->currentText() +
+                         QLatin1Char('"');
+    }
+    return wrong;
+}
+
+// Scrolling panes Tab stops at: they show no focus and act on nothing.
+QStringList scrollPanesTabStopsAt(QWidget* window) {
+    QStringList stops;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>())
+        if (area->isVisible() && (area->focusPolicy() & Qt::TabFocus))
+            stops << testing::describe(area);
+    return stops;
+}
+
+// The open layers that do not read as a dialog named by its title, and the top one when the
+// keyboard is not in it.
+QStringList silentLayers(QWidget* window) {
+    QStringList silent;
+    for (Overlay* layer : window->findChildren<Overlay*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (layer->isClosed() || !layer->isVisible()) continue;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(layer);
+        const bool dialog = reading && (reading->role() == QAccessible::Dialog ||
+                                        reading->role() == QAccessible::AlertMessage);
+        if (!dialog || reading->text(QAccessible::Name).trimmed().isEmpty())
+            silent << testing::describe(layer) + QStringLiteral(" reads as ") +
+                          (reading ? QString::number(reading->role(), 16) + QStringLiteral(" \"") +
+                                         reading->text(QAccessible::Name) + QLatin1Char('"')
+                                   : QStringLiteral("nothing"));
+    }
+    if (Overlay* top = Overlay::top(window)) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !top->isAncestorOf(focused))
+            silent << QStringLiteral("the keyboard is on ") + testing::describe(focused) +
+                          QStringLiteral(", not in ") + testing::describe(top);
+        else if (QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(focused);
+                 !reading || reading->text(QAccessible::Name).trimmed().isEmpty())
+            silent << QStringLiteral("the keyboard is on an unnamed ") + testing::describe(focused);
+    }
+    return silent;
+}
+
+// What reads as focused: one control at most, the one with the keyboard.
+QStringList focusedReadings(QWidget* window) {
+    QStringList focused;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // A spin box's own line is read as the box.
+        if (!w->isVisible() || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
+        if (!reading) continue;
+        if (reading->state().focused) focused << testing::describe(w);
+        if (qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < reading->childCount(); ++i)
+                if (QAccessibleInterface* tab = reading->child(i); tab && tab->state().focused)
+                    focused << testing::describe(w) + QStringLiteral(" tab ") +
+                                   tab->text(QAccessible::Name);
+    }
+    return focused;
 }
 
 Open route(const QString& role, const QString& location) {
@@ -134,13 +224,13 @@ Open thenCard(Open first, const QString& card) {
     };
 }
 
-Open orderSheet() {
-    return [](AppFixture& f) {
+Open orderSheet(const std::string& status = "pending") {
+    return [status](AppFixture& f) {
         f.signIn(QStringLiteral("admin"));
         f.go(QStringLiteral("/admin"));
         const Json* stored = nullptr;
         for (const Json& order : f.server.store().collection("orders"))
-            if (!stored && order.value("status", std::string()) == "pending") stored = &order;
+            if (!stored && order.value("status", std::string()) == status) stored = &order;
         return stored &&
                OrderDetailModal::open(f.root(), devserver::orderJson(f.server.store(), *stored),
                                       [] {}) != nullptr;
@@ -195,6 +285,9 @@ private Q_SLOTS:
             {"staff", settingsEntry("staffManagement")},
             {"menu categories", menuTab(MenuManagementScreen::categoriesTab)},
             {"menu products", menuTab(MenuManagementScreen::productsTab)},
+            {"menu templates", menuTab(MenuManagementScreen::templatesTab)},
+            {"payment choice", then(orderSheet("served"), "closeBillButton")},
+            {"sign-up errors", then(route({}, "/register"), "registerButton")},
             {"QR codes", settingsEntry("qrCodes")},
             {"QR detail", thenCard(settingsEntry("qrCodes"), "qrCard")},
             {"reports", settingsEntry("reports")},
@@ -227,11 +320,28 @@ private Q_SLOTS:
         QFETCH(Open, open);
         f = std::make_unique<AppFixture>(language);
         DAVaviApp* root = f->root();
+        // Active, so that the keyboard is somewhere: in the open layer.
+        QApplication::setActiveWindow(root);
+        QVERIFY(QTest::qWaitForWindowActive(root));
         QVERIFY(open(*f));
         settle(root);
         const QStringList unnamed = unnamedControls(root);
         QVERIFY2(unnamed.isEmpty(),
                  qPrintable(QStringLiteral("unnamed: ") + unnamed.join(QStringLiteral("; "))));
+        const QStringList twice = namesSaidTwice(root);
+        QVERIFY2(twice.isEmpty(),
+                 qPrintable(QStringLiteral("alike: ") + twice.join(QStringLiteral("; "))));
+        const QStringList byValue = namedByTheirValue(root);
+        QVERIFY2(byValue.isEmpty(), qPrintable(QStringLiteral("named by their value: ") +
+                                               byValue.join(QStringLiteral("; "))));
+        const QStringList panes = scrollPanesTabStopsAt(root);
+        QVERIFY2(panes.isEmpty(), qPrintable(QStringLiteral("scroll panes as Tab stops: ") +
+                                             panes.join(QStringLiteral("; "))));
+        const QStringList focused = focusedReadings(root);
+        QVERIFY2(focused.size() <= 1,
+                 qPrintable(QStringLiteral("focused: ") + focused.join(QStringLiteral("; "))));
+        const QStringList layers = silentLayers(root);
+        QVERIFY2(layers.isEmpty(), qPrintable(layers.join(QStringLiteral("; "))));
     }
 
     // The bottom bar's destinations are tabs, the one shown selected; not check boxes.
@@ -334,6 +444,172 @@ private Q_SLOTS:
         QVERIFY(english != turkish);
         QCOMPARE(nameOf(w), english);
         QCOMPARE(w->toolTip(), english);
+    }
+
+    // Controls that draw themselves read as what they are: a photo area and the logo as
+    // buttons, pressed as Space presses them.
+    void selfDrawnControlsReadAsButtons_data() {
+        QTest::addColumn<Open>("open");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Logo Ekle") << settingsEntry("restaurantInfo") << "logoAvatar";
+        QTest::newRow("Resim Ekle") << Open([](AppFixture& f) {
+            return testing::openers().value(QStringLiteral("menu product sheet"))(f);
+        }) << "photoArea";
+    }
+    void selfDrawnControlsReadAsButtons() {
+        QFETCH(Open, open);
+        QFETCH(QString, control);
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(open(*f));
+        settle(f->root());
+        QWidget* w = nullptr;
+        QTRY_VERIFY((w = testing::visibleOne<QWidget>(f->root(), control)) != nullptr);
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
+        QCOMPARE(reading->role(), QAccessible::Button);
+        QVERIFY(!reading->text(QAccessible::Name).isEmpty());
+        QVERIFY(reading->actionInterface());
+        QVERIFY(reading->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+
+    // The kitchen's cards say each line's state and note, and each step button its table.
+    void kitchenLinesSayTheirStateAndNote() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(route(QStringLiteral("kitchen"), "/kitchen")(*f));
+        settle(f->root());
+        const auto marks = testing::visible<QLabel>(f->root(), QStringLiteral("lineDoneIcon")) +
+                           testing::visible<QLabel>(f->root(), QStringLiteral("lineOpenIcon"));
+        QVERIFY(!marks.isEmpty());
+        for (QLabel* mark : marks)
+            QVERIFY(
+                !QAccessible::queryAccessibleInterface(mark)->text(QAccessible::Name).isEmpty());
+        for (QLabel* note : testing::visible<QLabel>(f->root(), QStringLiteral("lineNotesIcon")))
+            QVERIFY(
+                !QAccessible::queryAccessibleInterface(note)->text(QAccessible::Name).isEmpty());
+        for (QWidget* step : testing::visible<QWidget>(f->root(), QStringLiteral("readyButton"))) {
+            QWidget* card = step;
+            while (card && card->objectName() != QLatin1String("orderCard"))
+                card = card->parentWidget();
+            QVERIFY(card);
+            const QString name =
+                QAccessible::queryAccessibleInterface(step)->text(QAccessible::Name);
+            QVERIFY2(name.contains(testing::shownText(card, QStringLiteral("orderTitleLabel"))),
+                     qPrintable(name));
+        }
+    }
+
+    // A waiter's table card says the status its badge shows.
+    void aTableCardSaysItsOrdersStatus() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(route(QStringLiteral("waiter"), "/waiter")(*f));
+        settle(f->root());
+        int busy = 0;
+        for (QWidget* card : testing::visible<QWidget>(f->root(), QStringLiteral("tableCard"))) {
+            if (!card->property("hasOpenOrder").toBool()) continue;
+            ++busy;
+            const QString name =
+                QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name);
+            QWidget* badge = card->findChild<QWidget*>(QStringLiteral("orderStatusBadge"));
+            QVERIFY(badge && !badge->accessibleName().isEmpty());
+            QVERIFY2(name.contains(badge->accessibleName()) &&
+                         name.contains(testing::shownText(card, QStringLiteral("tableTitleLabel"))),
+                     qPrintable(name));
+        }
+        QVERIFY(busy > 0);
+    }
+
+    // The editor's ⋮ button reads as a menu button of its card, and its menu and the menu's
+    // entries are in the tree before it was ever opened.
+    void theCardMenuIsInTheTree() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(editorTab(1)(*f));
+        settle(f->root());
+        QList<QToolButton*> menus =
+            testing::visible<QToolButton>(f->root(), QStringLiteral("productMenuButton"));
+        QVERIFY(menus.size() >= 2);
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(menus.first());
+        QCOMPARE(int(reading->role()), int(QAccessible::ButtonMenu));
+        QWidget* card = menus.first()->parentWidget();
+        QVERIFY2(reading->text(QAccessible::Name)
+                     .contains(testing::shownText(card, QStringLiteral("productNameText"))),
+                 qPrintable(reading->text(QAccessible::Name)));
+        QCOMPARE(reading->childCount(), 1);
+        QAccessibleInterface* menu = reading->child(0);
+        QVERIFY(menu);
+        QCOMPARE(menu->role(), QAccessible::PopupMenu);
+        QStringList entries;
+        for (int i = 0; i < menu->childCount(); ++i)
+            entries << menu->child(i)->text(QAccessible::Name);
+        QCOMPARE(entries, (QStringList{QStringLiteral("Düzenle"), QStringLiteral("Sil")}));
+        QCOMPARE(reading->indexOfChild(menu), 0);
+    }
+
+    // Choices read their state: the chosen menu theme is checked, the shown segment of the
+    // translations selected.
+    void choicesSayWhichIsChosen() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(settingsEntry("menuTheme")(*f));
+        settle(f->root());
+        const QList<QWidget*> themes =
+            testing::visible<QWidget>(f->root(), QStringLiteral("themeCard"));
+        QVERIFY(themes.size() >= 2);
+        int checked = 0;
+        for (QWidget* theme : themes) {
+            QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(theme);
+            QCOMPARE(reading->role(), QAccessible::RadioButton);
+            QVERIFY(reading->state().checkable);
+            QCOMPARE(bool(reading->state().checked), theme->property("selected").toBool());
+            checked += reading->state().checked ? 1 : 0;
+        }
+        QCOMPARE(checked, 1);
+        QWidget* other = nullptr;
+        for (QWidget* theme : themes)
+            if (!theme->property("selected").toBool()) other = theme;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(other);
+        reading->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(QAccessible::queryAccessibleInterface(other)->state().checked);
+
+        f.reset();
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QVERIFY(settingsEntry("menuTranslationsAI")(*f));
+        settle(f->root());
+        auto* all = testing::visibleOne<QAbstractButton>(f->root(), "segment0Button");
+        auto* done = testing::visibleOne<QAbstractButton>(f->root(), "segment1Button");
+        QVERIFY(all && done);
+        QCOMPARE(QAccessible::queryAccessibleInterface(all)->role(), QAccessible::PageTab);
+        QVERIFY(QAccessible::queryAccessibleInterface(all)->state().selected);
+        QVERIFY(!QAccessible::queryAccessibleInterface(done)->state().selected);
+        done->click();
+        QCoreApplication::processEvents();
+        done = testing::visibleOne<QAbstractButton>(f->root(), "segment1Button");
+        all = testing::visibleOne<QAbstractButton>(f->root(), "segment0Button");
+        QTRY_VERIFY(QAccessible::queryAccessibleInterface(done)->state().selected);
+        QVERIFY(!QAccessible::queryAccessibleInterface(all)->state().selected);
+    }
+
+    // A language not yet translated is a button that says its action and its language, and
+    // Space on it starts the translation.
+    void translateIsAButton() {
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QApplication::setActiveWindow(f->root());
+        QVERIFY(QTest::qWaitForWindowActive(f->root()));
+        QVERIFY(settingsEntry("menuTranslationsAI")(*f));
+        settle(f->root());
+        QWidget* pill = testing::visibleOne<QWidget>(f->root(), QStringLiteral("translatePill"));
+        QVERIFY(pill);
+        QWidget* card = pill;
+        while (card && !(card->focusPolicy() & Qt::TabFocus)) card = card->parentWidget();
+        QVERIFY2(card, "no Tab stop holds the translate pill");
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(card);
+        QCOMPARE(reading->role(), QAccessible::Button);
+        const QString name = reading->text(QAccessible::Name);
+        QVERIFY2(name.contains(testing::shownText(card, QStringLiteral("translatePillLabel"))) &&
+                     name.contains(testing::shownText(card, QStringLiteral("titleLabel"))),
+                 qPrintable(name));
+        const qsizetype before = f->server.requests().size();
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_Space);
+        QTRY_VERIFY(f->server.requests().size() > before || Overlay::top(f->root()));
     }
 
     // The eye says what a press will do to the password.

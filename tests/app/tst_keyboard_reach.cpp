@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -34,10 +35,12 @@
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
 #include "features/waiter/presentation/widgets/waiter_product_picker.h"
 #include "features/waiter/presentation/widgets/waiter_table_sheet.h"
+#include "finders.h"
 #include "form_openers.h"
 #include "main.h"
 #include "pages.h"
 #include "router/app_router.h"
+#include "ui/auth_text_field.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 #include "ui/overlay.h"
@@ -148,6 +151,63 @@ Screen* loadedAboveHome(AppFixture& f) {
 }
 
 using Opener = std::function<bool(AppFixture&)>;
+
+// A screen with the control that opens a layer, each opened as a person opens it.
+struct LayerOpener {
+    Opener screen;
+    // The opener's object name; the first shown, enabled one is pressed.
+    QString control;
+};
+
+Opener adminTabOpener(int tab) {
+    return [tab](AppFixture& f) {
+        AdminHomeScreen* home = adminHome(f);
+        if (!home) return false;
+        home->selectTab(tab);
+        QCoreApplication::processEvents();
+        return true;
+    };
+}
+
+template <typename Screen>
+Opener settingsPage() {
+    return [](AppFixture& f) { return loadedAboveHome<Screen>(f) != nullptr; };
+}
+
+const QMap<QString, LayerOpener>& layerOpeners() {
+    static const QMap<QString, LayerOpener> table{
+        {QStringLiteral("Yeni Masa"),
+         {adminTabOpener(AdminHomeScreen::tablesTab), QStringLiteral("addSingleButton")}},
+        {QStringLiteral("bulk tables"),
+         {adminTabOpener(AdminHomeScreen::tablesTab), QStringLiteral("addBulkButton")}},
+        {QStringLiteral("table deletion"),
+         {adminTabOpener(AdminHomeScreen::tablesTab), QStringLiteral("deleteTableButton")}},
+        {QStringLiteral("table edit"),
+         {adminTabOpener(AdminHomeScreen::tablesTab), QStringLiteral("editTableButton")}},
+        {QStringLiteral("order sheet"),
+         {adminTabOpener(AdminHomeScreen::ordersTab), QStringLiteral("orderCard")}},
+        {QStringLiteral("staff form"),
+         {settingsPage<StaffManagementScreen>(), QStringLiteral("newStaffButton")}},
+        {QStringLiteral("staff deletion"),
+         {settingsPage<StaffManagementScreen>(), QStringLiteral("deleteStaffButton")}},
+        {QStringLiteral("QR form"), {settingsPage<QrCodesScreen>(), QStringLiteral("addQrButton")}},
+        {QStringLiteral("QR deletion"),
+         {settingsPage<QrCodesScreen>(), QStringLiteral("deleteQrButton")}},
+        {QStringLiteral("translation deletion"),
+         {settingsPage<LanguageSettingsScreen>(), QStringLiteral("deleteButton")}},
+        {QStringLiteral("menu category sheet"),
+         {[](AppFixture& f) {
+              return testing::menuOn(f, MenuManagementScreen::categoriesTab) != nullptr;
+          },
+          QStringLiteral("addFloatingButton")}},
+        {QStringLiteral("editor category dialog"),
+         {[](AppFixture& f) { return testing::editorHome(f) != nullptr; },
+          QStringLiteral("addButton")}},
+        {QStringLiteral("waiter table sheet"),
+         {[](AppFixture& f) { return waiterHome(f) != nullptr; }, QStringLiteral("tableCard")}},
+    };
+    return table;
+}
 
 // The confirmations before a deletion, each opened as a person opens it.
 const QMap<QString, Opener>& deletionOpeners() {
@@ -372,6 +432,222 @@ private Q_SLOTS:
         QTRY_VERIFY(!opened || !opened->isVisible());
         QCOMPARE(AppRouter::router()->currentPage(), home);
         QTRY_COMPARE(focused(), entry);
+    }
+
+    // Every sheet and dialog opened by the keyboard takes it, on a control that says what it
+    // is, and gives it back to its opener when Escape closes it.
+    void everyLayerTakesTheKeyboardAndGivesItBack_data() {
+        QTest::addColumn<QString>("layer");
+        for (const QString& name : layerOpeners().keys()) QTest::newRow(qPrintable(name)) << name;
+    }
+    void everyLayerTakesTheKeyboardAndGivesItBack() {
+        QFETCH(QString, layer);
+        const LayerOpener opener = layerOpeners().value(layer);
+        start(QStringLiteral("tr"));
+        QVERIFY(opener.screen(*f));
+        QWidget* control = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* w : f->root()->findChildren<QWidget*>(opener.control))
+                if (w->isVisible() && w->isEnabled()) return (control = w) != nullptr;
+            return false;
+        }());
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focused(), control);
+        QTest::keyClick(control, Qt::Key_Space);
+        QTRY_VERIFY(Overlay::top(f->root()));
+        const QPointer<Overlay> opened = Overlay::top(f->root());
+        QTRY_VERIFY2(focused() && opened->isAncestorOf(focused()), qPrintable(focusedName()));
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(focused());
+        QVERIFY2(reading && !reading->text(QAccessible::Name).isEmpty(), qPrintable(focusedName()));
+        // Tab stays in the layer.
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            QVERIFY2(focused() && opened->isAncestorOf(focused()), qPrintable(focusedName()));
+        }
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QTRY_VERIFY(!opened || opened->isClosed());
+        QTRY_COMPARE(focused(), control);
+    }
+
+    // After what a sheet did closed it and reloaded the list beneath, the keyboard is on the
+    // card of the same order, not lost at the top of the window.
+    void focusComesBackToTheOrderAfterTheSheetActs_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("action");
+        // A closed bill leaves the list of open orders: its neighbour takes the keyboard.
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("served") << QStringLiteral("ready") << QStringLiteral("markServedButton")
+                                << true;
+        QTest::newRow("bill closed")
+            << QStringLiteral("served") << QStringLiteral("closeBillButton") << false;
+    }
+    void focusComesBackToTheOrderAfterTheSheetActs() {
+        QFETCH(QString, status);
+        QFETCH(QString, action);
+        QFETCH(bool, stays);
+        start(QStringLiteral("tr"));
+        AdminHomeScreen* home = adminHome(*f);
+        QVERIFY(home);
+        home->selectTab(AdminHomeScreen::ordersTab);
+        QWidget* card = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* w : home->findChildren<QWidget*>(QStringLiteral("orderCard")))
+                if (w->isVisible() && w->property("orderStatus").toString() == status)
+                    return (card = w) != nullptr;
+            return false;
+        }());
+        const qint64 order = card->property("orderId").toLongLong();
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_Space);
+        QTRY_VERIFY(Overlay::top(f->root()));
+        const QPointer<Overlay> sheet = Overlay::top(f->root());
+        QWidget* button = nullptr;
+        QTRY_VERIFY((button = testing::visibleOne<QWidget>(sheet, action)) != nullptr);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        if (action == QLatin1String("closeBillButton")) {
+            // The payment choice: its first method by Enter.
+            QTRY_VERIFY(Overlay::top(f->root()) != sheet);
+            Overlay* payment = Overlay::top(f->root());
+            QTRY_VERIFY2(focused() && payment->isAncestorOf(focused()), qPrintable(focusedName()));
+            QTest::keyClick(focused(), Qt::Key_Space);
+        }
+        QTRY_VERIFY(!sheet || sheet->isClosed());
+        // The list reloads after the change.
+        QTest::qWait(300);
+        QTRY_VERIFY2(focused() && focused()->objectName() == QLatin1String("orderCard") &&
+                         focused()->isVisible(),
+                     qPrintable(focusedName()));
+        QCOMPARE(focused()->property("orderId").toLongLong() == order, stays);
+    }
+
+    // The order sheet's product picker left by its back arrow: the keyboard stays in the sheet,
+    // Escape still closes it, and nothing under the scrim takes a key.
+    void leavingTheOrderPickerKeepsTheKeyboardInTheSheet() {
+        start(QStringLiteral("tr"));
+        AdminHomeScreen* home = adminHome(*f);
+        QVERIFY(home);
+        home->selectTab(AdminHomeScreen::ordersTab);
+        QWidget* card = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* w : home->findChildren<QWidget*>(QStringLiteral("orderCard")))
+                if (w->isVisible() && w->property("orderStatus").toString() == "pending")
+                    return (card = w) != nullptr;
+            return false;
+        }());
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, Qt::Key_Space);
+        QTRY_VERIFY(Overlay::top(f->root()));
+        const QPointer<Overlay> sheet = Overlay::top(f->root());
+        QWidget* add = nullptr;
+        QTRY_VERIFY((add = testing::visibleOne<QWidget>(sheet, "addProductsButton")) != nullptr);
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Space);
+        QWidget* back = nullptr;
+        QTRY_VERIFY((back = testing::visibleOne<QWidget>(sheet, "pickerBackButton")) != nullptr);
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Space);
+        QTRY_VERIFY(testing::visibleOne<QWidget>(sheet, "addProductsButton"));
+        QTRY_VERIFY2(focused() && sheet->isAncestorOf(focused()), qPrintable(focusedName()));
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet || sheet->isClosed());
+        QTRY_COMPARE(focused(), card);
+    }
+
+    // Sign-up: Escape goes back to sign-in; a failed submit takes the keyboard to the first
+    // field to mend, whose reading says its error.
+    void signUpByKeyboard() {
+        start(QStringLiteral("tr"));
+        QWidget* screen = f->go(QStringLiteral("/register"));
+        QVERIFY(screen);
+        auto* nameEdit = screen->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QVERIFY(nameEdit);
+        nameEdit->setText(QStringLiteral("Ayşe"));
+        auto* submit = screen->findChild<QAbstractButton*>(QStringLiteral("registerButton"));
+        QVERIFY(submit);
+        submit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(submit, Qt::Key_Space);
+        auto* first = screen->findChild<QLineEdit*>(QStringLiteral("restaurantNameField"));
+        QVERIFY(first);
+        QTRY_COMPARE(focused(), first);
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(first);
+        QVERIFY(reading);
+        AuthTextField* field = nullptr;
+        for (QWidget* w = first; w && !field; w = w->parentWidget())
+            field = qobject_cast<AuthTextField*>(w);
+        QVERIFY(field && !field->errorText().isEmpty());
+        QCOMPARE(reading->text(QAccessible::Description), field->errorText());
+        // A mended field says no error any more.
+        QAccessibleInterface* nameReading = QAccessible::queryAccessibleInterface(nameEdit);
+        QVERIFY(nameReading->text(QAccessible::Description).isEmpty());
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
+    }
+
+    // On "Personel Yönetimi" Tab reaches the rows before the "new" button beneath them, and
+    // goes round from it to the top of the page.
+    void theNewStaffButtonComesAfterTheRows() {
+        start(QStringLiteral("tr"));
+        QWidget* screen = loadedAboveHome<StaffManagementScreen>(*f);
+        QVERIFY(screen);
+        QWidget* back = nullptr;
+        QTRY_VERIFY((back = testing::visibleOne<QWidget>(screen, "backButton")) != nullptr);
+        QTRY_VERIFY(testing::visibleOne<QWidget>(screen, "newStaffButton"));
+        back->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 60 && order.count(QStringLiteral("newStaffButton")) == 0; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            QVERIFY(focused() && screen->isAncestorOf(focused()));
+            order << focused()->objectName();
+        }
+        QVERIFY2(order.contains(QStringLiteral("editStaffButton")), qPrintable(order.join(' ')));
+        QCOMPARE(order.last(), QStringLiteral("newStaffButton"));
+        // Every row's buttons came before it.
+        const auto rows = testing::visible<QWidget>(screen, "deleteStaffButton");
+        QCOMPARE(order.count(QStringLiteral("deleteStaffButton")), rows.size());
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QVERIFY2(focused() && focused()->objectName() != QLatin1String("editStaffButton") &&
+                     focused()->objectName() != QLatin1String("deleteStaffButton"),
+                 qPrintable(focusedName()));
+    }
+
+    // With one schedule for every day the days' times are only shown: no Tab stop, read as
+    // unavailable; with hours per day each is a button that opens the time picker.
+    void perDayTimesFollowTheSwitch() {
+        start(QStringLiteral("tr"));
+        QVERIFY(testing::openers().contains(QStringLiteral("time picker")));
+        AdminHomeScreen* home = adminHome(*f);
+        QVERIFY(home);
+        home->selectTab(AdminHomeScreen::settingsTab);
+        QCoreApplication::processEvents();
+        QAbstractButton* entry = settingsEntry(home, QStringLiteral("workingHours"));
+        QVERIFY(entry);
+        entry->click();
+        QAbstractButton* toggle = nullptr;
+        QTRY_VERIFY((toggle = testing::visibleOne<QAbstractButton>(f->root(), "customSwitch")));
+        if (toggle->isChecked()) toggle->click();
+        QTRY_VERIFY(!toggle->isChecked());
+        const auto times = testing::visible<QPushButton>(f->root(), "openTimeButton") +
+                           testing::visible<QPushButton>(f->root(), "closeTimeButton");
+        QVERIFY(!times.isEmpty());
+        for (QPushButton* time : times) {
+            QVERIFY(!time->isEnabled());
+            QVERIFY(QAccessible::queryAccessibleInterface(time)->state().disabled);
+        }
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QTRY_VERIFY(toggle->isChecked());
+        QPushButton* time = testing::visibleOne<QPushButton>(f->root(), "openTimeButton");
+        QVERIFY(time->isEnabled());
+        QWidget* reached = tabTo([time](QWidget* w) { return w == time; }, 10);
+        QVERIFY2(reached, qPrintable(focusedName()));
+        const QString name = QAccessible::queryAccessibleInterface(time)->text(QAccessible::Name);
+        QVERIFY2(name.contains(time->text()) &&
+                     name.contains(testing::shownText(time->parentWidget()->parentWidget(),
+                                                      QStringLiteral("dayNameLabel"))),
+                 qPrintable(name));
+        QTest::keyClick(time, Qt::Key_Space);
+        QTRY_VERIFY(Overlay::top(f->root()));
     }
 
     // A sheet or a dialog gives the keyboard back to the control that opened it; after a

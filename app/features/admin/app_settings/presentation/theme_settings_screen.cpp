@@ -18,6 +18,7 @@
 #include "features/admin/app_settings/domain/app_settings_answers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/fixed_turkish.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
@@ -47,6 +48,7 @@ public:
         setObjectName(QStringLiteral("themeCard"));
         setProperty("themeId", m_option.id);
         setProperty("selected", false);
+        ui::setChosen(this, false);
         setCursor(Qt::PointingHandCursor);
         tapcard::makeFocusable(this);
         setAccessibleName(m_option.name);
@@ -65,6 +67,7 @@ public:
         if (selected == m_selected) return;
         m_selected = selected;
         setProperty("selected", selected);
+        ui::setChosen(this, selected);
         m_animation.stop();
         m_animation.setStartValue(m_marked);
         m_animation.setEndValue(selected ? 1.0 : 0.0);

@@ -15,6 +15,7 @@
 #include "features/admin/home/domain/admin_home_rules.h"
 #include "features/admin/home/presentation/record_cards.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/labels.h"
@@ -84,6 +85,7 @@ QWidget* AdminTableCategoriesTab::_buildRow(const Json& entry, QWidget* holder) 
     const QColor color = tableCategoryBadgeColor(index);
     auto* row = new Card(holder, 1);
     row->setObjectName(QStringLiteral("categoryRow"));
+    ui::setRowName(row, model.name().value_or(l10n->categories()));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(12, 10, 8, 10);
     line->setSpacing(12);

@@ -124,6 +124,7 @@ QWidget* AdminTablesTab::_buildTableRow(const Json& table, QWidget* holder) {
     const TableModel model(table);
     auto* row = new Card(holder, 1);
     row->setObjectName(QStringLiteral("tableRow"));
+    ui::setRowName(row, model.name().value_or(QStringLiteral("Masa")));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(12, 10, 8, 10);
     line->setSpacing(12);

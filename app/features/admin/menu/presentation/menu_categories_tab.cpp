@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/labels.h"
 #include "ui/reorderable_list.h"
@@ -66,6 +67,7 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
     const ColourRoles& colours = styling::theme().colours;
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("categoryRow"));
+    ui::setRowName(card, json::string(category, "name").value_or(QString()));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(10);

@@ -99,6 +99,7 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_photo = new QStackedWidget(this);
     m_photo->setObjectName(QStringLiteral("photoArea"));
     ui::setActionText(m_photo, &AppLocalizations::addImage);
+    ui::markAsButton(m_photo);
     m_photo->setCursor(Qt::PointingHandCursor);
     // Tab reaches it; Space or Enter opens the picker, as a tap does.
     m_photo->setFocusPolicy(Qt::StrongFocus);

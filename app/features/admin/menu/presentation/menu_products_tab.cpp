@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "features/menu/domain/menu_rules.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/desktop_input.h"
 #include "ui/icons.h"
@@ -177,6 +178,7 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
     const ColourRoles& colours = styling::theme().colours;
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("productRow"));
+    ui::setRowName(card, json::string(product, "name").value_or(QString()));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(10);

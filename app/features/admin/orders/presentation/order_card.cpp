@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "l10n/fixed_turkish.h"
 #include "ui/buttons.h"
+#include "ui/focus_return.h"
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
@@ -30,6 +31,12 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
 
     const OrderModel model(m_order);
     const ColourRoles& colours = styling::theme().colours;
+    // The keyboard comes back to the same order's card after the list is built again.
+    if (const std::optional<qint64> id = model.id()) {
+        focusreturn::setKey(this, *id);
+        setProperty("orderId", *id);
+    }
+    setProperty("orderStatus", model.status());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);

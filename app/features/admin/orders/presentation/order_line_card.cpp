@@ -42,6 +42,7 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
                            QStringLiteral("lineNameLabel"));
     name->setWordWrap(true);
     column->addWidget(name);
+    ui::setRowName(this, name->text());
     auto* prices = new QHBoxLayout;
     prices->setSpacing(8);
     auto* unit =

@@ -16,6 +16,7 @@
 #include "features/admin/qr/presentation/qr_code_form.h"
 #include "features/admin/qr/presentation/qr_detail_screen.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
@@ -232,6 +233,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(ui::label(model.name(), card, 16, 600, {}, QStringLiteral("qrNameLabel")));
+    ui::setRowName(card, model.name());
     // The count is followed by a fixed Turkish word, as the backend's menus call them.
     const QString subtitle =
         general ? l10n->fullMenu()

@@ -97,6 +97,8 @@ QrDetailScreen::QrDetailScreen(Json record, std::optional<QString> logo, QString
         bar->addAction(QStringLiteral("save"), QString(), QStringLiteral("saveActionButton"));
     // The action's tip is the system's own fixed word.
     ui::setActionText(m_saveAction, FIXED_TURKISH("Kaydet"));
+    // A screen reader says it in the interface's language.
+    ui::setSpokenName(m_saveAction, &AppLocalizations::save);
     connect(m_saveAction, &QToolButton::clicked, this, [this] { _saveQrImage(); });
 
     _refreshSaveAction();

@@ -25,6 +25,7 @@ LogoAvatar::LogoAvatar(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     ui::setActionText(this, &AppLocalizations::addLogo);
+    ui::markAsButton(this);
 }
 
 void LogoAvatar::showFile(const QString& path) {

@@ -16,6 +16,7 @@
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
@@ -27,6 +28,7 @@
 #include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/styling.h"
+#include "ui/tab_order.h"
 #include "ui/widgets.h"
 
 using namespace ui;
@@ -115,6 +117,12 @@ void StaffManagementScreen::changeEvent(QEvent* event) {
 void StaffManagementScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _placeNewButton();
+}
+
+bool StaffManagementScreen::focusNextPrevChild(bool next) {
+    // The floating "new" button lies under the rows: Tab reaches it after them.
+    if (taborder::step(this, {m_newButton}, next)) return true;
+    return SettingsPage::focusNextPrevChild(next);
 }
 
 void StaffManagementScreen::_placeNewButton() {
@@ -212,6 +220,7 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
 
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("staffCard"));
+    ui::setRowName(card, name);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 8, 12);
     row->setSpacing(12);

@@ -45,6 +45,7 @@ protected:
     void retranslate() override;
     QCoro::Task<void> load() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void _rebuildList();

@@ -89,6 +89,7 @@ void WorkingHoursScreen::retranslate() {
     const QStringList names = _getDays();
     for (int i = 0; i < m_days.size(); ++i) {
         m_days[i].name->setText(names.value(i));
+        ui::setRowName(m_days[i].card, names.value(i));
         m_days[i].closedBoxLabel->setText(l10n->closedLabel());
         m_days[i].closedLabel->setText(l10n->closedLabel());
     }
@@ -188,6 +189,8 @@ void WorkingHoursScreen::_buildForm() {
         day.card = new Card(holder, 1);
         day.card->setObjectName(QStringLiteral("dayCard"));
         day.card->setProperty("day", workinghours::dayKeys().at(i));
+        // Its controls say their day (set again with the language).
+        ui::setRowName(day.card, _getDays().value(i));
         auto* row = new QHBoxLayout(day.card);
         row->setContentsMargins(16, 10, 16, 10);
         row->setSpacing(12);
@@ -289,6 +292,8 @@ void WorkingHoursScreen::_updateDays() {
             button->setText(button == card.open ? day.open : day.close);
             button->setStyleSheet(timeButtonStyle(custom));
             button->setCursor(custom ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            // While the default schedule applies the times are only shown: no Tab stop.
+            button->setEnabled(custom);
         }
     }
     if (m_customSwitch) {

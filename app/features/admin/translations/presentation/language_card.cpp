@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -16,6 +17,7 @@
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
 #include "ui/styling.h"
+#include "ui/tap_card.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -159,6 +161,12 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
                                     .arg(styling::theme().colours.accent.name()));
         pillRow->addWidget(pillText);
         row->addWidget(pill);
+        if (m_actions.onTap) {
+            // The card is the language's "translate" button: Tab reaches it, Enter or Space
+            // presses it, and it reads as the action and the language.
+            tapcard::makeFocusable(this);
+            setAccessibleName(labels.translate + QStringLiteral(" — ") + displayName(language));
+        }
     }
     // The pill is decoration: taps go to the card.
     for (QWidget* child : m_card->findChildren<QWidget*>()) {
@@ -207,6 +215,11 @@ void LanguageCard::resizeEvent(QResizeEvent*) {
 
 void LanguageCard::place() {
     m_card->setGeometry(0, int((1.0 - m_progress) * kSlide), width(), height());
+}
+
+void LanguageCard::keyPressEvent(QKeyEvent* event) {
+    if (m_actions.onTap && tapcard::keyPress(this, event, m_actions.onTap)) return;
+    QWidget::keyPressEvent(event);
 }
 
 void LanguageCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -72,6 +72,8 @@ public:
     void setFullText(const QString& text) {
         m_full = text;
         setToolTip(text);
+        // Read whole, however much of it is shown.
+        setAccessibleName(text);
         fit();
     }
     QString fullText() const { return m_full; }
@@ -115,6 +117,8 @@ void SearchBarDelegate::build(const Widgets& bar) const {
     second->setStyleSheet(selectedTab == 1 ? selected : plain);
     first->setProperty("selected", selectedTab == 0);
     second->setProperty("selected", selectedTab == 1);
+    ui::setChosen(first, selectedTab == 0);
+    ui::setChosen(second, selectedTab == 1);
     if (searchController) {
         searchController->setPlaceholderText(texts->searchLanguage());
         if (bar.clearButton) bar.clearButton->setVisible(!searchController->text().isEmpty());
@@ -268,6 +272,8 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
         auto* segment = new SegmentButton(segments);
         segment->setObjectName(QStringLiteral("segment%1Button").arg(i));
         segment->setCursor(Qt::PointingHandCursor);
+        // The segments choose the list shown: page tabs, the shown one selected.
+        ui::markAsPageTab(segment);
         segment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         connect(segment, &QPushButton::clicked, this, [this, i] { _setSelectedTab(i); });
         segmentRow->addWidget(segment, 1);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,6 +104,10 @@ RegisterScreen::RegisterScreen(QWidget* parent)
     setTabOrder(eye, m_registerButton);
     setTabOrder(m_registerButton, m_signInButton);
     setFocusProxy(chain.first());
+    // Escape is the back arrow, as on the other pages.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, goToSignIn);
 
     m_listener = _authBloc->listen([this](const AuthState& state) { _onState(state); });
     retranslate();
@@ -166,7 +171,16 @@ bool RegisterScreen::validate() {
 void RegisterScreen::_handleRegister() {
     // The button takes no press while a sign-up runs; Enter in the password field neither.
     if (std::holds_alternative<AuthLoading>(_authBloc->state())) return;
-    if (!validate()) return;
+    if (!validate()) {
+        // The keyboard goes to the first field to mend, whose reading now says its error.
+        for (AuthTextField* field :
+             {m_restaurantNameField, m_nameField, m_phoneField, m_passwordField}) {
+            if (field->errorText().isEmpty()) continue;
+            field->lineEdit()->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+        return;
+    }
     const QString phone = signin::formatPhoneNumber(m_phoneField->text());
     debugPrint(QStringLiteral("📝 Sign-up for %1").arg(phone));
     _authBloc->add(AuthRegisterRequested{m_nameField->text().trimmed(), phone,

@@ -266,6 +266,7 @@ QWidget* MenuScreen::_buildProductCard(const Json& product, QWidget* parent) {
     // A plain outlined card: a shadow effect per card would make a long menu slow to draw.
     auto* card = new Card(parent, 0);
     card->setObjectName(QStringLiteral("productCard"));
+    ui::setRowName(card, menu::productName(product));
     card->setProperty("unavailable", !available);
     if (const auto id = json::integer(product, "id")) card->setProperty("productId", *id);
 

@@ -26,6 +26,8 @@ CardMenuButton::CardMenuButton(const QString& editText, const QString& deleteTex
     setIconSize(QSize(22, 22));
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
+    // Before its name is set: a screen reader may read it from then on.
+    ui::markAsMenuButton(this, "cardMenu");
     ui::setActionText(this, &AppLocalizations::moreOptions);
     // Enter on the focused button, or a click from code, presses it without a key or mouse
     // event: the menu is made then and opened as a press would have opened it.

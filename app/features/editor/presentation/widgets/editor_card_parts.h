@@ -17,8 +17,8 @@ public:
     CardMenuButton(const QString& editText, const QString& deleteText, std::function<void()> onEdit,
                    std::function<void()> onDelete, QWidget* parent = nullptr);
 
-    // The menu, made now if it was not yet.
-    QMenu* cardMenu();
+    // The menu, made now if it was not yet (also when a screen reader asks for it).
+    Q_INVOKABLE QMenu* cardMenu();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -135,6 +135,7 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
     ui::alignToLeadingEdge(name);
     name->setFont(AppTheme::font(16, 500));
     texts->addWidget(name);
+    ui::setRowName(card, name->text());
     auto* count = new QLabel(l10n ? l10n->productCount(m_counts.of(category)) : QString(), card);
     count->setObjectName(QStringLiteral("productCountText"));
     ui::alignToLeadingEdge(count);

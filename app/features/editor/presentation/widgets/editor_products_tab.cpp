@@ -188,6 +188,7 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     ui::alignToLeadingEdge(name);
     name->setFont(AppTheme::font(16, 500));
     texts->addWidget(name);
+    ui::setRowName(card, name->text());
     auto* category = new PlainLabel(editor::categoryNameOf(categories, product), card);
     category->setObjectName(QStringLiteral("productCategoryText"));
     ui::alignToLeadingEdge(category);
@@ -206,8 +207,8 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     available->setObjectName(QStringLiteral("availabilitySwitch"));
     available->setOnColor(colours.success);
     card->availability = available;
-    // The switch is named by the card's title once it is laid out.
-    QTimer::singleShot(0, card, [card] { ui::nameFieldsByTheirLabels(card); });
+    // The switch is named by the card's title, not by the price laid before it.
+    available->setAccessibleName(name->text());
     available->setChecked(editor::switchValue(product, "is_available"));
     if (m_busy.contains(json::asReceived(id))) available->setBusy(true);
     // A product without an id has no address on the backend: it is shown, not changed.

@@ -45,6 +45,8 @@ PillLabel::PillLabel(QWidget* parent) : QWidget(parent) {
 
 void PillLabel::setText(const QString& text) {
     m_text = text;
+    // Drawn, not a label: it says its text by its name (a card reads it with its title).
+    setAccessibleName(text);
     updateGeometry();
     update();
 }

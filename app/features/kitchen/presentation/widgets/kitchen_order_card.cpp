@@ -14,6 +14,7 @@
 #include "features/floor/domain/service_floor.h"
 #include "features/kitchen/domain/kitchen_board.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
 #include "ui/widgets.h"
@@ -143,6 +144,8 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
     const Json* table = json::member(order, "table");
     auto* title = new PlainLabel(floorTableTitle(table), this);
     title->setObjectName(QStringLiteral("orderTitleLabel"));
+    // The card's step button says its table ("Hazır — Masa 3").
+    ui::setRowName(this, floorTableTitle(table));
     title->setFont(titleFont());
     // Texts keep to the start of the card in either direction: the layout places them, as a
     // label aligns Latin text to the left even on a right-to-left page.
@@ -169,12 +172,16 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         const bool done = kitchen::lineDone(line);
-        row->addWidget(done ? iconLabel(QStringLiteral("check_circle"), kMarkSize,
+        QLabel* mark = done ? iconLabel(QStringLiteral("check_circle"), kMarkSize,
                                         AppTheme::colours().success.rgba(),
                                         QStringLiteral("lineDoneIcon"), this)
                             : iconLabel(QStringLiteral("radio_button_unchecked"), kMarkSize,
                                         AppTheme::colours().mutedText.rgba(),
-                                        QStringLiteral("lineOpenIcon"), this));
+                                        QStringLiteral("lineOpenIcon"), this);
+        // The mark says the line's state to a screen reader, as its picture does to the eye.
+        if (const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this))
+            mark->setAccessibleName(done ? l10n->ready() : l10n->pending());
+        row->addWidget(mark);
         auto* label = new PlainLabel(kitchen::lineText(line), this);
         label->setObjectName(QStringLiteral("lineText"));
         label->setFont(lineFont(done));
@@ -186,6 +193,9 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
                                      AppTheme::colours().warning.rgba(),
                                      QStringLiteral("lineNotesIcon"), this);
             info->setToolTip(plainToolTip(notes));
+            // Read as text, not only shown on hover: with the line it belongs to.
+            info->setAccessibleName(notes);
+            label->setAccessibleDescription(notes);
             row->addWidget(info);
         }
         row->addStretch(1);

@@ -241,6 +241,8 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
                 if (itemId) updateQuantity(orderId, *itemId, quantity + 1);
             },
             QStringLiteral("line"), busy));
+        // Once its stepper is in: the stepper's buttons say their product.
+        ui::setRowName(row, name->text());
         m_orderBoxLayout->addWidget(row);
     }
     if (lines.size() > size_t(listedLines)) {
@@ -396,6 +398,8 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
             },
             add, QStringLiteral("product"), busy));
     }
+    // Once its buttons are in: they say their product.
+    ui::setRowName(card, name->text());
     return card;
 }
 
