@@ -26,6 +26,7 @@
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "features/menu/presentation/template_menu_screen.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "router/app_router.h"
 #include "ui/accessible_names.h"
 #include "ui/buttons.h"
@@ -313,7 +314,7 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
         _buildProducts();
     } else {
         // The lists stay in memory but are not shown; the refresh icon tries again.
-        _error = QStringLiteral("Veri yüklenemedi: ") + failure;
+        _error = FIXED_TURKISH("Veri yüklenemedi: ") + failure;
     }
     _buildBody();
 }
@@ -370,7 +371,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
         case ChangeOutcome::Kind::refused:
             if (outcome.recordMovedOn()) {
                 // Gone or changed meanwhile: the lists show what the backend holds.
-                showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + outcome.description());
+                showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + outcome.description());
                 co_await _loadData();
                 co_return;
             }
@@ -390,7 +391,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     }
     const bool shown = now >= 0 ? editor::switchValue(_categories[now], "is_active") : !value;
     m_categoriesTab->setActiveShown(id, shown);
-    showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + outcome.description());
+    showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + outcome.description());
 }
 
 void EditorHomeScreen::_showCategoryDialog(const Json* category) {
@@ -445,7 +446,7 @@ QCoro::Task<void> EditorHomeScreen::_endSave(ChangeOutcome outcome, QPointer<App
             // record that is gone or changed meanwhile is read again; a new one refused was
             // only not valid.
             setSaving(false);
-            showPlainSnackBar(this, QStringLiteral("Hata: ") + outcome.description());
+            showPlainSnackBar(this, FIXED_TURKISH("Hata: ") + outcome.description());
             if (edited && outcome.recordMovedOn()) co_await _loadData();
             co_return;
         case ChangeOutcome::Kind::uncertain:
@@ -578,7 +579,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     const int now = indexOfId(*_products, id);
     if (now >= 0) (*_products)[now]["is_available"] = shown;
     m_productsTab->setAvailabilityShown(id, shown, false);
-    if (!failure.isEmpty()) showPlainSnackBar(this, QStringLiteral("Güncellenemedi: ") + failure);
+    if (!failure.isEmpty()) showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + failure);
     // Gone or changed meanwhile: the lists show what the backend holds.
     if (movedOn) co_await _loadData();
 }
@@ -599,7 +600,7 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
     // the product on the menu for free.
     const std::optional<double> price = menurules::parsePrice(dialog->priceText());
     if (!price) {
-        showPlainSnackBar(this, QStringLiteral("Hata: ") + editor::invalidPriceReason());
+        showPlainSnackBar(this, FIXED_TURKISH("Hata: ") + editor::invalidPriceReason());
         co_return;
     }
     const editor::ProductInput input = dialog->input(*price);

@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "features/waiter/domain/waiter_floor.h"
 #include "l10n/app_localizations.h"
+#include "l10n/fixed_turkish.h"
 #include "ui/dialog.h"
 #include "ui/plain_label.h"
 
@@ -17,7 +18,7 @@ AppDialog* showWaiterBillDialog(QWidget* context, const Json& table, const Json&
     const AppLocalizations* l10n = AppLocalizations::of(context);
     const Json* name = json::member(table, "name");
     auto* dialog = new AppDialog(
-        context, l10n->billTitle(name ? json::display(*name) : QStringLiteral("Masa")));
+        context, l10n->billTitle(name ? json::display(*name) : FIXED_TURKISH("Masa")));
     dialog->setObjectName(QStringLiteral("billDialog"));
 
     auto* content = new QWidget;
