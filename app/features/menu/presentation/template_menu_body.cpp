@@ -395,19 +395,8 @@ QCoro::Task<void> TemplateMenuView::_copyCategory(Json category) {
     ChangeOutcome sent = co_await api->post(path, std::move(body));
     const ChangeOutcome outcome = std::move(sent).requireSaved();
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-            self->_showError(outcome.description());
-            if (outcome.recordMovedOn()) co_await self->_loadCategories();
-            co_return;
-        case ChangeOutcome::Kind::uncertain:
-            // The copy may be in the menu already: a second one would make the category
-            // twice, so nothing is sent again; the sheet stays for the user to check first.
-            save_outcome::showUncertain(self, save_outcome::Shown::form);
-            co_return;
-    }
+    QCoro::Task<bool> telling = self->_copyMade(outcome);
+    if (!co_await std::move(telling) || !self) co_return;
     if (self->m_sheet) self->m_sheet->close();
     showSuccessSnackBar(self, AppLocalizations::of(self)->categoryAdded(
                                   json::string(category, "name").value_or(QString())));
@@ -482,21 +471,30 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
     ChangeOutcome sent = co_await api->post(path, std::move(body));
     const ChangeOutcome outcome = std::move(sent).requireSaved();
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-            self->_showError(outcome.description());
-            if (outcome.recordMovedOn()) co_await self->_loadCategories();
-            co_return;
-        case ChangeOutcome::Kind::uncertain:
-            // As for a category: the product may be there already, and is not sent again.
-            save_outcome::showUncertain(self, save_outcome::Shown::form);
-            co_return;
-    }
+    QCoro::Task<bool> telling = self->_copyMade(outcome);
+    if (!co_await std::move(telling) || !self) co_return;
     // The sheet stays open, so several products can be taken one after the other.
     showSuccessSnackBar(self, AppLocalizations::of(self)->productAdded(
                                   json::string(product, "name").value_or(QString())));
+}
+
+QCoro::Task<bool> TemplateMenuView::_copyMade(ChangeOutcome outcome) {
+    QPointer<TemplateMenuView> self(this);
+    switch (outcome.kind()) {
+        case ChangeOutcome::Kind::done:
+            co_return true;
+        case ChangeOutcome::Kind::refused:
+            _showError(outcome.description());
+            if (outcome.recordMovedOn()) co_await _loadCategories();
+            co_return false;
+        case ChangeOutcome::Kind::uncertain:
+            // The copy may be in the menu already: a second one would make the category or
+            // the product twice, so nothing is sent again; the sheet stays for the user to
+            // check first.
+            save_outcome::showUncertain(this, save_outcome::Shown::form);
+            co_return false;
+    }
+    co_return false;
 }
 
 void TemplateMenuView::_showError(const QString& failure) {

@@ -11,6 +11,7 @@
 #include "ui/state_pages.h"
 
 class ApiClient;
+class ChangeOutcome;
 class LazyColumn;
 class QScrollArea;
 class BottomSheet;
@@ -58,6 +59,8 @@ private:
     QWidget* _buildCategoryCard(const Json& category);
     QWidget* _buildProductTile(const Json& product);
     void _showError(const QString& failure);
+    // Tells how a copy ended; true when it was made.
+    QCoro::Task<bool> _copyMade(ChangeOutcome outcome);
 
     std::shared_ptr<ApiClient> _apiClient;
     bool _refreshable;

@@ -62,20 +62,6 @@ QCoro::Task<std::optional<Json>> reread(std::shared_ptr<ApiClient> api, qint64 o
     co_return std::nullopt;
 }
 
-// What the sheet compares of a line: a copy from a list and the order read again may differ
-// in fields the bill does not show.
-Json billLines(const Json& lines) {
-    Json shown = Json::array();
-    for (const Json& line : lines) {
-        const OrderItemModel item(line);
-        shown.push_back(Json{{"id", item.id().value_or(-1)},
-                             {"product_id", item.productId().value_or(-1)},
-                             {"quantity", item.quantity()},
-                             {"unit_price", std::llround(item.unitPrice() * 100)}});
-    }
-    return shown;
-}
-
 double linesTotal(const Json& lines) {
     double total = 0;
     for (const Json& line : lines) total += lineTotal(line);
@@ -90,6 +76,18 @@ QString amounts(const FiscalReceiptData& data) {
 }
 
 }  // namespace
+
+Json billLines(const Json& lines) {
+    Json shown = Json::array();
+    for (const Json& line : lines) {
+        const OrderItemModel item(line);
+        shown.push_back(Json{{"id", item.id().value_or(-1)},
+                             {"product_id", item.productId().value_or(-1)},
+                             {"quantity", item.quantity()},
+                             {"unit_price", std::llround(item.unitPrice() * 100)}});
+    }
+    return shown;
+}
 
 SeenBill SeenBill::of(const Json& order) {
     SeenBill seen;

@@ -28,6 +28,10 @@ struct SeenBill {
 // quantity and unit price, in the same order) and the same total to the kuruş.
 bool sameBill(const SeenBill& seen, const Json& lines, double total);
 
+// What a bill shows of its lines (id, product, quantity, unit price in kuruş), to compare: a
+// copy from a list and the order read again may differ in fields the bill does not show.
+Json billLines(const Json& lines);
+
 // What became of one bill closing, step by step.
 struct BillClosing {
     // The backend holds the bill as closed. When not, closeFailure says why and nothing was

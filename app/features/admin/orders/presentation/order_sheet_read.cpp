@@ -5,29 +5,12 @@
 #include "core/network/api_client.h"
 #include "core/network/change_outcome.h"
 #include "core/services/debug_log.h"
+#include "features/admin/orders/domain/bill_closing.h"
 #include "features/admin/orders/domain/order_changes.h"
 #include "l10n/app_localizations.h"
 #include "ui/snack_bar.h"
 
 namespace ordersheet {
-
-namespace {
-
-// What the sheet shows of a line: a copy from a list and the order read again may differ in
-// fields the sheet does not show.
-Json shownLines(const Json& lines) {
-    Json shown = Json::array();
-    for (const Json& line : lines) {
-        const OrderItemModel item(line);
-        shown.push_back(Json{{"id", item.id().value_or(-1)},
-                             {"product_id", item.productId().value_or(-1)},
-                             {"quantity", item.quantity()},
-                             {"unit_price", item.unitPrice()}});
-    }
-    return shown;
-}
-
-}  // namespace
 
 QCoro::Task<OrderRead> readOrder(std::shared_ptr<ApiClient> api, qint64 orderId) {
     OrderRead read;
@@ -46,13 +29,13 @@ QCoro::Task<OrderRead> readOrder(std::shared_ptr<ApiClient> api, qint64 orderId)
 
 bool takeOrder(Json& order, Json& items, const Json& record, Json lines) {
     const QString statusBefore = orderStatus(order);
-    const Json linesBefore = shownLines(items);
+    const Json linesBefore = billLines(items);
     for (auto it = record.begin(); it != record.end(); ++it) {
         if (!it->is_null()) order[it.key()] = it.value();
     }
     items = std::move(lines);
     order["items"] = items;
-    return orderStatus(order) != statusBefore || shownLines(items) != linesBefore;
+    return orderStatus(order) != statusBefore || billLines(items) != linesBefore;
 }
 
 StatusLook statusLook(const QString& status, const AppLocalizations* l10n) {
