@@ -161,7 +161,7 @@ ErrorPage::ErrorPage(QString path, QWidget* parent) : QWidget(parent), m_path(st
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
     column->addWidget(
-        icons::label(QStringLiteral("error_outline"), 64, AppTheme::colours().danger, this), 0,
+        icons::label(QStringLiteral("error_outline"), 64, &ColourRoles::danger, this), 0,
         Qt::AlignHCenter);
     column->addSpacing(16);
     m_text = new QLabel(this);

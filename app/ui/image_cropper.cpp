@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/accessible_names.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 
 namespace {
 constexpr qreal kMargin = 24;   // room around the picture for the corner grips
@@ -230,12 +231,11 @@ ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const Q
     bar->setObjectName(QStringLiteral("cropToolbar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(56);
-    bar->setStyleSheet(
-        QStringLiteral(
+    styling::setStyleSheet(bar, [=] { return QStringLiteral(
             "QFrame#cropToolbar { background: %1; }"
             "QToolButton { border: none; background: transparent; padding: 6px; }"
             "QToolButton:focus { background: rgba(255, 255, 255, 0.18); border-radius: 20px; }")
-            .arg(AppTheme::colours().accent.name()));
+            .arg(AppTheme::colours().accent.name()); });
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     m_cancel = new QToolButton(bar);

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHash>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -158,68 +157,15 @@ const ThemeData& AppTheme::lightTheme() {
 
 namespace {
 const ThemeData* shownTheme = nullptr;
-
-using ColourMap = QHash<QRgb, QRgb>;
-
-// From every role's colour in `from` to the same role's in `to`; the first role that has a
-// colour names it. Roles of the same colour in both looks need no entry.
-ColourMap mapBetween(const ThemeData& from, const ThemeData& to, AppTheme::ColourUse use) {
-    ColourMap map;
-    const auto add = [&map](const QColor& a, const QColor& b) {
-        if (a.rgb() != b.rgb() && !map.contains(a.rgb())) map.insert(a.rgb(), b.rgb());
-    };
-    // What white stands for before any role that happens to be white.
-    if (use == AppTheme::ColourUse::fill) {
-        add(from.colours.card, to.colours.card);
-        add(from.background, to.background);
-        add(from.colours.sheet, to.colours.sheet);
-    } else {
-        add(from.colours.onColour, to.colours.onColour);
-    }
-    const std::span<const QColor> a = from.colours.all();
-    const std::span<const QColor> b = to.colours.all();
-    for (std::size_t i = 0; i < a.size(); ++i) add(a[i], b[i]);
-    // Then the look's own text colours, where no role has the colour.
-    if (use == AppTheme::ColourUse::ink) {
-        add(from.appBarForeground, to.appBarForeground);
-        add(from.textPrimary, to.textPrimary);
-        add(from.textSecondary, to.textSecondary);
-    }
-    return map;
-}
 }  // namespace
 
 const ColourRoles& AppTheme::colours() {
     return shown().colours;
 }
 
-namespace {
-// The colours onTintOf gave, by look: what each was made from, so that a change of the look
-// can make it again from the same role.
-struct Derived {
-    QRgb base;
-    int factor;
-};
-QHash<QPair<bool, QRgb>, Derived>& derivedColours() {
-    static QHash<QPair<bool, QRgb>, Derived> table;
-    return table;
-}
-
-QColor tintInk(const QColor& colour, int factor, bool dark) {
-    if (!dark) return colour.darker(factor);
-    // The colour itself, one step off in blue: told from the role's own colour when the look
-    // changes, and not by the eye.
-    QColor result = colour;
-    result.setBlue(result.blue() ^ 1);
-    return result;
-}
-}  // namespace
-
 QColor AppTheme::onTintOf(const QColor& colour, int factor) {
-    const bool dark = shown().dark;
-    const QColor result = tintInk(colour, factor, dark);
-    derivedColours().insert({dark, result.rgb()}, {colour.rgb(), factor});
-    return result;
+    // In the dark look the tint is dark, and the colour itself is the lighter one.
+    return shown().dark ? colour : colour.darker(factor);
 }
 
 const ThemeData& AppTheme::shown() {
@@ -228,33 +174,6 @@ const ThemeData& AppTheme::shown() {
 
 void AppTheme::setShown(const ThemeData& theme) {
     shownTheme = &theme;
-}
-
-QColor AppTheme::translate(const QColor& colour, const ThemeData& from, const ThemeData& to,
-                           ColourUse use) {
-    if (&from == &to || !colour.isValid()) return colour;
-    if (from.dark == to.dark) return colour;
-    // Two looks, two uses, two ways: four tables, each made once.
-    static QHash<int, ColourMap> maps;
-    const int key = (from.dark ? 2 : 0) + (use == ColourUse::fill ? 1 : 0);
-    auto found = maps.find(key);
-    if (found == maps.end()) found = maps.insert(key, mapBetween(from, to, use));
-    if (const auto derived = derivedColours().constFind({from.dark, colour.rgb()});
-        derived != derivedColours().constEnd()) {
-        const QColor base = QColor::fromRgb(derived->base);
-        const auto baseHit = found->constFind(base.rgb());
-        const QColor toBase = baseHit == found->constEnd() ? base : QColor::fromRgb(*baseHit);
-        const int factor = derived->factor;
-        QColor result = tintInk(toBase, factor, to.dark);
-        derivedColours().insert({to.dark, result.rgb()}, {toBase.rgb(), factor});
-        result.setAlpha(colour.alpha());
-        return result;
-    }
-    const auto hit = found->constFind(colour.rgb());
-    if (hit == found->constEnd()) return colour;
-    QColor result = QColor::fromRgb(*hit);
-    result.setAlpha(colour.alpha());
-    return result;
 }
 
 const ThemeData& AppTheme::darkTheme() {

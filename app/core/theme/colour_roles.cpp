@@ -11,6 +11,7 @@ std::span<const QColor> ColourRoles::all() const {
 
 ColourRoles ColourRoles::standard() {
     ColourRoles c;
+    c.text = QColor::fromRgba(0xFF1E293B);
     c.mutedText = QColor::fromRgba(0xFF9E9E9E);
     c.secondaryText = QColor::fromRgba(0xFF64748B);
     c.hintText = QColor::fromRgba(0xFF6B7280);
@@ -114,6 +115,7 @@ ColourRoles ColourRoles::night() {
     // No two meanings that differ in the light look share a value here, nor the other way
     // round, so a colour written in one look names the same meaning in the other.
     ColourRoles c = standard();
+    c.text = Qt::white;
     c.mutedText = QColor::fromRgba(0xFFC9C9C9);
     c.secondaryText = QColor::fromRgba(0xFFC3CAD4);
     c.hintText = QColor::fromRgba(0xFFC8CBD1);

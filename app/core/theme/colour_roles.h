@@ -8,6 +8,8 @@
 // changes here and every screen that shows that meaning follows. Each look (`ThemeData`)
 // carries its own set: the light look's values are standard(), the dark look's night().
 struct ColourRoles {
+    // The look's body text, and the icons drawn beside it (a top bar's actions).
+    QColor text;
     // Text and icons of lesser weight.
     QColor mutedText;       // grey 500: placeholders, unavailable items, hints on cards
     QColor secondaryText;   // slate 500: secondary lines, counts, a row's category
@@ -111,3 +113,8 @@ struct ColourRoles {
     // Every role in turn, in the order above.
     std::span<const QColor> all() const;
 };
+
+// One role, as a member of the roles: what is drawn in a role takes that member's colour in
+// whichever look is shown (`styling::theme().colours.*role`), and again after a change of
+// the look.
+using ColourRole = QColor ColourRoles::*;

@@ -26,6 +26,7 @@
 #include "ui/snack_bar.h"
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
+#include "ui/styling.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ protected:
             p.setBrush(AppTheme::colours().card);
             p.drawEllipse(disc);
             p.drawPixmap(disc.adjusted(4, 4, -4, -4).toRect(),
-                         icons::pixmap(QStringLiteral("check"), 16, AppTheme::colours().accent,
+                         icons::pixmap(QStringLiteral("check"), 16, &ColourRoles::accent,
                                        devicePixelRatioF()));
         }
 
@@ -282,7 +283,6 @@ QList<ThemeOption> ThemeSettingsScreen::themeOptions() {
 ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     : SettingsPage(parent), _apiClient(getIt.get<ApiClient>()), _themes(themeOptions()) {
     setObjectName(QStringLiteral("themeSettingsScreen"));
-    const ColourRoles& colours = AppTheme::colours();
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("themeScroll"));
@@ -303,20 +303,19 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     auto* info = new QFrame(content);
     info->setObjectName(QStringLiteral("themeInfoBox"));
     info->setAttribute(Qt::WA_StyledBackground);
-    info->setStyleSheet(
-        QStringLiteral(
+    styling::setStyleSheet(info, [=] { return QStringLiteral(
             "QFrame#themeInfoBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(rgba(colours.accent, 0.08), rgba(colours.accent, 0.2)));
+            .arg(rgba(AppTheme::colours().accent, 0.08), rgba(AppTheme::colours().accent, 0.2)); });
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(16, 14, 16, 14);
     infoRow->setSpacing(12);
-    infoRow->addWidget(icons::label(QStringLiteral("palette"), 28, colours.accent, info));
+    infoRow->addWidget(icons::label(QStringLiteral("palette"), 28, &ColourRoles::accent, info));
     auto* infoTexts = new QVBoxLayout;
     infoTexts->setSpacing(2);
     m_infoTitle =
-        ui::label(QString(), info, 16, 700, colours.accent, QStringLiteral("infoTitleLabel"));
+        ui::label(QString(), info, 16, 700, &ColourRoles::accent, QStringLiteral("infoTitleLabel"));
     m_infoSubtitle =
-        ui::label(QString(), info, 12, 400, colours.hintText, QStringLiteral("infoSubtitleLabel"));
+        ui::label(QString(), info, 12, 400, &ColourRoles::hintText, QStringLiteral("infoSubtitleLabel"));
     m_infoSubtitle->setWordWrap(true);
     infoTexts->addWidget(m_infoTitle);
     infoTexts->addWidget(m_infoSubtitle);

@@ -65,7 +65,7 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
         column->addWidget(iconCircle(stat.icon, 40, stat.color, card));
         *stat.value = ui::label(QString(), card, 28, 700, {}, QStringLiteral("statValue"));
         column->addWidget(*stat.value);
-        auto* label = ui::label(stat.label, card, 13, 400, AppTheme::colours().secondaryText,
+        auto* label = ui::label(stat.label, card, 13, 400, &ColourRoles::secondaryText,
                                 QStringLiteral("statLabel"));
         label->setWordWrap(true);
         column->addWidget(label);
@@ -78,7 +78,7 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     scroll.column->addWidget(ui::label(l10n->activeOrders(), holder, 18, 700, {},
                                        QStringLiteral("activeOrdersHeading")));
     m_noOrders =
-        ui::label(l10n->noActiveOrders(), holder, 14, 400, AppTheme::colours().secondaryText,
+        ui::label(l10n->noActiveOrders(), holder, 14, 400, &ColourRoles::secondaryText,
                   QStringLiteral("noActiveOrdersLabel"));
     m_noOrders->setAlignment(Qt::AlignCenter);
     m_noOrders->setContentsMargins(0, 24, 0, 24);

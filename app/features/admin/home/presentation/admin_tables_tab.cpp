@@ -89,11 +89,11 @@ QWidget* AdminTablesTab::_buildTablesList() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     auto* single =
-        raisedButton(l10n->addSingle(), QStringLiteral("add"), styling::theme().colours.accent,
+        raisedButton(l10n->addSingle(), QStringLiteral("add"), &ColourRoles::accent,
                      QStringLiteral("addSingleButton"), tab);
     auto* bulk =
         raisedButton(l10n->addBulk(), QStringLiteral("playlist_add"),
-                     styling::theme().colours.success, QStringLiteral("addBulkButton"), tab);
+                     &ColourRoles::success, QStringLiteral("addBulkButton"), tab);
     connect(single, &QPushButton::clicked, this, [this] { _showAddTableDialog(); });
     connect(bulk, &QPushButton::clicked, this, [this] { _showBulkAddTableDialog(); });
     buttons->addWidget(single, 1);
@@ -135,7 +135,7 @@ QWidget* AdminTablesTab::_buildTableRow(const Json& table, QWidget* holder) {
     // The row shows the category the backend nested; the edit dialog goes by the id.
     if (!model.category()) {
         texts->addWidget(ui::label(l10n->uncategorized(), row, 12, 400,
-                                   AppTheme::colours().secondaryText,
+                                   &ColourRoles::secondaryText,
                                    QStringLiteral("uncategorizedLabel")));
     } else {
         auto* categoryChip =
@@ -144,9 +144,9 @@ QWidget* AdminTablesTab::_buildTableRow(const Json& table, QWidget* holder) {
         texts->addWidget(categoryChip, 0, Qt::AlignLeading);
     }
     line->addLayout(texts, 1);
-    auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
+    auto* edit = iconButton(QStringLiteral("edit"), &ColourRoles::info,
                             QStringLiteral("editTableButton"), row, l10n->editTitle());
-    auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
+    auto* remove = iconButton(QStringLiteral("delete"), &ColourRoles::danger,
                               QStringLiteral("deleteTableButton"), row, l10n->deleteBtn());
     connect(edit, &QToolButton::clicked, this, [this, table] { _showEditTableDialog(table); });
     // A table without an id has no address on the backend: it is shown, not changed.
@@ -240,7 +240,7 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     numbers->addWidget(
         icons::label(rtl ? QStringLiteral("arrow_back") : QStringLiteral("arrow_forward"), 22,
-                     styling::theme().colours.secondaryText, content),
+                     &ColourRoles::secondaryText, content),
         0, Qt::AlignBottom);
     QComboBox* end =
         numberChoice(l10n->endNumber(), QStringLiteral("endNumberCombo"), range->end());
@@ -261,10 +261,9 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     info->setTextFormat(Qt::PlainText);
     info->setWordWrap(true);
     info->setFont(AppTheme::font(13, 500));
-    info->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 12px;")
+    styling::setStyleSheet(info, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 12px;")
             .arg(rgba(styling::theme().colours.accent, 0.08),
-                 AppTheme::onTintOf(styling::theme().colours.accent, 130).name()));
+                 AppTheme::onTintOf(styling::theme().colours.accent, 130).name()); });
     column->addWidget(info);
     dialog->setContent(content);
 

@@ -103,10 +103,9 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     // Tab reaches it; Space or Enter opens the picker, as a tap does.
     m_photo->setFocusPolicy(Qt::StrongFocus);
     m_photo->setAttribute(Qt::WA_StyledBackground);
-    m_photo->setStyleSheet(
-        QStringLiteral("QStackedWidget#photoArea { background: %1; border: 1px solid %2;"
+    styling::setStyleSheet(m_photo, [=] { return QStringLiteral("QStackedWidget#photoArea { background: %1; border: 1px solid %2;"
                        " border-radius: 12px; }")
-            .arg(colours.fillSlate.name(), colours.emptyIcon.name()));
+            .arg(AppTheme::colours().fillSlate.name(), AppTheme::colours().emptyIcon.name()); });
     m_photo->addWidget(_buildImagePlaceholder());
     m_photoPicture = new QLabel(m_photo);
     m_photoPicture->setObjectName(QStringLiteral("photoPicture"));
@@ -124,13 +123,13 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     top->addLayout(beside, 1);
     column->addLayout(top);
 
-    beside->addWidget(ui::label(l10n->productName(), this, 13, 500, colours.fieldLabel,
+    beside->addWidget(ui::label(l10n->productName(), this, 13, 500, &ColourRoles::fieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(product, "name"), QStringLiteral("nameField"), this);
     beside->addWidget(m_name);
 
     beside->addWidget(ui::label(l10n->priceWithSymbol(currencySymbol), this, 13, 500,
-                                colours.fieldLabel, QStringLiteral("fieldLabel")));
+                                &ColourRoles::fieldLabel, QStringLiteral("fieldLabel")));
     m_price = lineField(product ? menurules::priceFieldText(*product) : QString(),
                         QStringLiteral("priceField"), this);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -138,7 +137,7 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_price->setLayoutDirection(Qt::LeftToRight);
     beside->addWidget(m_price);
 
-    column->addWidget(ui::label(l10n->categoryDropdownLabel(), this, 13, 500, colours.fieldLabel,
+    column->addWidget(ui::label(l10n->categoryDropdownLabel(), this, 13, 500, &ColourRoles::fieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
@@ -157,25 +156,25 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
         m_category->setCurrentIndex(-1);
     column->addWidget(m_category);
 
-    column->addWidget(ui::label(l10n->shortDescription(), this, 13, 500, colours.fieldLabel,
+    column->addWidget(ui::label(l10n->shortDescription(), this, 13, 500, &ColourRoles::fieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_description = linesField(textOf(product, "description"), 2, QString(),
                                QStringLiteral("descriptionField"), this);
     column->addWidget(m_description);
 
-    column->addWidget(ui::label(l10n->ingredientsList(), this, 13, 500, colours.fieldLabel,
+    column->addWidget(ui::label(l10n->ingredientsList(), this, 13, 500, &ColourRoles::fieldLabel,
                                 QStringLiteral("fieldLabel")));
     auto* ingredientsRow = new QHBoxLayout;
     ingredientsRow->setSpacing(8);
     ingredientsRow->addWidget(
-        icons::label(QStringLiteral("restaurant_menu"), 22, colours.secondaryText, this), 0,
+        icons::label(QStringLiteral("restaurant_menu"), 22, &ColourRoles::secondaryText, this), 0,
         Qt::AlignTop);
     m_ingredients = linesField(textOf(product, "ingredients"), 2, l10n->ingredientsHint(),
                                QStringLiteral("ingredientsField"), this);
     ingredientsRow->addWidget(m_ingredients, 1);
     column->addLayout(ingredientsRow);
 
-    column->addWidget(ui::label(l10n->detailedInfo(), this, 13, 500, colours.fieldLabel,
+    column->addWidget(ui::label(l10n->detailedInfo(), this, 13, 500, &ColourRoles::fieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_details = linesField(textOf(product, "details"), 3, l10n->detailsHint(),
                            QStringLiteral("detailsField"), this);
@@ -234,18 +233,17 @@ void MenuProductForm::setPickedPhoto(const QString& path) {
 
 QWidget* MenuProductForm::_buildImagePlaceholder() {
     const AppLocalizations* l10n = AppLocalizations::of(parentWidget() ? parentWidget() : this);
-    const ColourRoles& colours = styling::theme().colours;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("imagePlaceholder"));
     auto* column = new QVBoxLayout(box);
     column->addStretch(1);
     column->addWidget(
-        icons::label(QStringLiteral("add_photo_alternate"), 40, colours.disabled, box), 0,
+        icons::label(QStringLiteral("add_photo_alternate"), 40, &ColourRoles::disabled, box), 0,
         Qt::AlignHCenter);
     auto* text = new QLabel(l10n->addImage(), box);
     text->setObjectName(QStringLiteral("addImageText"));
     text->setFont(AppTheme::font(14));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
+    styling::setStyleSheet(text, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()); });
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;
@@ -316,7 +314,7 @@ MenuCategoryForm::MenuCategoryForm(const std::optional<Json>& category, QWidget*
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(10);
     column->addWidget(formTitle(isNew() ? l10n->newCategory() : l10n->editTitle(), this));
-    column->addWidget(ui::label(l10n->categoryName(), this, 13, 500, colours.fieldLabel,
+    column->addWidget(ui::label(l10n->categoryName(), this, 13, 500, &ColourRoles::fieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(category, "name"), QStringLiteral("categoryNameField"), this);
     column->addWidget(m_name);

@@ -28,13 +28,12 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     const OrderModel model(m_order);
-    const ColourRoles& colours = styling::theme().colours;
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
 
-    QLabel* icon = ui::iconCircle(QStringLiteral("table_restaurant"), 44, colours.accent, this);
+    QLabel* icon = ui::iconCircle(QStringLiteral("table_restaurant"), 44, &ColourRoles::accent, this);
     icon->setObjectName(QStringLiteral("orderCardIcon"));
     row->addWidget(icon);
 
@@ -50,9 +49,8 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
         auto* chip = new PlainLabel(json::string(*category, "name").value_or(QString()), this);
         chip->setObjectName(QStringLiteral("orderCardCategoryChip"));
         chip->setFont(AppTheme::font(11, 600));
-        chip->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(colours.amber, 0.18), colours.amberText.name()));
+        styling::setStyleSheet(chip, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                .arg(rgba(AppTheme::colours().amber, 0.18), AppTheme::colours().amberText.name()); });
         titleRow->addWidget(chip);
     }
     titleRow->addStretch(1);
@@ -79,16 +77,15 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     auto* pill = new PlainLabel(info.label, this);
     pill->setObjectName(QStringLiteral("orderCardStatus"));
     pill->setFont(AppTheme::font(11, 600));
-    pill->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
-            .arg(rgba(info.color, 0.15), info.color.name()));
+    styling::setStyleSheet(pill, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
+            .arg(rgba(info.color, 0.15), info.color.name()); });
     right->addWidget(pill, 0, Qt::AlignRight);
     row->addLayout(right);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
-                     colours.mutedText, this));
+                     &ColourRoles::mutedText, this));
 }
 
 void OrderCard::mousePressEvent(QMouseEvent* event) {

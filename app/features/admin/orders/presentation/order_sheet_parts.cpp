@@ -51,9 +51,8 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     if (const Json* category = model.tableCategory()) {
         auto* chip = ui::label(json::string(*category, "name").value_or(QString()), header, 11, 600,
                                {}, QStringLiteral("categoryChip"));
-        chip->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(roles.amber, 0.18), roles.amberText.name()));
+        styling::setStyleSheet(chip, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                .arg(rgba(AppTheme::colours().amber, 0.18), AppTheme::colours().amberText.name()); });
         chips->addWidget(chip);
     }
     if (model.user()) {
@@ -70,9 +69,8 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     auto* statusPill = new QFrame(header);
     statusPill->setObjectName(QStringLiteral("statusPill"));
     statusPill->setAttribute(Qt::WA_StyledBackground);
-    statusPill->setStyleSheet(
-        QStringLiteral("QFrame#statusPill { background: %1; border-radius: 14px; }")
-            .arg(rgba(info.color, 0.15)));
+    styling::setStyleSheet(statusPill, [=] { return QStringLiteral("QFrame#statusPill { background: %1; border-radius: 14px; }")
+            .arg(rgba(info.color, 0.15)); });
     statusPill->setFixedHeight(30);
     auto* pillRow = new QHBoxLayout(statusPill);
     pillRow->setContentsMargins(10, 5, 12, 5);
@@ -80,7 +78,7 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     pillRow->addWidget(icons::label(info.icon, 16, info.color, statusPill));
     auto* pillText =
         ui::label(info.label, statusPill, 13, 600, {}, QStringLiteral("statusPillLabel"));
-    pillText->setStyleSheet(QStringLiteral("color: %1;").arg(info.color.name()));
+    styling::setStyleSheet(pillText, [=] { return QStringLiteral("color: %1;").arg(info.color.name()); });
     pillRow->addWidget(pillText);
     row->addWidget(statusPill, 0, Qt::AlignVCenter);
     return header;
@@ -121,10 +119,10 @@ QWidget* addProductsBar(std::function<void()> open, QWidget* parent) {
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
     row->addStretch(1);
-    row->addWidget(icons::label(QStringLiteral("add"), 20, AppTheme::colours().onColour, add));
+    row->addWidget(icons::label(QStringLiteral("add"), 20, &ColourRoles::onColour, add));
     auto* text = ui::label(l10n->addProducts(), add, 14, 600, {}, QStringLiteral("buttonText"));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                            .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(text, [=] { return QStringLiteral("color: %1; background: transparent;")
+                            .arg(AppTheme::colours().onColour.name()); });
     row->addWidget(text);
     row->addStretch(1);
     passClicksThrough(add);
@@ -156,8 +154,8 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     auto* footer = new QFrame;
     footer->setObjectName(QStringLiteral("sheetFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(QStringLiteral("QFrame#sheetFooter { border-top: 1px solid %1; }")
-                              .arg(rgba(colours().border, colours().border.alphaF())));
+    styling::setStyleSheet(footer, [=] { return QStringLiteral("QFrame#sheetFooter { border-top: 1px solid %1; }")
+                              .arg(rgba(colours().border, colours().border.alphaF())); });
     auto* column = new QVBoxLayout(footer);
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(12);
@@ -168,7 +166,7 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     totals->addStretch(1);
     auto* amount =
         ui::label(formatMoney(total), footer, 22, 700, {}, QStringLiteral("footerTotalLabel"));
-    amount->setStyleSheet(QStringLiteral("color: %1;").arg(roles.success.name()));
+    styling::setStyleSheet(amount, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().success.name()); });
     totals->addWidget(amount);
     column->addLayout(totals);
 
@@ -180,7 +178,7 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     }
     if (actions.readFailure) {
         // The order as it now is was not read: nothing is done from the old copy.
-        auto* failure = ui::label(*actions.readFailure, footer, 14, 400, roles.danger,
+        auto* failure = ui::label(*actions.readFailure, footer, 14, 400, &ColourRoles::danger,
                                   QStringLiteral("orderReadFailureLabel"));
         failure->setWordWrap(true);
         column->addWidget(failure);
@@ -232,10 +230,9 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
         cancel->setCursor(Qt::PointingHandCursor);
         cancel->setMinimumHeight(44);
         cancel->setFont(AppTheme::font(14, 600));
-        cancel->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+        styling::setStyleSheet(cancel, [=] { return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                            " border-radius: 8px; padding: 10px 12px; }")
-                .arg(roles.danger.name()));
+                .arg(AppTheme::colours().danger.name()); });
         QObject::connect(cancel, &QPushButton::clicked, footer, changeTo(OrderStatus::cancelled));
         addAction(cancel);
     }

@@ -71,7 +71,7 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
     } else {
         p.fillRect(circle, colours.fillSlate);
         const QPixmap icon =
-            icons::pixmap(QStringLiteral("restaurant"), 40, colours.softIcon, devicePixelRatioF());
+            icons::pixmap(QStringLiteral("restaurant"), 40, &ColourRoles::softIcon, devicePixelRatioF());
         p.drawPixmap(QPointF(circle.center().x() - 20, circle.top() + 28), icon);
         p.setPen(colours.softIcon);
         p.setFont(AppTheme::font(14, 600));
@@ -92,7 +92,7 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
     p.setBrush(colours.accent);
     p.drawEllipse(badge);
     const QPixmap camera = icons::pixmap(QStringLiteral("camera_alt"), 18,
-                                         AppTheme::colours().onColour, devicePixelRatioF());
+                                         &ColourRoles::onColour, devicePixelRatioF());
     p.drawPixmap(QPointF(badge.center().x() - 9, badge.center().y() - 9), camera);
     if (hasFocus()) {
         p.setPen(QPen(colours.accent.lighter(130), 1, Qt::DashLine));

@@ -43,10 +43,9 @@ QToolButton* actionButton(const QColor& color, const QString& icon, std::functio
     button->setAutoRaise(true);
     ui::setActionText(button, toolTip);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 8px; background: transparent; }"
+    styling::setStyleSheet(button, [=] { return QStringLiteral("QToolButton { border: none; border-radius: 8px; background: transparent; }"
                        "QToolButton:hover { background: %1; }")
-            .arg(rgba(color, 0.08)));
+            .arg(rgba(color, 0.08)); });
     if (action) QObject::connect(button, &QToolButton::clicked, parent, [action] { action(); });
     return button;
 }
@@ -69,12 +68,11 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("languageCardFrame"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    const ColourRoles& colours = styling::theme().colours;
-    m_card->setStyleSheet(QStringLiteral("QFrame#languageCardFrame { background: %3; border: "
+    styling::setStyleSheet(m_card, [=] { return QStringLiteral("QFrame#languageCardFrame { background: %3; border: "
                                          "%1px solid %2; border-radius: 14px; }")
                               .arg(translated ? QStringLiteral("1.5") : QStringLiteral("1"),
-                                   (translated ? colours.success : colours.border).name(),
-                                   colours.card.name()));
+                                   (translated ? AppTheme::colours().success : AppTheme::colours().border).name(),
+                                   AppTheme::colours().card.name()); });
     auto* row = new QHBoxLayout(m_card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -87,9 +85,8 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     QFont flagFont = font();
     flagFont.setPixelSize(26);
     flag->setFont(flagFont);
-    flag->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px; border: none;")
-            .arg(translated ? rgba(colours.success, 0.12) : colours.neutralFill.name()));
+    styling::setStyleSheet(flag, [=] { return QStringLiteral("background: %1; border-radius: 12px; border: none;")
+            .arg(translated ? rgba(AppTheme::colours().success, 0.12) : AppTheme::colours().neutralFill.name()); });
     row->addWidget(flag);
 
     auto* texts = new QVBoxLayout;
@@ -105,17 +102,16 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     auto* name = new PlainLabel(text(language, "name"), m_card);
     name->setObjectName(QStringLiteral("nameLabel"));
     name->setFont(AppTheme::font(12));
-    name->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
-                            .arg(colours.hintText.name()));
+    styling::setStyleSheet(name, [=] { return QStringLiteral("color: %1; border: none; background: transparent;")
+                            .arg(AppTheme::colours().hintText.name()); });
     ui::alignToLeadingEdge(name);
     second->addWidget(name);
     auto* badge = new PlainLabel(m_code.toUpper(), m_card);
     badge->setObjectName(QStringLiteral("codeBadge"));
     badge->setFont(AppTheme::font(10, 600));
-    badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border: none; border-radius: 4px; "
+    styling::setStyleSheet(badge, [=] { return QStringLiteral("color: %1; background: %2; border: none; border-radius: 4px; "
                        "padding: 1px 5px;")
-            .arg(colours.neutralText.name(), colours.neutralFill.name()));
+            .arg(AppTheme::colours().neutralText.name(), AppTheme::colours().neutralFill.name()); });
     second->addWidget(badge);
     second->addStretch(1);
     texts->addLayout(second);
@@ -125,8 +121,8 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
         auto* box = new QLabel(m_card);
         box->setObjectName(QStringLiteral("runningBox"));
         box->setFixedSize(40, 40);
-        box->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
-                               .arg(rgba(styling::theme().colours.info, 0.1)));
+        styling::setStyleSheet(box, [=] { return QStringLiteral("background: %1; border-radius: 10px; border: none;")
+                               .arg(rgba(styling::theme().colours.info, 0.1)); });
         auto* spinner = new ProgressCircle(box, 22, styling::theme().colours.info);
         spinner->setObjectName(QStringLiteral("runningSpinner"));
         spinner->move(9, 9);
@@ -144,19 +140,18 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
         auto* pill = new QFrame(m_card);
         pill->setObjectName(QStringLiteral("translatePill"));
         pill->setAttribute(Qt::WA_StyledBackground);
-        pill->setStyleSheet(
-            QStringLiteral(
+        styling::setStyleSheet(pill, [=] { return QStringLiteral(
                 "QFrame#translatePill { background: %1; border: none; border-radius: 14px; }")
-                .arg(rgba(styling::theme().colours.accent, 0.1)));
+                .arg(rgba(styling::theme().colours.accent, 0.1)); });
         auto* pillRow = new QHBoxLayout(pill);
         pillRow->setContentsMargins(10, 5, 12, 5);
         pillRow->setSpacing(4);
         pillRow->addWidget(icons::label(QStringLiteral("auto_awesome"), 16,
-                                        styling::theme().colours.accent, pill));
+                                        &ColourRoles::accent, pill));
         auto* pillText =
             ui::label(labels.translate, pill, 12, 600, {}, QStringLiteral("translatePillLabel"));
-        pillText->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                    .arg(styling::theme().colours.accent.name()));
+        styling::setStyleSheet(pillText, [=] { return QStringLiteral("color: %1; background: transparent; border: none;")
+                                    .arg(styling::theme().colours.accent.name()); });
         pillRow->addWidget(pillText);
         row->addWidget(pill);
     }

@@ -33,6 +33,7 @@
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/widgets.h"
+#include "ui/styling.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ public:
         badge->setTextFormat(Qt::PlainText);
         badge->setFont(AppTheme::font(14, 600));
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral(
+        styling::setStyleSheet(badge, [=] { return QStringLiteral(
             "QLabel#tableNameLabel { color: white; background: rgba(255, 255, 255, 56);"
-            " border-radius: 13px; padding: 4px 14px; }"));
+            " border-radius: 13px; padding: 4px 14px; }"); });
         badge->setMinimumHeight(26);
         column->addWidget(badge, 0, Qt::AlignHCenter);
         m_opacity = new QGraphicsOpacityEffect(m_background);
@@ -172,11 +173,10 @@ public:
         setObjectName(QStringLiteral("cartButton"));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(56);
-        setStyleSheet(
-            QStringLiteral(
+        styling::setStyleSheet(this, [=, this] { return QStringLiteral(
                 "QPushButton#cartButton { background: %1; border: none; border-radius: 28px; }"
                 "QPushButton#cartButton:hover { background: %2; }")
-                .arg(primaryColor().name(), primaryColor().darker(110).name()));
+                .arg(primaryColor().name(), primaryColor().darker(110).name()); });
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(16);
         shadow->setOffset(0, 4);
@@ -195,10 +195,10 @@ public:
         badge->setObjectName(QStringLiteral("cartBadgeLabel"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFont(AppTheme::font(11, 700));
-        badge->setStyleSheet(QStringLiteral("QLabel#cartBadgeLabel { background: %1; color: %2; "
+        styling::setStyleSheet(badge, [=] { return QStringLiteral("QLabel#cartBadgeLabel { background: %1; color: %2; "
                                             "border-radius: 9px; padding: 0 4px; }")
                                  .arg(AppTheme::colours().dangerStrong.name())
-                                 .arg(AppTheme::colours().onColour.name()));
+                                 .arg(AppTheme::colours().onColour.name()); });
         badge->setMinimumSize(18, 18);
         row->addWidget(iconBox);
         total = new QLabel(this);
@@ -337,7 +337,7 @@ QWidget* MenuScreen::_buildStatePages() {
     column->setContentsMargins(24, 24, 24, 24);
     column->insertWidget(1,
                          icons::label(QStringLiteral("error_outline"), 64,
-                                      AppTheme::colours().danger, states.errorPage),
+                                      &ColourRoles::danger, states.errorPage),
                          0, Qt::AlignHCenter);
     column->insertSpacing(2, 16);
     m_errorText = states.errorText;
@@ -577,7 +577,7 @@ QWidget* MenuScreen::_buildCartSheet() {
     auto* total = new QLabel(formatMoneyTwoDecimals(_cart.total()), sheet);
     total->setObjectName(QStringLiteral("cartSheetTotalLabel"));
     total->setFont(AppTheme::font(20, 700));
-    total->setStyleSheet(QStringLiteral("color: %1;").arg(primaryColor().name()));
+    styling::setStyleSheet(total, [=] { return QStringLiteral("color: %1;").arg(primaryColor().name()); });
     headingRow->addWidget(total);
     column->addLayout(headingRow);
 
@@ -624,8 +624,7 @@ QWidget* MenuScreen::_buildCartSheet() {
         priceLabel->setObjectName(QStringLiteral("cartLinePriceLabel"));
         alignToStart(priceLabel);
         priceLabel->setFont(AppTheme::font(14));
-        priceLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg(currentTheme(this).textSecondary.name()));
+        styling::setStyleSheet(priceLabel, [=, this] { return QStringLiteral("color: %1;").arg(currentTheme(this).textSecondary.name()); });
         texts->addWidget(priceLabel);
         row->addLayout(texts, 1);
 

@@ -17,7 +17,7 @@ const QPixmap& placeholderIcon(int size, qreal ratio) {
     auto it = cache.find(key);
     if (it == cache.end())
         it = cache.insert(key, icons::pixmap(QStringLiteral("image"), size,
-                                             AppTheme::colours().mutedText, ratio));
+                                             &ColourRoles::mutedText, ratio));
     return *it;
 }
 }  // namespace

@@ -152,7 +152,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
             this);
         name->setObjectName(QStringLiteral("orderCategoryLabel"));
         name->setFont(categoryFont());
-        setTextColor(name, AppTheme::colours().subtleText);
+        setTextColor(name, &ColourRoles::subtleText);
         titles->addWidget(name, 0, Qt::AlignLeft);
     }
     header->addLayout(titles, 1);
@@ -176,7 +176,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
         auto* label = new PlainLabel(kitchen::lineText(line), this);
         label->setObjectName(QStringLiteral("lineText"));
         label->setFont(lineFont(done));
-        if (done) setTextColor(label, AppTheme::colours().mutedText);
+        if (done) setTextColor(label, &ColourRoles::mutedText);
         row->addWidget(label);
         const QString notes = kitchen::lineNotes(line);
         if (!notes.isEmpty()) {

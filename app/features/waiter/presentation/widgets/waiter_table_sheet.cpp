@@ -17,6 +17,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 
 WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
                                    WaiterTableSheetActions actions, QWidget* parent)
@@ -26,8 +27,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
       m_order(std::move(order)) {
     setObjectName(QStringLiteral("tableSheet"));
     const ColourRoles& colours = AppTheme::colours();
-    setStyleSheet(
-        QStringLiteral(
+    styling::setStyleSheet(this, [=, this] { return QStringLiteral(
             "QPushButton#createOrderButton, QPushButton#addRemoveProductsButton {"
             " background: %1; color: %4; border: none; border-radius: 12px; padding: 14px; "
             "text-align: center;"
@@ -38,8 +38,8 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
             " font-weight: 600; }"
             "QScrollArea#sheetLines, QWidget#sheetLinesList { background: transparent; }"
             "QLabel#lineQuantityLabel { background: %2; color: %3; border-radius: 6px; }")
-            .arg(colours.accent.name(), colours.accentPale.name(), colours.accentStrong.name())
-            .arg(AppTheme::colours().onColour.name()));
+            .arg(AppTheme::colours().accent.name(), AppTheme::colours().accentPale.name(), AppTheme::colours().accentStrong.name())
+            .arg(AppTheme::colours().onColour.name()); });
     const bool open = m_order.has_value();
     const QColor text = palette().color(QPalette::WindowText);
 
@@ -56,10 +56,10 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     const QColor tone = open ? colours.success : colours.mutedText;
     square->setPixmap(
         icons::pixmap(QStringLiteral("table_restaurant"), 28, tone, devicePixelRatioF()));
-    square->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 26); border-radius: 12px;")
-                              .arg(tone.red())
-                              .arg(tone.green())
-                              .arg(tone.blue()));
+    styling::setStyleSheet(square, [=] { return QStringLiteral("background: rgba(%1, %2, %3, 26); border-radius: 12px;")
+                              .arg((open ? AppTheme::colours().success : AppTheme::colours().mutedText).red())
+                              .arg((open ? AppTheme::colours().success : AppTheme::colours().mutedText).green())
+                              .arg((open ? AppTheme::colours().success : AppTheme::colours().mutedText).blue()); });
     header->addWidget(square);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -71,7 +71,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName(QStringLiteral("sheetSubtitleLabel"));
     m_subtitle->setFont(AppTheme::font(14, open ? 500 : 400));
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
+    styling::setStyleSheet(m_subtitle, [=] { return QStringLiteral("color: %1;").arg((open ? AppTheme::colours().success : AppTheme::colours().mutedText).name()); });
     titles->addWidget(m_subtitle, 0, Qt::AlignLeft);
     header->addLayout(titles, 1);
     m_closeButton = new QToolButton(this);
@@ -85,7 +85,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     const Json& lines = open ? orderItems(*m_order) : Json::array();
     if (lines.empty()) {
         column->addStretch(1);
-        column->addWidget(icons::label(QStringLiteral("receipt_long"), 64, colours.mutedText, this),
+        column->addWidget(icons::label(QStringLiteral("receipt_long"), 64, &ColourRoles::mutedText, this),
                           0, Qt::AlignHCenter);
         m_emptyTitle = new QLabel(this);
         m_emptyTitle->setObjectName(QStringLiteral("noOrdersYetLabel"));
@@ -95,7 +95,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
         m_emptyHint = new QLabel(this);
         m_emptyHint->setObjectName(QStringLiteral("tapToCreateOrderLabel"));
         m_emptyHint->setFont(AppTheme::font(14));
-        m_emptyHint->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
+        styling::setStyleSheet(m_emptyHint, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()); });
         m_emptyHint->setAlignment(Qt::AlignCenter);
         m_emptyHint->setWordWrap(true);
         column->addWidget(m_emptyHint);
@@ -145,13 +145,13 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     m_mainButton = new QPushButton(this);
     m_mainButton->setObjectName(open ? QStringLiteral("addRemoveProductsButton")
                                      : QStringLiteral("createOrderButton"));
-    m_mainButton->setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour));
+    m_mainButton->setIcon(icons::icon(QStringLiteral("add"), &ColourRoles::onColour));
     m_mainButton->setCursor(Qt::PointingHandCursor);
     column->addWidget(m_mainButton);
     if (open) {
         m_billButton = new QPushButton(this);
         m_billButton->setObjectName(QStringLiteral("viewBillButton"));
-        m_billButton->setIcon(icons::icon(QStringLiteral("receipt"), AppTheme::colours().accent));
+        m_billButton->setIcon(icons::icon(QStringLiteral("receipt"), &ColourRoles::accent));
         m_billButton->setCursor(Qt::PointingHandCursor);
         column->addWidget(m_billButton);
     }
