@@ -175,7 +175,9 @@ AuthTextField::AuthTextField(const QString& objectName, QWidget* parent) : QWidg
     m_error->setObjectName(objectName + QStringLiteral("Error"));
     m_error->setWordWrap(true);
     m_error->setFont(AppTheme::font(12));
-    styling::setStyleSheet(m_error, [=] { return QStringLiteral("color: %1;").arg(AppTheme::lightTheme().error.name()); });
+    styling::setStyleSheet(m_error, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::lightTheme().error.name());
+    });
     m_error->hide();
     column->addWidget(m_error);
     setFocusProxy(m_edit);

@@ -29,12 +29,14 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
     m_panel->setObjectName(QStringLiteral("bottomSheetPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
     m_panel->setAutoFillBackground(true);
-    styling::setStyleSheet(m_panel, [this, options] { return QStringLiteral("QFrame#bottomSheetPanel { background: %1; %2 }")
+    styling::setStyleSheet(m_panel, [this, options] {
+        return QStringLiteral("QFrame#bottomSheetPanel { background: %1; %2 }")
             .arg(
-                palette().color(QPalette::Base).name(),
+                AppTheme::colours().sheet.name(),
                 options.roundedTop
                     ? QStringLiteral("border-top-left-radius: 20px; border-top-right-radius: 20px;")
-                    : QString()); });
+                    : QString());
+    });
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -45,8 +47,10 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
         m_handle->setCursor(Qt::SizeVerCursor);
         auto* bar = new QFrame(m_handle);
         bar->setFixedSize(40, 4);
-        styling::setStyleSheet(bar, [=] { return QStringLiteral("background: %1; border-radius: 2px;")
-                               .arg(AppTheme::colours().emptyIcon.name()); });
+        styling::setStyleSheet(bar, [=] {
+            return QStringLiteral("background: %1; border-radius: 2px;")
+                .arg(AppTheme::colours().emptyIcon.name());
+        });
         auto* hl = new QHBoxLayout(m_handle);
         hl->addWidget(bar, 0, Qt::AlignCenter);
         m_handle->installEventFilter(this);

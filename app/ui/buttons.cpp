@@ -30,9 +30,8 @@ QToolButton* iconButtonShowing(const QIcon& shown, const QString& objectName, QW
     return button;
 }
 
-QPushButton* raised(const QString& text, const QString& icon,
-                    const std::function<QColor()>& colour, const QString& objectName,
-                    QWidget* parent);
+QPushButton* raised(const QString& text, const QString& icon, const std::function<QColor()>& colour,
+                    const QString& objectName, QWidget* parent);
 }  // namespace
 
 QToolButton* iconButton(const QString& icon, const QColor& colour, const QString& objectName,
@@ -47,7 +46,8 @@ QToolButton* iconButton(const QString& icon, ColourRole role, const QString& obj
 
 QPushButton* raisedButton(const QString& text, const QString& icon, const QColor& colour,
                           const QString& objectName, QWidget* parent) {
-    return raised(text, icon, [colour] { return colour; }, objectName, parent);
+    return raised(
+        text, icon, [colour] { return colour; }, objectName, parent);
 }
 
 QPushButton* raisedButton(const QString& text, const QString& icon, ColourRole role,
@@ -58,9 +58,8 @@ QPushButton* raisedButton(const QString& text, const QString& icon, ColourRole r
 
 namespace {
 
-QPushButton* raised(const QString& text, const QString& icon,
-                    const std::function<QColor()>& colour, const QString& objectName,
-                    QWidget* parent) {
+QPushButton* raised(const QString& text, const QString& icon, const std::function<QColor()>& colour,
+                    const QString& objectName, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(objectName);
     button->setAccessibleName(text);
@@ -72,21 +71,25 @@ QPushButton* raised(const QString& text, const QString& icon,
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
     row->addStretch(1);
-    if (!icon.isEmpty())
-        row->addWidget(icons::label(icon, 20, &ColourRoles::onColour, button));
+    if (!icon.isEmpty()) row->addWidget(icons::label(icon, 20, &ColourRoles::onColour, button));
     auto* label = new PlainLabel(text, button);
     label->setObjectName(QStringLiteral("buttonText"));
     label->setFont(AppTheme::font(14, 600));
-    styling::setStyleSheet(label, [=] { return QStringLiteral("color: %1; background: transparent;")
-                             .arg(AppTheme::colours().onColour.name()); });
+    styling::setStyleSheet(label, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg(AppTheme::colours().onColour.name());
+    });
     row->addWidget(label);
     row->addStretch(1);
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    styling::setStyleSheet(button, [=] { return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
-                       " padding: 10px 16px; }")
+    styling::setStyleSheet(button, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+                   " padding: 10px 16px; }")
             .arg(colour().name())
-            .arg(AppTheme::colours().onColour.name()); });
+            .arg(AppTheme::colours().onColour.name());
+    });
     return button;
 }
 }  // namespace
@@ -97,10 +100,14 @@ QTabBar* innerTabBar(const QString& objectName, QWidget* parent) {
     tabs->setExpanding(true);
     tabs->setDrawBase(false);
     tabs->setFont(AppTheme::font(14, 600));
-    styling::setStyleSheet(tabs, [=] { return QStringLiteral("QTabBar::tab { padding: 12px 16px; color: %2; border: none;"
-                       " border-bottom: 2px solid %3; }"
-                       "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
-            .arg(AppTheme::colours().accent.name(), AppTheme::colours().secondaryText.name(), AppTheme::colours().borderSlate.name()); });
+    styling::setStyleSheet(tabs, [=] {
+        return QStringLiteral(
+                   "QTabBar::tab { padding: 12px 16px; color: %2; border: none;"
+                   " border-bottom: 2px solid %3; }"
+                   "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
+            .arg(AppTheme::colours().accent.name(), AppTheme::colours().secondaryText.name(),
+                 AppTheme::colours().borderSlate.name());
+    });
     return tabs;
 }
 
@@ -130,10 +137,12 @@ void showNavButtons(const QList<QToolButton*>& buttons, int selected, const QStr
         const bool changed = button->isChecked() != isSelected;
         button->setChecked(isSelected);
         if (changed) notifyPageTabSelection(button);
-        styling::setStyleSheet(button, [=] { return QStringLiteral(
-                "QToolButton { color: %1; border: none; border-radius: 12px; padding: 4px; }"
-                "QToolButton:checked { background: %2; }")
-                .arg((AppTheme::colours().*colour).name(), rgba(AppTheme::colours().accent, 0.10)); });
+        styling::setStyleSheet(button, [=] {
+            return QStringLiteral(
+                       "QToolButton { color: %1; border: none; border-radius: 12px; padding: 4px; }"
+                       "QToolButton:checked { background: %2; }")
+                .arg((AppTheme::colours().*colour).name(), rgba(AppTheme::colours().accent, 0.10));
+        });
     }
 }
 

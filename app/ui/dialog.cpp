@@ -15,8 +15,10 @@ AppDialog::AppDialog(QWidget* context, const QString& title)
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("dialogCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(m_card, [=, this] { return QStringLiteral("QFrame#dialogCard { background: %1; border-radius: 28px; }")
-            .arg(palette().color(QPalette::Base).name()); });
+    styling::setStyleSheet(m_card, [=, this] {
+        return QStringLiteral("QFrame#dialogCard { background: %1; border-radius: 28px; }")
+            .arg(AppTheme::colours().sheet.name());
+    });
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(16);
@@ -75,16 +77,23 @@ QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QS
     // In the colour given, or the accent, of the look shown.
     const auto ink = [color] { return color ? color() : AppTheme::colours().accent; };
     if (primary) {
-        styling::setStyleSheet(button, [ink] { return QStringLiteral("QPushButton { background: %1; color: %4; border: none;"
-                           " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
-                           "QPushButton:disabled { background: %2; color: %3; }")
-                .arg(ink().name(), AppTheme::colours().pictureFill.name(), AppTheme::colours().mutedText.name())
-                .arg(AppTheme::colours().onColour.name()); });
+        styling::setStyleSheet(button, [ink] {
+            return QStringLiteral(
+                       "QPushButton { background: %1; color: %4; border: none;"
+                       " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
+                       "QPushButton:disabled { background: %2; color: %3; }")
+                .arg(ink().name(), AppTheme::colours().pictureFill.name(),
+                     AppTheme::colours().mutedText.name())
+                .arg(AppTheme::colours().onColour.name());
+        });
     } else {
-        styling::setStyleSheet(button, [ink] { return QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                           " padding: 10px 12px; font-weight: 600; }"
-                           "QPushButton:disabled { color: %2; }")
-                .arg(ink().name(), AppTheme::colours().mutedText.name()); });
+        styling::setStyleSheet(button, [ink] {
+            return QStringLiteral(
+                       "QPushButton { background: transparent; color: %1; border: none;"
+                       " padding: 10px 12px; font-weight: 600; }"
+                       "QPushButton:disabled { color: %2; }")
+                .arg(ink().name(), AppTheme::colours().mutedText.name());
+        });
     }
     // The dialog's main answer is what Enter in one of its fields gives; in a dialog that
     // asks before deleting, its safe answer is (see addDestructiveButton).
@@ -104,8 +113,8 @@ QPushButton* AppDialog::addDestructiveButton(const QString& text, QVariant resul
                                              const QString& objectName, bool filled) {
     m_asksToDelete = true;
     const QAbstractButton* safe = defaultButton();
-    QPushButton* button =
-        addButton(text, std::move(result), objectName, filled, [] { return AppTheme::colours().danger; });
+    QPushButton* button = addButton(text, std::move(result), objectName, filled,
+                                    [] { return AppTheme::colours().danger; });
     m_destructive.append(button);
     // Enter stays with the safe answer added before it (cancel), or with the one added after.
     if (defaultButton() == button) setDefaultButton(nullptr);

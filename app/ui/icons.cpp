@@ -93,9 +93,9 @@ struct Drawn {
 // A role's place among the roles, for the caches' keys.
 int indexOf(ColourRole role) {
     static const ColourRoles probe;
-    return int((reinterpret_cast<const char*>(&(probe.*role)) -
-                reinterpret_cast<const char*>(&probe)) /
-               qsizetype(sizeof(QColor)));
+    return int(
+        (reinterpret_cast<const char*>(&(probe.*role)) - reinterpret_cast<const char*>(&probe)) /
+        qsizetype(sizeof(QColor)));
 }
 
 QColor colourOf(ColourRole role) {

@@ -231,11 +231,14 @@ ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const Q
     bar->setObjectName(QStringLiteral("cropToolbar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(56);
-    styling::setStyleSheet(bar, [=] { return QStringLiteral(
-            "QFrame#cropToolbar { background: %1; }"
-            "QToolButton { border: none; background: transparent; padding: 6px; }"
-            "QToolButton:focus { background: rgba(255, 255, 255, 0.18); border-radius: 20px; }")
-            .arg(AppTheme::colours().accent.name()); });
+    styling::setStyleSheet(bar, [=] {
+        return QStringLiteral(
+                   "QFrame#cropToolbar { background: %1; }"
+                   "QToolButton { border: none; background: transparent; padding: 6px; }"
+                   "QToolButton:focus { background: rgba(255, 255, 255, 0.18); border-radius: "
+                   "20px; }")
+            .arg(AppTheme::colours().accent.name());
+    });
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     m_cancel = new QToolButton(bar);

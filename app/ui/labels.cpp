@@ -56,11 +56,13 @@ QLabel* tintedChip(const QString& text, const std::function<QColor()>& colour, Q
 
 QLabel* chip(const QString& text, const QColor& colour, QWidget* parent,
              const QString& objectName) {
-    return tintedChip(text, [colour] { return colour; }, parent, objectName);
+    return tintedChip(
+        text, [colour] { return colour; }, parent, objectName);
 }
 
 QLabel* chip(const QString& text, ColourRole role, QWidget* parent, const QString& objectName) {
-    return tintedChip(text, [role] { return styling::theme().colours.*role; }, parent, objectName);
+    return tintedChip(
+        text, [role] { return styling::theme().colours.*role; }, parent, objectName);
 }
 
 QLabel* iconCircle(const QString& icon, int diameter, const QColor& colour, QWidget* parent,
@@ -69,9 +71,11 @@ QLabel* iconCircle(const QString& icon, int diameter, const QColor& colour, QWid
     circle->setFixedSize(diameter, diameter);
     circle->setAlignment(Qt::AlignCenter);
     circle->setPixmap(icons::pixmap(icon, diameter / 2, colour, parent->devicePixelRatioF()));
-    styling::setStyleSheet(circle, [=] { return QStringLiteral("background: %1; border-radius: %2px;")
-                              .arg(rgba(colour, backgroundAlpha))
-                              .arg(diameter / 2); });
+    styling::setStyleSheet(circle, [=] {
+        return QStringLiteral("background: %1; border-radius: %2px;")
+            .arg(rgba(colour, backgroundAlpha))
+            .arg(diameter / 2);
+    });
     return circle;
 }
 

@@ -150,9 +150,11 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
     // Without an action the bar only tells: presses go through it to what lies under it.
     frame->setAttribute(Qt::WA_TransparentForMouseEvents, bar.actionLabel.isEmpty());
     frame->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(frame, [=] { return QStringLiteral("QFrame#snackBar { background: %1; border-radius: %2px; }")
-                             .arg(bar.background.name(QColor::HexArgb))
-                             .arg(bar.floating ? bar.radius : 0); });
+    styling::setStyleSheet(frame, [=] {
+        return QStringLiteral("QFrame#snackBar { background: %1; border-radius: %2px; }")
+            .arg(bar.background.name(QColor::HexArgb))
+            .arg(bar.floating ? bar.radius : 0);
+    });
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(16, 14, bar.actionLabel.isEmpty() ? 16 : 8, 14);
     row->setSpacing(8);
@@ -167,13 +169,15 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         text->setObjectName(QStringLiteral("snackBarText"));
         text->setWordWrap(true);
         text->setFont(fontForCodes(AppTheme::font(14), bar.text));
-        styling::setStyleSheet(text, [=] { return QStringLiteral("color: %1;").arg(bar.foreground.name()); });
+        styling::setStyleSheet(
+            text, [=] { return QStringLiteral("color: %1;").arg(bar.foreground.name()); });
         column->addWidget(text);
         if (!bar.subtitle.isEmpty()) {
             auto* sub = new PlainLabel(bar.subtitle, frame);
             sub->setWordWrap(true);
             sub->setFont(AppTheme::font(13));
-            styling::setStyleSheet(sub, [=] { return QStringLiteral("color: %1;").arg(bar.foreground.name()); });
+            styling::setStyleSheet(
+                sub, [=] { return QStringLiteral("color: %1;").arg(bar.foreground.name()); });
             column->addWidget(sub);
         }
         row->addLayout(column, 1);
@@ -183,9 +187,11 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         action->setObjectName(QStringLiteral("snackBarActionButton"));
         action->setFlat(true);
         action->setCursor(Qt::PointingHandCursor);
-        styling::setStyleSheet(action, [=] { return QStringLiteral(
-                "QPushButton { color: %1; border: none; padding: 8px; font-weight: 600; }")
-                .arg(bar.actionColor.name()); });
+        styling::setStyleSheet(action, [=] {
+            return QStringLiteral(
+                       "QPushButton { color: %1; border: none; padding: 8px; font-weight: 600; }")
+                .arg(bar.actionColor.name());
+        });
         auto onAction = bar.onAction;
         connect(action, &QPushButton::clicked, this, [this, onAction] {
             if (onAction) onAction();

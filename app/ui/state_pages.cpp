@@ -13,8 +13,8 @@
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
-#include "ui/widgets.h"
 #include "ui/styling.h"
+#include "ui/widgets.h"
 
 RefreshLogoutBar RefreshLogoutBar::create(QWidget* parent) {
     RefreshLogoutBar result;
@@ -84,8 +84,7 @@ void LoadStatePages::setErrorLook(const ErrorLook& look) {
             return QStringLiteral("color: %1;").arg((AppTheme::colours().*text).name());
         });
     if (look.refreshIcon)
-        retryButton->setIcon(
-            icons::icon(QStringLiteral("refresh"), &ColourRoles::onColour, 20));
+        retryButton->setIcon(icons::icon(QStringLiteral("refresh"), &ColourRoles::onColour, 20));
     retryButton->setCursor(Qt::PointingHandCursor);
     column->invalidate();
 }

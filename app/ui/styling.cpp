@@ -18,6 +18,7 @@ struct Builders {
     styling::Rules rules;
     std::function<void()> ownColours;
     std::function<void()> textColour;
+    std::function<void()> rebuild;
 };
 
 QHash<QObject*, Builders>& builders() {
@@ -73,6 +74,11 @@ void setTheme(const ThemeData& next) {
         if (found == builders().constEnd()) continue;
         if (const auto own = found->ownColours) own();
     }
+    for (QObject* owner : owners) {
+        const auto found = builders().constFind(owner);
+        if (found == builders().constEnd()) continue;
+        if (const auto rebuild = found->rebuild) rebuild();
+    }
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget* widget : widgets) {
         icons::recolour(widget);
@@ -100,6 +106,10 @@ void restyle(QObject* owner, std::function<void()> restyle, Part part) {
     Builders& b = buildersOf(owner);
     (part == Part::textColour ? b.textColour : b.ownColours) = restyle;
     restyle();
+}
+
+void rebuildOnNewLook(QObject* owner, std::function<void()> rebuild) {
+    buildersOf(owner).rebuild = std::move(rebuild);
 }
 
 }  // namespace styling

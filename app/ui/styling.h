@@ -54,4 +54,8 @@ enum class Part { ownColours, textColour };
 // widget paints with, a picture): one for each part of an owner, a later one replacing it.
 void restyle(QObject* owner, std::function<void()> restyle, Part part = Part::ownColours);
 
+// Runs `rebuild` on every change of the look while `owner` lives, not now: for a part made
+// from its records in a look's colours (an open sheet's lines), built again where it stands.
+void rebuildOnNewLook(QObject* owner, std::function<void()> rebuild);
+
 }  // namespace styling

@@ -173,27 +173,32 @@ void setTextColor(QWidget* widget, ColourRole role) {
 
 void setTextColor(QWidget* widget, const QColor& color) {
     // In place of a role it may have had.
-    styling::restyle(widget, [widget, color] { paintText(widget, color); },
-                     styling::Part::textColour);
+    styling::restyle(
+        widget, [widget, color] { paintText(widget, color); }, styling::Part::textColour);
 }
 
 ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("errorBox"));
     setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(this, [=, this] { return QStringLiteral("QFrame#errorBox { background: %1; border: 1px solid %2;"
-                                 " border-radius: 8px; }")
-                      .arg(AppTheme::colours().dangerWash.name(), AppTheme::colours().errorBoxBorder.name()); });
+    styling::setStyleSheet(this, [=, this] {
+        return QStringLiteral(
+                   "QFrame#errorBox { background: %1; border: 1px solid %2;"
+                   " border-radius: 8px; }")
+            .arg(AppTheme::colours().dangerWash.name(), AppTheme::colours().errorBoxBorder.name());
+    });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    row->addWidget(icons::label(QStringLiteral("error_outline"), 20, &ColourRoles::errorIcon, this), 0,
-                   Qt::AlignTop);
+    row->addWidget(icons::label(QStringLiteral("error_outline"), 20, &ColourRoles::errorIcon, this),
+                   0, Qt::AlignTop);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("errorText"));
     m_text->setWordWrap(true);
     m_text->setFont(AppTheme::font(14));
-    styling::setStyleSheet(m_text, [=] { return QStringLiteral("color: %1; background: transparent; border: none;")
-                              .arg(AppTheme::colours().dangerDark.name()); });
+    styling::setStyleSheet(m_text, [=] {
+        return QStringLiteral("color: %1; background: transparent; border: none;")
+            .arg(AppTheme::colours().dangerDark.name());
+    });
     row->addWidget(m_text, 1);
     hide();
 }

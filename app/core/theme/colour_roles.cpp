@@ -12,6 +12,8 @@ std::span<const QColor> ColourRoles::all() const {
 ColourRoles ColourRoles::standard() {
     ColourRoles c;
     c.text = QColor::fromRgba(0xFF1E293B);
+    c.textSecondary = QColor::fromRgba(0xFF64748B);
+    c.placeholderText = QColor::fromRgba(0xFF9E9E9E);
     c.mutedText = QColor::fromRgba(0xFF9E9E9E);
     c.secondaryText = QColor::fromRgba(0xFF64748B);
     c.hintText = QColor::fromRgba(0xFF6B7280);
@@ -116,6 +118,8 @@ ColourRoles ColourRoles::night() {
     // round, so a colour written in one look names the same meaning in the other.
     ColourRoles c = standard();
     c.text = Qt::white;
+    c.textSecondary = QColor::fromRgba(0xFFCBD5E1);
+    c.placeholderText = QColor::fromRgba(0xFFB6C0CE);
     c.mutedText = QColor::fromRgba(0xFFC9C9C9);
     c.secondaryText = QColor::fromRgba(0xFFC3CAD4);
     c.hintText = QColor::fromRgba(0xFFC8CBD1);

@@ -10,6 +10,8 @@
 struct ColourRoles {
     // The look's body text, and the icons drawn beside it (a top bar's actions).
     QColor text;
+    QColor textSecondary;    // the look's body text of lesser weight
+    QColor placeholderText;  // a field's hint, an empty basket
     // Text and icons of lesser weight.
     QColor mutedText;       // grey 500: placeholders, unavailable items, hints on cards
     QColor secondaryText;   // slate 500: secondary lines, counts, a row's category

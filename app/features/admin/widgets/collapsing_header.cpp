@@ -17,10 +17,7 @@
 
 CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int collapsedHeight,
                                    QWidget* parent)
-    : QWidget(parent),
-      m_scroll(scroll),
-      m_expanded(expandedHeight),
-      m_collapsed(collapsedHeight) {
+    : QWidget(parent), m_scroll(scroll), m_expanded(expandedHeight), m_collapsed(collapsedHeight) {
     setObjectName(QStringLiteral("collapsingHeader"));
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
@@ -34,8 +31,10 @@ CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int 
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setFont(AppTheme::font(18, 600));
     m_title->setAlignment(Qt::AlignCenter);
-    styling::setStyleSheet(m_title, [=] { return QStringLiteral("color: %1; background: transparent;")
-                               .arg(AppTheme::colours().onColour.name()); });
+    styling::setStyleSheet(m_title, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg(AppTheme::colours().onColour.name());
+    });
     m_watchedArea = scroll;
     m_watchedViewport = scroll->viewport();
     scroll->installEventFilter(this);

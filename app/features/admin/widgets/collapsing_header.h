@@ -2,9 +2,9 @@
 
 #include <QColor>
 
-#include "core/theme/colour_roles.h"
 #include <QPointer>
 #include <QWidget>
+#include "core/theme/colour_roles.h"
 
 class QLabel;
 class QScrollArea;

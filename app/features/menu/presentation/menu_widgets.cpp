@@ -19,8 +19,10 @@ FloatingAddButton::FloatingAddButton(QWidget* page) : QToolButton(page) {
     setFixedSize(56, 56);
     setCursor(Qt::PointingHandCursor);
     ui::setActionText(this, &AppLocalizations::add);
-    styling::setStyleSheet(this, [=, this] { return QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")
-            .arg(styling::theme().colours.accent.name()); });
+    styling::setStyleSheet(this, [=, this] {
+        return QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")
+            .arg(styling::theme().colours.accent.name());
+    });
     page->installEventFilter(this);
     place();
     raise();
@@ -55,10 +57,13 @@ BusyButton* wideButton(const QString& text, const QColor& color, const QString& 
     button->setObjectName(objectName);
     button->setMinimumHeight(48);
     button->setFont(AppTheme::font(15, 600));
-    styling::setStyleSheet(button, [=] { return QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                         " border-radius: 12px; padding: 12px 16px; }")
-                              .arg(color.name())
-                              .arg(AppTheme::colours().onColour.name()); });
+    styling::setStyleSheet(button, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none;"
+                   " border-radius: 12px; padding: 12px 16px; }")
+            .arg(color.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     return button;
 }
 

@@ -226,11 +226,13 @@ QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
     QFont iconFont = icon->font();
     iconFont.setPixelSize(24);
     icon->setFont(iconFont);
-    styling::setStyleSheet(icon, [=] { return QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 10px;")
-                            .arg(AppTheme::colours().accent.red())
-                            .arg(AppTheme::colours().accent.green())
-                            .arg(AppTheme::colours().accent.blue())
-                            .arg(30.0 / 255.0, 0, 'f', 3); });
+    styling::setStyleSheet(icon, [=] {
+        return QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 10px;")
+            .arg(AppTheme::colours().accent.red())
+            .arg(AppTheme::colours().accent.green())
+            .arg(AppTheme::colours().accent.blue())
+            .arg(30.0 / 255.0, 0, 'f', 3);
+    });
     row->addWidget(icon);
 
     auto* texts = new QVBoxLayout;
@@ -242,7 +244,9 @@ QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
         new QLabel(l10n->productCount(qint64(templateProductsOf(category).size())), card);
     subtitle->setObjectName(QStringLiteral("templateProductCount"));
     subtitle->setFont(AppTheme::font(13));
-    styling::setStyleSheet(subtitle, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()); });
+    styling::setStyleSheet(subtitle, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+    });
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
 
@@ -273,14 +277,17 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
         ui::label(shownName(category), content, 20, 700, {}, QStringLiteral("templateSheetTitle"));
     name->setWordWrap(true);
     header->addWidget(name, 1);
-    auto* addAll = new QPushButton(icons::icon(QStringLiteral("add_circle"), &ColourRoles::accent, 20),
-                                   l10n->addAllBtn(), content);
+    auto* addAll =
+        new QPushButton(icons::icon(QStringLiteral("add_circle"), &ColourRoles::accent, 20),
+                        l10n->addAllBtn(), content);
     addAll->setObjectName(QStringLiteral("addAllButton"));
     addAll->setFlat(true);
     addAll->setCursor(Qt::PointingHandCursor);
     addAll->setFont(AppTheme::font(14, 600));
-    styling::setStyleSheet(addAll, [=] { return QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
-                              .arg(AppTheme::colours().accent.name()); });
+    styling::setStyleSheet(addAll, [=] {
+        return QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
+            .arg(AppTheme::colours().accent.name());
+    });
     QPointer<TemplateMenuView> self(this);
     connect(addAll, &QPushButton::clicked, this, [self, category] {
         if (self) self->_copyCategory(category);
@@ -292,7 +299,9 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
 
     auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
-    styling::setStyleSheet(divider, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().borderSlate.name()); });
+    styling::setStyleSheet(divider, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().borderSlate.name());
+    });
     column->addWidget(divider);
 
     auto* scroll = new QScrollArea(content);
@@ -336,7 +345,10 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
         picture->setAlignment(Qt::AlignCenter);
     }
     picture->setObjectName(QStringLiteral("templateProductImage"));
-    styling::setStyleSheet(picture, [=] { return QStringLiteral("background: %1; border-radius: 8px;").arg(AppTheme::colours().divider.name()); });
+    styling::setStyleSheet(picture, [=] {
+        return QStringLiteral("background: %1; border-radius: 8px;")
+            .arg(AppTheme::colours().divider.name());
+    });
     row->addWidget(picture);
 
     auto* texts = new QVBoxLayout;
@@ -346,7 +358,9 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     texts->addWidget(title);
     auto* description = ui::label(shownDescription(product), card, 12, 400, {},
                                   QStringLiteral("templateProductDescription"));
-    styling::setStyleSheet(description, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()); });
+    styling::setStyleSheet(description, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+    });
     description->setWordWrap(true);
     // At most two lines; a longer description is cut.
     description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
@@ -359,17 +373,21 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     price->setObjectName(QStringLiteral("templatePriceLabel"));
     price->setTextFormat(Qt::PlainText);
     price->setFont(AppTheme::font(15, 700));
-    styling::setStyleSheet(price, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().accent.name()); });
+    styling::setStyleSheet(
+        price, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().accent.name()); });
     price->setAlignment(Qt::AlignCenter);
     trailing->addWidget(price);
     auto* add = new QPushButton(l10n->addBtn(), card);
     add->setObjectName(QStringLiteral("addProductButton"));
     add->setCursor(Qt::PointingHandCursor);
     add->setFont(AppTheme::font(12, 600));
-    styling::setStyleSheet(add, [=] { return QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                      " border-radius: 8px; padding: 4px 12px; }")
-                           .arg(AppTheme::colours().accent.name())
-                           .arg(AppTheme::colours().onColour.name()); });
+    styling::setStyleSheet(add, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none;"
+                   " border-radius: 8px; padding: 4px 12px; }")
+            .arg(AppTheme::colours().accent.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     QPointer<TemplateMenuView> self(this);
     connect(add, &QPushButton::clicked, this, [self, product] {
         if (self) self->_copyProduct(product);
@@ -452,9 +470,12 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
         auto* inner = new QHBoxLayout(row);
         inner->setContentsMargins(8, 0, 8, 0);
         inner->addWidget(label);
-        styling::setStyleSheet(row, [=] { return QStringLiteral("QPushButton { border: none; text-align: left; }"
-                                          "QPushButton:hover { background: %1; }")
-                               .arg(styling::theme().colours.fillSlate.name()); });
+        styling::setStyleSheet(row, [=] {
+            return QStringLiteral(
+                       "QPushButton { border: none; text-align: left; }"
+                       "QPushButton:hover { background: %1; }")
+                .arg(styling::theme().colours.fillSlate.name());
+        });
         const int index = int(i);
         connect(row, &QPushButton::clicked, dialog, [dialog, index] { dialog->close(index); });
         rowColumn->addWidget(row);

@@ -15,8 +15,8 @@
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
-#include "ui/widgets.h"
 #include "ui/styling.h"
+#include "ui/widgets.h"
 using namespace ui;
 
 const QString AboutScreen::developerName = QStringLiteral("RO Zedo");
@@ -36,15 +36,17 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     badge->setObjectName(QStringLiteral("aboutBadge"));
     badge->setFixedSize(100, 100);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(icons::pixmap(QStringLiteral("restaurant_menu"), 50,
-                                   &ColourRoles::accent, devicePixelRatioF()));
-    QColor tint = AppTheme::colours().accent;
-    tint.setAlpha(30);
-    styling::setStyleSheet(badge, [=] { return QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 50px;")
-                             .arg((AppTheme::colours().accent).red())
-                             .arg((AppTheme::colours().accent).green())
-                             .arg((AppTheme::colours().accent).blue())
-                             .arg((AppTheme::colours().accent).alpha()); });
+    badge->setPixmap(icons::pixmap(QStringLiteral("restaurant_menu"), 50, &ColourRoles::accent,
+                                   devicePixelRatioF()));
+    styling::setStyleSheet(badge, [] {
+        QColor tint = AppTheme::colours().accent;
+        tint.setAlpha(30);
+        return QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 50px;")
+            .arg(tint.red())
+            .arg(tint.green())
+            .arg(tint.blue())
+            .arg(tint.alpha());
+    });
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(12);
 
@@ -65,7 +67,9 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     auto* divider = new QFrame(holder);
     divider->setObjectName(QStringLiteral("aboutDivider"));
     divider->setFixedHeight(1);
-    styling::setStyleSheet(divider, [=] { return QStringLiteral("background: %1;").arg(AppTheme::colours().border.name()); });
+    styling::setStyleSheet(divider, [=] {
+        return QStringLiteral("background: %1;").arg(AppTheme::colours().border.name());
+    });
     column->addWidget(divider);
     column->addSpacing(8);
     m_rights = ui::label(QString(), holder, 12, 400, &ColourRoles::hintText,
@@ -83,8 +87,8 @@ QWidget* AboutScreen::_buildInfoRow(const QString& objectName, const QString& va
     card->setObjectName(objectName);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
-    auto* label = ui::label(QString(), card, 14, 400, &ColourRoles::hintText,
-                            QStringLiteral("infoLabel"));
+    auto* label =
+        ui::label(QString(), card, 14, 400, &ColourRoles::hintText, QStringLiteral("infoLabel"));
     m_rowLabels << label;
     row->addWidget(label);
     row->addStretch(1);

@@ -25,8 +25,8 @@
 #include "ui/labels.h"
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
-#include "ui/tap_card.h"
 #include "ui/styling.h"
+#include "ui/tap_card.h"
 
 namespace {
 
@@ -183,7 +183,10 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(
         icons::pixmap(QStringLiteral("translate"), 24, &ColourRoles::accent, devicePixelRatioF()));
-    styling::setStyleSheet(tile, [=] { return QStringLiteral("background: %1; border-radius: 12px;").arg(rgba(AppTheme::colours().accent, 0.12)); });
+    styling::setStyleSheet(tile, [=] {
+        return QStringLiteral("background: %1; border-radius: 12px;")
+            .arg(rgba(AppTheme::colours().accent, 0.12));
+    });
     header->addWidget(tile);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -193,7 +196,9 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     auto* subtitle = ui::label(QString::number(_supportedLanguages().size()) + QLatin1Char(' ') +
                                    l10n->language().toLower(),
                                this, 13, 400, {}, QStringLiteral("sheetSubtitle"));
-    styling::setStyleSheet(subtitle, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().hintText.name()); });
+    styling::setStyleSheet(subtitle, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().hintText.name());
+    });
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
     m_chip = new QLabel(this);
@@ -201,9 +206,11 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_chip->setTextFormat(Qt::PlainText);
     m_chip->setFont(AppTheme::font(13, 700));
     m_chip->setLayoutDirection(Qt::LeftToRight);
-    styling::setStyleSheet(m_chip, [=] { return QStringLiteral("color: %2; background: %1; border-radius: 12px; padding: 4px 12px;")
+    styling::setStyleSheet(m_chip, [=] {
+        return QStringLiteral("color: %2; background: %1; border-radius: 12px; padding: 4px 12px;")
             .arg(AppTheme::colours().accent.name())
-            .arg(AppTheme::colours().onColour.name()); });
+            .arg(AppTheme::colours().onColour.name());
+    });
     m_chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(m_chip, 0, Qt::AlignVCenter);
     column->addLayout(header);
@@ -211,11 +218,14 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     auto* searchBox = new QFrame(this);
     searchBox->setObjectName(QStringLiteral("sheetSearchBox"));
     searchBox->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(searchBox, [=] { return QStringLiteral("QFrame#sheetSearchBox { background: %1; border-radius: 12px; }")
-            .arg(AppTheme::colours().neutralFill.name()); });
+    styling::setStyleSheet(searchBox, [=] {
+        return QStringLiteral("QFrame#sheetSearchBox { background: %1; border-radius: 12px; }")
+            .arg(AppTheme::colours().neutralFill.name());
+    });
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(12, 0, 4, 0);
-    searchRow->addWidget(icons::label(QStringLiteral("search"), 20, &ColourRoles::mutedText, searchBox));
+    searchRow->addWidget(
+        icons::label(QStringLiteral("search"), 20, &ColourRoles::mutedText, searchBox));
     _searchController = new QLineEdit(searchBox);
     _searchController->setObjectName(QStringLiteral("searchField"));
     desktopinput::markSearchField(_searchController);
@@ -240,7 +250,9 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
 
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
-    styling::setStyleSheet(divider, [=] { return QStringLiteral("background: %1;").arg(AppTheme::colours().border.name()); });
+    styling::setStyleSheet(divider, [=] {
+        return QStringLiteral("background: %1;").arg(AppTheme::colours().border.name());
+    });
     column->addWidget(divider);
 
     m_scroll = new QScrollArea(this);
@@ -248,13 +260,17 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    styling::setStyleSheet(m_scroll, [=] { return QStringLiteral("QScrollArea#languageList { background: %1; }")
-                                .arg(AppTheme::colours().sheet.name()); });
+    styling::setStyleSheet(m_scroll, [=] {
+        return QStringLiteral("QScrollArea#languageList { background: %1; }")
+            .arg(AppTheme::colours().sheet.name());
+    });
     auto* content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("languageListContent"));
     content->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(content, [=] { return QStringLiteral("QWidget#languageListContent { background: %1; }")
-                               .arg(AppTheme::colours().sheet.name()); });
+    styling::setStyleSheet(content, [=] {
+        return QStringLiteral("QWidget#languageListContent { background: %1; }")
+            .arg(AppTheme::colours().sheet.name());
+    });
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 16);
     contentColumn->setSpacing(6);
@@ -270,12 +286,15 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_empty->setObjectName(QStringLiteral("emptyResult"));
     auto* emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch(1);
-    auto* emptyIcon = icons::label(QStringLiteral("search_off"), 56, &ColourRoles::mutedText, m_empty);
+    auto* emptyIcon =
+        icons::label(QStringLiteral("search_off"), 56, &ColourRoles::mutedText, m_empty);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto* emptyText =
         ui::label(l10n->searchLanguage(), m_empty, 15, 500, {}, QStringLiteral("emptyText"));
     emptyText->setAlignment(Qt::AlignCenter);
-    styling::setStyleSheet(emptyText, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().hintText.name()); });
+    styling::setStyleSheet(emptyText, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().hintText.name());
+    });
     emptyColumn->addWidget(emptyText);
     emptyColumn->addStretch(2);
     column->addWidget(m_empty, 1);
@@ -291,11 +310,16 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     auto* row = new TapCard([this, code] { onSelect(code); }, nullptr, 0);
     row->setObjectName(QStringLiteral("languageRowFrame"));
     row->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(row, [=] { return current ? QStringLiteral("QFrame#languageRowFrame { background: %1; border: 1px solid %2; "
-                                 "border-radius: 12px; }")
-                      .arg(rgba(AppTheme::colours().accent, 0.08), rgba(AppTheme::colours().accent, 0.4))
-                : QStringLiteral("QFrame#languageRowFrame { background: transparent; border: none; "
-                                 "border-radius: 12px; }"); });
+    styling::setStyleSheet(row, [=] {
+        return current ? QStringLiteral(
+                             "QFrame#languageRowFrame { background: %1; border: 1px solid %2; "
+                             "border-radius: 12px; }")
+                             .arg(rgba(AppTheme::colours().accent, 0.08),
+                                  rgba(AppTheme::colours().accent, 0.4))
+                       : QStringLiteral(
+                             "QFrame#languageRowFrame { background: transparent; border: none; "
+                             "border-radius: 12px; }");
+    });
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 8, 12, 8);
     layout->setSpacing(12);
@@ -307,16 +331,21 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     QFont flagFont = font();
     flagFont.setPixelSize(24);
     flagTile->setFont(flagFont);
-    styling::setStyleSheet(flagTile, [=] { return QStringLiteral("background: %1; border: none; border-radius: 10px;")
-            .arg(current ? rgba(AppTheme::colours().accent, 0.15) : AppTheme::colours().neutralFill.name()); });
+    styling::setStyleSheet(flagTile, [=] {
+        return QStringLiteral("background: %1; border: none; border-radius: 10px;")
+            .arg(current ? rgba(AppTheme::colours().accent, 0.15)
+                         : AppTheme::colours().neutralFill.name());
+    });
     layout->addWidget(flagTile);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* native = new PlainLabel(entry.second.nativeName, row);
     native->setObjectName(QStringLiteral("nativeNameLabel"));
     native->setFont(AppTheme::font(15, current ? 700 : 500));
-    styling::setStyleSheet(native, [=] { return QStringLiteral("color: %1; border: none; background: transparent;")
-                              .arg(current ? AppTheme::colours().accent.name() : AppTheme::colours().inkText.name()); });
+    styling::setStyleSheet(native, [=] {
+        return QStringLiteral("color: %1; border: none; background: transparent;")
+            .arg(current ? AppTheme::colours().accent.name() : AppTheme::colours().inkText.name());
+    });
     ui::alignToLeadingEdge(native);
     texts->addWidget(native);
     auto* second = new QHBoxLayout;
@@ -324,21 +353,26 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     auto* english = new PlainLabel(entry.second.englishName, row);
     english->setObjectName(QStringLiteral("englishNameLabel"));
     english->setFont(AppTheme::font(12));
-    styling::setStyleSheet(english, [=] { return QStringLiteral("color: %1; border: none; background: transparent;")
-                               .arg(AppTheme::colours().hintText.name()); });
+    styling::setStyleSheet(english, [=] {
+        return QStringLiteral("color: %1; border: none; background: transparent;")
+            .arg(AppTheme::colours().hintText.name());
+    });
     second->addWidget(english);
     auto* badge = new PlainLabel(code.toUpper(), row);
     badge->setObjectName(QStringLiteral("codeBadge"));
     badge->setFont(AppTheme::font(10, 600));
-    styling::setStyleSheet(badge, [=] { return QStringLiteral("color: %1; background: %2; border: none; border-radius: 4px; "
-                       "padding: 1px 5px;")
-            .arg(AppTheme::colours().neutralText.name(), AppTheme::colours().border.name()); });
+    styling::setStyleSheet(badge, [=] {
+        return QStringLiteral(
+                   "color: %1; background: %2; border: none; border-radius: 4px; "
+                   "padding: 1px 5px;")
+            .arg(AppTheme::colours().neutralText.name(), AppTheme::colours().border.name());
+    });
     second->addWidget(badge);
     second->addStretch(1);
     texts->addLayout(second);
     layout->addLayout(texts, 1);
     if (current) {
-        auto* check = iconCircle(QStringLiteral("check"), 28, colours.accent, row, 0.15);
+        auto* check = iconCircle(QStringLiteral("check"), 28, &ColourRoles::accent, row, 0.15);
         check->setObjectName(QStringLiteral("currentCheck"));
         layout->addWidget(check);
     }
@@ -444,9 +478,12 @@ BottomSheet* showLanguageBottomSheet(QWidget* context) {
     options.maxDragSize = 0.95;
     BottomSheet* sheet = BottomSheet::show(context, content, options);
     sheet->setObjectName(QStringLiteral("languageSheet"));
-    styling::setStyleSheet(sheet->panel(), [=] { return QStringLiteral("QFrame#bottomSheetPanel { background: %1; "
-                       "border-top-left-radius: 24px; border-top-right-radius: 24px; }")
-            .arg(AppTheme::colours().sheet.name()); });
+    styling::setStyleSheet(sheet->panel(), [=] {
+        return QStringLiteral(
+                   "QFrame#bottomSheetPanel { background: %1; "
+                   "border-top-left-radius: 24px; border-top-right-radius: 24px; }")
+            .arg(AppTheme::colours().sheet.name());
+    });
     *opened = sheet;
     return sheet;
 }

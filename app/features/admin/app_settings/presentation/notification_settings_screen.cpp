@@ -21,9 +21,9 @@
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
+#include "ui/styling.h"
 #include "ui/switch.h"
 #include "ui/widgets.h"
-#include "ui/styling.h"
 
 namespace {
 
@@ -66,7 +66,9 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(icons::pixmap(QStringLiteral("notifications_active"), 32,
                                   &ColourRoles::onColour, devicePixelRatioF()));
-    styling::setStyleSheet(tile, [=] { return QStringLiteral("background: rgba(255, 255, 255, 0.25); border-radius: 16px;"); });
+    styling::setStyleSheet(tile, [=] {
+        return QStringLiteral("background: rgba(255, 255, 255, 0.25); border-radius: 16px;");
+    });
     bellLayout->addWidget(tile, 0, Qt::AlignCenter);
     m_header->setExpandedContent(bell);
     connect(m_header, &CollapsingHeader::backClicked, this, &SettingsPage::closeRequested);
@@ -134,14 +136,16 @@ QWidget* NotificationSettingsScreen::_buildPermissionCard() {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("permissionCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(card, [=] { return QStringLiteral("QFrame#permissionCard { background: %1; border: 1px solid %2; "
-                       "border-radius: 14px; }")
-            .arg(rgba(AppTheme::colours().danger, 0.06), rgba(AppTheme::colours().danger, 0.25)); });
+    styling::setStyleSheet(card, [=] {
+        return QStringLiteral(
+                   "QFrame#permissionCard { background: %1; border: 1px solid %2; "
+                   "border-radius: 14px; }")
+            .arg(rgba(AppTheme::colours().danger, 0.06), rgba(AppTheme::colours().danger, 0.25));
+    });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 12, 14);
     row->setSpacing(12);
-    row->addWidget(
-        icons::label(QStringLiteral("warning_amber"), 28, &ColourRoles::danger, card));
+    row->addWidget(icons::label(QStringLiteral("warning_amber"), 28, &ColourRoles::danger, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_permissionTitle = ui::label(QString(), card, 15, 600, &ColourRoles::danger,
@@ -156,9 +160,12 @@ QWidget* NotificationSettingsScreen::_buildPermissionCard() {
     m_enableButton->setObjectName(QStringLiteral("enableButton"));
     m_enableButton->setFlat(true);
     m_enableButton->setCursor(Qt::PointingHandCursor);
-    styling::setStyleSheet(m_enableButton, [=] { return QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
-                       "font-weight: 600; padding: 8px; }")
-            .arg(AppTheme::colours().accent.name()); });
+    styling::setStyleSheet(m_enableButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { color: %1; border: none; background: transparent; "
+                   "font-weight: 600; padding: 8px; }")
+            .arg(AppTheme::colours().accent.name());
+    });
     connect(m_enableButton, &QPushButton::clicked, this, [this] { _requestPermission(); });
     row->addWidget(m_enableButton);
     return card;
@@ -172,7 +179,7 @@ QWidget* NotificationSettingsScreen::_buildNotificationToggle(const QString& obj
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(iconCircle(icon, 40, AppTheme::colours().amber, card, 0.15));
+    row->addWidget(iconCircle(icon, 40, &ColourRoles::amber, card, 0.15));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     *title = ui::label(QString(), card, 15, 600, {}, QStringLiteral("toggleTitle"));
@@ -210,8 +217,10 @@ QWidget* NotificationSettingsScreen::_buildInfoCard() {
     m_tokenText->setFont(mono);
     m_tokenText->setLayoutDirection(Qt::LeftToRight);
     m_tokenText->setWordWrap(true);
-    styling::setStyleSheet(m_tokenText, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
-            .arg(AppTheme::colours().neutralFill.name(), AppTheme::colours().neutralText.name()); });
+    styling::setStyleSheet(m_tokenText, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
+            .arg(AppTheme::colours().neutralFill.name(), AppTheme::colours().neutralText.name());
+    });
     column->addWidget(m_tokenText);
     return card;
 }
@@ -301,8 +310,12 @@ void NotificationSettingsScreen::_refresh() {
     const std::optional<QString>& token = FirebaseService::_instance().fcmToken();
     const bool registered = token && !token->isEmpty();
     m_tokenChip->setText(registered ? l10n->registered() : l10n->notRegistered());
-    styling::setStyleSheet(m_tokenChip, [=] { return QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
-            .arg((registered ? AppTheme::colours().success : AppTheme::colours().hintText).name(), rgba((registered ? AppTheme::colours().success : AppTheme::colours().hintText), 0.12)); });
+    styling::setStyleSheet(m_tokenChip, [=] {
+        return QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
+            .arg((registered ? AppTheme::colours().success : AppTheme::colours().hintText).name(),
+                 rgba((registered ? AppTheme::colours().success : AppTheme::colours().hintText),
+                      0.12));
+    });
     m_tokenText->setVisible(registered);
     m_tokenText->setText(registered ? token->left(kShownTokenLength) + QStringLiteral("...")
                                     : QString());

@@ -24,9 +24,9 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
-#include "ui/styling.h"
 
 namespace {
 
@@ -303,9 +303,12 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     auto* info = new QFrame(content);
     info->setObjectName(QStringLiteral("themeInfoBox"));
     info->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(info, [=] { return QStringLiteral(
-            "QFrame#themeInfoBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(rgba(AppTheme::colours().accent, 0.08), rgba(AppTheme::colours().accent, 0.2)); });
+    styling::setStyleSheet(info, [=] {
+        return QStringLiteral(
+                   "QFrame#themeInfoBox { background: %1; border: 1px solid %2; border-radius: "
+                   "12px; }")
+            .arg(rgba(AppTheme::colours().accent, 0.08), rgba(AppTheme::colours().accent, 0.2));
+    });
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(16, 14, 16, 14);
     infoRow->setSpacing(12);
@@ -314,8 +317,8 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     infoTexts->setSpacing(2);
     m_infoTitle =
         ui::label(QString(), info, 16, 700, &ColourRoles::accent, QStringLiteral("infoTitleLabel"));
-    m_infoSubtitle =
-        ui::label(QString(), info, 12, 400, &ColourRoles::hintText, QStringLiteral("infoSubtitleLabel"));
+    m_infoSubtitle = ui::label(QString(), info, 12, 400, &ColourRoles::hintText,
+                               QStringLiteral("infoSubtitleLabel"));
     m_infoSubtitle->setWordWrap(true);
     infoTexts->addWidget(m_infoTitle);
     infoTexts->addWidget(m_infoSubtitle);

@@ -28,8 +28,8 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
-#include "ui/widgets.h"
 #include "ui/styling.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -50,12 +50,19 @@ QPushButton* toolButton(const QString& icon, const QString& objectName, bool fil
     const QColor indigo = AppTheme::colours().accent;
     const QColor fg = filled ? AppTheme::colours().onColour : indigo;
     if (!icon.isEmpty()) button->setIcon(icons::icon(icon, fg, 18));
-    styling::setStyleSheet(button, [=] { return filled ? QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                " border-radius: 16px; padding: 0 16px; }")
-                     .arg((AppTheme::colours().accent).name(), (filled ? AppTheme::colours().onColour : (AppTheme::colours().accent)).name())
-               : QStringLiteral("QPushButton { background: transparent; color: %1;"
-                                " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }")
-                     .arg((AppTheme::colours().accent).name()); });
+    styling::setStyleSheet(button, [=] {
+        return filled
+                   ? QStringLiteral(
+                         "QPushButton { background: %1; color: %2; border: none;"
+                         " border-radius: 16px; padding: 0 16px; }")
+                         .arg((AppTheme::colours().accent).name(),
+                              (filled ? AppTheme::colours().onColour : (AppTheme::colours().accent))
+                                  .name())
+                   : QStringLiteral(
+                         "QPushButton { background: transparent; color: %1;"
+                         " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }")
+                         .arg((AppTheme::colours().accent).name());
+    });
     return button;
 }
 
@@ -167,8 +174,10 @@ QWidget* CurrencyPriceManagementScreen::_buildToolArea() {
     auto* area = new QFrame;
     area->setObjectName(QStringLiteral("priceToolArea"));
     area->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(area, [=] { return QStringLiteral("QFrame#priceToolArea { background: %1; }")
-                            .arg(AppTheme::colours().lightFill.name()); });
+    styling::setStyleSheet(area, [=] {
+        return QStringLiteral("QFrame#priceToolArea { background: %1; }")
+            .arg(AppTheme::colours().lightFill.name());
+    });
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
@@ -228,8 +237,10 @@ QWidget* CurrencyPriceManagementScreen::_buildHeaderRow() {
     auto* header = new QFrame;
     header->setObjectName(QStringLiteral("priceHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(header, [=] { return QStringLiteral("QFrame#priceHeader { background: %1; }")
-                              .arg(AppTheme::colours().divider.name()); });
+    styling::setStyleSheet(header, [=] {
+        return QStringLiteral("QFrame#priceHeader { background: %1; }")
+            .arg(AppTheme::colours().divider.name());
+    });
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
@@ -254,8 +265,10 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     row->setObjectName(QStringLiteral("productRow"));
     row->setProperty("productId", product.id);
     row->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(row, [=] { return QStringLiteral("QFrame#productRow { border: none; border-bottom: 1px solid %1; }")
-            .arg(AppTheme::colours().rowLine.name()); });
+    styling::setStyleSheet(row, [=] {
+        return QStringLiteral("QFrame#productRow { border: none; border-bottom: 1px solid %1; }")
+            .arg(AppTheme::colours().rowLine.name());
+    });
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 8, 16, 8);
     line->setSpacing(12);
@@ -291,8 +304,10 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     field->setLayoutDirection(Qt::LeftToRight);
     field->setMinimumWidth(90);
     if (product.hasSavedPrice)
-        styling::setStyleSheet(field, [=] { return QStringLiteral("QLineEdit#priceField { background: %1; }")
-                                 .arg(AppTheme::colours().savedFill.name()); });
+        styling::setStyleSheet(field, [=] {
+            return QStringLiteral("QLineEdit#priceField { background: %1; }")
+                .arg(AppTheme::colours().savedFill.name());
+        });
     // The record's text, before the field reports changes: building a row is no edit.
     field->setText(price.text);
     _markReadability(field, price.unsavable);

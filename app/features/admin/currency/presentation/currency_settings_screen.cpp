@@ -32,10 +32,10 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/switch.h"
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
-#include "ui/styling.h"
 
 namespace {
 
@@ -283,14 +283,18 @@ void CurrencySettingsScreen::_fillChips() {
         const ColourRoles& colours = AppTheme::colours();
         const QString background =
             isDefault ? colours.amberTint.name() : QStringLiteral("transparent");
-        styling::setStyleSheet(chip, [=] { return QStringLiteral("QPushButton { background: %1; color: %4; border: 1px solid %5;"
-                           " border-radius: 8px; padding: 6px 12px; }"
-                           "QPushButton:checked { background: %2; border-color: %3; }"
-                           "QPushButton:disabled { color: %4; }")
+        styling::setStyleSheet(chip, [=] {
+            return QStringLiteral(
+                       "QPushButton { background: %1; color: %4; border: 1px solid %5;"
+                       " border-radius: 8px; padding: 6px 12px; }"
+                       "QPushButton:checked { background: %2; border-color: %3; }"
+                       "QPushButton:disabled { color: %4; }")
                 .arg(background,
-                     isDefault ? AppTheme::colours().amberTint.name() : AppTheme::colours().currencyPurpleTint.name(),
+                     isDefault ? AppTheme::colours().amberTint.name()
+                               : AppTheme::colours().currencyPurpleTint.name(),
                      AppTheme::colours().currencyPurple.name(), AppTheme::colours().chipText.name(),
-                     AppTheme::colours().chipOutline.name()); });
+                     AppTheme::colours().chipOutline.name());
+        });
         const QString code = c.code;
         connect(chip, &QPushButton::clicked, this,
                 [this, code](bool checked) { _toggleCurrency(code, checked); });
@@ -323,11 +327,14 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
                                  : QStringLiteral("currencyRow"));
     row->setProperty("code", code);
     row->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(row, [=] { return QStringLiteral("QFrame#%1 { background: %2; border: none; border-bottom: 1px solid %3;"
-                       " border-radius: 0; }")
+    styling::setStyleSheet(row, [=] {
+        return QStringLiteral(
+                   "QFrame#%1 { background: %2; border: none; border-bottom: 1px solid %3;"
+                   " border-radius: 0; }")
             .arg(row->objectName(),
                  isDefault ? AppTheme::colours().amberTint.name() : QStringLiteral("transparent"),
-                 AppTheme::colours().divider.name()); });
+                 AppTheme::colours().divider.name());
+    });
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(isDefault ? 16 : 4, 10, 12, 10);
     line->setSpacing(12);
@@ -346,8 +353,11 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
     if (isDefault) {
         QLabel* badge = ui::label(QString(), row, 11, 600, {}, QStringLiteral("defaultBadge"));
         badge->setText(l10n->defaultLabel());
-        styling::setStyleSheet(badge, [=] { return QStringLiteral("background: %1; color: black; border-radius: 6px; padding: 2px 8px;")
-                .arg(AppTheme::colours().amberBadge.name()); });
+        styling::setStyleSheet(badge, [=] {
+            return QStringLiteral(
+                       "background: %1; color: black; border-radius: 6px; padding: 2px 8px;")
+                .arg(AppTheme::colours().amberBadge.name());
+        });
         titleRow->addWidget(badge);
     }
     titleRow->addStretch(1);

@@ -28,8 +28,8 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
-#include "ui/widgets.h"
 #include "ui/styling.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -66,7 +66,9 @@ QLabel* iconTile(const QString& icon, const QColor& color, QWidget* parent) {
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(icons::pixmap(icon, 22, color, parent->devicePixelRatioF()));
-    styling::setStyleSheet(tile, [=] { return QStringLiteral("background: %1; border-radius: 10px;").arg(rgba(color, 0.12)); });
+    styling::setStyleSheet(tile, [=] {
+        return QStringLiteral("background: %1; border-radius: 10px;").arg(rgba(color, 0.12));
+    });
     return tile;
 }
 
@@ -81,20 +83,24 @@ QPushButton* wideButton(const QString& icon, const QColor& color, const QString&
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
     row->addStretch(1);
-    if (!icon.isEmpty())
-        row->addWidget(icons::label(icon, 20, &ColourRoles::onColour, button));
+    if (!icon.isEmpty()) row->addWidget(icons::label(icon, 20, &ColourRoles::onColour, button));
     text = new QLabel(button);
     text->setObjectName(QStringLiteral("buttonText"));
     text->setFont(AppTheme::font(15, 600));
-    styling::setStyleSheet(text, [=] { return QStringLiteral("color: %1; background: transparent;")
-                            .arg(AppTheme::colours().onColour.name()); });
+    styling::setStyleSheet(text, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg(AppTheme::colours().onColour.name());
+    });
     row->addWidget(text);
     row->addStretch(1);
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    styling::setStyleSheet(button, [=] { return QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; }"
-                       "QPushButton:pressed { background: %2; }")
-            .arg(color.name(), color.darker(115).name()); });
+    styling::setStyleSheet(button, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; border: none; border-radius: 12px; }"
+                   "QPushButton:pressed { background: %2; }")
+            .arg(color.name(), color.darker(115).name());
+    });
     return button;
 }
 
@@ -187,8 +193,7 @@ void DomainSettingsScreen::_pointExamples() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QString name = rtl ? QStringLiteral("arrow_left") : QStringLiteral("arrow_right");
     for (QLabel* pointer : m_examplePointers) {
-        pointer->setPixmap(
-            icons::pixmap(name, 18, &ColourRoles::accent, devicePixelRatioF()));
+        pointer->setPixmap(icons::pixmap(name, 18, &ColourRoles::accent, devicePixelRatioF()));
         pointer->setProperty("iconName", name);
     }
 }
@@ -247,9 +252,12 @@ void DomainSettingsScreen::_buildStatusCard() {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("statusCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(card, [=] { return QStringLiteral("QFrame#statusCard { background: %1; border: 1px solid %2;"
-                                       " border-radius: 16px; }")
-                            .arg(rgba(info.color, 0.08), rgba(info.color, 0.35)); });
+    styling::setStyleSheet(card, [=] {
+        return QStringLiteral(
+                   "QFrame#statusCard { background: %1; border: 1px solid %2;"
+                   " border-radius: 16px; }")
+            .arg(rgba(info.color, 0.08), rgba(info.color, 0.35));
+    });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 8, 16);
     row->setSpacing(14);
@@ -260,7 +268,9 @@ void DomainSettingsScreen::_buildStatusCard() {
     texts->setSpacing(4);
     QLabel* label = plainLabel(card, 16, 700, QStringLiteral("statusLabel"));
     label->setText(info.label);
-    styling::setStyleSheet(label, [=] { return QStringLiteral("color: %1; background: transparent;").arg(info.color.name()); });
+    styling::setStyleSheet(label, [=] {
+        return QStringLiteral("color: %1; background: transparent;").arg(info.color.name());
+    });
     texts->addWidget(label);
     QLabel* domain = ui::label(QString(), card, 14, 400, &ColourRoles::secondaryText,
                                QStringLiteral("statusDomainLabel"));
@@ -326,10 +336,13 @@ QWidget* DomainSettingsScreen::_buildInfoCard(const QString& icon, const QColor&
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("infoCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(card, [=] { return QStringLiteral("QFrame#infoCard { background: %1; border: %2; border-radius: 16px; }")
+    styling::setStyleSheet(card, [=] {
+        return QStringLiteral(
+                   "QFrame#infoCard { background: %1; border: %2; border-radius: 16px; }")
             .arg(rgba(background, background.alphaF()),
                  border.isValid() ? QStringLiteral("1px solid ") + rgba(border, border.alphaF())
-                                  : QStringLiteral("none")); });
+                                  : QStringLiteral("none"));
+    });
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(18, 16, 18, 18);
     column->setSpacing(10);
@@ -337,7 +350,9 @@ QWidget* DomainSettingsScreen::_buildInfoCard(const QString& icon, const QColor&
     heading->setSpacing(10);
     heading->addWidget(icons::label(icon, 22, accent, card));
     title = plainLabel(card, 15, 700, QStringLiteral("infoCardTitle"));
-    styling::setStyleSheet(title, [=] { return QStringLiteral("color: %1; background: transparent;").arg(accent.name()); });
+    styling::setStyleSheet(title, [=] {
+        return QStringLiteral("color: %1; background: transparent;").arg(accent.name());
+    });
     heading->addWidget(title, 1);
     column->addLayout(heading);
     content->setParent(card);
@@ -362,8 +377,10 @@ QWidget* DomainSettingsScreen::_buildInfoSection() {
     auto* examples = new QFrame(domainContent);
     examples->setObjectName(QStringLiteral("exampleBox"));
     examples->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(examples, [=] { return QStringLiteral("QFrame#exampleBox { background: %1; border-radius: 10px; }")
-            .arg(AppTheme::colours().card.name()); });
+    styling::setStyleSheet(examples, [=] {
+        return QStringLiteral("QFrame#exampleBox { background: %1; border-radius: 10px; }")
+            .arg(AppTheme::colours().card.name());
+    });
     auto* exampleColumn = new QVBoxLayout(examples);
     exampleColumn->setContentsMargins(14, 12, 14, 12);
     exampleColumn->setSpacing(6);
@@ -380,8 +397,10 @@ QWidget* DomainSettingsScreen::_buildInfoSection() {
         QLabel* name = plainLabel(examples, 13, 500, QStringLiteral("exampleDomainLabel"));
         name->setText(host);
         name->setWordWrap(false);
-        styling::setStyleSheet(name, [=] { return QStringLiteral("color: %1; background: transparent;")
-                                .arg(AppTheme::colours().accent.name()); });
+        styling::setStyleSheet(name, [=] {
+            return QStringLiteral("color: %1; background: transparent;")
+                .arg(AppTheme::colours().accent.name());
+        });
         line->addWidget(name, 1);
         exampleColumn->addLayout(line);
     }

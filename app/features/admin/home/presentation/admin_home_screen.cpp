@@ -99,9 +99,11 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
     auto* nav = new QFrame(this);
     nav->setObjectName(QStringLiteral("bottomNavigationBar"));
     nav->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(nav, [=, this] { return QStringLiteral("QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
-            .arg(palette().color(QPalette::Base).name(),
-                 styling::theme().colours.borderSlate.name()); });
+    styling::setStyleSheet(nav, [=, this] {
+        return QStringLiteral(
+                   "QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
+            .arg(AppTheme::colours().sheet.name(), styling::theme().colours.borderSlate.name());
+    });
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 6, 8, 6);
     navRow->setSpacing(4);

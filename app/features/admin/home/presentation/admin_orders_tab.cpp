@@ -71,19 +71,25 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         auto* box = new QFrame(header);
         box->setObjectName(counter.objectName);
         box->setAttribute(Qt::WA_StyledBackground);
-        styling::setStyleSheet(box, [=] { return QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
-                               .arg(counter.objectName, rgba(counter.color, 0.10)); });
+        styling::setStyleSheet(box, [=] {
+            return QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
+                .arg(counter.objectName, rgba(counter.color, 0.10));
+        });
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 10, 8, 10);
         boxColumn->setSpacing(2);
         auto* value = ui::label(QString(), box, 22, 700, {}, QStringLiteral("counterValue"));
         m_counters.append({counter.status, value});
         value->setAlignment(Qt::AlignCenter);
-        styling::setStyleSheet(value, [=] { return QStringLiteral("color: %1;").arg(AppTheme::onTintOf(counter.color, 115).name()); });
+        styling::setStyleSheet(value, [=] {
+            return QStringLiteral("color: %1;").arg(AppTheme::onTintOf(counter.color, 115).name());
+        });
         boxColumn->addWidget(value);
         auto* label = ui::label(counter.label, box, 12, 500, {}, QStringLiteral("counterLabel"));
         label->setAlignment(Qt::AlignCenter);
-        styling::setStyleSheet(label, [=] { return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()); });
+        styling::setStyleSheet(label, [=] {
+            return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+        });
         boxColumn->addWidget(label);
         counters->addWidget(box, 1);
     }

@@ -33,9 +33,8 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
-    auto* add =
-        raisedButton(l10n->addNewCategory(), QStringLiteral("add"), &ColourRoles::accent,
-                     QStringLiteral("addNewCategoryButton"), this);
+    auto* add = raisedButton(l10n->addNewCategory(), QStringLiteral("add"), &ColourRoles::accent,
+                             QStringLiteral("addNewCategoryButton"), this);
     connect(add, &QPushButton::clicked, this, [this] { _showAddCategoryDialog(); });
     column->addWidget(add);
 
@@ -90,9 +89,11 @@ QWidget* AdminTableCategoriesTab::_buildRow(const Json& entry, QWidget* holder) 
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
     badge->setProperty("badgeColor", color.name());
-    styling::setStyleSheet(badge, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 10px;")
-                             .arg((tableCategoryBadgeColor(index)).name())
-                             .arg(AppTheme::colours().onColour.name()); });
+    styling::setStyleSheet(badge, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+            .arg((tableCategoryBadgeColor(index)).name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     line->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

@@ -76,8 +76,10 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
     circle->setFixedSize(32, 32);
     circle->setAlignment(Qt::AlignCenter);
     circle->setFont(AppTheme::font(13, 700));
-    styling::setStyleSheet(circle, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 16px;")
-                              .arg(rgba(AppTheme::colours().accent, 0.12), AppTheme::colours().accent.name()); });
+    styling::setStyleSheet(circle, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 16px;")
+            .arg(rgba(AppTheme::colours().accent, 0.12), AppTheme::colours().accent.name());
+    });
     row->addWidget(circle);
 
     auto* texts = new QVBoxLayout;
@@ -89,7 +91,9 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
         new QLabel(l10n->productCount(json::integer(category, "products_count").value_or(0)), card);
     count->setObjectName(QStringLiteral("productCountLabel"));
     count->setFont(AppTheme::font(13));
-    styling::setStyleSheet(count, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().secondaryText.name()); });
+    styling::setStyleSheet(count, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().secondaryText.name());
+    });
     texts->addWidget(count);
     row->addLayout(texts, 1);
 

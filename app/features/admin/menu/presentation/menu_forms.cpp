@@ -103,9 +103,12 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     // Tab reaches it; Space or Enter opens the picker, as a tap does.
     m_photo->setFocusPolicy(Qt::StrongFocus);
     m_photo->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(m_photo, [=] { return QStringLiteral("QStackedWidget#photoArea { background: %1; border: 1px solid %2;"
-                       " border-radius: 12px; }")
-            .arg(AppTheme::colours().fillSlate.name(), AppTheme::colours().emptyIcon.name()); });
+    styling::setStyleSheet(m_photo, [=] {
+        return QStringLiteral(
+                   "QStackedWidget#photoArea { background: %1; border: 1px solid %2;"
+                   " border-radius: 12px; }")
+            .arg(AppTheme::colours().fillSlate.name(), AppTheme::colours().emptyIcon.name());
+    });
     m_photo->addWidget(_buildImagePlaceholder());
     m_photoPicture = new QLabel(m_photo);
     m_photoPicture->setObjectName(QStringLiteral("photoPicture"));
@@ -137,8 +140,8 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_price->setLayoutDirection(Qt::LeftToRight);
     beside->addWidget(m_price);
 
-    column->addWidget(ui::label(l10n->categoryDropdownLabel(), this, 13, 500, &ColourRoles::fieldLabel,
-                                QStringLiteral("fieldLabel")));
+    column->addWidget(ui::label(l10n->categoryDropdownLabel(), this, 13, 500,
+                                &ColourRoles::fieldLabel, QStringLiteral("fieldLabel")));
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
@@ -243,7 +246,9 @@ QWidget* MenuProductForm::_buildImagePlaceholder() {
     auto* text = new QLabel(l10n->addImage(), box);
     text->setObjectName(QStringLiteral("addImageText"));
     text->setFont(AppTheme::font(14));
-    styling::setStyleSheet(text, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()); });
+    styling::setStyleSheet(text, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+    });
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;

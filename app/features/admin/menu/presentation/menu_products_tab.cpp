@@ -37,8 +37,11 @@ MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
                         QLineEdit::LeadingPosition);
     // The clear button shows only while there is something to clear.
     m_search->setClearButtonEnabled(true);
-    styling::setStyleSheet(m_search, [=] { return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 4px 8px; }")
-            .arg(AppTheme::colours().borderSlate.name()); });
+    styling::setStyleSheet(m_search, [=] {
+        return QStringLiteral(
+                   "QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 4px 8px; }")
+            .arg(AppTheme::colours().borderSlate.name());
+    });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (onQueryChanged) onQueryChanged(text);
     });
@@ -191,8 +194,8 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
     texts->addWidget(categoryLabel);
     row->addLayout(texts, 1);
 
-    auto* price = ui::label(menurules::priceText(m_symbol, product), card, 15, 700, &ColourRoles::accent,
-                            QStringLiteral("productPrice"));
+    auto* price = ui::label(menurules::priceText(m_symbol, product), card, 15, 700,
+                            &ColourRoles::accent, QStringLiteral("productPrice"));
     row->addWidget(price);
 
     auto* edit = ui::iconButton(QStringLiteral("edit"), &ColourRoles::accent,

@@ -33,7 +33,8 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
 
-    QLabel* icon = ui::iconCircle(QStringLiteral("table_restaurant"), 44, &ColourRoles::accent, this);
+    QLabel* icon =
+        ui::iconCircle(QStringLiteral("table_restaurant"), 44, &ColourRoles::accent, this);
     icon->setObjectName(QStringLiteral("orderCardIcon"));
     row->addWidget(icon);
 
@@ -49,8 +50,11 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
         auto* chip = new PlainLabel(json::string(*category, "name").value_or(QString()), this);
         chip->setObjectName(QStringLiteral("orderCardCategoryChip"));
         chip->setFont(AppTheme::font(11, 600));
-        styling::setStyleSheet(chip, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(AppTheme::colours().amber, 0.18), AppTheme::colours().amberText.name()); });
+        styling::setStyleSheet(chip, [=] {
+            return QStringLiteral(
+                       "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                .arg(rgba(AppTheme::colours().amber, 0.18), AppTheme::colours().amberText.name());
+        });
         titleRow->addWidget(chip);
     }
     titleRow->addStretch(1);
@@ -61,7 +65,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     count->setFont(AppTheme::font(13));
     // The count starts at the same leading edge as the title, whatever its own script.
     count->setAlignment(title->alignment());
-    setTextColor(count, styling::theme().textSecondary);
+    setTextColor(count, &ColourRoles::textSecondary);
     middle->addWidget(count);
     row->addLayout(middle, 1);
 
@@ -72,13 +76,16 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     total->setFont(AppTheme::font(16, 700));
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(total, 0, Qt::AlignRight);
-    const StatusInfo info = _getStatusInfo(model.status());
+    const QString status = model.status();
+    const StatusInfo info = _getStatusInfo(status);
     // An unknown status shows the backend's own word.
     auto* pill = new PlainLabel(info.label, this);
     pill->setObjectName(QStringLiteral("orderCardStatus"));
     pill->setFont(AppTheme::font(11, 600));
-    styling::setStyleSheet(pill, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
-            .arg(rgba(info.color, 0.15), info.color.name()); });
+    styling::setStyleSheet(pill, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
+            .arg(rgba(orderStatusColor(status), 0.15), orderStatusColor(status).name());
+    });
     right->addWidget(pill, 0, Qt::AlignRight);
     row->addLayout(right);
 

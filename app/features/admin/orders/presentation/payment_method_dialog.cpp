@@ -27,17 +27,22 @@ QPushButton* _buildPaymentOption(const QString& method, const QString& label, co
     option->setObjectName(method + QStringLiteral("PaymentButton"));
     option->setCursor(Qt::PointingHandCursor);
     option->setMinimumHeight(64);
-    styling::setStyleSheet(option, [=] { return QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                       "QPushButton:hover { background: %3; }")
-            .arg(rgba(colour, 0.06), rgba(colour, 0.30), rgba(colour, 0.12)); });
+    styling::setStyleSheet(option, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                   "QPushButton:hover { background: %3; }")
+            .arg(rgba(colour, 0.06), rgba(colour, 0.30), rgba(colour, 0.12));
+    });
     auto* row = new QHBoxLayout(option);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     row->addWidget(iconCircle(icon, 40, colour, option, 0.15));
     auto* text = ui::label(label, option, 16, 600, {}, QStringLiteral("paymentOptionLabel"));
     // The button's own rule would colour it as a button's text.
-    styling::setStyleSheet(text, [=] { return QStringLiteral("color: %1; background: transparent;")
-                            .arg(styling::theme().textPrimary.name()); });
+    styling::setStyleSheet(text, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg(styling::theme().textPrimary.name());
+    });
     row->addWidget(text, 1);
     const bool rtl = option->layoutDirection() == Qt::RightToLeft;
     row->addWidget(

@@ -73,12 +73,18 @@ void paintTile(QPushButton* button, bool chosen, const QColor& color) {
     const ColourRoles& colours = styling::theme().colours;
     const QColor ink = chosen ? color : colours.secondaryText;
     tile->setChecked(chosen);
-    styling::setStyleSheet(tile, [=] { return QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; }")
+    styling::setStyleSheet(tile, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; }")
             .arg(chosen ? rgba(color, 0.10) : QStringLiteral("transparent"),
-                 chosen ? color.name() : AppTheme::colours().borderSlate.name()); });
+                 chosen ? color.name() : AppTheme::colours().borderSlate.name());
+    });
     tile->symbol->setPixmap(icons::pixmap(tile->property("tileIconName").toString(), 28, ink,
                                           tile->devicePixelRatioF()));
-    styling::setStyleSheet(tile->text, [=] { return QStringLiteral("color: %1;").arg((chosen ? color : AppTheme::colours().secondaryText).name()); });
+    styling::setStyleSheet(tile->text, [=] {
+        return QStringLiteral("color: %1;")
+            .arg((chosen ? color : AppTheme::colours().secondaryText).name());
+    });
 }
 
 QLabel* fieldLabel(const QString& text, QWidget* parent, const QString& objectName) {
@@ -150,13 +156,16 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
         // (a push button's text is never rich text).
         chip->setText(json::string(category, "name").value_or(QString()));
         chip->setFont(AppTheme::font(13, 500));
-        styling::setStyleSheet(chip, [=] { return QStringLiteral("QPushButton { background: transparent; color: %3; border: 1px "
-                           "solid %4; border-radius: 14px; padding: 5px 12px; }"
-                           "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
+        styling::setStyleSheet(chip, [=] {
+            return QStringLiteral(
+                       "QPushButton { background: transparent; color: %3; border: 1px "
+                       "solid %4; border-radius: 14px; padding: 5px 12px; }"
+                       "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
                 .arg(rgba(styling::theme().colours.violet, 0.15),
                      AppTheme::onTintOf(styling::theme().colours.violet, 120).name(),
                      styling::theme().colours.outlineText.name(),
-                     styling::theme().colours.outline.name()); });
+                     styling::theme().colours.outline.name());
+        });
         const qint64 categoryId = *id;
         connect(chip, &QPushButton::toggled, this,
                 [this, categoryId](bool on) { _toggleCategory(categoryId, on); });
@@ -172,10 +181,13 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
     m_saveButton = new BusyButton(l10n->save(), this);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setMinimumHeight(48);
-    styling::setStyleSheet(m_saveButton, [=] { return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: "
-                       "10px; font-weight: 600; }")
+    styling::setStyleSheet(m_saveButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none; border-radius: "
+                   "10px; font-weight: 600; }")
             .arg(styling::theme().colours.success.name())
-            .arg(AppTheme::colours().onColour.name()); });
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     connect(m_name, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
     m_saveButton->setDefault(true);

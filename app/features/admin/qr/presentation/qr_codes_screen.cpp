@@ -64,13 +64,20 @@ QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
     m_addButton->setIcon(icons::icon(QStringLiteral("add"), &ColourRoles::onColour, 22));
     m_addButton->setFont(AppTheme::font(14, 600));
     m_addButton->setMinimumHeight(52);
-    styling::setStyleSheet(m_addButton, [=] { return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: "
-                       "16px; padding: 0 20px; }")
+    styling::setStyleSheet(m_addButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none; border-radius: "
+                   "16px; padding: 0 20px; }")
             .arg(styling::theme().colours.success.name())
-            .arg(AppTheme::colours().onColour.name()); });
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_addButton, &QPushButton::clicked, this, [this] { _showForm(); });
     // Offered once the list is read (a failed first load keeps it away).
     m_addButton->hide();
+    // The cards are built in the look's colours too.
+    styling::rebuildOnNewLook(this, [this] {
+        if (!_isLoading) _rebuild();
+    });
 
     start();
 }
@@ -236,7 +243,10 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
         general ? l10n->fullMenu()
                 : QString::number(model.categories().size()) + QStringLiteral(" kategori");
     auto* sub = ui::label(subtitle, card, 13, 500, {}, QStringLiteral("qrSubtitleLabel"));
-    styling::setStyleSheet(sub, [=] { return QStringLiteral("color: %1;").arg((general ? AppTheme::colours().accent : AppTheme::colours().violet).name()); });
+    styling::setStyleSheet(sub, [=] {
+        return QStringLiteral("color: %1;")
+            .arg((general ? AppTheme::colours().accent : AppTheme::colours().violet).name());
+    });
     texts->addWidget(sub);
     top->addLayout(texts, 1);
     auto* edit = iconButton(QStringLiteral("edit"), &ColourRoles::info,
@@ -264,9 +274,12 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
             auto* chip = new PlainLabel(json::string(category, "name").value_or(QString()), chips);
             chip->setObjectName(QStringLiteral("qrCategoryChip"));
             chip->setFont(AppTheme::font(11, 600));
-            styling::setStyleSheet(chip, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+            styling::setStyleSheet(chip, [=] {
+                return QStringLiteral(
+                           "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
                     .arg(rgba(AppTheme::colours().violet, 0.15),
-                         AppTheme::onTintOf(AppTheme::colours().violet, 130).name()); });
+                         AppTheme::onTintOf(AppTheme::colours().violet, 130).name());
+            });
             flow->addWidget(chip);
         }
         column->addWidget(chips);
@@ -275,28 +288,35 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     auto* footer = new QFrame(card);
     footer->setObjectName(QStringLiteral("qrFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(footer, [=] { return QStringLiteral("QFrame#qrFooter { background: %1; border-top: 1px solid %2;"
-                       " border-bottom-left-radius: 12px; border-bottom-right-radius: 12px; }")
-            .arg(AppTheme::colours().fillSlatePale.name(), AppTheme::colours().borderSlate.name()); });
+    styling::setStyleSheet(footer, [=] {
+        return QStringLiteral(
+                   "QFrame#qrFooter { background: %1; border-top: 1px solid %2;"
+                   " border-bottom-left-radius: 12px; border-bottom-right-radius: 12px; }")
+            .arg(AppTheme::colours().fillSlatePale.name(), AppTheme::colours().borderSlate.name());
+    });
     auto* strip = new QHBoxLayout(footer);
     strip->setContentsMargins(8, 4, 4, 4);
     strip->setSpacing(6);
-    strip->addWidget(icons::label(QStringLiteral("qr_code"), 16,
-                                  &ColourRoles::secondaryText, footer));
+    strip->addWidget(
+        icons::label(QStringLiteral("qr_code"), 16, &ColourRoles::secondaryText, footer));
     auto* code = ui::label(model.code(), footer, 12, 500, {}, QStringLiteral("qrCodeLabel"));
-    styling::setStyleSheet(code, [=] { return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()); });
+    styling::setStyleSheet(code, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+    });
     // A code reads left to right in every language.
     code->setLayoutDirection(Qt::LeftToRight);
     strip->addWidget(code, 1);
-    auto* view = new QPushButton(
-        icons::icon(QStringLiteral("visibility"), &ColourRoles::accent, 18),
-        l10n->viewQr(), footer);
+    auto* view =
+        new QPushButton(icons::icon(QStringLiteral("visibility"), &ColourRoles::accent, 18),
+                        l10n->viewQr(), footer);
     view->setObjectName(QStringLiteral("viewQrButton"));
     view->setFlat(true);
     view->setCursor(Qt::PointingHandCursor);
     view->setFont(AppTheme::font(13, 600));
-    styling::setStyleSheet(view, [=] { return QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; }")
-            .arg(styling::theme().colours.accent.name()); });
+    styling::setStyleSheet(view, [=] {
+        return QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; }")
+            .arg(styling::theme().colours.accent.name());
+    });
     connect(view, &QPushButton::clicked, this, [this, record] { _openDetail(record); });
     strip->addWidget(view);
     outer->addWidget(footer);

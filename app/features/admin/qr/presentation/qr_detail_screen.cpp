@@ -190,7 +190,10 @@ void QrDetailScreen::_rebuild() {
     // A category menu is named by the system's own fixed words.
     auto* typeText = ui::label(general ? l10n->fullMenu() : QStringLiteral("Kategori Menüsü"),
                                header, 15, 600, {}, QStringLiteral("qrTypeLabel"));
-    styling::setStyleSheet(typeText, [=] { return QStringLiteral("color: %1;").arg((general ? AppTheme::colours().info : AppTheme::colours().violet).name()); });
+    styling::setStyleSheet(typeText, [=] {
+        return QStringLiteral("color: %1;")
+            .arg((general ? AppTheme::colours().info : AppTheme::colours().violet).name());
+    });
     typeRow->addWidget(typeText);
     typeRow->addStretch(1);
     headerColumn->addLayout(typeRow);
@@ -202,9 +205,12 @@ void QrDetailScreen::_rebuild() {
     auto* capture = new QFrame(holder);
     capture->setObjectName(QStringLiteral("qrCaptureArea"));
     capture->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(capture, [=] { return QStringLiteral("QFrame#qrCaptureArea { background: white; border-radius: 16px; border: "
-                       "1px solid %1; } QLabel { background: transparent; }")
-            .arg(AppTheme::colours().borderSlate.name()); });
+    styling::setStyleSheet(capture, [=] {
+        return QStringLiteral(
+                   "QFrame#qrCaptureArea { background: white; border-radius: 16px; border: "
+                   "1px solid %1; } QLabel { background: transparent; }")
+            .arg(AppTheme::colours().borderSlate.name());
+    });
     auto* captureColumn = new QVBoxLayout(capture);
     captureColumn->setContentsMargins(24, 24, 24, 24);
     captureColumn->setSpacing(12);
@@ -214,12 +220,16 @@ void QrDetailScreen::_rebuild() {
     captureColumn->addWidget(code, 0, Qt::AlignHCenter);
     auto* captureName = centredText(_restaurantName, capture, 18, 700,
                                     QStringLiteral("captureRestaurantNameLabel"));
-    styling::setStyleSheet(captureName, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().inkSlate.name()); });
+    styling::setStyleSheet(captureName, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().inkSlate.name());
+    });
     captureColumn->addWidget(captureName);
     auto* scan = ui::label(l10n->scanToViewMenu(), capture, 13, 400, {},
                            QStringLiteral("scanToViewMenuLabel"));
     scan->setAlignment(Qt::AlignCenter);
-    styling::setStyleSheet(scan, [=] { return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()); });
+    styling::setStyleSheet(scan, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+    });
     captureColumn->addWidget(scan);
     scroll.column->addWidget(capture, 0, Qt::AlignHCenter);
 
@@ -230,8 +240,7 @@ void QrDetailScreen::_rebuild() {
     auto* line = new QHBoxLayout(addressRow);
     line->setContentsMargins(12, 6, 6, 6);
     line->setSpacing(8);
-    line->addWidget(
-        icons::label(QStringLiteral("link"), 20, &ColourRoles::accent, addressRow));
+    line->addWidget(icons::label(QStringLiteral("link"), 20, &ColourRoles::accent, addressRow));
     auto* url = new ElidedLabel(address, addressRow);
     url->setObjectName(QStringLiteral("qrAddressLabel"));
     url->setFont(AppTheme::font(13, 500));
@@ -246,8 +255,11 @@ void QrDetailScreen::_rebuild() {
         auto* badge = new QFrame(holder);
         badge->setObjectName(QStringLiteral("customDomainBadge"));
         badge->setAttribute(Qt::WA_StyledBackground);
-        styling::setStyleSheet(badge, [=] { return QStringLiteral("QFrame#customDomainBadge { background: %1; border-radius: 12px; }")
-                .arg(rgba(styling::theme().colours.success, 0.12)); });
+        styling::setStyleSheet(badge, [=] {
+            return QStringLiteral(
+                       "QFrame#customDomainBadge { background: %1; border-radius: 12px; }")
+                .arg(rgba(styling::theme().colours.success, 0.12));
+        });
         auto* badgeRow = new QHBoxLayout(badge);
         badgeRow->setContentsMargins(12, 8, 12, 8);
         badgeRow->setSpacing(8);
@@ -256,8 +268,10 @@ void QrDetailScreen::_rebuild() {
             icons::label(QStringLiteral("verified"), 20, &ColourRoles::success, badge));
         auto* badgeText = ui::label(l10n->customDomainActive(), badge, 13, 600, {},
                                     QStringLiteral("customDomainActiveLabel"));
-        styling::setStyleSheet(badgeText, [=] { return QStringLiteral("color: %1;")
-                .arg(AppTheme::onTintOf(styling::theme().colours.success, 130).name()); });
+        styling::setStyleSheet(badgeText, [=] {
+            return QStringLiteral("color: %1;")
+                .arg(AppTheme::onTintOf(styling::theme().colours.success, 130).name());
+        });
         badgeRow->addWidget(badgeText);
         badgeRow->addStretch(1);
         scroll.column->addWidget(badge);
@@ -276,18 +290,22 @@ void QrDetailScreen::_rebuild() {
     save->setAccessibleName(l10n->save());
     save->setCursor(Qt::PointingHandCursor);
     save->setMinimumHeight(48);
-    styling::setStyleSheet(save, [=] { return QStringLiteral("QPushButton { background: transparent; border: 1.5px solid "
-                                       "%1; border-radius: 10px; }")
-                            .arg(styling::theme().colours.accent.name()); });
+    styling::setStyleSheet(save, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: transparent; border: 1.5px solid "
+                   "%1; border-radius: 10px; }")
+            .arg(styling::theme().colours.accent.name());
+    });
     // Icon and text in the button's own row, so they stay together in both directions.
     auto* saveRow = new QHBoxLayout(save);
     saveRow->setContentsMargins(16, 8, 16, 8);
     saveRow->setSpacing(8);
     saveRow->addStretch(1);
-    saveRow->addWidget(
-        icons::label(QStringLiteral("save"), 20, &ColourRoles::accent, save));
+    saveRow->addWidget(icons::label(QStringLiteral("save"), 20, &ColourRoles::accent, save));
     auto* saveText = ui::label(l10n->save(), save, 15, 600, {}, QStringLiteral("buttonText"));
-    styling::setStyleSheet(saveText, [=] { return QStringLiteral("color: %1;").arg(styling::theme().colours.accent.name()); });
+    styling::setStyleSheet(saveText, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.accent.name());
+    });
     saveRow->addWidget(saveText);
     saveRow->addStretch(1);
     for (QWidget* child : save->findChildren<QWidget*>())

@@ -70,8 +70,8 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
         p.drawImage(circle, scaled, source);
     } else {
         p.fillRect(circle, colours.fillSlate);
-        const QPixmap icon =
-            icons::pixmap(QStringLiteral("restaurant"), 40, &ColourRoles::softIcon, devicePixelRatioF());
+        const QPixmap icon = icons::pixmap(QStringLiteral("restaurant"), 40, &ColourRoles::softIcon,
+                                           devicePixelRatioF());
         p.drawPixmap(QPointF(circle.center().x() - 20, circle.top() + 28), icon);
         p.setPen(colours.softIcon);
         p.setFont(AppTheme::font(14, 600));
@@ -91,8 +91,8 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(colours.accent);
     p.drawEllipse(badge);
-    const QPixmap camera = icons::pixmap(QStringLiteral("camera_alt"), 18,
-                                         &ColourRoles::onColour, devicePixelRatioF());
+    const QPixmap camera = icons::pixmap(QStringLiteral("camera_alt"), 18, &ColourRoles::onColour,
+                                         devicePixelRatioF());
     p.drawPixmap(QPointF(badge.center().x() - 9, badge.center().y() - 9), camera);
     if (hasFocus()) {
         p.setPen(QPen(colours.accent.lighter(130), 1, Qt::DashLine));

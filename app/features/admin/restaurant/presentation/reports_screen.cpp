@@ -154,15 +154,21 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
     square->setPixmap(icons::pixmap(icon, 26, colour, devicePixelRatioF()));
     QColor tint = colour;
     tint.setAlpha(30);
-    styling::setStyleSheet(square, [=] { return QStringLiteral("background: %1; border-radius: 12px;").arg(tint.name(QColor::HexArgb)); });
+    styling::setStyleSheet(square, [=] {
+        return QStringLiteral("background: %1; border-radius: 12px;")
+            .arg(tint.name(QColor::HexArgb));
+    });
     row->addWidget(square);
     auto* labelText = ui::label(label, card, 14, 500, {}, QStringLiteral("statLabel"));
     labelText->setWordWrap(true);
-    styling::setStyleSheet(labelText, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().fieldLabel.name()); });
+    styling::setStyleSheet(labelText, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().fieldLabel.name());
+    });
     row->addWidget(labelText, 1);
     auto* valueText = ui::label(value, card, 24, 700, {}, QStringLiteral("statValue"));
     valueText->setLayoutDirection(Qt::LeftToRight);
-    styling::setStyleSheet(valueText, [=] { return QStringLiteral("color: %1;").arg(colour.name()); });
+    styling::setStyleSheet(valueText,
+                           [=] { return QStringLiteral("color: %1;").arg(colour.name()); });
     row->addWidget(valueText);
     if (onTap) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -185,13 +191,16 @@ QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString&
     valueText->setObjectName(QStringLiteral("miniStatValue"));
     valueText->setAlignment(Qt::AlignCenter);
     valueText->setFont(AppTheme::font(17, 700));
-    styling::setStyleSheet(valueText, [=] { return QStringLiteral("color: %1;").arg(colour.name()); });
+    styling::setStyleSheet(valueText,
+                           [=] { return QStringLiteral("color: %1;").arg(colour.name()); });
     column->addWidget(valueText);
     auto* labelText = new QLabel(label, box);
     labelText->setObjectName(QStringLiteral("miniStatLabel"));
     labelText->setAlignment(Qt::AlignCenter);
     labelText->setFont(AppTheme::font(12));
-    styling::setStyleSheet(labelText, [=] { return QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()); });
+    styling::setStyleSheet(labelText, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name());
+    });
     column->addWidget(labelText);
     return box;
 }
@@ -219,8 +228,11 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFont(AppTheme::font(18, 700));
-    styling::setStyleSheet(avatar, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 22px;")
-                              .arg(tint.name(QColor::HexArgb), (admin ? AppTheme::colours().danger : AppTheme::colours().info).name()); });
+    styling::setStyleSheet(avatar, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 22px;")
+            .arg(tint.name(QColor::HexArgb),
+                 (admin ? AppTheme::colours().danger : AppTheme::colours().info).name());
+    });
     top->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -228,7 +240,10 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     texts->addWidget(nameLabel);
     auto* role = ui::label(admin ? QStringLiteral("Admin") : l10n->waiter(), card, 12, 600, {},
                            QStringLiteral("staffRoleLabel"));
-    styling::setStyleSheet(role, [=] { return QStringLiteral("color: %1;").arg((admin ? AppTheme::colours().danger : AppTheme::colours().info).name()); });
+    styling::setStyleSheet(role, [=] {
+        return QStringLiteral("color: %1;")
+            .arg((admin ? AppTheme::colours().danger : AppTheme::colours().info).name());
+    });
     texts->addWidget(role);
     top->addLayout(texts, 1);
     column->addLayout(top);
@@ -277,7 +292,9 @@ void ReportsScreen::_showOccupiedTables() {
     if (_dashboard.occupiedTables.empty()) {
         auto* none = ui::label(l10n->noOccupiedTables(), content, 14, 400, {},
                                QStringLiteral("noOccupiedTablesLabel"));
-        styling::setStyleSheet(none, [=] { return QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()); });
+        styling::setStyleSheet(none, [=] {
+            return QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name());
+        });
         column->addWidget(none);
     }
     for (const Json& table : _dashboard.occupiedTables) {
@@ -294,9 +311,12 @@ void ReportsScreen::_showOccupiedTables() {
         if (const Json* category = json::objectMember(table, "category")) {
             auto* chip = ui::label(json::string(*category, "name").value_or(QString()), row, 12,
                                    600, {}, QStringLiteral("tableCategoryLabel"));
-            styling::setStyleSheet(chip, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+            styling::setStyleSheet(chip, [=] {
+                return QStringLiteral(
+                           "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
                     .arg(rgba(AppTheme::colours().warning, 0.15),
-                         AppTheme::onTintOf(AppTheme::colours().warning, 140).name()); });
+                         AppTheme::onTintOf(AppTheme::colours().warning, 140).name());
+            });
             line->addWidget(chip);
         }
         column->addWidget(row);

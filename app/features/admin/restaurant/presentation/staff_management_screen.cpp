@@ -87,10 +87,13 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : SettingsPage(par
     m_newButton->setIconSize(QSize(22, 22));
     m_newButton->setFont(AppTheme::font(15, 600));
     m_newButton->setMinimumHeight(52);
-    styling::setStyleSheet(m_newButton, [=] { return QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                       " border-radius: 16px; padding: 12px 20px; }")
+    styling::setStyleSheet(m_newButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none;"
+                   " border-radius: 16px; padding: 12px 20px; }")
             .arg(AppTheme::colours().success.name())
-            .arg(AppTheme::colours().onColour.name()); });
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_newButton, &QPushButton::clicked, this, [this] { _showForm(); });
     // Until the list was read, the button waits: an account added then could be one that
     // is there already.
@@ -222,9 +225,11 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFont(AppTheme::font(18, 700));
-    styling::setStyleSheet(avatar, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 22px;")
-                              .arg((roleColor(role)).name())
-                              .arg(AppTheme::colours().onColour.name()); });
+    styling::setStyleSheet(avatar, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 22px;")
+            .arg((roleColor(role)).name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     row->addWidget(avatar);
 
     auto* texts = new QVBoxLayout;
@@ -232,7 +237,9 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     auto* nameLabel = ui::label(name, card, 15, 600, {}, QStringLiteral("staffNameLabel"));
     texts->addWidget(nameLabel);
     auto* phoneLabel = ui::label(phone, card, 13, 400, {}, QStringLiteral("staffPhoneLabel"));
-    styling::setStyleSheet(phoneLabel, [=] { return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()); });
+    styling::setStyleSheet(phoneLabel, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+    });
     // A phone reads left to right even when the line starts at the right.
     phoneLabel->setLayoutDirection(Qt::LeftToRight);
     texts->addWidget(phoneLabel);
@@ -240,8 +247,10 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
 
     // A role outside the four is shown as the word the backend sent.
     auto* chip = ui::label(_roleName(role), card, 12, 600, {}, QStringLiteral("roleChip"));
-    styling::setStyleSheet(chip, [=] { return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
-            .arg(rgba((roleColor(role)), 0.15), AppTheme::onTintOf((roleColor(role)), 115).name()); });
+    styling::setStyleSheet(chip, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
+            .arg(rgba((roleColor(role)), 0.15), AppTheme::onTintOf((roleColor(role)), 115).name());
+    });
     // A chip as tall as its text, in the middle of the row, not the row's height.
     chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     row->addWidget(chip, 0, Qt::AlignVCenter);
@@ -249,9 +258,9 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     // An account without an id has no address on the backend: it is shown, not changed.
     const std::optional<qint64> id = json::integer(record, "id");
     if (!id) return card;
-    auto* edit = iconButton(QStringLiteral("edit"), &ColourRoles::accent,
-                            QStringLiteral("editStaffButton"), card,
-                            AppLocalizations::of(card)->editTitle());
+    auto* edit =
+        iconButton(QStringLiteral("edit"), &ColourRoles::accent, QStringLiteral("editStaffButton"),
+                   card, AppLocalizations::of(card)->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     row->addWidget(edit);
     auto* remove = iconButton(QStringLiteral("delete"), &ColourRoles::danger,

@@ -165,7 +165,10 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("translationsPage"));
     page->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(page, [=] { return QStringLiteral("QWidget#translationsPage { background: %1; }").arg((styling::theme().colours.pageGrey).name()); });
+    styling::setStyleSheet(page, [=] {
+        return QStringLiteral("QWidget#translationsPage { background: %1; }")
+            .arg((styling::theme().colours.pageGrey).name());
+    });
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new PullToRefreshArea(page);
@@ -191,16 +194,21 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     globe->setAlignment(Qt::AlignCenter);
     globe->setPixmap(icons::pixmap(QStringLiteral("translate"), 34, &ColourRoles::onColour,
                                    devicePixelRatioF()));
-    styling::setStyleSheet(globe, [=] { return QStringLiteral("background: rgba(255, 255, 255, 0.22); border-radius: 32px;"); });
+    styling::setStyleSheet(globe, [=] {
+        return QStringLiteral("background: rgba(255, 255, 255, 0.22); border-radius: 32px;");
+    });
     badgeColumn->addWidget(globe, 0, Qt::AlignHCenter);
     m_countBadge = new QLabel(badgeArea);
     m_countBadge->setObjectName(QStringLiteral("countBadge"));
     m_countBadge->setFont(AppTheme::font(13, 600));
     m_countBadge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_countBadge->setLayoutDirection(Qt::LeftToRight);
-    styling::setStyleSheet(m_countBadge, [=] { return QStringLiteral("color: %1; background: rgba(255, 255, 255, 0.22); border-radius: 12px; "
-                       "padding: 4px 12px;")
-            .arg(AppTheme::colours().onColour.name()); });
+    styling::setStyleSheet(m_countBadge, [=] {
+        return QStringLiteral(
+                   "color: %1; background: rgba(255, 255, 255, 0.22); border-radius: 12px; "
+                   "padding: 4px 12px;")
+            .arg(AppTheme::colours().onColour.name());
+    });
     badgeColumn->addWidget(m_countBadge, 0, Qt::AlignHCenter);
     m_header->setExpandedContent(badgeArea);
 
@@ -208,15 +216,20 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_searchBar = new QWidget(page);
     m_searchBar->setObjectName(QStringLiteral("searchBar"));
     m_searchBar->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(m_searchBar, [=] { return QStringLiteral("QWidget#searchBar { background: %1; }").arg((styling::theme().colours.pageGrey).name()); });
+    styling::setStyleSheet(m_searchBar, [=] {
+        return QStringLiteral("QWidget#searchBar { background: %1; }")
+            .arg((styling::theme().colours.pageGrey).name());
+    });
     auto* barColumn = new QVBoxLayout(m_searchBar);
     barColumn->setContentsMargins(16, 12, 16, 10);
     barColumn->setSpacing(10);
     auto* fieldBox = new QFrame(m_searchBar);
     fieldBox->setObjectName(QStringLiteral("searchBox"));
     fieldBox->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(fieldBox, [=] { return QStringLiteral("QFrame#searchBox { background: %1; border-radius: 12px; }")
-            .arg(AppTheme::colours().card.name()); });
+    styling::setStyleSheet(fieldBox, [=] {
+        return QStringLiteral("QFrame#searchBox { background: %1; border-radius: 12px; }")
+            .arg(AppTheme::colours().card.name());
+    });
     auto* fieldRow = new QHBoxLayout(fieldBox);
     fieldRow->setContentsMargins(12, 0, 4, 0);
     fieldRow->setSpacing(6);
@@ -252,8 +265,10 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     segments->setObjectName(QStringLiteral("segmentBar"));
     segments->setAttribute(Qt::WA_StyledBackground);
     segments->setFixedHeight(38);
-    styling::setStyleSheet(segments, [=] { return QStringLiteral("QFrame#segmentBar { background: %1; border-radius: 10px; }")
-            .arg(styling::theme().colours.border.name()); });
+    styling::setStyleSheet(segments, [=] {
+        return QStringLiteral("QFrame#segmentBar { background: %1; border-radius: 10px; }")
+            .arg(styling::theme().colours.border.name());
+    });
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(3, 3, 3, 3);
     segmentRow->setSpacing(3);
@@ -272,7 +287,10 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("translationsContent"));
     content->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(content, [=] { return QStringLiteral("QWidget#translationsContent { background: %1; }").arg((styling::theme().colours.pageGrey).name()); });
+    styling::setStyleSheet(content, [=] {
+        return QStringLiteral("QWidget#translationsContent { background: %1; }")
+            .arg((styling::theme().colours.pageGrey).name());
+    });
     QWidget* holder = ui::widthHolder(content, kSettingsPageWidth,
                                       QMargins(0, m_header->contentTopSpace(), 0, 0));
     m_cardHolder = holder;
@@ -289,12 +307,13 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     emptyColumn->addWidget(m_emptyIcon);
     m_emptyText = ui::label(QString(), m_emptyState, 15, 500, {}, QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
-    styling::setStyleSheet(m_emptyText, [=] { return QStringLiteral("color: %1;").arg(styling::theme().colours.hintText.name()); });
+    styling::setStyleSheet(m_emptyText, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.hintText.name());
+    });
     emptyColumn->addWidget(m_emptyText);
     m_retryButton = new QPushButton(m_emptyState);
     m_retryButton->setObjectName(QStringLiteral("retryButton"));
-    m_retryButton->setIcon(
-        icons::icon(QStringLiteral("refresh"), &ColourRoles::onColour, 18));
+    m_retryButton->setIcon(icons::icon(QStringLiteral("refresh"), &ColourRoles::onColour, 18));
     m_retryButton->setProperty("raised", true);
     m_retryButton->setCursor(Qt::PointingHandCursor);
     m_retryButton->hide();

@@ -22,8 +22,8 @@
 #include "ui/busy_button.h"
 #include "ui/labels.h"
 #include "ui/snack_bar.h"
-#include "ui/widgets.h"
 #include "ui/styling.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -94,7 +94,9 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     m_phoneLabel->setObjectName(QStringLiteral("phoneLabel"));
     m_phoneLabel->setFont(AppTheme::font(16, 600));
     m_phoneLabel->setAlignment(Qt::AlignCenter);
-    styling::setStyleSheet(m_phoneLabel, [=] { return QStringLiteral("color: %1;").arg((AppTheme::colours().accent).name()); });
+    styling::setStyleSheet(m_phoneLabel, [=] {
+        return QStringLiteral("color: %1;").arg((AppTheme::colours().accent).name());
+    });
     // A phone number reads left to right in every language.
     m_phoneLabel->setLayoutDirection(Qt::LeftToRight);
     m_phoneLabel->setTextFormat(Qt::PlainText);
@@ -105,9 +107,12 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
     m_errorBox->setWordWrap(true);
     m_errorBox->setFont(AppTheme::font(14));
-    styling::setStyleSheet(m_errorBox, [=] { return QStringLiteral("QLabel#errorBox { background: %1; color: %2; border-radius: 8px; "
-                       "padding: 12px; }")
-            .arg(AppTheme::colours().dangerTint.name(), AppTheme::colours().dangerText.name()); });
+    styling::setStyleSheet(m_errorBox, [=] {
+        return QStringLiteral(
+                   "QLabel#errorBox { background: %1; color: %2; border-radius: 8px; "
+                   "padding: 12px; }")
+            .arg(AppTheme::colours().dangerTint.name(), AppTheme::colours().dangerText.name());
+    });
     m_errorBox->hide();
     column->addWidget(m_errorBox);
 

@@ -9,8 +9,8 @@
 #include "core/theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
-#include "ui/widgets.h"
 #include "ui/styling.h"
+#include "ui/widgets.h"
 
 namespace {
 constexpr int kColumnMaxWidth = 400;
@@ -51,9 +51,12 @@ QLabel* makeIconBadge(const QString& objectName, const QString& iconName, int si
     badge->setFixedSize(size, size);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(icons::pixmap(iconName, size / 2, primary(), parent->devicePixelRatioF()));
-    styling::setStyleSheet(badge, [=] { return QStringLiteral("QLabel#%1 { background: rgba(99, 102, 241, 28); border-radius: %2px; }")
+    styling::setStyleSheet(badge, [=] {
+        return QStringLiteral(
+                   "QLabel#%1 { background: rgba(99, 102, 241, 28); border-radius: %2px; }")
             .arg(objectName)
-            .arg(radius); });
+            .arg(radius);
+    });
     return badge;
 }
 
@@ -83,7 +86,9 @@ LinkRow makeLinkRow(const QString& labelName, const QString& buttonName, const Q
     row->addStretch(1);
     auto* label = new QLabel(parent);
     label->setObjectName(labelName);
-    styling::setStyleSheet(label, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().secondaryText.name()); });
+    styling::setStyleSheet(label, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().secondaryText.name());
+    });
     row->addWidget(label);
     QPushButton* button = makeLinkButton(buttonName, padding, false, parent);
     row->addWidget(button);

@@ -32,8 +32,8 @@
 #include "ui/plain_label.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
-#include "ui/widgets.h"
 #include "ui/styling.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -110,9 +110,11 @@ public:
         badge->setTextFormat(Qt::PlainText);
         badge->setFont(AppTheme::font(14, 600));
         badge->setAlignment(Qt::AlignCenter);
-        styling::setStyleSheet(badge, [=] { return QStringLiteral(
-            "QLabel#tableNameLabel { color: white; background: rgba(255, 255, 255, 56);"
-            " border-radius: 13px; padding: 4px 14px; }"); });
+        styling::setStyleSheet(badge, [=] {
+            return QStringLiteral(
+                "QLabel#tableNameLabel { color: white; background: rgba(255, 255, 255, 56);"
+                " border-radius: 13px; padding: 4px 14px; }");
+        });
         badge->setMinimumHeight(26);
         column->addWidget(badge, 0, Qt::AlignHCenter);
         m_opacity = new QGraphicsOpacityEffect(m_background);
@@ -173,10 +175,13 @@ public:
         setObjectName(QStringLiteral("cartButton"));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(56);
-        styling::setStyleSheet(this, [=, this] { return QStringLiteral(
-                "QPushButton#cartButton { background: %1; border: none; border-radius: 28px; }"
-                "QPushButton#cartButton:hover { background: %2; }")
-                .arg(primaryColor().name(), primaryColor().darker(110).name()); });
+        styling::setStyleSheet(this, [=, this] {
+            return QStringLiteral(
+                       "QPushButton#cartButton { background: %1; border: none; border-radius: "
+                       "28px; }"
+                       "QPushButton#cartButton:hover { background: %2; }")
+                .arg(primaryColor().name(), primaryColor().darker(110).name());
+        });
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(16);
         shadow->setOffset(0, 4);
@@ -195,10 +200,13 @@ public:
         badge->setObjectName(QStringLiteral("cartBadgeLabel"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFont(AppTheme::font(11, 700));
-        styling::setStyleSheet(badge, [=] { return QStringLiteral("QLabel#cartBadgeLabel { background: %1; color: %2; "
-                                            "border-radius: 9px; padding: 0 4px; }")
-                                 .arg(AppTheme::colours().dangerStrong.name())
-                                 .arg(AppTheme::colours().onColour.name()); });
+        styling::setStyleSheet(badge, [=] {
+            return QStringLiteral(
+                       "QLabel#cartBadgeLabel { background: %1; color: %2; "
+                       "border-radius: 9px; padding: 0 4px; }")
+                .arg(AppTheme::colours().dangerStrong.name())
+                .arg(AppTheme::colours().onColour.name());
+        });
         badge->setMinimumSize(18, 18);
         row->addWidget(iconBox);
         total = new QLabel(this);
@@ -335,10 +343,10 @@ QWidget* MenuScreen::_buildStatePages() {
     // A guest's failure leads with a large icon and reads larger than a staff screen's.
     auto* column = static_cast<QVBoxLayout*>(states.errorPage->layout());
     column->setContentsMargins(24, 24, 24, 24);
-    column->insertWidget(1,
-                         icons::label(QStringLiteral("error_outline"), 64,
-                                      &ColourRoles::danger, states.errorPage),
-                         0, Qt::AlignHCenter);
+    column->insertWidget(
+        1,
+        icons::label(QStringLiteral("error_outline"), 64, &ColourRoles::danger, states.errorPage),
+        0, Qt::AlignHCenter);
     column->insertSpacing(2, 16);
     m_errorText = states.errorText;
     m_errorText->setObjectName(QStringLiteral("menuErrorLabel"));
@@ -577,7 +585,8 @@ QWidget* MenuScreen::_buildCartSheet() {
     auto* total = new QLabel(formatMoneyTwoDecimals(_cart.total()), sheet);
     total->setObjectName(QStringLiteral("cartSheetTotalLabel"));
     total->setFont(AppTheme::font(20, 700));
-    styling::setStyleSheet(total, [=] { return QStringLiteral("color: %1;").arg(primaryColor().name()); });
+    styling::setStyleSheet(total,
+                           [=] { return QStringLiteral("color: %1;").arg(primaryColor().name()); });
     headingRow->addWidget(total);
     column->addLayout(headingRow);
 
@@ -624,7 +633,9 @@ QWidget* MenuScreen::_buildCartSheet() {
         priceLabel->setObjectName(QStringLiteral("cartLinePriceLabel"));
         alignToStart(priceLabel);
         priceLabel->setFont(AppTheme::font(14));
-        styling::setStyleSheet(priceLabel, [=, this] { return QStringLiteral("color: %1;").arg(currentTheme(this).textSecondary.name()); });
+        styling::setStyleSheet(priceLabel, [=, this] {
+            return QStringLiteral("color: %1;").arg(currentTheme(this).textSecondary.name());
+        });
         texts->addWidget(priceLabel);
         row->addLayout(texts, 1);
 

@@ -16,8 +16,8 @@ const QPixmap& placeholderIcon(int size, qreal ratio) {
     const QString key = QStringLiteral("%1@%2").arg(size).arg(ratio);
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(key, icons::pixmap(QStringLiteral("image"), size,
-                                             &ColourRoles::mutedText, ratio));
+        it = cache.insert(
+            key, icons::pixmap(QStringLiteral("image"), size, &ColourRoles::mutedText, ratio));
     return *it;
 }
 }  // namespace

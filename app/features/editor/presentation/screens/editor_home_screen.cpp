@@ -132,8 +132,8 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_bulkPriceAction->setObjectName(QStringLiteral("bulkPriceAction"));
     m_bulkPriceAction->setData(QStringLiteral("bulk_price"));
     m_menu->addSeparator();
-    m_logoutAction =
-        m_menu->addAction(icons::icon(QStringLiteral("logout"), &ColourRoles::danger, 20), QString());
+    m_logoutAction = m_menu->addAction(
+        icons::icon(QStringLiteral("logout"), &ColourRoles::danger, 20), QString());
     m_logoutAction->setObjectName(QStringLiteral("logoutAction"));
     m_logoutAction->setData(QStringLiteral("logout"));
     m_menuButton->setMenu(m_menu);
@@ -147,8 +147,10 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_states.errorText->setFont(AppTheme::font(15));
     // The editor's failure reads larger and is padded 24 round but at its foot, where the
     // shared page's gap before the retry makes up the rest.
-    styling::setStyleSheet(m_states.errorText, [=] { return QStringLiteral("color: %1; padding: 24px 24px 8px 24px;")
-                                          .arg(AppTheme::colours().danger.name().toUpper()); });
+    styling::setStyleSheet(m_states.errorText, [=] {
+        return QStringLiteral("color: %1; padding: 24px 24px 8px 24px;")
+            .arg(AppTheme::colours().danger.name().toUpper());
+    });
     connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
     m_states.retryButton->setCursor(Qt::PointingHandCursor);
 
@@ -164,8 +166,11 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     auto* nav = new QFrame(this);
     nav->setObjectName(QStringLiteral("bottomNavigationBar"));
     nav->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(nav, [=, this] { return QStringLiteral("QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
-            .arg(palette().color(QPalette::Base).name(), AppTheme::colours().borderSlate.name()); });
+    styling::setStyleSheet(nav, [=, this] {
+        return QStringLiteral(
+                   "QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
+            .arg(AppTheme::colours().sheet.name(), AppTheme::colours().borderSlate.name());
+    });
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 6, 8, 6);
     navRow->setSpacing(4);
@@ -186,9 +191,12 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_addButton->setFixedSize(56, 56);
     m_addButton->setCursor(Qt::PointingHandCursor);
     ui::setActionText(m_addButton, &AppLocalizations::add);
-    styling::setStyleSheet(m_addButton, [=] { return QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }"
-                       "QToolButton:hover, QToolButton:focus { background: %2; }")
-            .arg(AppTheme::colours().accent.name(), AppTheme::colours().accent.darker(115).name()); });
+    styling::setStyleSheet(m_addButton, [=] {
+        return QStringLiteral(
+                   "QToolButton { background: %1; border: none; border-radius: 16px; }"
+                   "QToolButton:hover, QToolButton:focus { background: %2; }")
+            .arg(AppTheme::colours().accent.name(), AppTheme::colours().accent.darker(115).name());
+    });
 
     connect(m_refreshButton, &QToolButton::clicked, this, [this] { _loadData(); });
     connect(m_templatesAction, &QAction::triggered, this, [this] { _openPage(templatesPage()); });

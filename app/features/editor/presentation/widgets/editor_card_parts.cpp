@@ -53,10 +53,13 @@ QMenu* CardMenuButton::cardMenu() {
     label->setObjectName(QStringLiteral("deleteEntry"));
     label->setFlat(true);
     label->setCursor(Qt::PointingHandCursor);
-    styling::setStyleSheet(label, [=] { return QStringLiteral("QPushButton { color: %1; text-align: left; border: none;"
-                       " background: transparent; padding: 6px 24px 6px 12px; }"
-                       "QPushButton:hover, QPushButton:focus { background: rgba(0, 0, 0, 0.06); }")
-            .arg(styling::theme().colours.danger.name()); });
+    styling::setStyleSheet(label, [=] {
+        return QStringLiteral(
+                   "QPushButton { color: %1; text-align: left; border: none;"
+                   " background: transparent; padding: 6px 24px 6px 12px; }"
+                   "QPushButton:hover, QPushButton:focus { background: rgba(0, 0, 0, 0.06); }")
+            .arg(styling::theme().colours.danger.name());
+    });
     QObject::connect(label, &QPushButton::clicked, menu, [menu, remove] {
         menu->close();
         remove->trigger();

@@ -145,9 +145,9 @@ ProductPhotoArea::ProductPhotoArea(QWidget* parent) : QWidget(parent) {
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* column = new QVBoxLayout(m_placeholder);
     column->addStretch(1);
-    column->addWidget(
-        icons::label(QStringLiteral("add_photo_alternate"), 40, &ColourRoles::disabled, m_placeholder), 0,
-        Qt::AlignHCenter);
+    column->addWidget(icons::label(QStringLiteral("add_photo_alternate"), 40,
+                                   &ColourRoles::disabled, m_placeholder),
+                      0, Qt::AlignHCenter);
     QLabel* text = ui::label(QStringLiteral("Resim Ekle"), m_placeholder, 14, 400,
                              &ColourRoles::subtleText, QStringLiteral("imagePlaceholderText"));
     column->addWidget(text, 0, Qt::AlignHCenter);

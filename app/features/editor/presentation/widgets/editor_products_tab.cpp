@@ -53,7 +53,10 @@ QWidget* productThumbnail(const Json& product, QWidget* parent) {
         picture->setAlignment(Qt::AlignCenter);
     }
     picture->setObjectName(QStringLiteral("productImage"));
-    styling::setStyleSheet(picture, [=] { return QStringLiteral("background: %1; border-radius: 8px;").arg(AppTheme::colours().divider.name()); });
+    styling::setStyleSheet(picture, [=] {
+        return QStringLiteral("background: %1; border-radius: 8px;")
+            .arg(AppTheme::colours().divider.name());
+    });
     return picture;
 }
 

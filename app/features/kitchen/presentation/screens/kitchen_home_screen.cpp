@@ -85,8 +85,8 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     auto* empty = new QVBoxLayout(m_emptyPage);
     empty->addStretch(1);
     empty->addWidget(
-        icons::label(QStringLiteral("check_circle"), 80, &ColourRoles::success, m_emptyPage),
-        0, Qt::AlignHCenter);
+        icons::label(QStringLiteral("check_circle"), 80, &ColourRoles::success, m_emptyPage), 0,
+        Qt::AlignHCenter);
     empty->addSpacing(16);
     m_emptyText = new QLabel(m_emptyPage);
     m_emptyText->setObjectName(QStringLiteral("noPendingOrdersText"));

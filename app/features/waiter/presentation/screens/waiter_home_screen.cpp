@@ -129,7 +129,9 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     m_noCategoryTablesText->setObjectName(QStringLiteral("noCategoryTablesText"));
     m_noCategoryTablesText->setAlignment(Qt::AlignCenter);
     m_noCategoryTablesText->setFont(AppTheme::font(16));
-    styling::setStyleSheet(m_noCategoryTablesText, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()); });
+    styling::setStyleSheet(m_noCategoryTablesText, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+    });
     noCategory->addWidget(m_noCategoryTablesText);
     noCategory->addStretch(1);
     m_tableArea->addWidget(m_noCategoryTablesPage);

@@ -25,8 +25,8 @@
 
 namespace {
 
-QToolButton* iconButton(const QString& icon, ColourRole color, int size,
-                        const QString& objectName, QWidget* parent) {
+QToolButton* iconButton(const QString& icon, ColourRole color, int size, const QString& objectName,
+                        QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setIcon(icons::icon(icon, color, size));
@@ -87,17 +87,21 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
       m_orderId(orderId),
       m_openedWith(std::move(order)) {
     setObjectName(QStringLiteral("productPicker"));
-    styling::setStyleSheet(this, [=, this] { return QStringLiteral("QWidget#currentOrderBox { background: %5; border-radius: 12px; }"
-                       "QWidget#productCard { background: palette(base); border: 1px solid "
-                       "%1; border-radius: 12px; }"
-                       "QLabel#productPriceLabel { color: %2; }"
-                       "QScrollArea#categoryPage, QWidget#categoryList { background: transparent; }"
-                       "QTabBar::tab { background: transparent; border: none; padding: 10px 16px; "
-                       "color: %3; }"
-                       "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; "
-                       "font-weight: 600; }")
-            .arg(AppTheme::colours().border.name(), AppTheme::colours().success.name(), AppTheme::colours().hintText.name(),
-                 AppTheme::colours().accent.name(), AppTheme::colours().accentPale.name()); });
+    styling::setStyleSheet(this, [=, this] {
+        return QStringLiteral(
+                   "QWidget#currentOrderBox { background: %5; border-radius: 12px; }"
+                   "QWidget#productCard { background: palette(base); border: 1px solid "
+                   "%1; border-radius: 12px; }"
+                   "QLabel#productPriceLabel { color: %2; }"
+                   "QScrollArea#categoryPage, QWidget#categoryList { background: transparent; }"
+                   "QTabBar::tab { background: transparent; border: none; padding: 10px 16px; "
+                   "color: %3; }"
+                   "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; "
+                   "font-weight: 600; }")
+            .arg(AppTheme::colours().border.name(), AppTheme::colours().success.name(),
+                 AppTheme::colours().hintText.name(), AppTheme::colours().accent.name(),
+                 AppTheme::colours().accentPale.name());
+    });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
@@ -110,8 +114,8 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
     // Texts are placed by the layouts, which follow the page's direction (a label on its own
     // aligns Latin text to the left even on a right-to-left page).
     header->addWidget(m_title, 1, Qt::AlignLeft);
-    QToolButton* close =
-        iconButton(QStringLiteral("close"), &ColourRoles::text, 24, QStringLiteral("closePickerButton"), this);
+    QToolButton* close = iconButton(QStringLiteral("close"), &ColourRoles::text, 24,
+                                    QStringLiteral("closePickerButton"), this);
     ui::setActionText(close, &AppLocalizations::close);
     connect(close, &QToolButton::clicked, this, [this] {
         if (BottomSheet* sheet = BottomSheet::of(this)) sheet->close();
@@ -244,7 +248,9 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
             new QLabel(l10n->andMoreProducts(qint64(lines.size()) - listedLines), m_orderBox);
         more->setObjectName(QStringLiteral("andMoreProductsLabel"));
         more->setFont(AppTheme::font(13));
-        styling::setStyleSheet(more, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()); });
+        styling::setStyleSheet(more, [=] {
+            return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+        });
         m_orderBoxLayout->addWidget(more, 0, Qt::AlignLeft);
     }
 }
@@ -265,8 +271,8 @@ QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()
     count->setMinimumWidth(28);
     count->setAlignment(Qt::AlignCenter);
     count->setFont(AppTheme::font(15, 700));
-    QToolButton* up = iconButton(QStringLiteral("add_circle_outline"), &ColourRoles::success,
-                                 26, prefix + QStringLiteral("IncreaseButton"), stepper);
+    QToolButton* up = iconButton(QStringLiteral("add_circle_outline"), &ColourRoles::success, 26,
+                                 prefix + QStringLiteral("IncreaseButton"), stepper);
     ui::setActionText(up, &AppLocalizations::increaseQuantity);
     h->addWidget(down);
     h->addWidget(count);
@@ -326,8 +332,7 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
         picture->setObjectName(QStringLiteral("productImage"));
         h->addWidget(picture);
     } else {
-        QLabel* icon =
-            icons::label(QStringLiteral("fastfood"), 50, &ColourRoles::mutedText, card);
+        QLabel* icon = icons::label(QStringLiteral("fastfood"), 50, &ColourRoles::mutedText, card);
         icon->setObjectName(QStringLiteral("productFallbackIcon"));
         h->addWidget(icon);
     }
@@ -355,8 +360,8 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
         if (pid) addItem(orderId, *pid);
     };
     if (quantity == 0) {
-        QToolButton* plus = iconButton(QStringLiteral("add_circle"), &ColourRoles::success,
-                                       36, QStringLiteral("addProductButton"), card);
+        QToolButton* plus = iconButton(QStringLiteral("add_circle"), &ColourRoles::success, 36,
+                                       QStringLiteral("addProductButton"), card);
         ui::setActionText(plus, &AppLocalizations::add);
         connect(plus, &QToolButton::clicked, this, add);
         h->addWidget(plus);
