@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 QString styleSheetFor(const ThemeData& t, bool material) {
@@ -28,9 +30,11 @@ QString styleSheetFor(const ThemeData& t, bool material) {
                  "QPushButton[raised=\"true\"] { background: %1; color: white; border: none; "
                  "border-radius: 8px;"
                  " padding: 14px 24px; font-size: 16px; font-weight: 600; }\n"
-                 "QPushButton[raised=\"true\"]:disabled { background: %2; color: %3; }\n")
+                 "QPushButton[raised=\"true\"]:disabled { background: %2; color: %3; }\n"
+                 // The keyboard's button a shade darker, where white reads at 4.5:1.
+                 "QPushButton[raised=\"true\"]:focus { background: %4; }\n")
                  .arg(t.primary.name(), QColor(0xE0, 0xE0, 0xE0).name(),
-                      QColor(0x9E, 0x9E, 0x9E).name());
+                      QColor(0x9E, 0x9E, 0x9E).name(), t.palette.color(QPalette::Highlight).name());
         s += QStringLiteral(
                  "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
                  " background: #FAFAFA; border: 1px solid #EEEEEE; border-radius: 8px; padding: "
@@ -100,7 +104,8 @@ ThemeData buildLight() {
     p.setColor(QPalette::Text, t.textPrimary);
     p.setColor(QPalette::Button, Qt::white);
     p.setColor(QPalette::ButtonText, t.primary);
-    p.setColor(QPalette::Highlight, t.primary);
+    // A shade under the primary, so that white reads on a highlighted item at 4.5:1.
+    p.setColor(QPalette::Highlight, QColor::fromRgba(0xFF4F46E5));
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::PlaceholderText, QColor(0x9E, 0x9E, 0x9E));
     p.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
@@ -137,9 +142,11 @@ ThemeData buildDark() {
     p.setColor(QPalette::Text, Qt::white);
     p.setColor(QPalette::Button, t.surface);
     p.setColor(QPalette::ButtonText, QColor(0xC0, 0xC1, 0xFF));
-    p.setColor(QPalette::Highlight, t.primary);
+    // A shade under the primary, so that white reads on a highlighted item at 4.5:1.
+    p.setColor(QPalette::Highlight, QColor::fromRgba(0xFF4F46E5));
     p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, QColor(0xB6, 0xC0, 0xCE));
+    // Light enough to read on a card (0xFF334155) in thin strokes too.
+    p.setColor(QPalette::PlaceholderText, t.colours.placeholderText);
     p.setColor(QPalette::ToolTipBase, QColor(0xE2, 0xE8, 0xF0));
     p.setColor(QPalette::ToolTipText, Qt::black);
     p.setColor(QPalette::Link, QColor(0xC0, 0xC1, 0xFF));
@@ -166,6 +173,29 @@ const ColourRoles& AppTheme::colours() {
 QColor AppTheme::onTintOf(const QColor& colour, int factor) {
     // In the dark look the tint is dark, and the colour itself is the lighter one.
     return shown().dark ? colour : colour.darker(factor);
+}
+
+namespace {
+// The relative luminance of sRGB colours, as the accessibility guidelines measure it.
+double luminance(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrastBetween(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+}  // namespace
+
+QColor AppTheme::inkOn(const QColor& background) {
+    const QColor light = Qt::white;
+    const QColor dark = QColor::fromRgba(0xFF0F172A);
+    return contrastBetween(light, background) >= contrastBetween(dark, background) ? light : dark;
 }
 
 const ThemeData& AppTheme::shown() {

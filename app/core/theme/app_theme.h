@@ -69,6 +69,10 @@ public:
     // the light look; in the dark one, where the tint is dark, the colour itself.
     static QColor onTintOf(const QColor& colour, int factor);
 
+    // The ink that reads on `background`: white, or the look's darkest slate, whichever
+    // stands out more (a message's text on its colour).
+    static QColor inkOn(const QColor& background);
+
     // The Inter family name once the shipped fonts are loaded (loads them on first use).
     static QString fontFamily();
     static QFont font(int pixelSize, int weight = 400);

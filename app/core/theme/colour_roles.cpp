@@ -114,28 +114,28 @@ ColourRoles ColourRoles::standard() {
 ColourRoles ColourRoles::night() {
     // Each meaning keeps its hue, lifted until it reads on the dark cards (0xFF334155) and
     // on a tint of itself laid over them; the light fills become dark ones of the same hue.
-    // No two meanings that differ in the light look share a value here, nor the other way
-    // round, so a colour written in one look names the same meaning in the other.
+    // Meanings may share a value: a new look is built from the roles, not read back from
+    // the colours.
     ColourRoles c = standard();
     c.text = Qt::white;
     c.textSecondary = QColor::fromRgba(0xFFCBD5E1);
-    c.placeholderText = QColor::fromRgba(0xFFB6C0CE);
+    c.placeholderText = QColor::fromRgba(0xFFCBD5E1);
     c.mutedText = QColor::fromRgba(0xFFC9C9C9);
     c.secondaryText = QColor::fromRgba(0xFFC3CAD4);
     c.hintText = QColor::fromRgba(0xFFC8CBD1);
-    c.subtleText = QColor::fromRgba(0xFFC9C9CA);
+    c.subtleText = QColor::fromRgba(0xFFC9C9C9);
     c.strongGreyText = QColor::fromRgba(0xFFCFD5DD);
-    c.darkText = QColor::fromRgba(0xFFF1F5FA);
+    c.darkText = QColor::fromRgba(0xFFF1F5F9);
     c.softIcon = QColor::fromRgba(0xFFC2CBD7);
     c.emptyIcon = QColor::fromRgba(0xFF94A3B8);
     c.disabled = QColor::fromRgba(0xFFB4BFCD);
     c.neutralText = QColor::fromRgba(0xFFCBD5E1);
-    c.inkText = QColor::fromRgba(0xFFF0F5F9);
+    c.inkText = QColor::fromRgba(0xFFF1F5F9);
     c.inkSlate = QColor::fromRgba(0xFFF8FAFC);
     c.outlineText = QColor::fromRgba(0xFFE2E8F0);
-    c.chipText = QColor::fromRgba(0xFFF1F5F8);
+    c.chipText = QColor::fromRgba(0xFFF1F5F9);
     c.disabledNight = QColor::fromRgba(0xFF475569);
-    c.fieldLabel = QColor::fromRgba(0xFFCBD5E2);
+    c.fieldLabel = QColor::fromRgba(0xFFCBD5E1);
     c.success = QColor::fromRgba(0xFF14E8A2);
     c.successMaterial = QColor::fromRgba(0xFFA0D6A2);
     c.cashGreen = QColor::fromRgba(0xFFA0D6A2);
@@ -145,11 +145,11 @@ ColourRoles ColourRoles::night() {
     c.dangerDark = QColor::fromRgba(0xFFF5BCBC);
     c.dangerTint = QColor::fromRgba(0xFF502F3D);
     c.dangerWash = QColor::fromRgba(0xFF3B2D3C);
-    c.dangerText = QColor::fromRgba(0xFFF3BBBB);
+    c.dangerText = QColor::fromRgba(0xFFF5BCBC);
     c.errorBoxBorder = QColor::fromRgba(0xFF913840);
-    c.dangerSoft = QColor::fromRgba(0xFFF5BDBD);
-    c.errorIcon = QColor::fromRgba(0xFFF4BBBB);
-    c.closedRed = QColor::fromRgba(0xFFF6BEBD);
+    c.dangerSoft = QColor::fromRgba(0xFFF5BCBC);
+    c.errorIcon = QColor::fromRgba(0xFFF5BCBC);
+    c.closedRed = QColor::fromRgba(0xFFF5BCBC);
     c.receiptFailure = QColor::fromRgba(0xFFF1BEBE);
     c.warning = QColor::fromRgba(0xFFFFBD5C);
     c.amber = QColor::fromRgba(0xFFF8BF5E);
@@ -159,7 +159,7 @@ ColourRoles ColourRoles::night() {
     c.orange = QColor::fromRgba(0xFFFCBB8D);
     c.callTint = QColor::fromRgba(0xFF4A3834);
     c.callText = QColor::fromRgba(0xFFFFBA94);
-    c.callBorder = QColor::fromRgba(0xFFFFBD5D);
+    c.callBorder = QColor::fromRgba(0xFFFFBD5C);
     c.info = QColor::fromRgba(0xFF9ACFFA);
     c.infoDark = QColor::fromRgba(0xFFA9CFF5);
     c.infoTint = QColor::fromRgba(0xFF1F4163);
@@ -188,20 +188,20 @@ ColourRoles ColourRoles::night() {
     c.menu.pink = QColor::fromRgba(0xFFF8B7D7);
     c.menu.slate = QColor::fromRgba(0xFFC3CAD4);
     c.menu.red = QColor::fromRgba(0xFFF9B9B9);
-    c.divider = QColor::fromRgba(0xFF475568);
-    c.border = QColor::fromRgba(0xFF46546A);
-    c.borderSlate = QColor::fromRgba(0xFF475669);
+    c.divider = QColor::fromRgba(0xFF475569);
+    c.border = QColor::fromRgba(0xFF475569);
+    c.borderSlate = QColor::fromRgba(0xFF475569);
     c.chipOutline = QColor::fromRgba(0xFF94A3BA);
-    c.rowLine = QColor::fromRgba(0xFF485669);
+    c.rowLine = QColor::fromRgba(0xFF475569);
     c.borderNight = QColor::fromRgba(0xFF334155);
     c.lightFill = QColor::fromRgba(0xFF273449);
-    c.neutralFill = QColor::fromRgba(0xFF27344A);
-    c.fillSlate = QColor::fromRgba(0xFF28354A);
+    c.neutralFill = QColor::fromRgba(0xFF273449);
+    c.fillSlate = QColor::fromRgba(0xFF273449);
     c.fillSlatePale = QColor::fromRgba(0xFF0F172A);
     c.outline = QColor::fromRgba(0xFF94A3B8);
-    c.pictureFill = QColor::fromRgba(0xFF485669);
+    c.pictureFill = QColor::fromRgba(0xFF475569);
     c.savedFill = QColor::fromRgba(0xFF1B4649);
-    c.pageGrey = QColor::fromRgba(0xFF0F172B);
+    c.pageGrey = QColor::fromRgba(0xFF0F172A);
     c.snackBackground = QColor::fromRgba(0xFF323232);
     c.snackAction = QColor::fromRgba(0xFFC0C1FF);
     c.cropperBackground = QColor::fromRgba(0xFF121212);

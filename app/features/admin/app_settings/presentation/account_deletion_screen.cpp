@@ -424,7 +424,7 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
         if (!self) co_return;
         SnackBar bar;
         bar.text = message;
-        bar.background = AppTheme::colours().success;
+        bar.kind = MessageKind::success;
         bar.durationMs = 3000;
         // The app-wide bar stays up while the sign-in screen replaces every page.
         if (ScaffoldMessenger* root = ScaffoldMessenger::rootMessenger())

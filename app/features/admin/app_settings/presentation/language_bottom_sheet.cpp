@@ -306,7 +306,6 @@ LanguageBottomSheet::~LanguageBottomSheet() = default;
 
 QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool current) {
     const QString code = entry.first;
-    const ColourRoles& colours = AppTheme::colours();
     auto* row = new TapCard([this, code] { onSelect(code); }, nullptr, 0);
     row->setObjectName(QStringLiteral("languageRowFrame"));
     row->setAttribute(Qt::WA_StyledBackground);

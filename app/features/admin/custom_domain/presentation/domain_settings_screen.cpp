@@ -621,7 +621,7 @@ QCoro::Task<bool> DomainSettingsScreen::_updateDomain(QString domain) {
     }
     SnackBar bar;
     bar.text = l10n->saved() + QStringLiteral("!");
-    bar.background = AppTheme::colours().success;
+    bar.kind = MessageKind::success;
     showSnackBar(this, bar);
     co_await _loadStatus();
     co_return true;

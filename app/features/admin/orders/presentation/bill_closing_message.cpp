@@ -28,6 +28,8 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
         bar.icon = QStringLiteral("receipt");
         bar.background = colours.billTeal;
         bar.durationMs = 3000;
+        // The number is read off and written down: it stays until dismissed.
+        bar.toCopy = closing.printed.fiscalReceiptNo.has_value();
         if (!closing.numberRecorded && closing.printed.fiscalReceiptNo) {
             // Printed, but the backend does not know the number: said beside it, for longer.
             bar.icon = QStringLiteral("warning");

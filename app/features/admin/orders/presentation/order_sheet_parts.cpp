@@ -38,8 +38,6 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     const AppLocalizations* l10n = AppLocalizations::of(context);
     auto* header = new QWidget;
     auto* row = headerRow(header);
-    const Colours shades = colours();
-    const ColourRoles& roles = styling::theme().colours;
     const OrderModel model(order);
     row->addWidget(
         iconCircle(QStringLiteral("table_restaurant"), 48, &ColourRoles::accent, header, 0.12));
@@ -142,7 +140,6 @@ QWidget* addProductsBar(std::function<void()> open, QWidget* parent) {
 }
 
 QWidget* emptyBasket(QWidget* parent) {
-    const Colours shades = colours();
     auto* empty = new QWidget(parent);
     auto* column = new QVBoxLayout(empty);
     column->addStretch(1);

@@ -360,11 +360,13 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
         co_return;
     }
     SnackBar bar;
-    bar.background = AppTheme::colours().success;
+    bar.kind = MessageKind::success;
     if (password) {
-        // The only place the temporary password is shown; it is kept nowhere else.
+        // The only place the temporary password is shown; it is kept nowhere else: it stays
+        // until the administrator has taken it down.
         bar.text = l10n->staffAdded(*password);
         bar.durationMs = kStaffAddedMs;
+        bar.toCopy = true;
     } else if (resetting) {
         bar.text = QStringLiteral("✅ ") + l10n->savedAndPasswordSent();
     } else {

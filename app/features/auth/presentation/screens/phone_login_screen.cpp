@@ -401,7 +401,7 @@ void PhoneLoginScreen::_onDemoSelected(int index) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
     bar.text = l10n->credentialsFilled(demoRoleWord(account.role, *l10n));
-    bar.background = AppTheme::colours().success;
+    bar.kind = MessageKind::success;
     bar.durationMs = 1000;
     showSnackBar(this, bar);
 }
