@@ -87,7 +87,7 @@ QList<QRect> controlsShownIn(QWidget* layer, QWidget* window) {
 }  // namespace
 
 QColor messageBackground(const SnackBar& bar) {
-    return bar.background.isValid() ? bar.background : AppTheme::colours().*roleOf(bar.kind);
+    return bar.kind == MessageKind::plain ? bar.background : AppTheme::colours().*roleOf(bar.kind);
 }
 
 QColor messageInk(const SnackBar& bar) {
@@ -260,7 +260,7 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         styling::setStyleSheet(action, [bar] {
             // On the look's own bar its action colour; on a coloured one the text's.
             const QColor colour = bar.actionColor.isValid() ? bar.actionColor
-                                  : bar.kind == MessageKind::plain && !bar.background.isValid()
+                                  : messageBackground(bar) == AppTheme::colours().snackBackground
                                       ? AppTheme::colours().snackAction
                                       : messageInk(bar);
             return QStringLiteral(

@@ -21,9 +21,9 @@ enum class MessageKind { plain, success, error, warning, info };
 struct SnackBar {
     QString text;
     MessageKind kind = MessageKind::plain;
-    // A colour of its own in place of the kind's (a banner, a bill's message); without one the
-    // bar takes its kind's colour in each look.
-    QColor background{};
+    // The colour of a plain bar: the look's own, or one of its own (a banner, a bill's
+    // message). A bar of another kind takes its kind's colour in each look.
+    QColor background = AppTheme::colours().snackBackground;
     // Without one, the text takes whichever of the light and the dark ink reads better on the
     // background.
     QColor foreground{};
