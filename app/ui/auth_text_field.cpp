@@ -21,7 +21,7 @@ constexpr int kIconSize = 20;
 constexpr int kGap = 8;
 
 QColor decorationColor() {
-    return AppTheme::colours().secondaryText;
+    return AppTheme::colours().mutedTextSecondary;
 }
 
 void repolish(QWidget* w) {

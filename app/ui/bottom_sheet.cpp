@@ -32,7 +32,7 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
     styling::setStyleSheet(m_panel, [this, options] {
         return QStringLiteral("QFrame#bottomSheetPanel { background: %1; %2 }")
             .arg(
-                AppTheme::colours().sheet.name(),
+                AppTheme::colours().surfaceSheet.name(),
                 options.roundedTop
                     ? QStringLiteral("border-top-left-radius: 20px; border-top-right-radius: 20px;")
                     : QString());
@@ -49,7 +49,7 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
         bar->setFixedSize(40, 4);
         styling::setStyleSheet(bar, [=] {
             return QStringLiteral("background: %1; border-radius: 2px;")
-                .arg(AppTheme::colours().emptyIcon.name());
+                .arg(AppTheme::colours().mutedIconEmpty.name());
         });
         auto* hl = new QHBoxLayout(m_handle);
         hl->addWidget(bar, 0, Qt::AlignCenter);

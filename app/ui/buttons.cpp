@@ -105,8 +105,8 @@ QTabBar* innerTabBar(const QString& objectName, QWidget* parent) {
                    "QTabBar::tab { padding: 12px 16px; color: %2; border: none;"
                    " border-bottom: 2px solid %3; }"
                    "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
-            .arg(AppTheme::colours().accent.name(), AppTheme::colours().secondaryText.name(),
-                 AppTheme::colours().borderSlate.name());
+            .arg(AppTheme::colours().accent.name(), AppTheme::colours().mutedTextSecondary.name(),
+                 AppTheme::colours().outlineSlate.name());
     });
     return tabs;
 }
@@ -131,7 +131,8 @@ void showNavButtons(const QList<QToolButton*>& buttons, int selected, const QStr
     for (int i = 0; i < buttons.size(); ++i) {
         QToolButton* button = buttons[i];
         const bool isSelected = i == selected;
-        const ColourRole colour = isSelected ? &ColourRoles::accent : &ColourRoles::secondaryText;
+        const ColourRole colour =
+            isSelected ? &ColourRoles::accent : &ColourRoles::mutedTextSecondary;
         button->setText(labels.value(i));
         button->setIcon(icons::icon(iconNames.value(i), colour, 24));
         const bool changed = button->isChecked() != isSelected;

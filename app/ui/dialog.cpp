@@ -17,7 +17,7 @@ AppDialog::AppDialog(QWidget* context, const QString& title)
     m_card->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(m_card, [=, this] {
         return QStringLiteral("QFrame#dialogCard { background: %1; border-radius: 28px; }")
-            .arg(AppTheme::colours().sheet.name());
+            .arg(AppTheme::colours().surfaceSheet.name());
     });
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 24, 24, 20);
@@ -82,7 +82,7 @@ QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QS
                        "QPushButton { background: %1; color: %4; border: none;"
                        " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
                        "QPushButton:disabled { background: %2; color: %3; }")
-                .arg(ink().name(), AppTheme::colours().pictureFill.name(),
+                .arg(ink().name(), AppTheme::colours().surfacePicture.name(),
                      AppTheme::colours().mutedText.name())
                 .arg(AppTheme::colours().onColour.name());
         });

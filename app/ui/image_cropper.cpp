@@ -102,7 +102,7 @@ void CropArea::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.fillRect(rect(), AppTheme::colours().cropperBackground);
+    p.fillRect(rect(), AppTheme::colours().surfaceCropper);
     const QRectF img = imageRectOnScreen();
     p.drawImage(img, m_image);
     const qreal s = scale();
@@ -221,7 +221,7 @@ void CropArea::keyPressEvent(QKeyEvent* event) {
 }
 
 ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const QString& title)
-    : Overlay(context->window(), AppTheme::colours().cropperBackground) {
+    : Overlay(context->window(), AppTheme::colours().surfaceCropper) {
     setObjectName(QStringLiteral("imageCropper"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -99,11 +99,12 @@ QWidget* emptyState(const QString& icon, const QStringList& texts, const QString
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 48, 0, 48);
     column->setSpacing(8);
-    column->addWidget(icons::label(icon, 56, &ColourRoles::emptyIcon, box), 0, Qt::AlignHCenter);
+    column->addWidget(icons::label(icon, 56, &ColourRoles::mutedIconEmpty, box), 0,
+                      Qt::AlignHCenter);
     for (int i = 0; i < texts.size(); ++i) {
         QLabel* line = label(texts[i], box, i == 0 ? 16 : 13, 400, {}, objectNames.value(i));
         styling::setStyleSheet(line, [] {
-            return QStringLiteral("color: %1;").arg(AppTheme::colours().secondaryText.name());
+            return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSecondary.name());
         });
         line->setAlignment(Qt::AlignCenter);
         line->setWordWrap(true);

@@ -12,7 +12,7 @@ class QWidget;
 // The labels of the screens. Every label is plain text, so a name from the backend or a
 // person is never read as markup, in the theme's font, starting at the leading edge.
 //
-//   auto* hint = ui::label(tr.hint, card, 13, 400, styling::theme().colours.secondaryText);
+//   auto* hint = ui::label(tr.hint, card, 13, 400, styling::theme().colours.mutedTextSecondary);
 namespace ui {
 
 // A label of `size` pixels and `weight`, coloured through its palette when `colour` is

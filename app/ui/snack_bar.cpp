@@ -36,7 +36,7 @@ constexpr char kAlert[] = "_messageIsAlert";
 ColourRole roleOf(MessageKind kind) {
     switch (kind) {
         case MessageKind::plain:
-            return &ColourRoles::snackBackground;
+            return &ColourRoles::surfaceMessage;
         case MessageKind::success:
             return &ColourRoles::success;
         case MessageKind::error:
@@ -46,7 +46,7 @@ ColourRole roleOf(MessageKind kind) {
         case MessageKind::info:
             return &ColourRoles::info;
     }
-    return &ColourRoles::snackBackground;
+    return &ColourRoles::surfaceMessage;
 }
 
 // A message that must be copied reads to a screen reader as an alert, announced as it shows.
@@ -260,8 +260,8 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         styling::setStyleSheet(action, [bar] {
             // On the look's own bar its action colour; on a coloured one the text's.
             const QColor colour = bar.actionColor.isValid() ? bar.actionColor
-                                  : messageBackground(bar) == AppTheme::colours().snackBackground
-                                      ? AppTheme::colours().snackAction
+                                  : messageBackground(bar) == AppTheme::colours().surfaceMessage
+                                      ? AppTheme::colours().accentMessageAction
                                       : messageInk(bar);
             return QStringLiteral(
                        "QPushButton { color: %1; border: none; padding: 8px; font-weight: 600; }")

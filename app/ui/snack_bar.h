@@ -23,7 +23,7 @@ struct SnackBar {
     MessageKind kind = MessageKind::plain;
     // The colour of a plain bar: the look's own, or one of its own (a banner, a bill's
     // message). A bar of another kind takes its kind's colour in each look.
-    QColor background = AppTheme::colours().snackBackground;
+    QColor background = AppTheme::colours().surfaceMessage;
     // Without one, the text takes whichever of the light and the dark ink reads better on the
     // background.
     QColor foreground{};

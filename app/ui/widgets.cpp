@@ -184,13 +184,14 @@ ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {
         return QStringLiteral(
                    "QFrame#errorBox { background: %1; border: 1px solid %2;"
                    " border-radius: 8px; }")
-            .arg(AppTheme::colours().dangerWash.name(), AppTheme::colours().errorBoxBorder.name());
+            .arg(AppTheme::colours().dangerWash.name(), AppTheme::colours().dangerBorder.name());
     });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    row->addWidget(icons::label(QStringLiteral("error_outline"), 20, &ColourRoles::errorIcon, this),
-                   0, Qt::AlignTop);
+    row->addWidget(
+        icons::label(QStringLiteral("error_outline"), 20, &ColourRoles::dangerIcon, this), 0,
+        Qt::AlignTop);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("errorText"));
     m_text->setWordWrap(true);

@@ -299,8 +299,8 @@ private Q_SLOTS:
         DAVaviApp* root = f.root();
         QCOMPARE(styling::theme().dark, dark);
         const QHash<QString, ColourRole> owns{
-            {QStringLiteral("billTeal"), &ColourRoles::billTeal},
-            {QStringLiteral("receiptFailure"), &ColourRoles::receiptFailure},
+            {QStringLiteral("billTeal"), &ColourRoles::accentBill},
+            {QStringLiteral("receiptFailure"), &ColourRoles::dangerReceipt},
             {QStringLiteral("successMaterial"), &ColourRoles::successMaterial}};
         SnackBar bar;
         bar.text = QStringLiteral("Fiş kesildi: 0001");

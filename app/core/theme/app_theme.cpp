@@ -146,7 +146,7 @@ ThemeData buildDark() {
     p.setColor(QPalette::Highlight, QColor::fromRgba(0xFF4F46E5));
     p.setColor(QPalette::HighlightedText, Qt::white);
     // Light enough to read on a card (0xFF334155) in thin strokes too.
-    p.setColor(QPalette::PlaceholderText, t.colours.placeholderText);
+    p.setColor(QPalette::PlaceholderText, t.colours.mutedTextPlaceholder);
     p.setColor(QPalette::ToolTipBase, QColor(0xE2, 0xE8, 0xF0));
     p.setColor(QPalette::ToolTipText, Qt::black);
     p.setColor(QPalette::Link, QColor(0xC0, 0xC1, 0xFF));

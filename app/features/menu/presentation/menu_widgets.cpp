@@ -74,7 +74,7 @@ QString sliderStyle(const QColor& color) {
                "QSlider::add-page:horizontal { background: %2; border-radius: 2px; }"
                "QSlider::handle:horizontal { background: %1; width: 18px; margin: -7px 0;"
                " border-radius: 9px; }")
-        .arg(color.name(), styling::theme().colours.borderSlate.name());
+        .arg(color.name(), styling::theme().colours.outlineSlate.name());
 }
 
 }  // namespace menuwidgets

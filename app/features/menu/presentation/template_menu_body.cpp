@@ -245,7 +245,7 @@ QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
     subtitle->setObjectName(QStringLiteral("templateProductCount"));
     subtitle->setFont(AppTheme::font(13));
     styling::setStyleSheet(subtitle, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
     });
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
@@ -253,7 +253,7 @@ QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
-                     &ColourRoles::subtleText, card));
+                     &ColourRoles::mutedTextSubtle, card));
     return card;
 }
 
@@ -300,7 +300,7 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
     auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
     styling::setStyleSheet(divider, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().borderSlate.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().outlineSlate.name());
     });
     column->addWidget(divider);
 
@@ -347,7 +347,7 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     picture->setObjectName(QStringLiteral("templateProductImage"));
     styling::setStyleSheet(picture, [=] {
         return QStringLiteral("background: %1; border-radius: 8px;")
-            .arg(AppTheme::colours().divider.name());
+            .arg(AppTheme::colours().outlineDivider.name());
     });
     row->addWidget(picture);
 
@@ -359,7 +359,7 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     auto* description = ui::label(shownDescription(product), card, 12, 400, {},
                                   QStringLiteral("templateProductDescription"));
     styling::setStyleSheet(description, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
     });
     description->setWordWrap(true);
     // At most two lines; a longer description is cut.
@@ -474,7 +474,7 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
             return QStringLiteral(
                        "QPushButton { border: none; text-align: left; }"
                        "QPushButton:hover { background: %1; }")
-                .arg(styling::theme().colours.fillSlate.name());
+                .arg(styling::theme().colours.surfaceFillSlate.name());
         });
         const int index = int(i);
         connect(row, &QPushButton::clicked, dialog, [dialog, index] { dialog->close(index); });

@@ -53,7 +53,7 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     m_name = ui::label(QString(), holder, 28, 700, {}, QStringLiteral("appNameLabel"));
     m_name->setAlignment(Qt::AlignCenter);
     column->addWidget(m_name);
-    m_version = ui::label(QString(), holder, 15, 400, &ColourRoles::hintText,
+    m_version = ui::label(QString(), holder, 15, 400, &ColourRoles::mutedTextHint,
                           QStringLiteral("versionLabel"));
     m_version->setAlignment(Qt::AlignCenter);
     column->addWidget(m_version);
@@ -68,11 +68,11 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     divider->setObjectName(QStringLiteral("aboutDivider"));
     divider->setFixedHeight(1);
     styling::setStyleSheet(divider, [=] {
-        return QStringLiteral("background: %1;").arg(AppTheme::colours().border.name());
+        return QStringLiteral("background: %1;").arg(AppTheme::colours().outlineBorder.name());
     });
     column->addWidget(divider);
     column->addSpacing(8);
-    m_rights = ui::label(QString(), holder, 12, 400, &ColourRoles::hintText,
+    m_rights = ui::label(QString(), holder, 12, 400, &ColourRoles::mutedTextHint,
                          QStringLiteral("rightsLabel"));
     m_rights->setAlignment(Qt::AlignCenter);
     m_rights->setWordWrap(true);
@@ -87,8 +87,8 @@ QWidget* AboutScreen::_buildInfoRow(const QString& objectName, const QString& va
     card->setObjectName(objectName);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
-    auto* label =
-        ui::label(QString(), card, 14, 400, &ColourRoles::hintText, QStringLiteral("infoLabel"));
+    auto* label = ui::label(QString(), card, 14, 400, &ColourRoles::mutedTextHint,
+                            QStringLiteral("infoLabel"));
     m_rowLabels << label;
     row->addWidget(label);
     row->addStretch(1);

@@ -189,7 +189,7 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
     card->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(card, [=] {
         return QStringLiteral("QFrame#stepTwo { background: %1; border-radius: 16px; }")
-            .arg(AppTheme::colours().neutralFill.name());
+            .arg(AppTheme::colours().surfaceFillNeutral.name());
     });
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -296,7 +296,7 @@ void AccountDeletionScreen::_refresh() {
     m_remaining->setText(remainingText(*l10n, qMax(0, _remainingSeconds)));
     styling::setStyleSheet(m_remaining, [=, this] {
         return QStringLiteral("color: %1;")
-            .arg(_remainingSeconds >= 60 ? AppTheme::colours().hintText.name()
+            .arg(_remainingSeconds >= 60 ? AppTheme::colours().mutedTextHint.name()
                                          : AppTheme::colours().danger.name());
     });
     m_deleteButton->setBusy(_isLoading);

@@ -197,7 +197,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
                                    l10n->language().toLower(),
                                this, 13, 400, {}, QStringLiteral("sheetSubtitle"));
     styling::setStyleSheet(subtitle, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().hintText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextHint.name());
     });
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
@@ -220,7 +220,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     searchBox->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(searchBox, [=] {
         return QStringLiteral("QFrame#sheetSearchBox { background: %1; border-radius: 12px; }")
-            .arg(AppTheme::colours().neutralFill.name());
+            .arg(AppTheme::colours().surfaceFillNeutral.name());
     });
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(12, 0, 4, 0);
@@ -251,7 +251,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
     styling::setStyleSheet(divider, [=] {
-        return QStringLiteral("background: %1;").arg(AppTheme::colours().border.name());
+        return QStringLiteral("background: %1;").arg(AppTheme::colours().outlineBorder.name());
     });
     column->addWidget(divider);
 
@@ -262,14 +262,14 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     styling::setStyleSheet(m_scroll, [=] {
         return QStringLiteral("QScrollArea#languageList { background: %1; }")
-            .arg(AppTheme::colours().sheet.name());
+            .arg(AppTheme::colours().surfaceSheet.name());
     });
     auto* content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("languageListContent"));
     content->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(content, [=] {
         return QStringLiteral("QWidget#languageListContent { background: %1; }")
-            .arg(AppTheme::colours().sheet.name());
+            .arg(AppTheme::colours().surfaceSheet.name());
     });
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 16);
@@ -293,7 +293,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
         ui::label(l10n->searchLanguage(), m_empty, 15, 500, {}, QStringLiteral("emptyText"));
     emptyText->setAlignment(Qt::AlignCenter);
     styling::setStyleSheet(emptyText, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().hintText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextHint.name());
     });
     emptyColumn->addWidget(emptyText);
     emptyColumn->addStretch(2);
@@ -333,7 +333,7 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     styling::setStyleSheet(flagTile, [=] {
         return QStringLiteral("background: %1; border: none; border-radius: 10px;")
             .arg(current ? rgba(AppTheme::colours().accent, 0.15)
-                         : AppTheme::colours().neutralFill.name());
+                         : AppTheme::colours().surfaceFillNeutral.name());
     });
     layout->addWidget(flagTile);
     auto* texts = new QVBoxLayout;
@@ -343,7 +343,7 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     native->setFont(AppTheme::font(15, current ? 700 : 500));
     styling::setStyleSheet(native, [=] {
         return QStringLiteral("color: %1; border: none; background: transparent;")
-            .arg(current ? AppTheme::colours().accent.name() : AppTheme::colours().inkText.name());
+            .arg(current ? AppTheme::colours().accent.name() : AppTheme::colours().textInk.name());
     });
     ui::alignToLeadingEdge(native);
     texts->addWidget(native);
@@ -354,7 +354,7 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     english->setFont(AppTheme::font(12));
     styling::setStyleSheet(english, [=] {
         return QStringLiteral("color: %1; border: none; background: transparent;")
-            .arg(AppTheme::colours().hintText.name());
+            .arg(AppTheme::colours().mutedTextHint.name());
     });
     second->addWidget(english);
     auto* badge = new PlainLabel(code.toUpper(), row);
@@ -364,7 +364,7 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
         return QStringLiteral(
                    "color: %1; background: %2; border: none; border-radius: 4px; "
                    "padding: 1px 5px;")
-            .arg(AppTheme::colours().neutralText.name(), AppTheme::colours().border.name());
+            .arg(AppTheme::colours().textNeutral.name(), AppTheme::colours().outlineBorder.name());
     });
     second->addWidget(badge);
     second->addStretch(1);
@@ -481,7 +481,7 @@ BottomSheet* showLanguageBottomSheet(QWidget* context) {
         return QStringLiteral(
                    "QFrame#bottomSheetPanel { background: %1; "
                    "border-top-left-radius: 24px; border-top-right-radius: 24px; }")
-            .arg(AppTheme::colours().sheet.name());
+            .arg(AppTheme::colours().surfaceSheet.name());
     });
     *opened = sheet;
     return sheet;

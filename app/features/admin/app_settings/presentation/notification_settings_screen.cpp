@@ -57,7 +57,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
     showContent(addContent(scroll));
 
     m_header = new CollapsingHeader(scroll, kExpanded, kCollapsed, this);
-    m_header->setGradient(&ColourRoles::amber, &ColourRoles::orange);
+    m_header->setGradient(&ColourRoles::warningAmber, &ColourRoles::warningOrange);
     auto* bell = new QWidget;
     auto* bellLayout = new QVBoxLayout(bell);
     bellLayout->setContentsMargins(0, 0, 0, 12);
@@ -127,7 +127,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
 NotificationSettingsScreen::~NotificationSettingsScreen() = default;
 
 QLabel* NotificationSettingsScreen::_buildSectionTitle(const QString& objectName) {
-    auto* label = ui::label(QString(), nullptr, 13, 600, &ColourRoles::hintText, objectName);
+    auto* label = ui::label(QString(), nullptr, 13, 600, &ColourRoles::mutedTextHint, objectName);
     label->setContentsMargins(4, 0, 4, 0);
     return label;
 }
@@ -150,7 +150,7 @@ QWidget* NotificationSettingsScreen::_buildPermissionCard() {
     texts->setSpacing(2);
     m_permissionTitle = ui::label(QString(), card, 15, 600, &ColourRoles::danger,
                                   QStringLiteral("permissionTitle"));
-    m_permissionHint = ui::label(QString(), card, 12, 400, &ColourRoles::hintText,
+    m_permissionHint = ui::label(QString(), card, 12, 400, &ColourRoles::mutedTextHint,
                                  QStringLiteral("permissionHint"));
     m_permissionHint->setWordWrap(true);
     texts->addWidget(m_permissionTitle);
@@ -179,11 +179,11 @@ QWidget* NotificationSettingsScreen::_buildNotificationToggle(const QString& obj
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(iconCircle(icon, 40, &ColourRoles::amber, card, 0.15));
+    row->addWidget(iconCircle(icon, 40, &ColourRoles::warningAmber, card, 0.15));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     *title = ui::label(QString(), card, 15, 600, {}, QStringLiteral("toggleTitle"));
-    *subtitle = ui::label(QString(), card, 12, 400, &ColourRoles::hintText,
+    *subtitle = ui::label(QString(), card, 12, 400, &ColourRoles::mutedTextHint,
                           QStringLiteral("toggleSubtitle"));
     (*subtitle)->setWordWrap(true);
     texts->addWidget(*title);
@@ -203,7 +203,7 @@ QWidget* NotificationSettingsScreen::_buildInfoCard() {
     column->setSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(icons::label(QStringLiteral("devices"), 24, &ColourRoles::hintText, card));
+    row->addWidget(icons::label(QStringLiteral("devices"), 24, &ColourRoles::mutedTextHint, card));
     row->addWidget(
         ui::label(QStringLiteral("FCM Token"), card, 14, 600, {}, QStringLiteral("tokenLabel")), 1);
     m_tokenChip = ui::label(QString(), card, 12, 600, {}, QStringLiteral("tokenChip"));
@@ -219,7 +219,8 @@ QWidget* NotificationSettingsScreen::_buildInfoCard() {
     m_tokenText->setWordWrap(true);
     styling::setStyleSheet(m_tokenText, [=] {
         return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
-            .arg(AppTheme::colours().neutralFill.name(), AppTheme::colours().neutralText.name());
+            .arg(AppTheme::colours().surfaceFillNeutral.name(),
+                 AppTheme::colours().textNeutral.name());
     });
     column->addWidget(m_tokenText);
     return card;
@@ -312,9 +313,11 @@ void NotificationSettingsScreen::_refresh() {
     m_tokenChip->setText(registered ? l10n->registered() : l10n->notRegistered());
     styling::setStyleSheet(m_tokenChip, [=] {
         return QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
-            .arg((registered ? AppTheme::colours().success : AppTheme::colours().hintText).name(),
-                 rgba((registered ? AppTheme::colours().success : AppTheme::colours().hintText),
-                      0.12));
+            .arg(
+                (registered ? AppTheme::colours().success : AppTheme::colours().mutedTextHint)
+                    .name(),
+                rgba((registered ? AppTheme::colours().success : AppTheme::colours().mutedTextHint),
+                     0.12));
     });
     m_tokenText->setVisible(registered);
     m_tokenText->setText(registered ? token->left(kShownTokenLength) + QStringLiteral("...")

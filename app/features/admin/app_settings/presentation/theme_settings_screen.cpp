@@ -144,7 +144,7 @@ protected:
             Qt::AlignAbsolute;
         QFont nameFont = AppTheme::font(14, 600);
         p.setFont(nameFont);
-        p.setPen(AppTheme::colours().darkText);
+        p.setPen(AppTheme::colours().textDark);
         const QFontMetricsF nameMetrics(nameFont);
         const QString name =
             nameMetrics.elidedText(m_option.name, Qt::ElideRight, textArea.width());
@@ -153,7 +153,7 @@ protected:
 
         QFont descFont = AppTheme::font(11);
         p.setFont(descFont);
-        p.setPen(AppTheme::colours().hintText);
+        p.setPen(AppTheme::colours().mutedTextHint);
         const QFontMetricsF descMetrics(descFont);
         const QRectF descArea(
             textArea.left(), textArea.top() + nameMetrics.height() + 4, textArea.width(),
@@ -161,7 +161,7 @@ protected:
         p.drawText(descArea, leading | Qt::AlignTop | Qt::TextWordWrap,
                    twoLines(m_option.description, descFont, descArea.width()));
 
-        const QColor border = AppTheme::colours().border;
+        const QColor border = AppTheme::colours().outlineBorder;
         const QColor indigo = AppTheme::colours().accent;
         QColor mixed = border;
         mixed.setRedF(border.redF() + (indigo.redF() - border.redF()) * m_marked);
@@ -317,7 +317,7 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     infoTexts->setSpacing(2);
     m_infoTitle =
         ui::label(QString(), info, 16, 700, &ColourRoles::accent, QStringLiteral("infoTitleLabel"));
-    m_infoSubtitle = ui::label(QString(), info, 12, 400, &ColourRoles::hintText,
+    m_infoSubtitle = ui::label(QString(), info, 12, 400, &ColourRoles::mutedTextHint,
                                QStringLiteral("infoSubtitleLabel"));
     m_infoSubtitle->setWordWrap(true);
     infoTexts->addWidget(m_infoTitle);

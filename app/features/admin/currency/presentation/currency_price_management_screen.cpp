@@ -176,7 +176,7 @@ QWidget* CurrencyPriceManagementScreen::_buildToolArea() {
     area->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(area, [=] {
         return QStringLiteral("QFrame#priceToolArea { background: %1; }")
-            .arg(AppTheme::colours().lightFill.name());
+            .arg(AppTheme::colours().surfaceFill.name());
     });
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(16, 12, 16, 12);
@@ -239,7 +239,7 @@ QWidget* CurrencyPriceManagementScreen::_buildHeaderRow() {
     header->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(header, [=] {
         return QStringLiteral("QFrame#priceHeader { background: %1; }")
-            .arg(AppTheme::colours().divider.name());
+            .arg(AppTheme::colours().outlineDivider.name());
     });
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 16, 10);
@@ -267,7 +267,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     row->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(row, [=] {
         return QStringLiteral("QFrame#productRow { border: none; border-bottom: 1px solid %1; }")
-            .arg(AppTheme::colours().rowLine.name());
+            .arg(AppTheme::colours().outlineRow.name());
     });
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 8, 16, 8);
@@ -291,7 +291,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     QLabel* amount = ui::label(QString(), row, 14, 400, {}, QStringLiteral("defaultPriceLabel"));
     amount->setText(product.defaultSymbol + currencyrules::writeAmount(product.defaultPrice));
     amount->setAlignment(Qt::AlignCenter);
-    setTextColor(amount, &ColourRoles::strongGreyText);
+    setTextColor(amount, &ColourRoles::textStrong);
     line->addWidget(amount, kPriceStretch);
 
     auto* field = new DecoratedLineEdit(row);
@@ -306,7 +306,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     if (product.hasSavedPrice)
         styling::setStyleSheet(field, [=] {
             return QStringLiteral("QLineEdit#priceField { background: %1; }")
-                .arg(AppTheme::colours().savedFill.name());
+                .arg(AppTheme::colours().successFill.name());
         });
     // The record's text, before the field reports changes: building a row is no edit.
     field->setText(price.text);

@@ -146,7 +146,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* defaultColumn = new QVBoxLayout(defaultBox);
     defaultColumn->setContentsMargins(0, 0, 0, 0);
     defaultColumn->setSpacing(10);
-    m_defaultHint = ui::label(QString(), defaultBox, 13, 400, &ColourRoles::subtleText,
+    m_defaultHint = ui::label(QString(), defaultBox, 13, 400, &ColourRoles::mutedTextSubtle,
                               QStringLiteral("defaultCurrencyHint"));
     m_defaultHint->setWordWrap(true);
     defaultColumn->addWidget(m_defaultHint);
@@ -163,7 +163,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* activeColumn = new QVBoxLayout(activeBox);
     activeColumn->setContentsMargins(0, 0, 0, 0);
     activeColumn->setSpacing(10);
-    m_activeHint = ui::label(QString(), activeBox, 13, 400, &ColourRoles::subtleText,
+    m_activeHint = ui::label(QString(), activeBox, 13, 400, &ColourRoles::mutedTextSubtle,
                              QStringLiteral("activeCurrenciesHint"));
     m_activeHint->setWordWrap(true);
     activeColumn->addWidget(m_activeHint);
@@ -181,7 +181,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     dualTexts->setSpacing(2);
     m_dualTitle = ui::label(QString(), dualBox, 15, 500, {}, QStringLiteral("showDualPriceTitle"));
     dualTexts->addWidget(m_dualTitle);
-    m_dualSubtitle = ui::label(QString(), dualBox, 13, 400, &ColourRoles::subtleText,
+    m_dualSubtitle = ui::label(QString(), dualBox, 13, 400, &ColourRoles::mutedTextSubtle,
                                QStringLiteral("examplePriceText"));
     m_dualSubtitle->setWordWrap(true);
     dualTexts->addWidget(m_dualSubtitle);
@@ -210,7 +210,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     listColumn->addWidget(m_list);
     m_listCard = listCard;
     column->addWidget(listCard);
-    m_selectMore = ui::label(QString(), holder, 14, 400, &ColourRoles::subtleText,
+    m_selectMore = ui::label(QString(), holder, 14, 400, &ColourRoles::mutedTextSubtle,
                              QStringLiteral("selectAdditionalCurrencyText"));
     m_selectMore->setWordWrap(true);
     QFont italic = m_selectMore->font();
@@ -276,13 +276,13 @@ void CurrencySettingsScreen::_fillChips() {
         const bool isDefault = c.code == _defaultCurrency;
         if (isDefault) {
             // In its own colour although the chip cannot be tapped.
-            chip->setIcon(icons::icon(QStringLiteral("star"), &ColourRoles::amber, 18,
+            chip->setIcon(icons::icon(QStringLiteral("star"), &ColourRoles::warningAmber, 18,
                                       /*sameWhenDisabled=*/true));
             chip->setEnabled(false);
         }
         const ColourRoles& colours = AppTheme::colours();
         const QString background =
-            isDefault ? colours.amberTint.name() : QStringLiteral("transparent");
+            isDefault ? colours.warningTint.name() : QStringLiteral("transparent");
         styling::setStyleSheet(chip, [=] {
             return QStringLiteral(
                        "QPushButton { background: %1; color: %4; border: 1px solid %5;"
@@ -290,10 +290,10 @@ void CurrencySettingsScreen::_fillChips() {
                        "QPushButton:checked { background: %2; border-color: %3; }"
                        "QPushButton:disabled { color: %4; }")
                 .arg(background,
-                     isDefault ? AppTheme::colours().amberTint.name()
-                               : AppTheme::colours().currencyPurpleTint.name(),
-                     AppTheme::colours().currencyPurple.name(), AppTheme::colours().chipText.name(),
-                     AppTheme::colours().chipOutline.name());
+                     isDefault ? AppTheme::colours().warningTint.name()
+                               : AppTheme::colours().accentCurrencyTint.name(),
+                     AppTheme::colours().accentCurrency.name(), AppTheme::colours().textChip.name(),
+                     AppTheme::colours().outlineChip.name());
         });
         const QString code = c.code;
         connect(chip, &QPushButton::clicked, this,
@@ -332,8 +332,8 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
                    "QFrame#%1 { background: %2; border: none; border-bottom: 1px solid %3;"
                    " border-radius: 0; }")
             .arg(row->objectName(),
-                 isDefault ? AppTheme::colours().amberTint.name() : QStringLiteral("transparent"),
-                 AppTheme::colours().divider.name());
+                 isDefault ? AppTheme::colours().warningTint.name() : QStringLiteral("transparent"),
+                 AppTheme::colours().outlineDivider.name());
     });
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(isDefault ? 16 : 4, 10, 12, 10);
@@ -356,13 +356,13 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
         styling::setStyleSheet(badge, [=] {
             return QStringLiteral(
                        "background: %1; color: black; border-radius: 6px; padding: 2px 8px;")
-                .arg(AppTheme::colours().amberBadge.name());
+                .arg(AppTheme::colours().warningBadge.name());
         });
         titleRow->addWidget(badge);
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    QLabel* subtitle = ui::label(QString(), row, 13, 400, &ColourRoles::subtleText,
+    QLabel* subtitle = ui::label(QString(), row, 13, 400, &ColourRoles::mutedTextSubtle,
                                  QStringLiteral("currencyRowSubtitle"));
     subtitle->setWordWrap(true);
     if (isDefault) {

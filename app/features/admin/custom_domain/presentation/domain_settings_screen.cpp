@@ -272,7 +272,7 @@ void DomainSettingsScreen::_buildStatusCard() {
         return QStringLiteral("color: %1; background: transparent;").arg(info.color.name());
     });
     texts->addWidget(label);
-    QLabel* domain = ui::label(QString(), card, 14, 400, &ColourRoles::secondaryText,
+    QLabel* domain = ui::label(QString(), card, 14, 400, &ColourRoles::mutedTextSecondary,
                                QStringLiteral("statusDomainLabel"));
     domain->setWordWrap(true);
     domain->setText(_status->domain);
@@ -318,7 +318,7 @@ QWidget* DomainSettingsScreen::_buildRequestForm() {
     edit->setLayoutDirection(Qt::LeftToRight);
     connect(edit, &QLineEdit::returnPressed, this, [this] { _requestDomain(); });
     column->addWidget(m_domainField);
-    m_helperText = ui::label(QString(), card, 12, 400, &ColourRoles::secondaryText,
+    m_helperText = ui::label(QString(), card, 12, 400, &ColourRoles::mutedTextSecondary,
                              QStringLiteral("domainHelperText"));
     m_helperText->setWordWrap(true);
     column->addWidget(m_helperText);
@@ -528,7 +528,7 @@ QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
         ui::label(l10n->editDomain(), content, 20, 600, {}, QStringLiteral("editDomainTitle"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    QLabel* hint = ui::label(QString(), content, 14, 400, &ColourRoles::secondaryText,
+    QLabel* hint = ui::label(QString(), content, 14, 400, &ColourRoles::mutedTextSecondary,
                              QStringLiteral("enterDomainText"));
     hint->setWordWrap(true);
     hint->setText(l10n->enterDomain());

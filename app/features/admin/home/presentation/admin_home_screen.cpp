@@ -102,7 +102,8 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
     styling::setStyleSheet(nav, [=, this] {
         return QStringLiteral(
                    "QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
-            .arg(AppTheme::colours().sheet.name(), styling::theme().colours.borderSlate.name());
+            .arg(AppTheme::colours().surfaceSheet.name(),
+                 styling::theme().colours.outlineSlate.name());
     });
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 6, 8, 6);

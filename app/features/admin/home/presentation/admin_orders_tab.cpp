@@ -45,7 +45,7 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
     headerColumn->setSpacing(4);
     headerColumn->addWidget(ui::label(l10n->orderManagement(), header, 20, 700, {},
                                       QStringLiteral("orderManagementTitle")));
-    m_activeCount = ui::label(QString(), header, 13, 400, &ColourRoles::secondaryText,
+    m_activeCount = ui::label(QString(), header, 13, 400, &ColourRoles::mutedTextSecondary,
                               QStringLiteral("activeOrdersCountLabel"));
     headerColumn->addWidget(m_activeCount);
     headerColumn->addSpacing(8);
@@ -61,7 +61,7 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         {QStringLiteral("pendingCounter"), OrderStatus::pending, l10n->statusWaiting(),
          styling::theme().colours.warning},
         {QStringLiteral("preparingCounter"), OrderStatus::preparing, l10n->statusPreparing(),
-         styling::theme().colours.amber},
+         styling::theme().colours.warningAmber},
         {QStringLiteral("readyCounter"), OrderStatus::ready, l10n->statusReady(),
          styling::theme().colours.success},
         {QStringLiteral("servedCounter"), OrderStatus::served, l10n->statusServed(),
@@ -88,7 +88,8 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         auto* label = ui::label(counter.label, box, 12, 500, {}, QStringLiteral("counterLabel"));
         label->setAlignment(Qt::AlignCenter);
         styling::setStyleSheet(label, [=] {
-            return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+            return QStringLiteral("color: %1;")
+                .arg(styling::theme().colours.mutedTextSecondary.name());
         });
         boxColumn->addWidget(label);
         counters->addWidget(box, 1);

@@ -157,7 +157,7 @@ void AdminSettingsTab::_buildSettings() {
     headerTexts->addWidget(ui::label(l10n->settingsTitle(), header, 20, 700, {},
                                      QStringLiteral("settingsTitleLabel")));
     auto* subtitle =
-        ui::label(l10n->settingsSubtitle(), header, 13, 400, &ColourRoles::secondaryText,
+        ui::label(l10n->settingsSubtitle(), header, 13, 400, &ColourRoles::mutedTextSecondary,
                   QStringLiteral("settingsSubtitleLabel"));
     subtitle->setWordWrap(true);
     headerTexts->addWidget(subtitle);
@@ -190,7 +190,7 @@ QWidget* AdminSettingsTab::_buildSettingsSection(const Section& section,
                             QStringLiteral("settingsSectionTitle"));
     styling::setStyleSheet(title, [=] {
         return QStringLiteral("color: %1; padding: 0 4px;")
-            .arg(styling::theme().colours.secondaryText.name());
+            .arg(styling::theme().colours.mutedTextSecondary.name());
     });
     column->addWidget(title);
     for (const Entry* item : items) column->addWidget(_buildSettingsItem(*item));
@@ -215,8 +215,8 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
                    "%3; border-radius: 14px; text-align: left; }"
                    "QPushButton#settingsItemButton:hover { border-color: %2; }"
                    "QPushButton#settingsItemButton:focus { border: 2px solid %2; }")
-            .arg(AppTheme::colours().sheet.name(), styling::theme().colours.accent.name(),
-                 styling::theme().colours.borderSlate.name());
+            .arg(AppTheme::colours().surfaceSheet.name(), styling::theme().colours.accent.name(),
+                 styling::theme().colours.outlineSlate.name());
     });
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(14, 12, 10, 12);
@@ -233,7 +233,7 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     auto* description = ui::label((l10n->*item.description)(), button, 12, 400, {},
                                   QStringLiteral("settingsItemDescription"));
     styling::setStyleSheet(description, [=] {
-        return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
     });
     description->setWordWrap(true);
     texts->addWidget(description);
@@ -241,7 +241,7 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
-                     &ColourRoles::secondaryText, button));
+                     &ColourRoles::mutedTextSecondary, button));
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -131,7 +131,8 @@ QWidget* AdminTablesTab::_buildTableRow(const Json& table, QWidget* holder) {
                                QStringLiteral("tableNameLabel")));
     // The row shows the category the backend nested; the edit dialog goes by the id.
     if (!model.category()) {
-        texts->addWidget(ui::label(l10n->uncategorized(), row, 12, 400, &ColourRoles::secondaryText,
+        texts->addWidget(ui::label(l10n->uncategorized(), row, 12, 400,
+                                   &ColourRoles::mutedTextSecondary,
                                    QStringLiteral("uncategorizedLabel")));
     } else {
         auto* categoryChip = chip(model.categoryName().value_or(QString()), &ColourRoles::accent,
@@ -235,7 +236,7 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     numbers->addWidget(
         icons::label(rtl ? QStringLiteral("arrow_back") : QStringLiteral("arrow_forward"), 22,
-                     &ColourRoles::secondaryText, content),
+                     &ColourRoles::mutedTextSecondary, content),
         0, Qt::AlignBottom);
     QComboBox* end =
         numberChoice(l10n->endNumber(), QStringLiteral("endNumberCombo"), range->end());

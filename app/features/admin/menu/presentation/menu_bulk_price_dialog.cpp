@@ -33,7 +33,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     column->setSpacing(8);
 
     column->addWidget(ui::label(l10n->categoryDropdownLabel(), content, 13, 500,
-                                &ColourRoles::fieldLabel, QStringLiteral("fieldLabel")));
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     auto* category = new QComboBox(content);
     category->setObjectName(QStringLiteral("bulkCategoryCombo"));
     category->setFont(AppTheme::font(14));
@@ -48,7 +48,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     ui::alignToLeadingEdge(hint);
     hint->setFont(AppTheme::font(12));
     styling::setStyleSheet(hint, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
     });
     column->addWidget(hint);
     column->addSpacing(8);
@@ -91,7 +91,7 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     direction->setAlignment(Qt::AlignCenter);
     direction->setFont(AppTheme::font(13));
     styling::setStyleSheet(direction, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
     });
     column->addWidget(direction);
 

@@ -92,7 +92,7 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
     count->setObjectName(QStringLiteral("productCountLabel"));
     count->setFont(AppTheme::font(13));
     styling::setStyleSheet(count, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().secondaryText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSecondary.name());
     });
     texts->addWidget(count);
     row->addLayout(texts, 1);

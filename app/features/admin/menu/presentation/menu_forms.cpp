@@ -107,7 +107,8 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
         return QStringLiteral(
                    "QStackedWidget#photoArea { background: %1; border: 1px solid %2;"
                    " border-radius: 12px; }")
-            .arg(AppTheme::colours().fillSlate.name(), AppTheme::colours().emptyIcon.name());
+            .arg(AppTheme::colours().surfaceFillSlate.name(),
+                 AppTheme::colours().mutedIconEmpty.name());
     });
     m_photo->addWidget(_buildImagePlaceholder());
     m_photoPicture = new QLabel(m_photo);
@@ -126,13 +127,13 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     top->addLayout(beside, 1);
     column->addLayout(top);
 
-    beside->addWidget(ui::label(l10n->productName(), this, 13, 500, &ColourRoles::fieldLabel,
+    beside->addWidget(ui::label(l10n->productName(), this, 13, 500, &ColourRoles::textFieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(product, "name"), QStringLiteral("nameField"), this);
     beside->addWidget(m_name);
 
     beside->addWidget(ui::label(l10n->priceWithSymbol(currencySymbol), this, 13, 500,
-                                &ColourRoles::fieldLabel, QStringLiteral("fieldLabel")));
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     m_price = lineField(product ? menurules::priceFieldText(*product) : QString(),
                         QStringLiteral("priceField"), this);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -141,7 +142,7 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     beside->addWidget(m_price);
 
     column->addWidget(ui::label(l10n->categoryDropdownLabel(), this, 13, 500,
-                                &ColourRoles::fieldLabel, QStringLiteral("fieldLabel")));
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
@@ -159,25 +160,25 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
         m_category->setCurrentIndex(-1);
     column->addWidget(m_category);
 
-    column->addWidget(ui::label(l10n->shortDescription(), this, 13, 500, &ColourRoles::fieldLabel,
-                                QStringLiteral("fieldLabel")));
+    column->addWidget(ui::label(l10n->shortDescription(), this, 13, 500,
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     m_description = linesField(textOf(product, "description"), 2, QString(),
                                QStringLiteral("descriptionField"), this);
     column->addWidget(m_description);
 
-    column->addWidget(ui::label(l10n->ingredientsList(), this, 13, 500, &ColourRoles::fieldLabel,
-                                QStringLiteral("fieldLabel")));
+    column->addWidget(ui::label(l10n->ingredientsList(), this, 13, 500,
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     auto* ingredientsRow = new QHBoxLayout;
     ingredientsRow->setSpacing(8);
     ingredientsRow->addWidget(
-        icons::label(QStringLiteral("restaurant_menu"), 22, &ColourRoles::secondaryText, this), 0,
-        Qt::AlignTop);
+        icons::label(QStringLiteral("restaurant_menu"), 22, &ColourRoles::mutedTextSecondary, this),
+        0, Qt::AlignTop);
     m_ingredients = linesField(textOf(product, "ingredients"), 2, l10n->ingredientsHint(),
                                QStringLiteral("ingredientsField"), this);
     ingredientsRow->addWidget(m_ingredients, 1);
     column->addLayout(ingredientsRow);
 
-    column->addWidget(ui::label(l10n->detailedInfo(), this, 13, 500, &ColourRoles::fieldLabel,
+    column->addWidget(ui::label(l10n->detailedInfo(), this, 13, 500, &ColourRoles::textFieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_details = linesField(textOf(product, "details"), 3, l10n->detailsHint(),
                            QStringLiteral("detailsField"), this);
@@ -241,13 +242,13 @@ QWidget* MenuProductForm::_buildImagePlaceholder() {
     auto* column = new QVBoxLayout(box);
     column->addStretch(1);
     column->addWidget(
-        icons::label(QStringLiteral("add_photo_alternate"), 40, &ColourRoles::disabled, box), 0,
-        Qt::AlignHCenter);
+        icons::label(QStringLiteral("add_photo_alternate"), 40, &ColourRoles::mutedDisabled, box),
+        0, Qt::AlignHCenter);
     auto* text = new QLabel(l10n->addImage(), box);
     text->setObjectName(QStringLiteral("addImageText"));
     text->setFont(AppTheme::font(14));
     styling::setStyleSheet(text, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
     });
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -319,7 +320,7 @@ MenuCategoryForm::MenuCategoryForm(const std::optional<Json>& category, QWidget*
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(10);
     column->addWidget(formTitle(isNew() ? l10n->newCategory() : l10n->editTitle(), this));
-    column->addWidget(ui::label(l10n->categoryName(), this, 13, 500, &ColourRoles::fieldLabel,
+    column->addWidget(ui::label(l10n->categoryName(), this, 13, 500, &ColourRoles::textFieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(category, "name"), QStringLiteral("categoryNameField"), this);
     column->addWidget(m_name);

@@ -33,14 +33,14 @@ MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
     desktopinput::markSearchField(m_search);
     m_search->setFont(AppTheme::font(14));
     m_search->setMinimumHeight(44);
-    m_search->addAction(icons::icon(QStringLiteral("search"), &ColourRoles::softIcon, 20),
+    m_search->addAction(icons::icon(QStringLiteral("search"), &ColourRoles::mutedIcon, 20),
                         QLineEdit::LeadingPosition);
     // The clear button shows only while there is something to clear.
     m_search->setClearButtonEnabled(true);
     styling::setStyleSheet(m_search, [=] {
         return QStringLiteral(
                    "QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 4px 8px; }")
-            .arg(AppTheme::colours().borderSlate.name());
+            .arg(AppTheme::colours().outlineSlate.name());
     });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (onQueryChanged) onQueryChanged(text);
@@ -189,8 +189,9 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
     const Json* category = json::objectMember(product, "category");
     const std::optional<QString> categoryName =
         category ? json::string(*category, "name") : std::nullopt;
-    auto* categoryLabel = ui::label(categoryName.value_or(l10n->uncategorized()), card, 13, 400,
-                                    &ColourRoles::secondaryText, QStringLiteral("productCategory"));
+    auto* categoryLabel =
+        ui::label(categoryName.value_or(l10n->uncategorized()), card, 13, 400,
+                  &ColourRoles::mutedTextSecondary, QStringLiteral("productCategory"));
     texts->addWidget(categoryLabel);
     row->addLayout(texts, 1);
 

@@ -17,16 +17,16 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
             bar.icon = QStringLiteral("warning");
             bar.keepInView = true;
         }
-        bar.background = colours.billTeal;
+        bar.background = colours.accentBill;
         bar.durationMs = 6000;
     } else if (!closing.printApplied) {
         bar.text = l10n->orderUpdated();
-        bar.background = colours.billTeal;
+        bar.background = colours.accentBill;
     } else if (closing.printed.success) {
         bar.text =
             QStringLiteral("Fiş kesildi: ") + closing.printed.fiscalReceiptNo.value_or(QString());
         bar.icon = QStringLiteral("receipt");
-        bar.background = colours.billTeal;
+        bar.background = colours.accentBill;
         bar.durationMs = 3000;
         // The number is read off and written down: it stays until dismissed.
         bar.toCopy = closing.printed.fiscalReceiptNo.has_value();
@@ -42,7 +42,7 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
         bar.text =
             QStringLiteral("Fiş kesilemedi: ") + closing.printed.errorMessage.value_or(QString());
         bar.icon = QStringLiteral("warning");
-        bar.background = colours.receiptFailure;
+        bar.background = colours.dangerReceipt;
         bar.durationMs = 5000;
         // A receipt still to be made at the register is not hidden by the reload behind it.
         bar.keepInView = true;

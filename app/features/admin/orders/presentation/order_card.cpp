@@ -53,7 +53,8 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
         styling::setStyleSheet(chip, [=] {
             return QStringLiteral(
                        "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(AppTheme::colours().amber, 0.18), AppTheme::colours().amberText.name());
+                .arg(rgba(AppTheme::colours().warningAmber, 0.18),
+                     AppTheme::colours().warningText.name());
         });
         titleRow->addWidget(chip);
     }
@@ -65,7 +66,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     count->setFont(AppTheme::font(13));
     // The count starts at the same leading edge as the title, whatever its own script.
     count->setAlignment(title->alignment());
-    setTextColor(count, &ColourRoles::textSecondary);
+    setTextColor(count, &ColourRoles::mutedTextBody);
     middle->addWidget(count);
     row->addLayout(middle, 1);
 

@@ -53,16 +53,17 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
         styling::setStyleSheet(chip, [=] {
             return QStringLiteral(
                        "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(AppTheme::colours().amber, 0.18), AppTheme::colours().amberText.name());
+                .arg(rgba(AppTheme::colours().warningAmber, 0.18),
+                     AppTheme::colours().warningText.name());
         });
         chips->addWidget(chip);
     }
     if (model.user()) {
         chips->addWidget(
-            icons::label(QStringLiteral("person"), 14, &ColourRoles::textSecondary, header));
+            icons::label(QStringLiteral("person"), 14, &ColourRoles::mutedTextBody, header));
         auto* waiter = ui::label(model.userName().value_or(l10n->waiter()), header, 12, 400, {},
                                  QStringLiteral("waiterLabel"));
-        setTextColor(waiter, &ColourRoles::textSecondary);
+        setTextColor(waiter, &ColourRoles::mutedTextBody);
         chips->addWidget(waiter);
     }
     chips->addStretch(1);
@@ -143,12 +144,12 @@ QWidget* emptyBasket(QWidget* parent) {
     auto* empty = new QWidget(parent);
     auto* column = new QVBoxLayout(empty);
     column->addStretch(1);
-    column->addWidget(
-        icons::label(QStringLiteral("shopping_basket"), 56, &ColourRoles::placeholderText, empty),
-        0, Qt::AlignHCenter);
+    column->addWidget(icons::label(QStringLiteral("shopping_basket"), 56,
+                                   &ColourRoles::mutedTextPlaceholder, empty),
+                      0, Qt::AlignHCenter);
     auto* text = ui::label(AppLocalizations::of(parent)->cartEmpty(), empty, 15, 500, {},
                            QStringLiteral("cartEmptyLabel"));
-    setTextColor(text, &ColourRoles::placeholderText);
+    setTextColor(text, &ColourRoles::mutedTextPlaceholder);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return empty;
@@ -212,7 +213,7 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     };
 
     if (status == OrderStatus::pending || status == OrderStatus::confirmed) {
-        auto* b = filledButton(l10n->startPreparingOrder(), roles.amber,
+        auto* b = filledButton(l10n->startPreparingOrder(), roles.warningAmber,
                                QStringLiteral("startPreparingButton"), footer);
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::preparing));
         addAction(b);
@@ -222,13 +223,13 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::ready));
         addAction(b);
     } else if (status == OrderStatus::ready) {
-        auto* b = filledButton(l10n->markServed(), roles.blueGrey,
+        auto* b = filledButton(l10n->markServed(), roles.accentBlueGrey,
                                QStringLiteral("markServedButton"), footer);
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::served));
         addAction(b);
     } else if (status == OrderStatus::served) {
-        auto* b = filledButton(l10n->closeBill(), roles.billTeal, QStringLiteral("closeBillButton"),
-                               footer);
+        auto* b = filledButton(l10n->closeBill(), roles.accentBill,
+                               QStringLiteral("closeBillButton"), footer);
         QObject::connect(b, &QPushButton::clicked, footer, [close = actions.closeBill] {
             if (close) close();
         });

@@ -62,7 +62,8 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
     column->setSpacing(12);
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
-    title->addWidget(icons::label(QStringLiteral("payment"), 28, &ColourRoles::billTeal, content));
+    title->addWidget(
+        icons::label(QStringLiteral("payment"), 28, &ColourRoles::accentBill, content));
     // The payment texts are fixed: the cash desk's wording, whatever the interface language.
     title->addWidget(ui::label(QStringLiteral("Ödeme Yöntemi"), content, 20, 600, {},
                                QStringLiteral("paymentDialogTitle")),
@@ -75,7 +76,8 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
         QColor colour;
     };
     const Choice choices[] = {
-        {PaymentMethod::cash, QStringLiteral("Nakit"), QStringLiteral("money"), colours.cashGreen},
+        {PaymentMethod::cash, QStringLiteral("Nakit"), QStringLiteral("money"),
+         colours.successCash},
         {PaymentMethod::card, QStringLiteral("Kredi Kartı"), QStringLiteral("credit_card"),
          colours.info},
         {PaymentMethod::other, QStringLiteral("Diğer"), QStringLiteral("account_balance_wallet"),

@@ -71,19 +71,19 @@ QPushButton* typeTile(const QString& icon, const QString& text, const QString& o
 void paintTile(QPushButton* button, bool chosen, const QColor& color) {
     auto* tile = static_cast<TypeTile*>(button);
     const ColourRoles& colours = styling::theme().colours;
-    const QColor ink = chosen ? color : colours.secondaryText;
+    const QColor ink = chosen ? color : colours.mutedTextSecondary;
     tile->setChecked(chosen);
     styling::setStyleSheet(tile, [=] {
         return QStringLiteral(
                    "QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; }")
             .arg(chosen ? rgba(color, 0.10) : QStringLiteral("transparent"),
-                 chosen ? color.name() : AppTheme::colours().borderSlate.name());
+                 chosen ? color.name() : AppTheme::colours().outlineSlate.name());
     });
     tile->symbol->setPixmap(icons::pixmap(tile->property("tileIconName").toString(), 28, ink,
                                           tile->devicePixelRatioF()));
     styling::setStyleSheet(tile->text, [=] {
         return QStringLiteral("color: %1;")
-            .arg((chosen ? color : AppTheme::colours().secondaryText).name());
+            .arg((chosen ? color : AppTheme::colours().mutedTextSecondary).name());
     });
 }
 
@@ -161,9 +161,9 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, std::functio
                        "QPushButton { background: transparent; color: %3; border: 1px "
                        "solid %4; border-radius: 14px; padding: 5px 12px; }"
                        "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
-                .arg(rgba(styling::theme().colours.violet, 0.15),
-                     AppTheme::onTintOf(styling::theme().colours.violet, 120).name(),
-                     styling::theme().colours.outlineText.name(),
+                .arg(rgba(styling::theme().colours.accentViolet, 0.15),
+                     AppTheme::onTintOf(styling::theme().colours.accentViolet, 120).name(),
+                     styling::theme().colours.textOutlined.name(),
                      styling::theme().colours.outline.name());
         });
         const qint64 categoryId = *id;
@@ -217,7 +217,8 @@ void QrCodeForm::_toggleCategory(qint64 id, bool chosen) {
 
 void QrCodeForm::_refresh() {
     paintTile(m_generalTile, _type == QrCodeModel::typeGeneral, styling::theme().colours.accent);
-    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory, styling::theme().colours.violet);
+    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory,
+              styling::theme().colours.accentViolet);
     for (QPushButton* chip : m_chips) {
         const QSignalBlocker block(chip);
         chip->setChecked(_chosenIds.contains(chip->property("categoryId").toLongLong()));

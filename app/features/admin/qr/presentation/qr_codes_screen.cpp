@@ -49,9 +49,9 @@ QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
     // The failure stands where the list would, in the empty list's look.
     setErrorLook({.icon = QStringLiteral("error_outline"),
                   .iconSize = 56,
-                  .iconColour = &ColourRoles::emptyIcon,
+                  .iconColour = &ColourRoles::mutedIconEmpty,
                   .textSize = 16,
-                  .textColour = &ColourRoles::secondaryText,
+                  .textColour = &ColourRoles::mutedTextSecondary,
                   .margins = QMargins(16, 64, 16, 88),
                   .spacing = 8,
                   .gapAboveRetry = 68});
@@ -217,7 +217,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     const QrCodeModel model(record);
     const bool general = model.isGeneral();
     const ColourRoles& colours = styling::theme().colours;
-    const QColor color = general ? colours.accent : colours.violet;
+    const QColor color = general ? colours.accent : colours.accentViolet;
 
     auto* card = new TapCard([this, record] { _openDetail(record); }, parent, 1);
     card->setObjectName(QStringLiteral("qrCard"));
@@ -245,7 +245,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     auto* sub = ui::label(subtitle, card, 13, 500, {}, QStringLiteral("qrSubtitleLabel"));
     styling::setStyleSheet(sub, [=] {
         return QStringLiteral("color: %1;")
-            .arg((general ? AppTheme::colours().accent : AppTheme::colours().violet).name());
+            .arg((general ? AppTheme::colours().accent : AppTheme::colours().accentViolet).name());
     });
     texts->addWidget(sub);
     top->addLayout(texts, 1);
@@ -277,8 +277,8 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
             styling::setStyleSheet(chip, [=] {
                 return QStringLiteral(
                            "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                    .arg(rgba(AppTheme::colours().violet, 0.15),
-                         AppTheme::onTintOf(AppTheme::colours().violet, 130).name());
+                    .arg(rgba(AppTheme::colours().accentViolet, 0.15),
+                         AppTheme::onTintOf(AppTheme::colours().accentViolet, 130).name());
             });
             flow->addWidget(chip);
         }
@@ -292,16 +292,17 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
         return QStringLiteral(
                    "QFrame#qrFooter { background: %1; border-top: 1px solid %2;"
                    " border-bottom-left-radius: 12px; border-bottom-right-radius: 12px; }")
-            .arg(AppTheme::colours().fillSlatePale.name(), AppTheme::colours().borderSlate.name());
+            .arg(AppTheme::colours().surfaceFillPale.name(),
+                 AppTheme::colours().outlineSlate.name());
     });
     auto* strip = new QHBoxLayout(footer);
     strip->setContentsMargins(8, 4, 4, 4);
     strip->setSpacing(6);
     strip->addWidget(
-        icons::label(QStringLiteral("qr_code"), 16, &ColourRoles::secondaryText, footer));
+        icons::label(QStringLiteral("qr_code"), 16, &ColourRoles::mutedTextSecondary, footer));
     auto* code = ui::label(model.code(), footer, 12, 500, {}, QStringLiteral("qrCodeLabel"));
     styling::setStyleSheet(code, [=] {
-        return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
     });
     // A code reads left to right in every language.
     code->setLayoutDirection(Qt::LeftToRight);

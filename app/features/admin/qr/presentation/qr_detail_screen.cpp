@@ -184,7 +184,7 @@ void QrDetailScreen::_rebuild() {
     typeRow->setSpacing(8);
     typeRow->addStretch(1);
     const ColourRoles& colours = styling::theme().colours;
-    const QColor typeColor = general ? colours.info : colours.violet;
+    const QColor typeColor = general ? colours.info : colours.accentViolet;
     typeRow->addWidget(icons::label(
         general ? QStringLiteral("menu_book") : QStringLiteral("category"), 22, typeColor, header));
     // A category menu is named by the system's own fixed words.
@@ -192,7 +192,7 @@ void QrDetailScreen::_rebuild() {
                                header, 15, 600, {}, QStringLiteral("qrTypeLabel"));
     styling::setStyleSheet(typeText, [=] {
         return QStringLiteral("color: %1;")
-            .arg((general ? AppTheme::colours().info : AppTheme::colours().violet).name());
+            .arg((general ? AppTheme::colours().info : AppTheme::colours().accentViolet).name());
     });
     typeRow->addWidget(typeText);
     typeRow->addStretch(1);
@@ -209,7 +209,7 @@ void QrDetailScreen::_rebuild() {
         return QStringLiteral(
                    "QFrame#qrCaptureArea { background: white; border-radius: 16px; border: "
                    "1px solid %1; } QLabel { background: transparent; }")
-            .arg(AppTheme::colours().borderSlate.name());
+            .arg(AppTheme::colours().outlineSlate.name());
     });
     auto* captureColumn = new QVBoxLayout(capture);
     captureColumn->setContentsMargins(24, 24, 24, 24);
@@ -221,14 +221,14 @@ void QrDetailScreen::_rebuild() {
     auto* captureName = centredText(_restaurantName, capture, 18, 700,
                                     QStringLiteral("captureRestaurantNameLabel"));
     styling::setStyleSheet(captureName, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().inkSlate.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().textSlate.name());
     });
     captureColumn->addWidget(captureName);
     auto* scan = ui::label(l10n->scanToViewMenu(), capture, 13, 400, {},
                            QStringLiteral("scanToViewMenuLabel"));
     scan->setAlignment(Qt::AlignCenter);
     styling::setStyleSheet(scan, [=] {
-        return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
     });
     captureColumn->addWidget(scan);
     scroll.column->addWidget(capture, 0, Qt::AlignHCenter);

@@ -69,11 +69,11 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
                            (scaled.height() - side.height()) / 2, side.width(), side.height());
         p.drawImage(circle, scaled, source);
     } else {
-        p.fillRect(circle, colours.fillSlate);
-        const QPixmap icon = icons::pixmap(QStringLiteral("restaurant"), 40, &ColourRoles::softIcon,
-                                           devicePixelRatioF());
+        p.fillRect(circle, colours.surfaceFillSlate);
+        const QPixmap icon = icons::pixmap(QStringLiteral("restaurant"), 40,
+                                           &ColourRoles::mutedIcon, devicePixelRatioF());
         p.drawPixmap(QPointF(circle.center().x() - 20, circle.top() + 28), icon);
-        p.setPen(colours.softIcon);
+        p.setPen(colours.mutedIcon);
         p.setFont(AppTheme::font(14, 600));
         // The placeholder's own fixed word.
         p.drawText(QRectF(circle.left(), circle.top() + 72, circle.width(), 20), Qt::AlignCenter,

@@ -116,11 +116,11 @@ void ReportsScreen::_rebuild() {
         {"totalTablesCard", l10n->totalTables(), figure("total_tables"), "table_restaurant",
          AppTheme::colours().info, false},
         {"occupiedTablesCard", l10n->occupiedTables(), figure("occupied_tables"), "event_seat",
-         AppTheme::colours().purple, true},
+         AppTheme::colours().accentPurple, true},
         {"totalCategoriesCard", l10n->totalCategories(), figure("total_categories"), "category",
-         AppTheme::colours().teal, false},
+         AppTheme::colours().accentTeal, false},
         {"totalProductsCard", l10n->totalProducts(), figure("total_products"), "restaurant_menu",
-         AppTheme::colours().deepIndigo, false},
+         AppTheme::colours().accentDeep, false},
     };
     for (const Figure& f : figures) {
         std::function<void()> onTap;
@@ -162,7 +162,7 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
     auto* labelText = ui::label(label, card, 14, 500, {}, QStringLiteral("statLabel"));
     labelText->setWordWrap(true);
     styling::setStyleSheet(labelText, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().fieldLabel.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().textFieldLabel.name());
     });
     row->addWidget(labelText, 1);
     auto* valueText = ui::label(value, card, 24, 700, {}, QStringLiteral("statValue"));
@@ -199,7 +199,7 @@ QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString&
     labelText->setAlignment(Qt::AlignCenter);
     labelText->setFont(AppTheme::font(12));
     styling::setStyleSheet(labelText, [=] {
-        return QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name());
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedIcon.name());
     });
     column->addWidget(labelText);
     return box;
@@ -282,7 +282,7 @@ void ReportsScreen::_showOccupiedTables() {
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(
-        icons::label(QStringLiteral("event_seat"), 24, &ColourRoles::purple, content));
+        icons::label(QStringLiteral("event_seat"), 24, &ColourRoles::accentPurple, content));
     // The sheet's own fixed heading, counting the entries it lists.
     header->addWidget(
         ui::label(QStringLiteral("Dolu Masalar (%1)").arg(_dashboard.occupiedTables.size()),
@@ -293,7 +293,7 @@ void ReportsScreen::_showOccupiedTables() {
         auto* none = ui::label(l10n->noOccupiedTables(), content, 14, 400, {},
                                QStringLiteral("noOccupiedTablesLabel"));
         styling::setStyleSheet(none, [=] {
-            return QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name());
+            return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedIcon.name());
         });
         column->addWidget(none);
     }
@@ -304,7 +304,7 @@ void ReportsScreen::_showOccupiedTables() {
         line->setContentsMargins(0, 6, 0, 6);
         line->setSpacing(12);
         line->addWidget(
-            icons::label(QStringLiteral("table_restaurant"), 22, &ColourRoles::purple, row));
+            icons::label(QStringLiteral("table_restaurant"), 22, &ColourRoles::accentPurple, row));
         auto* name = ui::label(json::string(table, "name").value_or(QString()), row, 15, 600, {},
                                QStringLiteral("tableNameLabel"));
         line->addWidget(name, 1);

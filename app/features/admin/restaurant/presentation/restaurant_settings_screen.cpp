@@ -171,7 +171,7 @@ void RestaurantSettingsScreen::_buildForm() {
     m_addLogo = ui::label(QString(), holder, 13, 400, {}, QStringLiteral("addLogoLabel"));
     m_addLogo->setAlignment(Qt::AlignCenter);
     styling::setStyleSheet(m_addLogo, [=] {
-        return QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name());
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedIcon.name());
     });
     scroll.column->addWidget(m_addLogo);
     scroll.column->addSpacing(8);
@@ -206,7 +206,7 @@ void RestaurantSettingsScreen::_buildForm() {
         ui::label(QString(), switchCard, 12, 400, {}, QStringLiteral("directOrderFromQRLabel"));
     m_switchSubtitle->setWordWrap(true);
     styling::setStyleSheet(m_switchSubtitle, [=] {
-        return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
     });
     texts->addWidget(m_switchSubtitle);
     switchRow->addLayout(texts, 1);

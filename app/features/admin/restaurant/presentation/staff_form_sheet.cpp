@@ -96,7 +96,8 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
             ui::label(QString(), this, 12, 400, {}, QStringLiteral("sendNewPasswordHint"));
         m_sendPasswordHint->setWordWrap(true);
         styling::setStyleSheet(m_sendPasswordHint, [=] {
-            return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+            return QStringLiteral("color: %1;")
+                .arg(styling::theme().colours.mutedTextSecondary.name());
         });
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);

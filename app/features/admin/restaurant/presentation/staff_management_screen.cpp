@@ -150,8 +150,8 @@ QString StaffManagementScreen::_roleName(const QString& role) const {
 }
 
 QColor StaffManagementScreen::roleColor(const QString& role) {
-    if (role == QLatin1String("admin")) return AppTheme::colours().purple;
-    if (role == QLatin1String("editor")) return AppTheme::colours().teal;
+    if (role == QLatin1String("admin")) return AppTheme::colours().accentPurple;
+    if (role == QLatin1String("editor")) return AppTheme::colours().accentTeal;
     if (role == QLatin1String("waiter")) return AppTheme::colours().info;
     if (role == QLatin1String("kitchen")) return AppTheme::colours().warning;
     return AppTheme::colours().mutedText;
@@ -238,7 +238,7 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     texts->addWidget(nameLabel);
     auto* phoneLabel = ui::label(phone, card, 13, 400, {}, QStringLiteral("staffPhoneLabel"));
     styling::setStyleSheet(phoneLabel, [=] {
-        return QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name());
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
     });
     // A phone reads left to right even when the line starts at the right.
     phoneLabel->setLayoutDirection(Qt::LeftToRight);

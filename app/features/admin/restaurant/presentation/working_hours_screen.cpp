@@ -221,7 +221,7 @@ void WorkingHoursScreen::_buildForm() {
         day.closedLabel =
             ui::label(QString(), day.card, 15, 700, {}, QStringLiteral("closedLabel"));
         styling::setStyleSheet(day.closedLabel, [=] {
-            return QStringLiteral("color: %1;").arg(AppTheme::colours().closedRed.name());
+            return QStringLiteral("color: %1;").arg(AppTheme::colours().dangerClosed.name());
         });
         row->addWidget(day.closedLabel);
         // Opening before closing, left to right, in every language.
@@ -270,7 +270,7 @@ void WorkingHoursScreen::_updateDays() {
         const bool closed = day.isClosed();
         styling::setStyleSheet(card.card, [=] {
             return closed ? QStringLiteral("QFrame#dayCard { border: 1px solid %1; }")
-                                .arg(rgba(AppTheme::colours().closedRed, 0.35))
+                                .arg(rgba(AppTheme::colours().dangerClosed, 0.35))
                           : QString();
         });
         styling::setStyleSheet(card.name, [=] {
@@ -287,12 +287,12 @@ void WorkingHoursScreen::_updateDays() {
             return closed ? QStringLiteral(
                                 "QCheckBox::indicator:checked { background: %1; border-color: %1;"
                                 " image: url(:/app/check.shape); }")
-                                .arg(AppTheme::colours().closedRed.name())
+                                .arg(AppTheme::colours().dangerClosed.name())
                           : QString();
         });
         styling::setStyleSheet(card.closedBoxLabel, [=] {
             return QStringLiteral("color: %1;")
-                .arg((closed ? AppTheme::colours().closedRed : AppTheme::colours().mutedText)
+                .arg((closed ? AppTheme::colours().dangerClosed : AppTheme::colours().mutedText)
                          .name());
         });
         card.closedLabel->setVisible(closed);

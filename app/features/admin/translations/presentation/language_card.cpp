@@ -78,7 +78,8 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
                    "QFrame#languageCardFrame { background: %3; border: "
                    "%1px solid %2; border-radius: 14px; }")
             .arg(translated ? QStringLiteral("1.5") : QStringLiteral("1"),
-                 (translated ? AppTheme::colours().success : AppTheme::colours().border).name(),
+                 (translated ? AppTheme::colours().success : AppTheme::colours().outlineBorder)
+                     .name(),
                  AppTheme::colours().card.name());
     });
     auto* row = new QHBoxLayout(m_card);
@@ -96,7 +97,7 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     styling::setStyleSheet(flag, [=] {
         return QStringLiteral("background: %1; border-radius: 12px; border: none;")
             .arg(translated ? rgba(AppTheme::colours().success, 0.12)
-                            : AppTheme::colours().neutralFill.name());
+                            : AppTheme::colours().surfaceFillNeutral.name());
     });
     row->addWidget(flag);
 
@@ -115,7 +116,7 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     name->setFont(AppTheme::font(12));
     styling::setStyleSheet(name, [=] {
         return QStringLiteral("color: %1; border: none; background: transparent;")
-            .arg(AppTheme::colours().hintText.name());
+            .arg(AppTheme::colours().mutedTextHint.name());
     });
     ui::alignToLeadingEdge(name);
     second->addWidget(name);
@@ -126,7 +127,8 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
         return QStringLiteral(
                    "color: %1; background: %2; border: none; border-radius: 4px; "
                    "padding: 1px 5px;")
-            .arg(AppTheme::colours().neutralText.name(), AppTheme::colours().neutralFill.name());
+            .arg(AppTheme::colours().textNeutral.name(),
+                 AppTheme::colours().surfaceFillNeutral.name());
     });
     second->addWidget(badge);
     second->addStretch(1);

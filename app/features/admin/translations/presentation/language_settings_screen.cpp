@@ -104,13 +104,13 @@ void SearchBarDelegate::build(const Widgets& bar) const {
         QStringLiteral(
             "QPushButton { background: %2; color: %1; font-weight: 600; border: none; "
             "border-radius: 8px; padding: 0 8px; }")
-            .arg(AppTheme::colours().inkText.name(), AppTheme::colours().card.name());
+            .arg(AppTheme::colours().textInk.name(), AppTheme::colours().card.name());
     const QString plain =
         QStringLiteral(
             "QPushButton { background: transparent; color: %1; font-weight: 400; border: none; "
             "border-radius: 8px; "
             "padding: 0 8px; }")
-            .arg(styling::theme().colours.hintText.name());
+            .arg(styling::theme().colours.mutedTextHint.name());
     first->setStyleSheet(selectedTab == 0 ? selected : plain);
     second->setStyleSheet(selectedTab == 1 ? selected : plain);
     first->setProperty("selected", selectedTab == 0);
@@ -167,7 +167,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     page->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(page, [=] {
         return QStringLiteral("QWidget#translationsPage { background: %1; }")
-            .arg((styling::theme().colours.pageGrey).name());
+            .arg((styling::theme().colours.surfacePage).name());
     });
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -218,7 +218,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_searchBar->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(m_searchBar, [=] {
         return QStringLiteral("QWidget#searchBar { background: %1; }")
-            .arg((styling::theme().colours.pageGrey).name());
+            .arg((styling::theme().colours.surfacePage).name());
     });
     auto* barColumn = new QVBoxLayout(m_searchBar);
     barColumn->setContentsMargins(16, 12, 16, 10);
@@ -267,7 +267,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     segments->setFixedHeight(38);
     styling::setStyleSheet(segments, [=] {
         return QStringLiteral("QFrame#segmentBar { background: %1; border-radius: 10px; }")
-            .arg(styling::theme().colours.border.name());
+            .arg(styling::theme().colours.outlineBorder.name());
     });
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(3, 3, 3, 3);
@@ -289,7 +289,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     content->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(content, [=] {
         return QStringLiteral("QWidget#translationsContent { background: %1; }")
-            .arg((styling::theme().colours.pageGrey).name());
+            .arg((styling::theme().colours.surfacePage).name());
     });
     QWidget* holder = ui::widthHolder(content, kSettingsPageWidth,
                                       QMargins(0, m_header->contentTopSpace(), 0, 0));
@@ -308,7 +308,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_emptyText = ui::label(QString(), m_emptyState, 15, 500, {}, QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     styling::setStyleSheet(m_emptyText, [=] {
-        return QStringLiteral("color: %1;").arg(styling::theme().colours.hintText.name());
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextHint.name());
     });
     emptyColumn->addWidget(m_emptyText);
     m_retryButton = new QPushButton(m_emptyState);

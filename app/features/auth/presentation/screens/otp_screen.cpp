@@ -85,7 +85,7 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_hint = ui::label({}, columnHolder, 14, 400, &ColourRoles::secondaryText,
+    m_hint = ui::label({}, columnHolder, 14, 400, &ColourRoles::mutedTextSecondary,
                        QStringLiteral("hintLabel"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);

@@ -138,8 +138,8 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     form->addWidget(m_title);
-    m_subtitle =
-        ui::label({}, card, 16, 400, &ColourRoles::secondaryText, QStringLiteral("subtitleLabel"));
+    m_subtitle = ui::label({}, card, 16, 400, &ColourRoles::mutedTextSecondary,
+                           QStringLiteral("subtitleLabel"));
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
     form->addWidget(m_subtitle);

@@ -53,7 +53,7 @@ RegisterScreen::RegisterScreen(QWidget* parent)
     m_title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_subtitle = ui::label({}, columnHolder, 16, 400, &ColourRoles::secondaryText,
+    m_subtitle = ui::label({}, columnHolder, 16, 400, &ColourRoles::mutedTextSecondary,
                            QStringLiteral("subtitleLabel"));
     m_subtitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_subtitle->setWordWrap(true);

@@ -87,7 +87,7 @@ LinkRow makeLinkRow(const QString& labelName, const QString& buttonName, const Q
     auto* label = new QLabel(parent);
     label->setObjectName(labelName);
     styling::setStyleSheet(label, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().secondaryText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSecondary.name());
     });
     row->addWidget(label);
     QPushButton* button = makeLinkButton(buttonName, padding, false, parent);

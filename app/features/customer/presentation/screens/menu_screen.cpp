@@ -258,8 +258,9 @@ QString menuStyleSheet(const ThemeData& theme) {
         .arg(primary.name(), colours.mutedText.name(),
              QColor(primary.red(), primary.green(), primary.blue(), 28).name(QColor::HexArgb),
              theme.textPrimary.name(), theme.textSecondary.name(),
-             (theme.dark ? colours.borderNight : colours.border).name(), colours.callTint.name(),
-             colours.callText.name(), colours.callBorder.name());
+             (theme.dark ? colours.outlineNight : colours.outlineBorder).name(),
+             colours.warningCallTint.name(), colours.warningCallText.name(),
+             colours.warningCallBorder.name());
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_menu = new QMenu(m_menuButton);
     m_menu->setObjectName(QStringLiteral("editorMenu"));
     m_templatesAction = m_menu->addAction(
-        icons::icon(QStringLiteral("library_add"), &ColourRoles::purple, 20), QString());
+        icons::icon(QStringLiteral("library_add"), &ColourRoles::accentPurple, 20), QString());
     m_templatesAction->setObjectName(QStringLiteral("templatesAction"));
     m_templatesAction->setData(QStringLiteral("templates"));
     m_bulkPriceAction = m_menu->addAction(
@@ -169,7 +169,7 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     styling::setStyleSheet(nav, [=, this] {
         return QStringLiteral(
                    "QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
-            .arg(AppTheme::colours().sheet.name(), AppTheme::colours().borderSlate.name());
+            .arg(AppTheme::colours().surfaceSheet.name(), AppTheme::colours().outlineSlate.name());
     });
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 6, 8, 6);

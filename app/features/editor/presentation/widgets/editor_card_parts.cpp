@@ -22,7 +22,7 @@ CardMenuButton::CardMenuButton(const QString& editText, const QString& deleteTex
       m_deleteText(deleteText),
       m_onEdit(std::move(onEdit)),
       m_onDelete(std::move(onDelete)) {
-    setIcon(icons::icon(QStringLiteral("more_vert"), &ColourRoles::subtleText));
+    setIcon(icons::icon(QStringLiteral("more_vert"), &ColourRoles::mutedTextSubtle));
     setIconSize(QSize(22, 22));
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);

@@ -55,7 +55,7 @@ QWidget* productThumbnail(const Json& product, QWidget* parent) {
     picture->setObjectName(QStringLiteral("productImage"));
     styling::setStyleSheet(picture, [=] {
         return QStringLiteral("background: %1; border-radius: 8px;")
-            .arg(AppTheme::colours().divider.name());
+            .arg(AppTheme::colours().outlineDivider.name());
     });
     return picture;
 }
@@ -192,7 +192,7 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     category->setObjectName(QStringLiteral("productCategoryText"));
     ui::alignToLeadingEdge(category);
     category->setFont(AppTheme::font(13));
-    setTextColor(category, &ColourRoles::secondaryText);
+    setTextColor(category, &ColourRoles::mutedTextSecondary);
     texts->addWidget(category);
     row->addLayout(texts, 1);
 

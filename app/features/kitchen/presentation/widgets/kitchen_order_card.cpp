@@ -152,7 +152,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
             this);
         name->setObjectName(QStringLiteral("orderCategoryLabel"));
         name->setFont(categoryFont());
-        setTextColor(name, &ColourRoles::subtleText);
+        setTextColor(name, &ColourRoles::mutedTextSubtle);
         titles->addWidget(name, 0, Qt::AlignLeft);
     }
     header->addLayout(titles, 1);
@@ -218,7 +218,7 @@ QList<QPushButton*> KitchenOrderCard::_buildActionButtons(const QString& status)
     QPushButton* button = nullptr;
     switch (step->kind) {
         case kitchen::ForwardStep::Kind::StartPreparing:
-            button = new StepButton(AppTheme::colours().amber, AppTheme::colours().onColour,
+            button = new StepButton(AppTheme::colours().warningAmber, AppTheme::colours().onColour,
                                     QColor(), this);
             button->setObjectName(QStringLiteral("startPreparingButton"));
             break;

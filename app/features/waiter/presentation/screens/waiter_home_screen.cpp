@@ -54,7 +54,7 @@ QString screenStyleSheet() {
                " border: 1px solid %3; font-weight: 600; }"
                "QLabel#tableStateLabel[open=\"false\"] { color: %4; }"
                "QLabel#tableTotalLabel { color: %5; }")
-        .arg(colours.danger.name(), colours.pictureFill.name(), colours.accent.name(),
+        .arg(colours.danger.name(), colours.surfacePicture.name(), colours.accent.name(),
              colours.mutedText.name(), colours.success.name(), colours.accentTint.name(),
              colours.accentDark.name());
 }
@@ -130,7 +130,7 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     m_noCategoryTablesText->setAlignment(Qt::AlignCenter);
     m_noCategoryTablesText->setFont(AppTheme::font(16));
     styling::setStyleSheet(m_noCategoryTablesText, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
     });
     noCategory->addWidget(m_noCategoryTablesText);
     noCategory->addStretch(1);
@@ -383,7 +383,7 @@ QWidget* WaiterHomeScreen::_buildTableCard(const Json& table, QWidget* parent) {
         card->setTint(withAlpha(AppTheme::colours().success, 26));
     } else {
         card->setTint(palette().color(QPalette::Base));
-        card->setOutline(AppTheme::colours().border);
+        card->setOutline(AppTheme::colours().outlineBorder);
     }
 
     auto* column = new QVBoxLayout(card);

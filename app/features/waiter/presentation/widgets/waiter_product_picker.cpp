@@ -98,8 +98,8 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
                    "color: %3; }"
                    "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; "
                    "font-weight: 600; }")
-            .arg(AppTheme::colours().border.name(), AppTheme::colours().success.name(),
-                 AppTheme::colours().hintText.name(), AppTheme::colours().accent.name(),
+            .arg(AppTheme::colours().outlineBorder.name(), AppTheme::colours().success.name(),
+                 AppTheme::colours().mutedTextHint.name(), AppTheme::colours().accent.name(),
                  AppTheme::colours().accentPale.name());
     });
 
@@ -249,7 +249,7 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
         more->setObjectName(QStringLiteral("andMoreProductsLabel"));
         more->setFont(AppTheme::font(13));
         styling::setStyleSheet(more, [=] {
-            return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+            return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
         });
         m_orderBoxLayout->addWidget(more, 0, Qt::AlignLeft);
     }

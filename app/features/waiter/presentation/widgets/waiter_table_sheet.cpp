@@ -103,7 +103,7 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
         m_emptyHint->setObjectName(QStringLiteral("tapToCreateOrderLabel"));
         m_emptyHint->setFont(AppTheme::font(14));
         styling::setStyleSheet(m_emptyHint, [=] {
-            return QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name());
+            return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
         });
         m_emptyHint->setAlignment(Qt::AlignCenter);
         m_emptyHint->setWordWrap(true);
