@@ -1,14 +1,5 @@
 #include "core/theme/colour_roles.h"
 
-#include <type_traits>
-
-// The roles are nothing but colours, one after another, so they can be gone through as a row.
-static_assert(std::is_standard_layout_v<ColourRoles> && sizeof(ColourRoles) % sizeof(QColor) == 0);
-
-std::span<const QColor> ColourRoles::all() const {
-    return {reinterpret_cast<const QColor*>(this), sizeof(ColourRoles) / sizeof(QColor)};
-}
-
 ColourRoles ColourRoles::standard() {
     ColourRoles c;
     c.text = QColor::fromRgba(0xFF1E293B);

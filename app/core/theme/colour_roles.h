@@ -2,8 +2,6 @@
 
 #include <QColor>
 
-#include <span>
-
 // The colours with a meaning that the screens share, one member per meaning: a colour
 // changes here and every screen that shows that meaning follows. Each look (`ThemeData`)
 // carries its own set: the light look's values are standard(), the dark look's night().
@@ -120,9 +118,6 @@ struct ColourRoles {
     // The roles of the light look, and of the dark one.
     static ColourRoles standard();
     static ColourRoles night();
-
-    // Every role in turn, in the order above.
-    std::span<const QColor> all() const;
 };
 
 // One role, as a member of the roles: what is drawn in a role takes that member's colour in
