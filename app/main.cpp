@@ -27,7 +27,7 @@ void showForegroundNotificationBanner(const QString& title, const QString& body)
     if (!messenger) return;
     SnackBar bar;
     bar.floating = true;
-    bar.background = AppTheme::colours().successSnack;
+    bar.background = AppTheme::colours().successBanner;
     bar.margin = QMargins(16, 16, 16, 16);
     bar.radius = 12;
     bar.durationMs = 5000;

@@ -160,9 +160,8 @@ ErrorPage::ErrorPage(QString path, QWidget* parent) : QWidget(parent), m_path(st
     setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
-    column->addWidget(
-        icons::label(QStringLiteral("error_outline"), 64, AppTheme::colours().danger, this), 0,
-        Qt::AlignHCenter);
+    column->addWidget(icons::label(QStringLiteral("error_outline"), 64, &ColourRoles::danger, this),
+                      0, Qt::AlignHCenter);
     column->addSpacing(16);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("pageNotFoundLabel"));

@@ -89,7 +89,8 @@ ScannerScreen::ScannerScreen(QWidget* parent)
     : QWidget(parent), _controller(new ScannerController(this)) {
     setObjectName(QStringLiteral("scannerScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    styling::apply(this, QStringLiteral("QWidget#scannerScreen { background: black; }"));
+    styling::apply(this,
+                   [] { return QStringLiteral("QWidget#scannerScreen { background: black; }"); });
 
     m_view = new ScannerView(_controller, this);
 
@@ -127,9 +128,11 @@ ScannerScreen::ScannerScreen(QWidget* parent)
     m_torchButton->setIcon(icons::icon(QStringLiteral("flash_on"), Qt::white));
     m_torchButton->setAutoRaise(true);
     m_torchButton->setCursor(Qt::PointingHandCursor);
-    m_torchButton->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
-                       "QToolButton:hover { background: rgba(255, 255, 255, 40); }"));
+    styling::setStyleSheet(m_torchButton, [=] {
+        return QStringLiteral(
+            "QToolButton { border: none; border-radius: 24px; background: transparent; }"
+            "QToolButton:hover { background: rgba(255, 255, 255, 40); }");
+    });
     row->addWidget(m_torchButton);
     connect(m_torchButton, &QToolButton::clicked, _controller, &ScannerController::toggleTorch);
 

@@ -14,13 +14,14 @@
 #include "l10n/app_localizations.h"
 #include "ui/accessible_names.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 
 namespace {
 constexpr int kIconSize = 20;
 constexpr int kGap = 8;
 
 QColor decorationColor() {
-    return AppTheme::colours().secondaryText;
+    return AppTheme::colours().mutedTextSecondary;
 }
 
 void repolish(QWidget* w) {
@@ -174,7 +175,9 @@ AuthTextField::AuthTextField(const QString& objectName, QWidget* parent) : QWidg
     m_error->setObjectName(objectName + QStringLiteral("Error"));
     m_error->setWordWrap(true);
     m_error->setFont(AppTheme::font(12));
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::lightTheme().error.name()));
+    styling::setStyleSheet(m_error, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::lightTheme().error.name());
+    });
     m_error->hide();
     column->addWidget(m_error);
     setFocusProxy(m_edit);

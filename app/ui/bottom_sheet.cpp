@@ -7,6 +7,7 @@
 
 #include "core/theme/app_theme.h"
 #include "ui/accessible_names.h"
+#include "ui/styling.h"
 
 BottomSheet* BottomSheet::show(QWidget* context, QWidget* content, BottomSheetOptions options) {
     return new BottomSheet(context->window(), content, options);
@@ -29,14 +30,14 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
     m_panel->setObjectName(QStringLiteral("bottomSheetPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
     m_panel->setAutoFillBackground(true);
-    const QColor surface = palette().color(QPalette::Base);
-    m_panel->setStyleSheet(
-        QStringLiteral("QFrame#bottomSheetPanel { background: %1; %2 }")
+    styling::setStyleSheet(m_panel, [this, options] {
+        return QStringLiteral("QFrame#bottomSheetPanel { background: %1; %2 }")
             .arg(
-                surface.name(),
+                AppTheme::colours().surfaceSheet.name(),
                 options.roundedTop
                     ? QStringLiteral("border-top-left-radius: 20px; border-top-right-radius: 20px;")
-                    : QString()));
+                    : QString());
+    });
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -47,8 +48,10 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
         m_handle->setCursor(Qt::SizeVerCursor);
         auto* bar = new QFrame(m_handle);
         bar->setFixedSize(40, 4);
-        bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                               .arg(AppTheme::colours().emptyIcon.name()));
+        styling::setStyleSheet(bar, [=] {
+            return QStringLiteral("background: %1; border-radius: 2px;")
+                .arg(AppTheme::colours().mutedIconEmpty.name());
+        });
         auto* hl = new QHBoxLayout(m_handle);
         hl->addWidget(bar, 0, Qt::AlignCenter);
         m_handle->installEventFilter(this);

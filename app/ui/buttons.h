@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/theme/colour_roles.h"
+
 class QPushButton;
 class QTabBar;
 class QToolButton;
@@ -17,9 +19,14 @@ namespace ui {
 // its tool tip and the name a screen reader says (ui::setActionText).
 QToolButton* iconButton(const QString& icon, const QColor& colour, const QString& objectName,
                         QWidget* parent, const QString& action);
+// In a role's colour, which follows a change of the look.
+QToolButton* iconButton(const QString& icon, ColourRole role, const QString& objectName,
+                        QWidget* parent, const QString& action);
 
 // A filled button in `colour` with an optional icon before white text.
 QPushButton* raisedButton(const QString& text, const QString& icon, const QColor& colour,
+                          const QString& objectName, QWidget* parent);
+QPushButton* raisedButton(const QString& text, const QString& icon, ColourRole role,
                           const QString& objectName, QWidget* parent);
 
 // The tab bar inside a destination (active/closed orders, tables/categories).

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "ui/accessible_names.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 
 AppDialog::AppDialog(QWidget* context, const QString& title)
     : Overlay(context->window(), QColor(0, 0, 0, 138)) {
@@ -15,9 +16,10 @@ AppDialog::AppDialog(QWidget* context, const QString& title)
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("dialogCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(
-        QStringLiteral("QFrame#dialogCard { background: %1; border-radius: 28px; }")
-            .arg(palette().color(QPalette::Base).name()));
+    styling::setStyleSheet(m_card, [=, this] {
+        return QStringLiteral("QFrame#dialogCard { background: %1; border-radius: 28px; }")
+            .arg(AppTheme::colours().surfaceSheet.name());
+    });
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(16);
@@ -71,26 +73,30 @@ void AppDialog::setMessage(const QString& message) {
 }
 
 QPushButton* AppDialog::addButton(const QString& text, QVariant result, const QString& objectName,
-                                  bool primary, QColor color) {
+                                  bool primary, std::function<QColor()> color) {
     auto* button = new QPushButton(text, m_card);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
-    const ColourRoles& colours = AppTheme::colours();
+    // In the colour given, or the accent, of the look shown.
+    const auto ink = [color] { return color ? color() : AppTheme::colours().accent; };
     if (primary) {
-        const QColor bg = color.isValid() ? color : colours.accent;
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %4; border: none;"
-                           " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
-                           "QPushButton:disabled { background: %2; color: %3; }")
-                .arg(bg.name(), colours.pictureFill.name(), colours.mutedText.name())
-                .arg(AppTheme::colours().onColour.name()));
+        styling::setStyleSheet(button, [ink] {
+            return QStringLiteral(
+                       "QPushButton { background: %1; color: %4; border: none;"
+                       " border-radius: 20px; padding: 10px 20px; font-weight: 600; }"
+                       "QPushButton:disabled { background: %2; color: %3; }")
+                .arg(ink().name(), AppTheme::colours().surfacePicture.name(),
+                     AppTheme::colours().mutedText.name())
+                .arg(AppTheme::colours().onColour.name());
+        });
     } else {
-        const QColor fg = color.isValid() ? color : colours.accent;
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                           " padding: 10px 12px; font-weight: 600; }"
-                           "QPushButton:disabled { color: %2; }")
-                .arg(fg.name(), colours.mutedText.name()));
+        styling::setStyleSheet(button, [ink] {
+            return QStringLiteral(
+                       "QPushButton { background: transparent; color: %1; border: none;"
+                       " padding: 10px 12px; font-weight: 600; }"
+                       "QPushButton:disabled { color: %2; }")
+                .arg(ink().name(), AppTheme::colours().mutedText.name());
+        });
     }
     // The dialog's main answer is what Enter in one of its fields gives; in a dialog that
     // asks before deleting, its safe answer is (see addDestructiveButton).
@@ -110,8 +116,8 @@ QPushButton* AppDialog::addDestructiveButton(const QString& text, QVariant resul
                                              const QString& objectName, bool filled) {
     m_asksToDelete = true;
     const QAbstractButton* safe = defaultButton();
-    QPushButton* button =
-        addButton(text, std::move(result), objectName, filled, AppTheme::colours().danger);
+    QPushButton* button = addButton(text, std::move(result), objectName, filled,
+                                    [] { return AppTheme::colours().danger; });
     m_destructive.append(button);
     // Enter stays with the safe answer added before it (cancel), or with the one added after.
     if (defaultButton() == button) setDefaultButton(nullptr);

@@ -30,7 +30,7 @@ public:
     QLabel* messageLabel() const { return m_message; }
     // A button closes the dialog with its result.
     QPushButton* addButton(const QString& text, QVariant result, const QString& objectName,
-                           bool primary = false, QColor color = {});
+                           bool primary = false, std::function<QColor()> color = {});
     // The button of an answer that cannot be taken back (a deletion), red, filled or as
     // text. It is never what Enter gives: the dialog's default becomes its safe answer, the
     // other button (cancel), and the red one takes a click, or Tab to it and Enter or Space.

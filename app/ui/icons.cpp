@@ -9,6 +9,8 @@
 #include <QRawFont>
 #include <QResource>
 
+#include "core/theme/app_theme.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -83,10 +85,22 @@ bool drawGlyph(QPainter& painter, const QString& name, int size) {
 struct Drawn {
     QString name;
     int size = 0;
-    QColor color;
+    ColourRole role = nullptr;
     qreal devicePixelRatio = 1;
     bool sameWhenDisabled = false;
 };
+
+// A role's place among the roles, for the caches' keys.
+int indexOf(ColourRole role) {
+    static const ColourRoles probe;
+    return int(
+        (reinterpret_cast<const char*>(&(probe.*role)) - reinterpret_cast<const char*>(&probe)) /
+        qsizetype(sizeof(QColor)));
+}
+
+QColor colourOf(ColourRole role) {
+    return AppTheme::shown().colours.*role;
+}
 
 QHash<qint64, Drawn>& drawnPixmaps() {
     static QHash<qint64, Drawn> table;
@@ -110,13 +124,17 @@ QString fontFamily() {
     return family;
 }
 
-QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
+namespace {
+
+QPixmap draw(const QString& name, int size, const QColor& color, qreal devicePixelRatio,
+             ColourRole role) {
     // Lists draw the same few icons on every row: each is drawn once.
-    const QString key = QStringLiteral("icons/%1/%2/%3/%4")
+    const QString key = QStringLiteral("icons/%1/%2/%3/%4/%5")
                             .arg(name)
                             .arg(size)
                             .arg(color.rgba(), 0, 16)
-                            .arg(devicePixelRatio);
+                            .arg(devicePixelRatio)
+                            .arg(role ? indexOf(role) : -1);
     QPixmap pm;
     if (QPixmapCache::find(key, &pm)) return pm;
     pm = QPixmap(QSize(size, size) * devicePixelRatio);
@@ -134,46 +152,65 @@ QPixmap pixmap(const QString& name, int size, const QColor& color, qreal deviceP
         }
     }
     QPixmapCache::insert(key, pm);
-    drawnPixmaps().insert(pm.cacheKey(), {name, size, color, devicePixelRatio});
+    if (role) drawnPixmaps().insert(pm.cacheKey(), {name, size, role, devicePixelRatio});
     return pm;
 }
 
-QIcon icon(const QString& name, const QColor& color, int size, bool sameWhenDisabled) {
+QIcon make(const QString& name, const QColor& color, int size, bool sameWhenDisabled,
+           ColourRole role) {
     // One icon for each name, colour and size, as for the pictures.
     static QHash<QString, QIcon> made;
-    const QString key = QStringLiteral("%1/%2/%3/%4")
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5")
                             .arg(name)
                             .arg(size)
                             .arg(color.rgba(), 0, 16)
-                            .arg(sameWhenDisabled);
+                            .arg(sameWhenDisabled)
+                            .arg(role ? indexOf(role) : -1);
     if (const auto found = made.constFind(key); found != made.constEnd()) return *found;
     QIcon result;
     for (const qreal ratio : {1.0, 2.0}) {
-        result.addPixmap(pixmap(name, size, color, ratio));
-        if (sameWhenDisabled) result.addPixmap(pixmap(name, size, color, ratio), QIcon::Disabled);
+        result.addPixmap(draw(name, size, color, ratio, role));
+        if (sameWhenDisabled)
+            result.addPixmap(draw(name, size, color, ratio, role), QIcon::Disabled);
     }
     made.insert(key, result);
-    drawnIcons().insert(result.cacheKey(), {name, size, color, 1.0, sameWhenDisabled});
+    if (role) drawnIcons().insert(result.cacheKey(), {name, size, role, 1.0, sameWhenDisabled});
     return result;
 }
 
-void recolour(QWidget* widget, const std::function<QColor(const QColor&)>& recoloured) {
+}  // namespace
+
+QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
+    return draw(name, size, color, devicePixelRatio, nullptr);
+}
+
+QPixmap pixmap(const QString& name, int size, ColourRole role, qreal devicePixelRatio) {
+    return draw(name, size, colourOf(role), devicePixelRatio, role);
+}
+
+QIcon icon(const QString& name, const QColor& color, int size, bool sameWhenDisabled) {
+    return make(name, color, size, sameWhenDisabled, nullptr);
+}
+
+QIcon icon(const QString& name, ColourRole role, int size, bool sameWhenDisabled) {
+    return make(name, colourOf(role), size, sameWhenDisabled, role);
+}
+
+void recolour(QWidget* widget) {
     if (auto* l = qobject_cast<QLabel*>(widget)) {
         const QPixmap shown = l->pixmap();
         if (shown.isNull()) return;
         const auto found = drawnPixmaps().constFind(shown.cacheKey());
         if (found == drawnPixmaps().constEnd()) return;
         const Drawn d = *found;
-        const QColor next = recoloured(d.color);
-        if (next != d.color) l->setPixmap(pixmap(d.name, d.size, next, d.devicePixelRatio));
+        l->setPixmap(pixmap(d.name, d.size, d.role, d.devicePixelRatio));
     } else if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
         const QIcon shown = b->icon();
         if (shown.isNull()) return;
         const auto found = drawnIcons().constFind(shown.cacheKey());
         if (found == drawnIcons().constEnd()) return;
         const Drawn d = *found;
-        const QColor next = recoloured(d.color);
-        if (next != d.color) b->setIcon(icon(d.name, next, d.size, d.sameWhenDisabled));
+        b->setIcon(icon(d.name, d.role, d.size, d.sameWhenDisabled));
     }
 }
 
@@ -181,6 +218,14 @@ QLabel* label(const QString& name, int size, const QColor& color, QWidget* paren
     auto* l = new QLabel(parent);
     l->setObjectName(name + QStringLiteral("Icon"));
     l->setPixmap(pixmap(name, size, color, l->devicePixelRatioF()));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+QLabel* label(const QString& name, int size, ColourRole role, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name + QStringLiteral("Icon"));
+    l->setPixmap(pixmap(name, size, role, l->devicePixelRatioF()));
     l->setFixedSize(size, size);
     return l;
 }

@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/accessible_names.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 
 namespace {
 constexpr qreal kMargin = 24;   // room around the picture for the corner grips
@@ -101,7 +102,7 @@ void CropArea::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.fillRect(rect(), AppTheme::colours().cropperBackground);
+    p.fillRect(rect(), AppTheme::colours().surfaceCropper);
     const QRectF img = imageRectOnScreen();
     p.drawImage(img, m_image);
     const qreal s = scale();
@@ -220,7 +221,7 @@ void CropArea::keyPressEvent(QKeyEvent* event) {
 }
 
 ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const QString& title)
-    : Overlay(context->window(), AppTheme::colours().cropperBackground) {
+    : Overlay(context->window(), AppTheme::colours().surfaceCropper) {
     setObjectName(QStringLiteral("imageCropper"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -230,12 +231,14 @@ ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const Q
     bar->setObjectName(QStringLiteral("cropToolbar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setFixedHeight(56);
-    bar->setStyleSheet(
-        QStringLiteral(
-            "QFrame#cropToolbar { background: %1; }"
-            "QToolButton { border: none; background: transparent; padding: 6px; }"
-            "QToolButton:focus { background: rgba(255, 255, 255, 0.18); border-radius: 20px; }")
-            .arg(AppTheme::colours().accent.name()));
+    styling::setStyleSheet(bar, [=] {
+        return QStringLiteral(
+                   "QFrame#cropToolbar { background: %1; }"
+                   "QToolButton { border: none; background: transparent; padding: 6px; }"
+                   "QToolButton:focus { background: rgba(255, 255, 255, 0.18); border-radius: "
+                   "20px; }")
+            .arg(AppTheme::colours().accent.name());
+    });
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     m_cancel = new QToolButton(bar);

@@ -19,7 +19,7 @@ NetworkImage::NetworkImage(const QString& url, int size, const QString& fallback
 }
 
 void NetworkImage::showFallback() {
-    setPixmap(icons::pixmap(m_fallbackIcon, m_size * 3 / 5, AppTheme::colours().mutedText,
+    setPixmap(icons::pixmap(m_fallbackIcon, m_size * 3 / 5, &ColourRoles::mutedText,
                             devicePixelRatioF()));
 }
 

@@ -190,6 +190,12 @@ Overlay::Overlay(QWidget* host, QColor scrim)
     });
 }
 
+Overlay::~Overlay() {
+    // Its controls go after it, and each one's going moves the keyboard: the layer no longer
+    // keeps it by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 bool Overlay::aboveLayers(const QWidget* widget) {
     for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
         if (w->property(kAboveLayers).toBool()) return true;

@@ -26,6 +26,7 @@ class Overlay : public QWidget {
 public:
     // host: the widget to cover (usually widget->window()).
     Overlay(QWidget* host, QColor scrim);
+    ~Overlay() override;
 
     QWidget* host() const { return m_host; }
 

@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "ui/icons.h"
 #include "ui/lazy_column.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 ReorderableList::ReorderableList(QWidget* parent) : QScrollArea(parent) {
@@ -36,8 +37,10 @@ ReorderableList::ReorderableList(QWidget* parent) : QScrollArea(parent) {
     m_indicator = new QFrame(m_content);
     m_indicator->setObjectName(QStringLiteral("dropIndicator"));
     m_indicator->setFixedHeight(3);
-    m_indicator->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;")
-                                   .arg(AppTheme::colours().accent.name()));
+    styling::setStyleSheet(m_indicator, [=] {
+        return QStringLiteral("background: %1; border-radius: 1px;")
+            .arg(AppTheme::colours().accent.name());
+    });
     m_indicator->hide();
 }
 
@@ -47,16 +50,17 @@ ReorderableList::~ReorderableList() {
 }
 
 QLabel* ReorderableList::createHandle(QWidget* parent) {
-    auto* handle =
-        icons::label(QStringLiteral("drag_handle"), 24, AppTheme::colours().mutedText, parent);
+    auto* handle = icons::label(QStringLiteral("drag_handle"), 24, &ColourRoles::mutedText, parent);
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setCursor(Qt::OpenHandCursor);
     // Tab reaches the handle, where Ctrl+Up and Ctrl+Down move the row; it shows when it
     // holds the focus.
     handle->setFocusPolicy(Qt::TabFocus);
     ui::setActionText(handle, &AppLocalizations::reorder);
-    handle->setStyleSheet(QStringLiteral("QLabel:focus { background: %1; border-radius: 6px; }")
-                              .arg(rgba(AppTheme::colours().accent, 0.18)));
+    styling::setStyleSheet(handle, [=] {
+        return QStringLiteral("QLabel:focus { background: %1; border-radius: 6px; }")
+            .arg(rgba(AppTheme::colours().accent, 0.18));
+    });
     return handle;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -13,18 +15,51 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/icons.h"
 #include "ui/overlay.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 
 namespace {
 QPointer<QWidget> g_rootHost;
 QPointer<ScaffoldMessenger> g_rootMessenger;
 bool g_recordForTests = false;
 constexpr char kKeepClear[] = "_keepClearOfMessages";
+constexpr char kAlert[] = "_messageIsAlert";
+
+ColourRole roleOf(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::plain:
+            return &ColourRoles::surfaceMessage;
+        case MessageKind::success:
+            return &ColourRoles::success;
+        case MessageKind::error:
+            return &ColourRoles::danger;
+        case MessageKind::warning:
+            return &ColourRoles::warning;
+        case MessageKind::info:
+            return &ColourRoles::info;
+    }
+    return &ColourRoles::surfaceMessage;
+}
+
+// A message that must be copied reads to a screen reader as an alert, announced as it shows.
+QAccessibleInterface* alertInterface(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType() || className != QLatin1String("QFrame") ||
+        !object->property(kAlert).toBool())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+}
+
+bool waitsForNothing(const SnackBar& bar) {
+    return !bar.keepInView && !bar.toCopy;
+}
 
 // What a person may be about to press or type into; a message is placed off them.
 bool isControl(const QWidget* widget) {
@@ -50,6 +85,14 @@ QList<QRect> controlsShownIn(QWidget* layer, QWidget* window) {
     return rects;
 }
 }  // namespace
+
+QColor messageBackground(const SnackBar& bar) {
+    return bar.kind == MessageKind::plain ? bar.background : AppTheme::colours().*roleOf(bar.kind);
+}
+
+QColor messageInk(const SnackBar& bar) {
+    return bar.foreground.isValid() ? bar.foreground : AppTheme::inkOn(messageBackground(bar));
+}
 
 void ScaffoldMessenger::keepClear(QWidget* widget) {
     widget->setProperty(kKeepClear, true);
@@ -135,44 +178,76 @@ void ScaffoldMessenger::hideCurrentSnackBar() {
 }
 
 void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
-    if (m_current && m_currentSpec.keepInView && !bar.keepInView) {
+    if (m_current && !waitsForNothing(m_currentSpec) && waitsForNothing(bar)) {
         m_waiting = bar;
         return;
     }
-    if (g_recordForTests) shownForTests().append(bar);
+    if (g_recordForTests) {
+        // As it is shown: a message of a kind in its kind's colour.
+        SnackBar seen = bar;
+        if (bar.kind != MessageKind::plain) seen.background = messageBackground(bar);
+        shownForTests().append(seen);
+    }
     if (!m_host) return;
     dropCurrent();
     m_currentSpec = bar;
 
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&alertInterface);
+        return true;
+    }();
+    (void)factoryInstalled;
     auto* frame = new QFrame(barParent());
     frame->setObjectName(QStringLiteral("snackBar"));
-    // Without an action the bar only tells: presses go through it to what lies under it.
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents, bar.actionLabel.isEmpty());
+    frame->setProperty(kAlert, bar.toCopy);
+    if (bar.toCopy) frame->setAccessibleName(bar.text);
+    // Without an action the bar only tells: presses go through it to what lies under it. One
+    // to copy takes them, for its text and its close button.
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents, bar.actionLabel.isEmpty() && !bar.toCopy);
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: %2px; }")
-                             .arg(bar.background.name(QColor::HexArgb))
-                             .arg(bar.floating ? bar.radius : 0));
+    styling::setStyleSheet(frame, [bar] {
+        return QStringLiteral("QFrame#snackBar { background: %1; border-radius: %2px; }")
+            .arg(messageBackground(bar).name(QColor::HexArgb))
+            .arg(bar.floating ? bar.radius : 0);
+    });
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(16, 14, bar.actionLabel.isEmpty() ? 16 : 8, 14);
     row->setSpacing(8);
     if (bar.content) {
         row->addWidget(bar.content(), 1);
     } else {
-        if (!bar.icon.isEmpty()) row->addWidget(icons::label(bar.icon, 20, bar.foreground, frame));
+        if (!bar.icon.isEmpty()) {
+            auto* icon = new QLabel(frame);
+            icon->setObjectName(bar.icon + QStringLiteral("Icon"));
+            icon->setFixedSize(20, 20);
+            styling::restyle(icon, [icon, bar] {
+                icon->setPixmap(
+                    icons::pixmap(bar.icon, 20, messageInk(bar), icon->devicePixelRatioF()));
+            });
+            row->addWidget(icon);
+        }
         auto* column = new QVBoxLayout;
         column->setSpacing(4);
+        const auto inkRule = [bar] {
+            return QStringLiteral("color: %1;").arg(messageInk(bar).name());
+        };
         // Messages carry names and the backend's failure texts: shown as they are.
         auto* text = new PlainLabel(bar.text, frame);
         text->setObjectName(QStringLiteral("snackBarText"));
         text->setWordWrap(true);
         text->setFont(fontForCodes(AppTheme::font(14), bar.text));
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(bar.foreground.name()));
+        styling::setStyleSheet(text, inkRule);
+        if (bar.toCopy)
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         column->addWidget(text);
         if (!bar.subtitle.isEmpty()) {
             auto* sub = new PlainLabel(bar.subtitle, frame);
             sub->setWordWrap(true);
             sub->setFont(AppTheme::font(13));
-            sub->setStyleSheet(QStringLiteral("color: %1;").arg(bar.foreground.name()));
+            styling::setStyleSheet(sub, inkRule);
+            if (bar.toCopy)
+                sub->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                             Qt::TextSelectableByKeyboard);
             column->addWidget(sub);
         }
         row->addLayout(column, 1);
@@ -182,10 +257,16 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         action->setObjectName(QStringLiteral("snackBarActionButton"));
         action->setFlat(true);
         action->setCursor(Qt::PointingHandCursor);
-        action->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { color: %1; border: none; padding: 8px; font-weight: 600; }")
-                .arg(bar.actionColor.name()));
+        styling::setStyleSheet(action, [bar] {
+            // On the look's own bar its action colour; on a coloured one the text's.
+            const QColor colour = bar.actionColor.isValid() ? bar.actionColor
+                                  : messageBackground(bar) == AppTheme::colours().surfaceMessage
+                                      ? AppTheme::colours().accentMessageAction
+                                      : messageInk(bar);
+            return QStringLiteral(
+                       "QPushButton { color: %1; border: none; padding: 8px; font-weight: 600; }")
+                .arg(colour.name());
+        });
         auto onAction = bar.onAction;
         connect(action, &QPushButton::clicked, this, [this, onAction] {
             if (onAction) onAction();
@@ -193,12 +274,31 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
         });
         row->addWidget(action);
     }
+    if (bar.toCopy) {
+        // It goes only when the person has taken what it says.
+        auto* close = new QToolButton(frame);
+        close->setObjectName(QStringLiteral("snackBarCloseButton"));
+        close->setAutoRaise(true);
+        close->setCursor(Qt::PointingHandCursor);
+        close->setIconSize(QSize(20, 20));
+        ui::setActionText(close, &AppLocalizations::close);
+        styling::restyle(close, [close, bar] {
+            close->setIcon(icons::icon(QStringLiteral("close"), messageInk(bar), 20));
+        });
+        connect(close, &QToolButton::clicked, this, &ScaffoldMessenger::hideCurrentSnackBar);
+        row->addWidget(close, 0, Qt::AlignTop);
+    }
     m_current = frame;
     frame->show();
     Overlay::keepAboveLayers(frame);
     place();
     qApp->installEventFilter(this);
-    m_timer.start(bar.durationMs);
+    if (bar.toCopy) {
+        QAccessibleEvent shown(frame, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
+    } else {
+        m_timer.start(bar.durationMs);
+    }
 }
 
 void ScaffoldMessenger::place() {
@@ -238,28 +338,28 @@ void showSnackBar(QWidget* context, const SnackBar& bar) {
     if (auto* messenger = ScaffoldMessenger::of(context)) messenger->showSnackBar(bar);
 }
 
-void showErrorSnackBar(QWidget* context, const QString& text, int durationMs) {
+namespace {
+void showKind(QWidget* context, const QString& text, MessageKind kind, int durationMs) {
     SnackBar bar;
     bar.text = text;
+    bar.kind = kind;
     bar.durationMs = durationMs;
-    bar.background = AppTheme::colours().danger;
-    bar.foreground = AppTheme::colours().onColour;
     showSnackBar(context, bar);
+}
+}  // namespace
+
+void showErrorSnackBar(QWidget* context, const QString& text, int durationMs) {
+    showKind(context, text, MessageKind::error, durationMs);
 }
 
 void showWarningSnackBar(QWidget* context, const QString& text, int durationMs) {
-    SnackBar bar;
-    bar.text = text;
-    bar.durationMs = durationMs;
-    bar.background = AppTheme::colours().warning;
-    bar.foreground = AppTheme::colours().onColour;
-    showSnackBar(context, bar);
+    showKind(context, text, MessageKind::warning, durationMs);
 }
 
 void showSuccessSnackBar(QWidget* context, const QString& text) {
-    SnackBar bar;
-    bar.text = text;
-    bar.background = AppTheme::colours().success;
-    bar.foreground = AppTheme::colours().onColour;
-    showSnackBar(context, bar);
+    showKind(context, text, MessageKind::success, 4000);
+}
+
+void showInfoSnackBar(QWidget* context, const QString& text, int durationMs) {
+    showKind(context, text, MessageKind::info, durationMs);
 }

@@ -13,16 +13,24 @@
 
 #include "core/theme/app_theme.h"
 
-// What one snack bar shows. The default is the toolkit's dark bar with white text for four
-// seconds, at the bottom.
+// What a message tells of: its colour is the look's for that kind.
+enum class MessageKind { plain, success, error, warning, info };
+
+// What one snack bar shows. The default is the look's dark bar for four seconds, at the
+// bottom.
 struct SnackBar {
     QString text;
-    QColor background = AppTheme::colours().snackBackground;
-    QColor foreground = Qt::white;
+    MessageKind kind = MessageKind::plain;
+    // The colour of a plain bar: the look's own, or one of its own (a banner, a bill's
+    // message). A bar of another kind takes its kind's colour in each look.
+    QColor background = AppTheme::colours().surfaceMessage;
+    // Without one, the text takes whichever of the light and the dark ink reads better on the
+    // background.
+    QColor foreground{};
     int durationMs = 4000;
-    QString icon;         // icon font name shown before the text, empty for none
-    QString actionLabel;  // empty for none
-    QColor actionColor = AppTheme::colours().snackAction;
+    QString icon;          // icon font name shown before the text, empty for none
+    QString actionLabel;   // empty for none
+    QColor actionColor{};  // without one, the look's action colour on a plain bar, else the text's
     std::function<void()> onAction;
     bool floating = false;
     QMargins margin{16, 16, 16, 16};  // floating bars only
@@ -34,7 +42,15 @@ struct SnackBar {
     // bar that does not keep itself in view waits until this one has gone, instead of
     // replacing it.
     bool keepInView = false;
+    // A message that carries what the person must copy (a receipt number, a new account's
+    // password): it stays until it is dismissed, its text can be selected, and a screen reader
+    // announces it as it shows. A later message waits for it, as for keepInView.
+    bool toCopy = false;
 };
+
+// The background a bar shows in the look now shown, and the ink on it.
+QColor messageBackground(const SnackBar& bar);
+QColor messageInk(const SnackBar& bar);
 
 // The application-wide snack-bar host: one bar at a time, a new one replacing the shown one
 // (unless the shown one keeps itself in view: then the newest waits for it).
@@ -86,3 +102,5 @@ void showSuccessSnackBar(QWidget* context, const QString& text);
 // Something the user should know before going on, that is neither a failure nor a success
 // (a bill another terminal had already closed).
 void showWarningSnackBar(QWidget* context, const QString& text, int durationMs = 4000);
+// Something to know that asks for nothing (a state the screen is in).
+void showInfoSnackBar(QWidget* context, const QString& text, int durationMs = 4000);

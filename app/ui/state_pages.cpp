@@ -13,6 +13,7 @@
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 RefreshLogoutBar RefreshLogoutBar::create(QWidget* parent) {
@@ -68,7 +69,7 @@ void LoadStatePages::setErrorLook(const ErrorLook& look) {
     column->setContentsMargins(look.margins);
     column->setSpacing(look.spacing);
     retryGap->changeSize(0, look.gapAboveRetry, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    if (!look.icon.isEmpty())
+    if (!look.icon.isEmpty() && look.iconColour)
         column->insertWidget(column->indexOf(errorText),
                              icons::label(look.icon, look.iconSize, look.iconColour, errorPage), 0,
                              Qt::AlignHCenter);
@@ -78,11 +79,12 @@ void LoadStatePages::setErrorLook(const ErrorLook& look) {
         column->insertWidget(column->indexOf(errorText), errorTitle);
     }
     errorText->setFont(AppTheme::font(look.textSize));
-    if (look.textColour.isValid())
-        errorText->setStyleSheet(QStringLiteral("color: %1;").arg(look.textColour.name()));
+    if (const ColourRole text = look.textColour)
+        styling::setStyleSheet(errorText, [text] {
+            return QStringLiteral("color: %1;").arg((AppTheme::colours().*text).name());
+        });
     if (look.refreshIcon)
-        retryButton->setIcon(
-            icons::icon(QStringLiteral("refresh"), AppTheme::colours().onColour, 20));
+        retryButton->setIcon(icons::icon(QStringLiteral("refresh"), &ColourRoles::onColour, 20));
     retryButton->setCursor(Qt::PointingHandCursor);
     column->invalidate();
 }

@@ -4,6 +4,8 @@
 #include <QMargins>
 #include <QString>
 
+#include "core/theme/colour_roles.h"
+
 class AppBar;
 class QLabel;
 class QPushButton;
@@ -32,10 +34,10 @@ struct LoadStatePages {
     struct ErrorLook {
         QString icon{};
         int iconSize = 0;
-        QColor iconColour{};
+        ColourRole iconColour = nullptr;
         bool title = false;
         int textSize = 14;
-        QColor textColour{};
+        ColourRole textColour = nullptr;
         bool refreshIcon = false;
         QMargins margins{};
         int spacing = 0;

@@ -60,7 +60,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const bool dark = pal.color(QPalette::Window).lightness() < 128;
     QColor trackColor =
         on ? (m_onColor.isValid() ? m_onColor : pal.color(QPalette::Highlight))
-           : (dark ? AppTheme::colours().disabledNight : AppTheme::colours().disabled);
+           : (dark ? AppTheme::colours().mutedDisabledNight : AppTheme::colours().mutedDisabled);
     if (!isEnabled() || m_busy) trackColor.setAlphaF(0.5);
 
     if (hasFocus()) {

@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/accessible_names.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 
 namespace {
 
@@ -156,32 +157,49 @@ Card::Card(QWidget* parent, int elevation) : QFrame(parent) {
     if (elevation > 0) setGraphicsEffect(new CardShadow(elevation, this));
 }
 
-void setTextColor(QWidget* widget, const QColor& color) {
+namespace {
+void paintText(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
-    // Kept for a change of the look, which gives the text its role's colour in the new one.
-    widget->setProperty("_textColour", color);
+}
+}  // namespace
+
+void setTextColor(QWidget* widget, ColourRole role) {
+    styling::restyle(
+        widget, [widget, role] { paintText(widget, styling::theme().colours.*role); },
+        styling::Part::textColour);
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    // In place of a role it may have had.
+    styling::restyle(
+        widget, [widget, color] { paintText(widget, color); }, styling::Part::textColour);
 }
 
 ErrorBox::ErrorBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("errorBox"));
     setAttribute(Qt::WA_StyledBackground);
-    const ColourRoles& colours = AppTheme::colours();
-    setStyleSheet(QStringLiteral("QFrame#errorBox { background: %1; border: 1px solid %2;"
-                                 " border-radius: 8px; }")
-                      .arg(colours.dangerWash.name(), colours.errorBoxBorder.name()));
+    styling::setStyleSheet(this, [=, this] {
+        return QStringLiteral(
+                   "QFrame#errorBox { background: %1; border: 1px solid %2;"
+                   " border-radius: 8px; }")
+            .arg(AppTheme::colours().dangerWash.name(), AppTheme::colours().dangerBorder.name());
+    });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    row->addWidget(icons::label(QStringLiteral("error_outline"), 20, colours.errorIcon, this), 0,
-                   Qt::AlignTop);
+    row->addWidget(
+        icons::label(QStringLiteral("error_outline"), 20, &ColourRoles::dangerIcon, this), 0,
+        Qt::AlignTop);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("errorText"));
     m_text->setWordWrap(true);
     m_text->setFont(AppTheme::font(14));
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                              .arg(colours.dangerDark.name()));
+    styling::setStyleSheet(m_text, [=] {
+        return QStringLiteral("color: %1; background: transparent; border: none;")
+            .arg(AppTheme::colours().dangerDark.name());
+    });
     row->addWidget(m_text, 1);
     hide();
 }
@@ -221,7 +239,7 @@ QToolButton* AppBar::addBackButton() {
     back->setObjectName(QStringLiteral("backButton"));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     back->setIcon(icons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"),
-                              palette().color(QPalette::WindowText)));
+                              &ColourRoles::text));
     back->setIconSize(QSize(24, 24));
     back->setAutoRaise(true);
     ui::setActionText(back, &AppLocalizations::back);
@@ -234,7 +252,7 @@ QToolButton* AppBar::addAction(const QString& icon, const QString& toolTip,
                                const QString& objectName) {
     auto* button = new QToolButton(this);
     button->setObjectName(objectName);
-    button->setIcon(icons::icon(icon, palette().color(QPalette::WindowText)));
+    button->setIcon(icons::icon(icon, &ColourRoles::text));
     button->setIconSize(QSize(24, 24));
     ui::setActionText(button, toolTip);
     button->setAutoRaise(true);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QToolButton>
 
+#include "core/theme/colour_roles.h"
+
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -76,4 +78,7 @@ QWidget* makePage(QWidget* parent = nullptr);
 
 // Gives a label its text colour through its palette. A style sheet of its own would do the
 // same at the cost of a style of its own for every label, which a long list of cards feels.
+// In a role, the colour is the role's in each look, and follows a change of the look.
+void setTextColor(QWidget* widget, ColourRole role);
+// A colour that is no role's (a person's choice, a picture's): kept in every look.
 void setTextColor(QWidget* widget, const QColor& color);

@@ -36,6 +36,7 @@
 #include "ui/localization_scope.h"
 #include "ui/network_image.h"
 #include "ui/overlay.h"
+#include "ui/snack_bar.h"
 #include "ui/styling.h"
 
 namespace {
@@ -260,6 +261,150 @@ private Q_SLOTS:
     void inEnglish() { everyTextStandsOut(QStringLiteral("en")); }
     void inArabic_data() { addPlaces(); }
     void inArabic() { everyTextStandsOut(QStringLiteral("ar")); }
+
+    // A message of every kind reads on its colour in both looks: its text, its icon, its
+    // action and the close button of one to copy; and so do the messages in a colour of
+    // their own (a bill's).
+    void messagesRead_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("own");  // a role's colour in place of the kind's
+        QTest::addColumn<bool>("toCopy");
+        QTest::addColumn<bool>("dark");
+        const QList<QPair<const char*, MessageKind>> kinds{{"plain", MessageKind::plain},
+                                                           {"success", MessageKind::success},
+                                                           {"error", MessageKind::error},
+                                                           {"warning", MessageKind::warning},
+                                                           {"info", MessageKind::info}};
+        for (const bool dark : {false, true}) {
+            const char* look = dark ? "dark" : "light";
+            for (const auto& [name, kind] : kinds)
+                for (const bool toCopy : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1%2 %3").arg(
+                        QLatin1String(name), toCopy ? QLatin1String(" to copy") : QLatin1String(),
+                        QLatin1String(look))))
+                        << int(kind) << QString() << toCopy << dark;
+            for (const char* own : {"billTeal", "receiptFailure", "successMaterial"})
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1 %2").arg(QLatin1String(own), QLatin1String(look))))
+                    << int(MessageKind::plain) << QString::fromLatin1(own) << false << dark;
+        }
+    }
+    void messagesRead() {
+        QFETCH(int, kind);
+        QFETCH(QString, own);
+        QFETCH(bool, toCopy);
+        QFETCH(bool, dark);
+        SystemThemeSource::instance().setDark(dark);
+        AppFixture f;
+        DAVaviApp* root = f.root();
+        QCOMPARE(styling::theme().dark, dark);
+        const QHash<QString, ColourRole> owns{
+            {QStringLiteral("billTeal"), &ColourRoles::accentBill},
+            {QStringLiteral("receiptFailure"), &ColourRoles::dangerReceipt},
+            {QStringLiteral("successMaterial"), &ColourRoles::successMaterial}};
+        SnackBar bar;
+        bar.text = QStringLiteral("Fiş kesildi: 0001");
+        bar.subtitle = QStringLiteral("Personel eklendi! Şifre: jb6s5gdm");
+        bar.icon = QStringLiteral("receipt");
+        bar.kind = MessageKind(kind);
+        if (!own.isEmpty()) bar.background = AppTheme::colours().*owns.value(own);
+        bar.toCopy = toCopy;
+        if (!toCopy) {
+            bar.actionLabel = QStringLiteral("Göster");
+            bar.onAction = [] {};
+        }
+        ScaffoldMessenger* messenger = ScaffoldMessenger::rootMessenger();
+        QVERIFY(messenger);
+        messenger->showSnackBar(bar);
+        QFrame* shown = messenger->currentBar();
+        QVERIFY(shown);
+        QTest::qWait(50);
+        const QList<testing::InkSample> samples = testing::inkSamples(root, shown);
+        // The text, the second line, the icon and the action or the close button.
+        QCOMPARE(samples.size(), 4);
+        QStringList failing;
+        for (const testing::InkSample& s : samples)
+            if (!s.passes()) failing << s.line();
+        messenger->hideCurrentSnackBar();
+        QVERIFY2(failing.isEmpty(), qPrintable(failing.join(QLatin1Char('\n'))));
+    }
+
+    // Each control the keyboard reaches reads while it has the focus (its focus look and the
+    // ring around it), and the highlighted item of a menu on its highlight. The dark look is
+    // held to it whole; the light one goes to the report, and holds it for the sign-in forms'
+    // submit buttons and the menus, which were made to.
+    void focusedAndHighlightedRead_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("dark");
+        for (const char* place :
+             {"phone sign-in", "register", "code", "menu translations", "admin settings", "staff",
+              "staff form", "editor", "editor category dialog", "delete all confirmation",
+              "QR form", "language sheet", "working hours"})
+            for (const bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(
+                    QLatin1String(place), dark ? QLatin1String("dark") : QLatin1String("light"))))
+                    << QString::fromLatin1(place) << dark;
+    }
+    void focusedAndHighlightedRead() {
+        QFETCH(QString, place);
+        QFETCH(bool, dark);
+        SystemThemeSource::instance().setDark(dark);
+        AppFixture f;
+        DAVaviApp* root = f.root();
+        Place open;
+        for (const auto& [name, opener] : places())
+            if (name == place) open = opener;
+        QVERIFY(open(f));
+        settle(f);
+        QWidget* within = Overlay::top(root);
+        if (!within) within = root;
+        QStringList report;
+        QStringList failing;
+        const auto take = [&](const testing::InkSample& s) {
+            report << s.line();
+            static const QRegularExpression submit(
+                QStringLiteral("^BusyButton#(login|register|verify)Button "));
+            const bool held = dark || submit.match(s.widget).hasMatch() ||
+                              s.widget.endsWith(QLatin1String("(highlighted)"));
+            if (held && !s.passes()) failing << s.line();
+        };
+        int measured = 0;
+        for (QWidget* w : within->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w);
+            if (!control || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(root) ||
+                !w->isEnabled())
+                continue;
+            if (const std::optional<testing::InkSample> s = testing::focusedSample(root, w)) {
+                ++measured;
+                take(*s);
+            }
+        }
+        QVERIFY(measured > 0);
+        for (QMenu* menu : root->findChildren<QMenu*>()) {
+            if (menu->actions().isEmpty()) continue;
+            menu->popup(root->mapToGlobal(QPoint(20, 20)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator() || !action->isEnabled()) continue;
+                menu->setActiveAction(action);
+                QCoreApplication::processEvents();
+                for (const testing::InkSample& s : testing::menuSamples(menu)) take(s);
+            }
+            menu->hide();
+        }
+        report.removeDuplicates();
+        failing.removeDuplicates();
+        const QString dir = qEnvironmentVariable("DAVAVI_LOOK_REPORT_DIR");
+        if (!dark && !dir.isEmpty()) {
+            QString file = place;
+            file.replace(QLatin1Char(' '), QLatin1Char('-'));
+            QDir().mkpath(dir);
+            QFile out(dir + QStringLiteral("/focused-%1.txt").arg(file));
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(report.join(QLatin1Char('\n')).toUtf8() + '\n');
+        }
+        QVERIFY2(failing.isEmpty(), qPrintable(failing.join(QLatin1Char('\n'))));
+    }
 
     // A switch of the system's look while a screen or a layer is open redraws it in the new
     // look where it stands, and switching back gives the very picture it had.

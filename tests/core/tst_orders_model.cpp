@@ -269,7 +269,7 @@ private Q_SLOTS:
         row("confirmed", R"({"id":1,"status":"confirmed"})", "confirmed", true, "Onaylandı",
             &ColourRoles::info);
         row("preparing", R"({"id":1,"status":"preparing"})", "preparing", true, "Hazırlanıyor",
-            &ColourRoles::amber);
+            &ColourRoles::warningAmber);
         row("ready", R"({"id":1,"status":"ready"})", "ready", true, "Hazır", &ColourRoles::success);
         row("served", R"({"id":1,"status":"served"})", "served", true, "Servis Edildi",
             &ColourRoles::mutedText);

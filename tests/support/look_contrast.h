@@ -14,12 +14,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegion>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <optional>
 
 #include "contrast.h"
 #include "ui/emoji_label.h"
@@ -100,6 +103,96 @@ inline bool measure(const QImage& image, const QRect& area, const QList<QRect>& 
 
 }  // namespace contrastdetail
 
+namespace contrastdetail {
+
+// The sample of one widget in `image`, a grab of `window`; false for a widget with nothing to
+// measure (no text, no icon, a picture, half out of view).
+inline bool sampleOf(QWidget* w, QWidget* window, const QImage& image, qreal scale, InkSample& s) {
+    const auto toImage = [scale](const QRect& r) {
+        return QRect(qRound(r.left() * scale), qRound(r.top() * scale),
+                     qMax(1, qRound(r.width() * scale)), qMax(1, qRound(r.height() * scale)));
+    };
+    if (!w->isVisibleTo(window) || !w->isEnabled()) return false;
+    if (qobject_cast<EmojiLabel*>(w) || qobject_cast<NetworkImage*>(w)) return false;
+    if (qobject_cast<NetworkImage*>(w->parentWidget())) return false;
+    QRect inner = w->rect();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (!label->text().trimmed().isEmpty()) {
+            s.text = label->text();
+            s.kind = isLarge(label->font()) ? QStringLiteral("large text") : QStringLiteral("text");
+            inner = label->contentsRect();
+        } else if (!label->pixmap().isNull()) {
+            const QSizeF size = label->pixmap().deviceIndependentSize();
+            if (qMax(size.width(), size.height()) > 64) return false;  // a picture
+            s.kind = QStringLiteral("icon");
+        } else {
+            return false;
+        }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (!button->text().trimmed().isEmpty()) {
+            s.text = button->text();
+            s.kind =
+                isLarge(button->font()) ? QStringLiteral("large text") : QStringLiteral("text");
+        } else if (!button->icon().isNull()) {
+            s.kind = QStringLiteral("icon");
+        } else {
+            return false;
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        const bool placeholder = edit->text().isEmpty();
+        s.text = placeholder ? edit->placeholderText() : edit->displayText();
+        if (s.text.trimmed().isEmpty()) return false;
+        s.kind = placeholder ? QStringLiteral("placeholder")
+                             : (isLarge(edit->font()) ? QStringLiteral("large text")
+                                                      : QStringLiteral("text"));
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        inner = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        inner = inner.marginsRemoved(edit->textMargins()).adjusted(1, 1, -1, -1);
+    } else if (auto* text = qobject_cast<QTextEdit*>(w)) {
+        if (!text->toPlainText().isEmpty() || text->placeholderText().isEmpty()) return false;
+        s.text = text->placeholderText();
+        s.kind = QStringLiteral("placeholder");
+        inner = text->viewport()->geometry().adjusted(1, 1, -1, -1);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        if (!plain->toPlainText().isEmpty() || plain->placeholderText().isEmpty()) return false;
+        s.text = plain->placeholderText();
+        s.kind = QStringLiteral("placeholder");
+        inner = plain->viewport()->geometry().adjusted(1, 1, -1, -1);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->currentText().trimmed().isEmpty() || combo->isEditable()) return false;
+        s.text = combo->currentText();
+        s.kind = isLarge(combo->font()) ? QStringLiteral("large text") : QStringLiteral("text");
+    } else {
+        return false;
+    }
+    const QRect area = shownRect(w, window, inner);
+    // One half scrolled out of view or under a bar is left for the picture where it shows
+    // whole.
+    if (area.width() * 10 < inner.width() * 6 || area.height() * 10 < inner.height() * 6)
+        return false;
+    QList<QRect> holes;
+    // A text box's page is a child of its own: it is what is measured there.
+    const bool page = qobject_cast<QAbstractScrollArea*>(w) != nullptr;
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!page && child->isVisibleTo(window))
+            holes.append(toImage(QRect(child->mapTo(window, QPoint(0, 0)), child->size())));
+    if (!measure(image, toImage(area), holes, s.back, s.ink)) return false;
+    s.widget = nameOf(w);
+    s.ratio = contrast(s.ink, s.back);
+    s.needed =
+        s.kind == QLatin1String("text") || s.kind == QLatin1String("placeholder") ? 4.5 : 3.0;
+    return true;
+}
+
+inline QImage grabbed(QWidget* window, qreal& scale) {
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    scale = image.width() / qreal(window->width());
+    return image;
+}
+
+}  // namespace contrastdetail
+
 // Measures every visible text, placeholder and icon under `within` (the top layer when a
 // sheet or dialog is up) in a grab of `window`. Disabled controls, pictures, emoji and
 // widgets without ink are left out.
@@ -108,89 +201,52 @@ inline QList<InkSample> inkSamples(QWidget* window, QWidget* within) {
     // No caret or focus ring in the picture: only what the controls show at rest.
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     QCoreApplication::processEvents();
-    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const qreal scale = image.width() / qreal(window->width());
-    const auto toImage = [scale](const QRect& r) {
-        return QRect(qRound(r.left() * scale), qRound(r.top() * scale),
-                     qMax(1, qRound(r.width() * scale)), qMax(1, qRound(r.height() * scale)));
-    };
-
+    qreal scale = 1;
+    const QImage image = grabbed(window, scale);
     QList<InkSample> samples;
     QList<QWidget*> candidates = within->findChildren<QWidget*>();
     candidates.prepend(within);
     for (QWidget* w : candidates) {
-        if (!w->isVisibleTo(window) || !w->isEnabled()) continue;
-        if (qobject_cast<EmojiLabel*>(w) || qobject_cast<NetworkImage*>(w)) continue;
-        if (qobject_cast<NetworkImage*>(w->parentWidget())) continue;
         InkSample s;
-        QRect inner = w->rect();
-        if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (!label->text().trimmed().isEmpty()) {
-                s.text = label->text();
-                s.kind =
-                    isLarge(label->font()) ? QStringLiteral("large text") : QStringLiteral("text");
-                inner = label->contentsRect();
-            } else if (!label->pixmap().isNull()) {
-                const QSizeF size = label->pixmap().deviceIndependentSize();
-                if (qMax(size.width(), size.height()) > 64) continue;  // a picture
-                s.kind = QStringLiteral("icon");
-            } else {
-                continue;
-            }
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            if (!button->text().trimmed().isEmpty()) {
-                s.text = button->text();
-                s.kind =
-                    isLarge(button->font()) ? QStringLiteral("large text") : QStringLiteral("text");
-            } else if (!button->icon().isNull()) {
-                s.kind = QStringLiteral("icon");
-            } else {
-                continue;
-            }
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            const bool placeholder = edit->text().isEmpty();
-            s.text = placeholder ? edit->placeholderText() : edit->displayText();
-            if (s.text.trimmed().isEmpty()) continue;
-            s.kind = placeholder ? QStringLiteral("placeholder")
-                                 : (isLarge(edit->font()) ? QStringLiteral("large text")
-                                                          : QStringLiteral("text"));
-            QStyleOptionFrame option;
-            option.initFrom(edit);
-            inner = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-            inner = inner.marginsRemoved(edit->textMargins()).adjusted(1, 1, -1, -1);
-        } else if (auto* text = qobject_cast<QTextEdit*>(w)) {
-            if (!text->toPlainText().isEmpty() || text->placeholderText().isEmpty()) continue;
-            s.text = text->placeholderText();
-            s.kind = QStringLiteral("placeholder");
-            inner = text->viewport()->geometry().adjusted(1, 1, -1, -1);
-        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-            if (!plain->toPlainText().isEmpty() || plain->placeholderText().isEmpty()) continue;
-            s.text = plain->placeholderText();
-            s.kind = QStringLiteral("placeholder");
-            inner = plain->viewport()->geometry().adjusted(1, 1, -1, -1);
-        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            if (combo->currentText().trimmed().isEmpty() || combo->isEditable()) continue;
-            s.text = combo->currentText();
-            s.kind = isLarge(combo->font()) ? QStringLiteral("large text") : QStringLiteral("text");
-        } else {
-            continue;
-        }
-        const QRect area = shownRect(w, window, inner);
-        // One half scrolled out of view or under a bar is left for the picture where it shows
-        // whole.
-        if (area.width() * 10 < inner.width() * 6 || area.height() * 10 < inner.height() * 6)
-            continue;
-        QList<QRect> holes;
-        // A text box's page is a child of its own: it is what is measured there.
-        const bool page = qobject_cast<QAbstractScrollArea*>(w) != nullptr;
-        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!page && child->isVisibleTo(window))
-                holes.append(toImage(QRect(child->mapTo(window, QPoint(0, 0)), child->size())));
-        if (!measure(image, toImage(area), holes, s.back, s.ink)) continue;
-        s.widget = nameOf(w);
+        if (sampleOf(w, window, image, scale, s)) samples.append(s);
+    }
+    return samples;
+}
+
+// The control the keyboard is on, measured as it shows then (its focus look and the ring
+// around it), in a grab of `window`.
+inline std::optional<InkSample> focusedSample(QWidget* window, QWidget* control) {
+    using namespace contrastdetail;
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    qreal scale = 1;
+    const QImage image = grabbed(window, scale);
+    InkSample s;
+    if (!control->hasFocus() || !sampleOf(control, window, image, scale, s)) return std::nullopt;
+    s.widget += QStringLiteral(" (focused)");
+    return s;
+}
+
+// Each item of an open menu, the highlighted one on its highlight, measured in a grab of the
+// menu itself.
+inline QList<InkSample> menuSamples(QMenu* menu) {
+    using namespace contrastdetail;
+    qreal scale = 1;
+    const QImage image = grabbed(menu, scale);
+    QList<InkSample> samples;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible() || action->text().isEmpty()) continue;
+        const QRect r = menu->actionGeometry(action);
+        InkSample s;
+        s.widget = nameOf(menu) +
+                   (action == menu->activeAction() ? QStringLiteral(" (highlighted)") : QString());
+        s.text = action->text();
+        s.kind = QStringLiteral("text");
+        const QRect area(qRound(r.left() * scale), qRound(r.top() * scale),
+                         qRound(r.width() * scale), qRound(r.height() * scale));
+        if (!measure(image, area, {}, s.back, s.ink)) continue;
         s.ratio = contrast(s.ink, s.back);
-        s.needed =
-            s.kind == QLatin1String("text") || s.kind == QLatin1String("placeholder") ? 4.5 : 3.0;
+        s.needed = 4.5;
         samples.append(s);
     }
     return samples;

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QAccessible>
+
 #include <QCoroSignal>
 #include <QLabel>
 #include <QPushButton>
@@ -7,6 +9,7 @@
 #include <QStackedWidget>
 #include <QStyleHints>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -179,6 +182,48 @@ private Q_SLOTS:
         QTRY_COMPARE(shownText(), next.text);
         messenger.hideCurrentSnackBar();
         QCOMPARE(shownText(), QStringLiteral("<none>"));
+    }
+
+    // A message that carries what must be copied (a receipt number, a new password) stays
+    // past its time until it is dismissed, its text can be selected, a screen reader meets it
+    // as an alert, and an ordinary message that comes meanwhile waits for it.
+    void messageToCopyStaysUntilDismissed() {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ScaffoldMessenger messenger(&window);
+        SnackBar bar;
+        bar.text = QStringLiteral("Personel eklendi! Şifre: jb6s5gdm");
+        bar.kind = MessageKind::success;
+        bar.durationMs = 100;
+        bar.toCopy = true;
+        messenger.showSnackBar(bar);
+        QFrame* shown = messenger.currentBar();
+        QVERIFY(shown);
+        QTest::qWait(300);
+        QCOMPARE(messenger.currentBar(), shown);
+        auto* text = shown->findChild<QLabel*>(QStringLiteral("snackBarText"));
+        QVERIFY(text);
+        QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QVERIFY(!shown->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(shown);
+        QVERIFY(read);
+        QCOMPARE(read->role(), QAccessible::AlertMessage);
+        QCOMPARE(read->text(QAccessible::Name), bar.text);
+        SnackBar next;
+        next.text = QStringLiteral("Kaydedildi");
+        messenger.showSnackBar(next);
+        QCOMPARE(messenger.currentBar(), shown);
+        auto* close = shown->findChild<QToolButton*>(QStringLiteral("snackBarCloseButton"));
+        QVERIFY(close);
+        close->click();
+        QTRY_VERIFY(messenger.currentBar() && messenger.currentBar() != shown);
+        auto* nextText = messenger.currentBar()->findChild<QLabel*>(QStringLiteral("snackBarText"));
+        QVERIFY(nextText);
+        QCOMPARE(nextText->text(), next.text);
+        messenger.hideCurrentSnackBar();
     }
 
     void plainLabelShowsTextAsTyped_data() {

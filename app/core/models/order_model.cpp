@@ -106,7 +106,7 @@ QColor orderStatusColor(const QString& status) {
     const ColourRoles& colours = AppTheme::colours();
     if (status == OrderStatus::pending) return colours.warning;
     if (status == OrderStatus::confirmed) return colours.info;
-    if (status == OrderStatus::preparing) return colours.amber;
+    if (status == OrderStatus::preparing) return colours.warningAmber;
     if (status == OrderStatus::ready) return colours.success;
     if (status == OrderStatus::cancelled) return colours.danger;
     return colours.mutedText;

@@ -136,7 +136,8 @@ QString bulkTableName(const QString& tableWord, int number) {
 
 QColor tableCategoryBadgeColor(int index) {
     const ColourRoles& colours = AppTheme::colours();
-    const QColor cycle[] = {colours.accent, colours.success, colours.amber, colours.amber};
+    const QColor cycle[] = {colours.accent, colours.success, colours.warningAmber,
+                            colours.warningAmber};
     const int i = ((index % 4) + 4) % 4;
     return cycle[i];
 }

@@ -6,11 +6,12 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHash>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -31,9 +32,11 @@ QString styleSheetFor(const ThemeData& t, bool material) {
                  "QPushButton[raised=\"true\"] { background: %1; color: white; border: none; "
                  "border-radius: 8px;"
                  " padding: 14px 24px; font-size: 16px; font-weight: 600; }\n"
-                 "QPushButton[raised=\"true\"]:disabled { background: %2; color: %3; }\n")
+                 "QPushButton[raised=\"true\"]:disabled { background: %2; color: %3; }\n"
+                 // The keyboard's button a shade darker, where white reads at 4.5:1.
+                 "QPushButton[raised=\"true\"]:focus { background: %4; }\n")
                  .arg(t.primary.name(), QColor(0xE0, 0xE0, 0xE0).name(),
-                      QColor(0x9E, 0x9E, 0x9E).name());
+                      QColor(0x9E, 0x9E, 0x9E).name(), t.palette.color(QPalette::Highlight).name());
         s += QStringLiteral(
                  "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {"
                  " background: #FAFAFA; border: 1px solid #EEEEEE; border-radius: 8px; padding: "
@@ -103,7 +106,8 @@ ThemeData buildLight() {
     p.setColor(QPalette::Text, t.textPrimary);
     p.setColor(QPalette::Button, Qt::white);
     p.setColor(QPalette::ButtonText, t.primary);
-    p.setColor(QPalette::Highlight, t.primary);
+    // A shade under the primary, so that white reads on a highlighted item at 4.5:1.
+    p.setColor(QPalette::Highlight, QColor::fromRgba(0xFF4F46E5));
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::PlaceholderText, QColor(0x9E, 0x9E, 0x9E));
     p.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
@@ -140,9 +144,11 @@ ThemeData buildDark() {
     p.setColor(QPalette::Text, Qt::white);
     p.setColor(QPalette::Button, t.surface);
     p.setColor(QPalette::ButtonText, QColor(0xC0, 0xC1, 0xFF));
-    p.setColor(QPalette::Highlight, t.primary);
+    // A shade under the primary, so that white reads on a highlighted item at 4.5:1.
+    p.setColor(QPalette::Highlight, QColor::fromRgba(0xFF4F46E5));
     p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, QColor(0xB6, 0xC0, 0xCE));
+    // Light enough to read on a card (0xFF334155) in thin strokes too.
+    p.setColor(QPalette::PlaceholderText, t.colours.mutedTextPlaceholder);
     p.setColor(QPalette::ToolTipBase, QColor(0xE2, 0xE8, 0xF0));
     p.setColor(QPalette::ToolTipText, Qt::black);
     p.setColor(QPalette::Link, QColor(0xC0, 0xC1, 0xFF));
@@ -160,68 +166,38 @@ const ThemeData& AppTheme::lightTheme() {
 
 namespace {
 const ThemeData* shownTheme = nullptr;
-
-using ColourMap = QHash<QRgb, QRgb>;
-
-// From every role's colour in `from` to the same role's in `to`; the first role that has a
-// colour names it. Roles of the same colour in both looks need no entry.
-ColourMap mapBetween(const ThemeData& from, const ThemeData& to, AppTheme::ColourUse use) {
-    ColourMap map;
-    const auto add = [&map](const QColor& a, const QColor& b) {
-        if (a.rgb() != b.rgb() && !map.contains(a.rgb())) map.insert(a.rgb(), b.rgb());
-    };
-    // What white stands for before any role that happens to be white.
-    if (use == AppTheme::ColourUse::fill) {
-        add(from.colours.card, to.colours.card);
-        add(from.background, to.background);
-        add(from.colours.sheet, to.colours.sheet);
-    } else {
-        add(from.colours.onColour, to.colours.onColour);
-    }
-    const std::span<const QColor> a = from.colours.all();
-    const std::span<const QColor> b = to.colours.all();
-    for (std::size_t i = 0; i < a.size(); ++i) add(a[i], b[i]);
-    // Then the look's own text colours, where no role has the colour.
-    if (use == AppTheme::ColourUse::ink) {
-        add(from.appBarForeground, to.appBarForeground);
-        add(from.textPrimary, to.textPrimary);
-        add(from.textSecondary, to.textSecondary);
-    }
-    return map;
-}
 }  // namespace
 
 const ColourRoles& AppTheme::colours() {
     return shown().colours;
 }
 
-namespace {
-// The colours onTintOf gave, by look: what each was made from, so that a change of the look
-// can make it again from the same role.
-struct Derived {
-    QRgb base;
-    int factor;
-};
-QHash<QPair<bool, QRgb>, Derived>& derivedColours() {
-    static QHash<QPair<bool, QRgb>, Derived> table;
-    return table;
+QColor AppTheme::onTintOf(const QColor& colour, int factor) {
+    // In the dark look the tint is dark, and the colour itself is the lighter one.
+    return shown().dark ? colour : colour.darker(factor);
 }
 
-QColor tintInk(const QColor& colour, int factor, bool dark) {
-    if (!dark) return colour.darker(factor);
-    // The colour itself, one step off in blue: told from the role's own colour when the look
-    // changes, and not by the eye.
-    QColor result = colour;
-    result.setBlue(result.blue() ^ 1);
-    return result;
+namespace {
+// The relative luminance of sRGB colours, as the accessibility guidelines measure it.
+double luminance(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrastBetween(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 }  // namespace
 
-QColor AppTheme::onTintOf(const QColor& colour, int factor) {
-    const bool dark = shown().dark;
-    const QColor result = tintInk(colour, factor, dark);
-    derivedColours().insert({dark, result.rgb()}, {colour.rgb(), factor});
-    return result;
+QColor AppTheme::inkOn(const QColor& background) {
+    const QColor light = Qt::white;
+    const QColor dark = QColor::fromRgba(0xFF0F172A);
+    return contrastBetween(light, background) >= contrastBetween(dark, background) ? light : dark;
 }
 
 const ThemeData& AppTheme::shown() {
@@ -230,33 +206,6 @@ const ThemeData& AppTheme::shown() {
 
 void AppTheme::setShown(const ThemeData& theme) {
     shownTheme = &theme;
-}
-
-QColor AppTheme::translate(const QColor& colour, const ThemeData& from, const ThemeData& to,
-                           ColourUse use) {
-    if (&from == &to || !colour.isValid()) return colour;
-    if (from.dark == to.dark) return colour;
-    // Two looks, two uses, two ways: four tables, each made once.
-    static QHash<int, ColourMap> maps;
-    const int key = (from.dark ? 2 : 0) + (use == ColourUse::fill ? 1 : 0);
-    auto found = maps.find(key);
-    if (found == maps.end()) found = maps.insert(key, mapBetween(from, to, use));
-    if (const auto derived = derivedColours().constFind({from.dark, colour.rgb()});
-        derived != derivedColours().constEnd()) {
-        const QColor base = QColor::fromRgb(derived->base);
-        const auto baseHit = found->constFind(base.rgb());
-        const QColor toBase = baseHit == found->constEnd() ? base : QColor::fromRgb(*baseHit);
-        const int factor = derived->factor;
-        QColor result = tintInk(toBase, factor, to.dark);
-        derivedColours().insert({to.dark, result.rgb()}, {toBase.rgb(), factor});
-        result.setAlpha(colour.alpha());
-        return result;
-    }
-    const auto hit = found->constFind(colour.rgb());
-    if (hit == found->constEnd()) return colour;
-    QColor result = QColor::fromRgb(*hit);
-    result.setAlpha(colour.alpha());
-    return result;
 }
 
 const ThemeData& AppTheme::darkTheme() {

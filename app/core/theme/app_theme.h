@@ -65,17 +65,13 @@ public:
     static const ThemeData& shown();
     static void setShown(const ThemeData& theme);
 
-    // What `colour`, written in the look `from`, is in the look `to`: the same role's colour
-    // there, for a style sheet or an icon made before the look changed. A colour no role of
-    // `from` has stays. White means a card's ground behind things and the ink on a filled
-    // colour on them; `fill` tells which.
-    enum class ColourUse { ink, fill };
-    static QColor translate(const QColor& colour, const ThemeData& from, const ThemeData& to,
-                            ColourUse use);
-
     // `colour` for text on a pale tint of itself: darkened by `factor` (as QColor::darker) in
     // the light look; in the dark one, where the tint is dark, the colour itself.
     static QColor onTintOf(const QColor& colour, int factor);
+
+    // The ink that reads on `background`: white, or the look's darkest slate, whichever
+    // stands out more (a message's text on its colour).
+    static QColor inkOn(const QColor& background);
 
     // The Inter family name once the shipped fonts are loaded (loads them on first use).
     static QString fontFamily();

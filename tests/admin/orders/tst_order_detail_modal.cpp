@@ -831,7 +831,11 @@ private Q_SLOTS:
         };
         QTest::qWait(100);
         QCOMPARE(shownText(), QStringLiteral("Fiş kesildi: 0002"));
-        // Once read, the reload's failure follows.
+        // The number is there until it is dismissed; then the reload's failure follows.
+        QFrame* receipt = ScaffoldMessenger::of(f->root())->currentBar();
+        auto* close = receipt->findChild<QAbstractButton*>(QStringLiteral("snackBarCloseButton"));
+        QVERIFY(close);
+        close->click();
         QTRY_COMPARE_WITH_TIMEOUT(shownText(), reloadFailed, 8000);
     }
 

@@ -13,16 +13,11 @@
 #include "l10n/app_localizations.h"
 #include "ui/accessible_names.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 
 CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int collapsedHeight,
                                    QWidget* parent)
-    : QWidget(parent),
-      m_scroll(scroll),
-      m_expanded(expandedHeight),
-      m_collapsed(collapsedHeight),
-      m_from(AppTheme::colours().accent),
-      m_to(AppTheme::colours().violet),
-      m_madeDark(AppTheme::shown().dark) {
+    : QWidget(parent), m_scroll(scroll), m_expanded(expandedHeight), m_collapsed(collapsedHeight) {
     setObjectName(QStringLiteral("collapsingHeader"));
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
@@ -36,8 +31,10 @@ CollapsingHeader::CollapsingHeader(QScrollArea* scroll, int expandedHeight, int 
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setFont(AppTheme::font(18, 600));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(m_title, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg(AppTheme::colours().onColour.name());
+    });
     m_watchedArea = scroll;
     m_watchedViewport = scroll->viewport();
     scroll->installEventFilter(this);
@@ -50,11 +47,9 @@ void CollapsingHeader::setTitle(const QString& title) {
     m_title->setText(title);
 }
 
-void CollapsingHeader::setGradient(const QColor& from, const QColor& to) {
+void CollapsingHeader::setGradient(ColourRole from, ColourRole to) {
     m_from = from;
     m_to = to;
-    m_ownGradient = true;
-    m_madeDark = AppTheme::shown().dark;
     update();
 }
 
@@ -86,7 +81,7 @@ void CollapsingHeader::resizeEvent(QResizeEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     m_back->setIcon(
         icons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"),
-                    AppTheme::colours().onColour));
+                    &ColourRoles::onColour));
     m_back->move(rtl ? width() - 8 - m_back->width() : 8, (m_collapsed - m_back->height()) / 2);
     m_title->setGeometry(56, 0, qMax(0, width() - 112), m_collapsed);
     if (m_content) {
@@ -115,16 +110,11 @@ void CollapsingHeader::place() {
 
 void CollapsingHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // In the look shown now, whichever the colours were given in.
-    const ThemeData& made = m_madeDark ? AppTheme::darkTheme() : AppTheme::lightTheme();
-    const auto now = [&made](const QColor& colour) {
-        return AppTheme::translate(colour, made, AppTheme::shown(), AppTheme::ColourUse::fill);
-    };
-    // Without colours of its own, the look's primary and secondary: dark enough under the
-    // ink in either look.
+    // In the look shown now. Without roles of its own, the look's primary and secondary: dark
+    // enough under the ink in either look.
     const ThemeData& shown = AppTheme::shown();
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, m_ownGradient ? now(m_from) : shown.primary);
-    gradient.setColorAt(1, m_ownGradient ? now(m_to) : shown.secondary);
+    gradient.setColorAt(0, m_from ? shown.colours.*m_from : shown.primary);
+    gradient.setColorAt(1, m_to ? shown.colours.*m_to : shown.secondary);
     p.fillRect(rect(), gradient);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QColor>
+
 #include <QPointer>
 #include <QWidget>
+#include "core/theme/colour_roles.h"
 
 class QLabel;
 class QScrollArea;
@@ -18,7 +20,8 @@ public:
     CollapsingHeader(QScrollArea* scroll, int expandedHeight, int collapsedHeight, QWidget* parent);
 
     void setTitle(const QString& title);
-    void setGradient(const QColor& from, const QColor& to);
+    // The gradient from one role to another (the look's primary and secondary without one).
+    void setGradient(ColourRole from, ColourRole to);
     // What shows in the open header under the title bar (an icon, a badge); it fades out as
     // the header closes.
     void setExpandedContent(QWidget* content);
@@ -44,10 +47,8 @@ private:
     QPointer<QObject> m_watchedViewport;
     int m_expanded;
     int m_collapsed;
-    QColor m_from;
-    QColor m_to;
-    bool m_madeDark = false;     // the look the colours were given in
-    bool m_ownGradient = false;  // given by setGradient rather than the look's
+    ColourRole m_from = nullptr;  // null: the look's own primary and secondary
+    ColourRole m_to = nullptr;
     QToolButton* m_back;
     QLabel* m_title;
     QPointer<QWidget> m_content;

@@ -131,7 +131,7 @@ QColor statusColor(const QString& status) {
 std::optional<ForwardStep> forwardStep(const QString& status) {
     if (status == OrderStatus::pending || status == OrderStatus::confirmed)
         return ForwardStep{ForwardStep::Kind::StartPreparing, OrderStatus::preparing,
-                           AppTheme::colours().amber, true};
+                           AppTheme::colours().warningAmber, true};
     if (status == OrderStatus::preparing)
         return ForwardStep{ForwardStep::Kind::Ready, OrderStatus::ready,
                            AppTheme::colours().success, true};

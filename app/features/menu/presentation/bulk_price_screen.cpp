@@ -42,7 +42,6 @@ constexpr int kQuickValues[] = {-20, -10, 5, 10, 20, 50};
 BulkPriceScreen::BulkPriceScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("bulkPriceScreen"));
     _apiClient = getIt.get<ApiClient>();
-    const ColourRoles& colours = styling::theme().colours;
     states().loadingPage->setObjectName(QStringLiteral("bulkPriceLoading"));
 
     auto* scroll = new QScrollArea;
@@ -60,22 +59,25 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : SettingsPage(parent) {
     auto* infoBox = new QFrame(holder);
     infoBox->setObjectName(QStringLiteral("infoBox"));
     infoBox->setAttribute(Qt::WA_StyledBackground);
-    infoBox->setStyleSheet(
-        QStringLiteral(
-            "QFrame#infoBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(colours.infoTint.name(), colours.infoBorder.name()));
+    styling::setStyleSheet(infoBox, [=] {
+        return QStringLiteral(
+                   "QFrame#infoBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(AppTheme::colours().infoTint.name(), AppTheme::colours().infoBorder.name());
+    });
     auto* infoRow = new QHBoxLayout(infoBox);
     infoRow->setContentsMargins(12, 12, 12, 12);
     infoRow->setSpacing(10);
-    infoRow->addWidget(icons::label(QStringLiteral("info"), 22, colours.infoDark, infoBox), 0,
+    infoRow->addWidget(icons::label(QStringLiteral("info"), 22, &ColourRoles::infoDark, infoBox), 0,
                        Qt::AlignTop);
     m_info = new PlainLabel(infoBox);
     m_info->setObjectName(QStringLiteral("infoText"));
     ui::alignToLeadingEdge(m_info);
     m_info->setWordWrap(true);
     m_info->setFont(AppTheme::font(14));
-    m_info->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(colours.infoText.name()));
+    styling::setStyleSheet(m_info, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg(AppTheme::colours().infoText.name());
+    });
     infoRow->addWidget(m_info, 1);
     column->addWidget(infoBox);
 
@@ -139,10 +141,13 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : SettingsPage(parent) {
     m_apply->setObjectName(QStringLiteral("updatePricesButton"));
     m_apply->setMinimumHeight(52);
     m_apply->setFont(AppTheme::font(16, 600));
-    m_apply->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                          " border-radius: 12px; padding: 12px 16px; }")
-                               .arg(colours.accent.name())
-                               .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(m_apply, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none;"
+                   " border-radius: 12px; padding: 12px 16px; }")
+            .arg(AppTheme::colours().accent.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_apply, &QPushButton::clicked, this, [this] {
         if (!_isSaving) _applyChanges();
     });
@@ -197,33 +202,52 @@ void BulkPriceScreen::_redraw() {
     const ColourRoles& colours = styling::theme().colours;
     const bool up = _percentage >= 0;
     const QColor color = up ? colours.success : colours.danger;
-    m_rateBox->setStyleSheet(
-        QStringLiteral(
-            "QFrame#rateBox { background: %1; border: 1px solid %2; border-radius: 16px; }")
-            .arg(rgba(color, 0.10), rgba(color, 0.35)));
+    styling::setStyleSheet(m_rateBox, [=] {
+        return QStringLiteral(
+                   "QFrame#rateBox { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(rgba((up ? AppTheme::colours().success : AppTheme::colours().danger), 0.10),
+                 rgba((up ? AppTheme::colours().success : AppTheme::colours().danger), 0.35));
+    });
     m_rateText->setText(menurules::bulkRateText(_percentage));
-    m_rateText->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    styling::setStyleSheet(m_rateText, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg((up ? AppTheme::colours().success : AppTheme::colours().danger).name());
+    });
     m_rateKind->setText(up ? l10n->increase() : l10n->discount());
-    m_rateKind->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    styling::setStyleSheet(m_rateKind, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg((up ? AppTheme::colours().success : AppTheme::colours().danger).name());
+    });
     m_slider->setStyleSheet(menuwidgets::sliderStyle(color));
     m_sliderLabel->setText(QString::number(qint64(std::trunc(_percentage))) + QStringLiteral("%"));
-    m_sliderLabel->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    styling::setStyleSheet(m_sliderLabel, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg((up ? AppTheme::colours().success : AppTheme::colours().danger).name());
+    });
     for (QPushButton* button : std::as_const(m_quickButtons)) {
         const int value = button->property("percentage").toInt();
-        const QColor own = value < 0 ? colours.danger : colours.success;
         const bool chosen = value == _percentage;
         button->setChecked(chosen);
         button->setProperty("highlighted", chosen);
-        button->setStyleSheet(
-            chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                    " border-radius: 10px; padding: 8px 12px; }")
-                         .arg(own.name(), colours.onColour.name())
-                   : QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                    " border-radius: 10px; padding: 8px 12px; }")
-                         .arg(rgba(own, 0.12), AppTheme::onTintOf(own, 160).name()));
+        styling::setStyleSheet(button, [=] {
+            return chosen ? QStringLiteral(
+                                "QPushButton { background: %1; color: %2; border: none;"
+                                " border-radius: 10px; padding: 8px 12px; }")
+                                .arg((value < 0 ? AppTheme::colours().danger
+                                                : AppTheme::colours().success)
+                                         .name(),
+                                     AppTheme::colours().onColour.name())
+                          : QStringLiteral(
+                                "QPushButton { background: %1; color: %2; border: none;"
+                                " border-radius: 10px; padding: 8px 12px; }")
+                                .arg(rgba((value < 0 ? AppTheme::colours().danger
+                                                     : AppTheme::colours().success),
+                                          0.12),
+                                     AppTheme::onTintOf((value < 0 ? AppTheme::colours().danger
+                                                                   : AppTheme::colours().success),
+                                                        160)
+                                         .name());
+        });
     }
 }
 

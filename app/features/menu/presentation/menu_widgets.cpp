@@ -14,14 +14,15 @@ namespace menuwidgets {
 
 FloatingAddButton::FloatingAddButton(QWidget* page) : QToolButton(page) {
     setObjectName(QStringLiteral("addFloatingButton"));
-    setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour, 28));
+    setIcon(icons::icon(QStringLiteral("add"), &ColourRoles::onColour, 28));
     setIconSize(QSize(28, 28));
     setFixedSize(56, 56);
     setCursor(Qt::PointingHandCursor);
     ui::setActionText(this, &AppLocalizations::add);
-    setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")
-            .arg(styling::theme().colours.accent.name()));
+    styling::setStyleSheet(this, [=, this] {
+        return QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")
+            .arg(styling::theme().colours.accent.name());
+    });
     page->installEventFilter(this);
     place();
     raise();
@@ -56,10 +57,13 @@ BusyButton* wideButton(const QString& text, const QColor& color, const QString& 
     button->setObjectName(objectName);
     button->setMinimumHeight(48);
     button->setFont(AppTheme::font(15, 600));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                         " border-radius: 12px; padding: 12px 16px; }")
-                              .arg(color.name())
-                              .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(button, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none;"
+                   " border-radius: 12px; padding: 12px 16px; }")
+            .arg(color.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     return button;
 }
 
@@ -70,7 +74,7 @@ QString sliderStyle(const QColor& color) {
                "QSlider::add-page:horizontal { background: %2; border-radius: 2px; }"
                "QSlider::handle:horizontal { background: %1; width: 18px; margin: -7px 0;"
                " border-radius: 9px; }")
-        .arg(color.name(), styling::theme().colours.borderSlate.name());
+        .arg(color.name(), styling::theme().colours.outlineSlate.name());
 }
 
 }  // namespace menuwidgets

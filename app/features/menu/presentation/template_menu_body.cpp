@@ -88,7 +88,7 @@ TemplateMenuView::TemplateMenuView(bool refreshable, QWidget* parent)
         _loadCategories();
     });
 
-    m_emptyText = ui::label(QString(), m_pages, 15, 400, styling::theme().colours.mutedText,
+    m_emptyText = ui::label(QString(), m_pages, 15, 400, &ColourRoles::mutedText,
                             QStringLiteral("noTemplateMenusText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
@@ -209,7 +209,6 @@ void TemplateMenuView::_rebuild() {
 
 QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const ColourRoles& colours = styling::theme().colours;
     QPointer<TemplateMenuView> self(this);
     auto* card = new TapCard(
         [self, category] {
@@ -228,11 +227,13 @@ QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
     QFont iconFont = icon->font();
     iconFont.setPixelSize(24);
     icon->setFont(iconFont);
-    icon->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 10px;")
-                            .arg(colours.accent.red())
-                            .arg(colours.accent.green())
-                            .arg(colours.accent.blue())
-                            .arg(30.0 / 255.0, 0, 'f', 3));
+    styling::setStyleSheet(icon, [=] {
+        return QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 10px;")
+            .arg(AppTheme::colours().accent.red())
+            .arg(AppTheme::colours().accent.green())
+            .arg(AppTheme::colours().accent.blue())
+            .arg(30.0 / 255.0, 0, 'f', 3);
+    });
     row->addWidget(icon);
 
     auto* texts = new QVBoxLayout;
@@ -244,20 +245,21 @@ QWidget* TemplateMenuView::_buildCategoryCard(const Json& category) {
         new QLabel(l10n->productCount(qint64(templateProductsOf(category).size())), card);
     subtitle->setObjectName(QStringLiteral("templateProductCount"));
     subtitle->setFont(AppTheme::font(13));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
+    styling::setStyleSheet(subtitle, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
+    });
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
-                     colours.subtleText, card));
+                     &ColourRoles::mutedTextSubtle, card));
     return card;
 }
 
 void TemplateMenuView::_showCategoryProducts(const Json& category) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const ColourRoles& colours = styling::theme().colours;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("templateSheet"));
     auto* column = new QVBoxLayout(content);
@@ -276,14 +278,17 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
         ui::label(shownName(category), content, 20, 700, {}, QStringLiteral("templateSheetTitle"));
     name->setWordWrap(true);
     header->addWidget(name, 1);
-    auto* addAll = new QPushButton(icons::icon(QStringLiteral("add_circle"), colours.accent, 20),
-                                   l10n->addAllBtn(), content);
+    auto* addAll =
+        new QPushButton(icons::icon(QStringLiteral("add_circle"), &ColourRoles::accent, 20),
+                        l10n->addAllBtn(), content);
     addAll->setObjectName(QStringLiteral("addAllButton"));
     addAll->setFlat(true);
     addAll->setCursor(Qt::PointingHandCursor);
     addAll->setFont(AppTheme::font(14, 600));
-    addAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
-                              .arg(colours.accent.name()));
+    styling::setStyleSheet(addAll, [=] {
+        return QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; }")
+            .arg(AppTheme::colours().accent.name());
+    });
     QPointer<TemplateMenuView> self(this);
     connect(addAll, &QPushButton::clicked, this, [self, category] {
         if (self) self->_copyCategory(category);
@@ -295,7 +300,9 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
 
     auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(colours.borderSlate.name()));
+    styling::setStyleSheet(divider, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().outlineSlate.name());
+    });
     column->addWidget(divider);
 
     auto* scroll = new QScrollArea(content);
@@ -322,7 +329,6 @@ void TemplateMenuView::_showCategoryProducts(const Json& category) {
 
 QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const ColourRoles& colours = styling::theme().colours;
     auto* card = new Card(nullptr, 1);
     card->setObjectName(QStringLiteral("templateProductTile"));
     auto* row = new QHBoxLayout(card);
@@ -335,13 +341,15 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
         picture = new NetworkImage(ApiConstants::imageUrl(*image), 50, QStringLiteral("restaurant"),
                                    card);
     } else {
-        picture = icons::label(QStringLiteral("restaurant"), 28, colours.mutedText, card);
+        picture = icons::label(QStringLiteral("restaurant"), 28, &ColourRoles::mutedText, card);
         picture->setFixedSize(50, 50);
         picture->setAlignment(Qt::AlignCenter);
     }
     picture->setObjectName(QStringLiteral("templateProductImage"));
-    picture->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px;").arg(colours.divider.name()));
+    styling::setStyleSheet(picture, [=] {
+        return QStringLiteral("background: %1; border-radius: 8px;")
+            .arg(AppTheme::colours().outlineDivider.name());
+    });
     row->addWidget(picture);
 
     auto* texts = new QVBoxLayout;
@@ -351,7 +359,9 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     texts->addWidget(title);
     auto* description = ui::label(shownDescription(product), card, 12, 400, {},
                                   QStringLiteral("templateProductDescription"));
-    description->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
+    styling::setStyleSheet(description, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
+    });
     description->setWordWrap(true);
     // At most two lines; a longer description is cut.
     description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
@@ -364,17 +374,21 @@ QWidget* TemplateMenuView::_buildProductTile(const Json& product) {
     price->setObjectName(QStringLiteral("templatePriceLabel"));
     price->setTextFormat(Qt::PlainText);
     price->setFont(AppTheme::font(15, 700));
-    price->setStyleSheet(QStringLiteral("color: %1;").arg(colours.accent.name()));
+    styling::setStyleSheet(
+        price, [=] { return QStringLiteral("color: %1;").arg(AppTheme::colours().accent.name()); });
     price->setAlignment(Qt::AlignCenter);
     trailing->addWidget(price);
     auto* add = new QPushButton(l10n->addBtn(), card);
     add->setObjectName(QStringLiteral("addProductButton"));
     add->setCursor(Qt::PointingHandCursor);
     add->setFont(AppTheme::font(12, 600));
-    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                      " border-radius: 8px; padding: 4px 12px; }")
-                           .arg(colours.accent.name())
-                           .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(add, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none;"
+                   " border-radius: 8px; padding: 4px 12px; }")
+            .arg(AppTheme::colours().accent.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     QPointer<TemplateMenuView> self(this);
     connect(add, &QPushButton::clicked, this, [self, product] {
         if (self) self->_copyProduct(product);
@@ -451,9 +465,12 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
         auto* inner = new QHBoxLayout(row);
         inner->setContentsMargins(8, 0, 8, 0);
         inner->addWidget(label);
-        row->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"
-                                          "QPushButton:hover { background: %1; }")
-                               .arg(styling::theme().colours.fillSlate.name()));
+        styling::setStyleSheet(row, [=] {
+            return QStringLiteral(
+                       "QPushButton { border: none; text-align: left; }"
+                       "QPushButton:hover { background: %1; }")
+                .arg(styling::theme().colours.surfaceFillSlate.name());
+        });
         const int index = int(i);
         connect(row, &QPushButton::clicked, dialog, [dialog, index] { dialog->close(index); });
         rowColumn->addWidget(row);

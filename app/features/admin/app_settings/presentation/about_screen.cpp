@@ -15,6 +15,7 @@
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 using namespace ui;
 
@@ -35,22 +36,24 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     badge->setObjectName(QStringLiteral("aboutBadge"));
     badge->setFixedSize(100, 100);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(icons::pixmap(QStringLiteral("restaurant_menu"), 50,
-                                   AppTheme::colours().accent, devicePixelRatioF()));
-    QColor tint = AppTheme::colours().accent;
-    tint.setAlpha(30);
-    badge->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 50px;")
-                             .arg(tint.red())
-                             .arg(tint.green())
-                             .arg(tint.blue())
-                             .arg(tint.alpha()));
+    badge->setPixmap(icons::pixmap(QStringLiteral("restaurant_menu"), 50, &ColourRoles::accent,
+                                   devicePixelRatioF()));
+    styling::setStyleSheet(badge, [] {
+        QColor tint = AppTheme::colours().accent;
+        tint.setAlpha(30);
+        return QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: 50px;")
+            .arg(tint.red())
+            .arg(tint.green())
+            .arg(tint.blue())
+            .arg(tint.alpha());
+    });
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(12);
 
     m_name = ui::label(QString(), holder, 28, 700, {}, QStringLiteral("appNameLabel"));
     m_name->setAlignment(Qt::AlignCenter);
     column->addWidget(m_name);
-    m_version = ui::label(QString(), holder, 15, 400, AppTheme::colours().hintText,
+    m_version = ui::label(QString(), holder, 15, 400, &ColourRoles::mutedTextHint,
                           QStringLiteral("versionLabel"));
     m_version->setAlignment(Qt::AlignCenter);
     column->addWidget(m_version);
@@ -64,11 +67,12 @@ AboutScreen::AboutScreen(QWidget* parent) : SettingsPage(parent) {
     auto* divider = new QFrame(holder);
     divider->setObjectName(QStringLiteral("aboutDivider"));
     divider->setFixedHeight(1);
-    divider->setStyleSheet(
-        QStringLiteral("background: %1;").arg(AppTheme::colours().border.name()));
+    styling::setStyleSheet(divider, [=] {
+        return QStringLiteral("background: %1;").arg(AppTheme::colours().outlineBorder.name());
+    });
     column->addWidget(divider);
     column->addSpacing(8);
-    m_rights = ui::label(QString(), holder, 12, 400, AppTheme::colours().hintText,
+    m_rights = ui::label(QString(), holder, 12, 400, &ColourRoles::mutedTextHint,
                          QStringLiteral("rightsLabel"));
     m_rights->setAlignment(Qt::AlignCenter);
     m_rights->setWordWrap(true);
@@ -83,7 +87,7 @@ QWidget* AboutScreen::_buildInfoRow(const QString& objectName, const QString& va
     card->setObjectName(objectName);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
-    auto* label = ui::label(QString(), card, 14, 400, AppTheme::colours().hintText,
+    auto* label = ui::label(QString(), card, 14, 400, &ColourRoles::mutedTextHint,
                             QStringLiteral("infoLabel"));
     m_rowLabels << label;
     row->addWidget(label);

@@ -28,6 +28,7 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 namespace {
 
@@ -47,13 +48,15 @@ QPushButton* redButton(QWidget* parent, const QString& objectName) {
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(52);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton#%1 { background: %2; color: %4; border: none; "
-                       "border-radius: 12px; font-weight: 700; }"
-                       "QPushButton#%1:disabled { background: %3; }")
+    styling::setStyleSheet(button, [=] {
+        return QStringLiteral(
+                   "QPushButton#%1 { background: %2; color: %4; border: none; "
+                   "border-radius: 12px; font-weight: 700; }"
+                   "QPushButton#%1:disabled { background: %3; }")
             .arg(objectName, AppTheme::colours().danger.name(),
                  rgba(AppTheme::colours().danger, 0.6))
-            .arg(AppTheme::colours().onColour.name()));
+            .arg(AppTheme::colours().onColour.name());
+    });
     return button;
 }
 
@@ -75,10 +78,10 @@ QString AccountDeletionScreen::failureText(const std::exception& failure) {
 AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
     : SettingsPage(parent), _apiClient(getIt.get<ApiClient>()) {
     setObjectName(QStringLiteral("accountDeletionScreen"));
-    const ColourRoles& colours = AppTheme::colours();
-    appBar()->setStyleSheet(
-        QStringLiteral("QFrame#appBar { background: %1; } QLabel#appBarTitle { color: %2; }")
-            .arg(colours.dangerTint.name(), colours.dangerDark.name()));
+    styling::setStyleSheet(appBar(), [=] {
+        return QStringLiteral("QFrame#appBar { background: %1; } QLabel#appBarTitle { color: %2; }")
+            .arg(AppTheme::colours().dangerTint.name(), AppTheme::colours().dangerDark.name());
+    });
 
     const ui::ScrollColumn body =
         ui::paddedScrollColumn(QStringLiteral("deletionScroll"), kAppSettingsPageWidth);
@@ -89,22 +92,24 @@ AccountDeletionScreen::AccountDeletionScreen(QWidget* parent)
     auto* warning = new QFrame(holder);
     warning->setObjectName(QStringLiteral("warningCard"));
     warning->setAttribute(Qt::WA_StyledBackground);
-    warning->setStyleSheet(
-        QStringLiteral("QFrame#warningCard { background: %1; border: 1px solid %2; "
-                       "border-radius: 16px; }")
-            .arg(colours.dangerWash.name(), rgba(colours.danger, 0.5)));
+    styling::setStyleSheet(warning, [=] {
+        return QStringLiteral(
+                   "QFrame#warningCard { background: %1; border: 1px solid %2; "
+                   "border-radius: 16px; }")
+            .arg(AppTheme::colours().dangerWash.name(), rgba(AppTheme::colours().danger, 0.5));
+    });
     auto* warningColumn = new QVBoxLayout(warning);
     warningColumn->setContentsMargins(20, 20, 20, 20);
     warningColumn->setSpacing(8);
     warningColumn->addWidget(
-        icons::label(QStringLiteral("warning_amber"), 64, colours.danger, warning), 0,
+        icons::label(QStringLiteral("warning_amber"), 64, &ColourRoles::danger, warning), 0,
         Qt::AlignHCenter);
-    m_warningTitle =
-        ui::label(QString(), warning, 20, 700, colours.dangerDark, QStringLiteral("warningTitle"));
+    m_warningTitle = ui::label(QString(), warning, 20, 700, &ColourRoles::dangerDark,
+                               QStringLiteral("warningTitle"));
     m_warningTitle->setAlignment(Qt::AlignCenter);
     warningColumn->addWidget(m_warningTitle);
-    m_warningText =
-        ui::label(QString(), warning, 14, 400, colours.dangerDark, QStringLiteral("warningText"));
+    m_warningText = ui::label(QString(), warning, 14, 400, &ColourRoles::dangerDark,
+                              QStringLiteral("warningText"));
     m_warningText->setAlignment(Qt::AlignCenter);
     m_warningText->setWordWrap(true);
     warningColumn->addWidget(m_warningText);
@@ -139,8 +144,7 @@ QWidget* AccountDeletionScreen::_buildDeleteItem(const QString& objectName) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(10);
-    layout->addWidget(
-        icons::label(QStringLiteral("remove_circle"), 18, AppTheme::colours().danger, row));
+    layout->addWidget(icons::label(QStringLiteral("remove_circle"), 18, &ColourRoles::danger, row));
     auto* label = ui::label(QString(), row, 14, 400, {}, QStringLiteral("deleteItemLabel"));
     m_itemLabels << label;
     layout->addWidget(label, 1);
@@ -157,14 +161,15 @@ QWidget* AccountDeletionScreen::_buildStepOne() {
     inside->setContentsMargins(16, 0, 16, 0);
     inside->setSpacing(10);
     inside->addStretch(1);
-    m_sendIcon =
-        icons::label(QStringLiteral("message"), 22, AppTheme::colours().onColour, m_sendButton);
+    m_sendIcon = icons::label(QStringLiteral("message"), 22, &ColourRoles::onColour, m_sendButton);
     m_sendSpinner = new ProgressCircle(m_sendButton, 20, AppTheme::colours().onColour);
     m_sendSpinner->hide();
     m_sendLabel = ui::label(QString(), m_sendButton, 15, 700, {}, QStringLiteral("sendCodeLabel"));
     // The button's own style sheet would override a palette colour.
-    m_sendLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                   .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(m_sendLabel, [=] {
+        return QStringLiteral("color: %1; background: transparent; border: none;")
+            .arg(AppTheme::colours().onColour.name());
+    });
     for (QWidget* w :
          {static_cast<QWidget*>(m_sendIcon), m_sendSpinner, static_cast<QWidget*>(m_sendLabel)}) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -182,14 +187,15 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("stepTwo"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#stepTwo { background: %1; border-radius: 16px; }")
-                            .arg(AppTheme::colours().neutralFill.name()));
+    styling::setStyleSheet(card, [=] {
+        return QStringLiteral("QFrame#stepTwo { background: %1; border-radius: 16px; }")
+            .arg(AppTheme::colours().surfaceFillNeutral.name());
+    });
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
-    layout->addWidget(
-        icons::label(QStringLiteral("phone_android"), 40, AppTheme::colours().accent, card), 0,
-        Qt::AlignHCenter);
+    layout->addWidget(icons::label(QStringLiteral("phone_android"), 40, &ColourRoles::accent, card),
+                      0, Qt::AlignHCenter);
     m_sentTo = new PlainLabel(card);
     m_sentTo->setObjectName(QStringLiteral("sentToLabel"));
     m_sentTo->setFont(AppTheme::font(14));
@@ -220,12 +226,14 @@ QWidget* AccountDeletionScreen::_buildStepTwo() {
     m_deleteButton->setObjectName(QStringLiteral("deleteAccountButton"));
     m_deleteButton->setMinimumHeight(52);
     m_deleteButton->setFont(AppTheme::font(15, 700));
-    m_deleteButton->setStyleSheet(
-        QStringLiteral("QPushButton#deleteAccountButton { background: %1; color: %3; "
-                       "border: none; border-radius: 12px; font-weight: 700; }"
-                       "QPushButton#deleteAccountButton:disabled { background: %2; }")
+    styling::setStyleSheet(m_deleteButton, [=] {
+        return QStringLiteral(
+                   "QPushButton#deleteAccountButton { background: %1; color: %3; "
+                   "border: none; border-radius: 12px; font-weight: 700; }"
+                   "QPushButton#deleteAccountButton:disabled { background: %2; }")
             .arg(AppTheme::colours().danger.name(), rgba(AppTheme::colours().danger, 0.6))
-            .arg(AppTheme::colours().onColour.name()));
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] {
         if (!_isLoading) _confirmDeletion();
     });
@@ -286,21 +294,23 @@ void AccountDeletionScreen::_refresh() {
                                        : phone));
     m_remaining->setVisible(_remainingSeconds >= 1);
     m_remaining->setText(remainingText(*l10n, qMax(0, _remainingSeconds)));
-    m_remaining->setStyleSheet(QStringLiteral("color: %1;")
-                                   .arg(_remainingSeconds >= 60
-                                            ? AppTheme::colours().hintText.name()
-                                            : AppTheme::colours().danger.name()));
+    styling::setStyleSheet(m_remaining, [=, this] {
+        return QStringLiteral("color: %1;")
+            .arg(_remainingSeconds >= 60 ? AppTheme::colours().mutedTextHint.name()
+                                         : AppTheme::colours().danger.name());
+    });
     m_deleteButton->setBusy(_isLoading);
     m_deleteButton->setEnabled(!_isLoading);
     const bool waiting = _remainingSeconds > 0;
     m_resendButton->setEnabled(!waiting && !_isLoading);
     m_resendButton->setText(waiting ? l10n->resendCodeWait() : l10n->resendCode());
-    m_resendButton->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { color: %1; border: none; background: transparent; padding: 8px; "
-            "font-weight: 600; }")
+    styling::setStyleSheet(m_resendButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { color: %1; border: none; background: transparent; padding: 8px; "
+                   "font-weight: 600; }")
             .arg(waiting ? AppTheme::colours().mutedText.name()
-                         : AppTheme::colours().accent.name()));
+                         : AppTheme::colours().accent.name());
+    });
     m_errorBox->setMessage(_error.value_or(QString()));
     if (stepTwoAppears) {
         _reveal(m_stepTwo);
@@ -397,13 +407,13 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(8);
     titleRow->addWidget(
-        icons::label(QStringLiteral("warning_amber"), 28, AppTheme::colours().danger, title));
+        icons::label(QStringLiteral("warning_amber"), 28, &ColourRoles::danger, title));
     titleRow->addWidget(
         ui::label(l10n->lastWarning(), title, 20, 600, {}, QStringLiteral("dialogTitle")), 1);
     dialog->setContent(title);
     dialog->setMessage(l10n->deleteAccountWarning());
     dialog->addButton(l10n->giveUp(), false, QStringLiteral("giveUpButton"), false,
-                      AppTheme::colours().mutedText.darker(130));
+                      [] { return AppTheme::colours().mutedText.darker(130); });
     dialog->addDestructiveButton(l10n->yesDelete(), true, QStringLiteral("yesDeleteButton"));
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;
@@ -441,7 +451,7 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
             if (!self) co_return;
             SnackBar bar;
             bar.text = message;
-            bar.background = AppTheme::colours().success;
+            bar.kind = MessageKind::success;
             bar.durationMs = 3000;
             // The app-wide bar stays up while the sign-in screen replaces every page.
             if (ScaffoldMessenger* root = ScaffoldMessenger::rootMessenger())

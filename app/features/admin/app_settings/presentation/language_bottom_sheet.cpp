@@ -25,6 +25,7 @@
 #include "ui/labels.h"
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
+#include "ui/styling.h"
 #include "ui/tap_card.h"
 
 namespace {
@@ -180,11 +181,12 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     auto* tile = new QLabel(this);
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
-    const ColourRoles& colours = AppTheme::colours();
     tile->setPixmap(
-        icons::pixmap(QStringLiteral("translate"), 24, colours.accent, devicePixelRatioF()));
-    tile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;").arg(rgba(colours.accent, 0.12)));
+        icons::pixmap(QStringLiteral("translate"), 24, &ColourRoles::accent, devicePixelRatioF()));
+    styling::setStyleSheet(tile, [=] {
+        return QStringLiteral("background: %1; border-radius: 12px;")
+            .arg(rgba(AppTheme::colours().accent, 0.12));
+    });
     header->addWidget(tile);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -194,7 +196,9 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     auto* subtitle = ui::label(QString::number(_supportedLanguages().size()) + QLatin1Char(' ') +
                                    l10n->language().toLower(),
                                this, 13, 400, {}, QStringLiteral("sheetSubtitle"));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(colours.hintText.name()));
+    styling::setStyleSheet(subtitle, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextHint.name());
+    });
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
     m_chip = new QLabel(this);
@@ -202,10 +206,11 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_chip->setTextFormat(Qt::PlainText);
     m_chip->setFont(AppTheme::font(13, 700));
     m_chip->setLayoutDirection(Qt::LeftToRight);
-    m_chip->setStyleSheet(
-        QStringLiteral("color: %2; background: %1; border-radius: 12px; padding: 4px 12px;")
-            .arg(colours.accent.name())
-            .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(m_chip, [=] {
+        return QStringLiteral("color: %2; background: %1; border-radius: 12px; padding: 4px 12px;")
+            .arg(AppTheme::colours().accent.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     m_chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(m_chip, 0, Qt::AlignVCenter);
     column->addLayout(header);
@@ -213,12 +218,14 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     auto* searchBox = new QFrame(this);
     searchBox->setObjectName(QStringLiteral("sheetSearchBox"));
     searchBox->setAttribute(Qt::WA_StyledBackground);
-    searchBox->setStyleSheet(
-        QStringLiteral("QFrame#sheetSearchBox { background: %1; border-radius: 12px; }")
-            .arg(colours.neutralFill.name()));
+    styling::setStyleSheet(searchBox, [=] {
+        return QStringLiteral("QFrame#sheetSearchBox { background: %1; border-radius: 12px; }")
+            .arg(AppTheme::colours().surfaceFillNeutral.name());
+    });
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(12, 0, 4, 0);
-    searchRow->addWidget(icons::label(QStringLiteral("search"), 20, colours.mutedText, searchBox));
+    searchRow->addWidget(
+        icons::label(QStringLiteral("search"), 20, &ColourRoles::mutedText, searchBox));
     _searchController = new QLineEdit(searchBox);
     _searchController->setObjectName(QStringLiteral("searchField"));
     desktopinput::markSearchField(_searchController);
@@ -231,7 +238,7 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_clearButton->setObjectName(QStringLiteral("clearButton"));
     m_clearButton->setAutoRaise(true);
     ui::setActionText(m_clearButton, &AppLocalizations::clearSearch);
-    m_clearButton->setIcon(icons::icon(QStringLiteral("clear"), colours.mutedText, 20));
+    m_clearButton->setIcon(icons::icon(QStringLiteral("clear"), &ColourRoles::mutedText, 20));
     m_clearButton->hide();
     searchRow->addWidget(m_clearButton);
     column->addWidget(searchBox);
@@ -243,7 +250,9 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
 
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(colours.border.name()));
+    styling::setStyleSheet(divider, [=] {
+        return QStringLiteral("background: %1;").arg(AppTheme::colours().outlineBorder.name());
+    });
     column->addWidget(divider);
 
     m_scroll = new QScrollArea(this);
@@ -251,13 +260,17 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#languageList { background: %1; }")
-                                .arg(AppTheme::colours().sheet.name()));
+    styling::setStyleSheet(m_scroll, [=] {
+        return QStringLiteral("QScrollArea#languageList { background: %1; }")
+            .arg(AppTheme::colours().surfaceSheet.name());
+    });
     auto* content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("languageListContent"));
     content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("QWidget#languageListContent { background: %1; }")
-                               .arg(AppTheme::colours().sheet.name()));
+    styling::setStyleSheet(content, [=] {
+        return QStringLiteral("QWidget#languageListContent { background: %1; }")
+            .arg(AppTheme::colours().surfaceSheet.name());
+    });
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 16);
     contentColumn->setSpacing(6);
@@ -273,12 +286,15 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     m_empty->setObjectName(QStringLiteral("emptyResult"));
     auto* emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch(1);
-    auto* emptyIcon = icons::label(QStringLiteral("search_off"), 56, colours.mutedText, m_empty);
+    auto* emptyIcon =
+        icons::label(QStringLiteral("search_off"), 56, &ColourRoles::mutedText, m_empty);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto* emptyText =
         ui::label(l10n->searchLanguage(), m_empty, 15, 500, {}, QStringLiteral("emptyText"));
     emptyText->setAlignment(Qt::AlignCenter);
-    emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(colours.hintText.name()));
+    styling::setStyleSheet(emptyText, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextHint.name());
+    });
     emptyColumn->addWidget(emptyText);
     emptyColumn->addStretch(2);
     column->addWidget(m_empty, 1);
@@ -290,16 +306,19 @@ LanguageBottomSheet::~LanguageBottomSheet() = default;
 
 QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool current) {
     const QString code = entry.first;
-    const ColourRoles& colours = AppTheme::colours();
     auto* row = new TapCard([this, code] { onSelect(code); }, nullptr, 0);
     row->setObjectName(QStringLiteral("languageRowFrame"));
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(
-        current ? QStringLiteral("QFrame#languageRowFrame { background: %1; border: 1px solid %2; "
-                                 "border-radius: 12px; }")
-                      .arg(rgba(colours.accent, 0.08), rgba(colours.accent, 0.4))
-                : QStringLiteral("QFrame#languageRowFrame { background: transparent; border: none; "
-                                 "border-radius: 12px; }"));
+    styling::setStyleSheet(row, [=] {
+        return current ? QStringLiteral(
+                             "QFrame#languageRowFrame { background: %1; border: 1px solid %2; "
+                             "border-radius: 12px; }")
+                             .arg(rgba(AppTheme::colours().accent, 0.08),
+                                  rgba(AppTheme::colours().accent, 0.4))
+                       : QStringLiteral(
+                             "QFrame#languageRowFrame { background: transparent; border: none; "
+                             "border-radius: 12px; }");
+    });
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 8, 12, 8);
     layout->setSpacing(12);
@@ -311,17 +330,21 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     QFont flagFont = font();
     flagFont.setPixelSize(24);
     flagTile->setFont(flagFont);
-    flagTile->setStyleSheet(
-        QStringLiteral("background: %1; border: none; border-radius: 10px;")
-            .arg(current ? rgba(colours.accent, 0.15) : colours.neutralFill.name()));
+    styling::setStyleSheet(flagTile, [=] {
+        return QStringLiteral("background: %1; border: none; border-radius: 10px;")
+            .arg(current ? rgba(AppTheme::colours().accent, 0.15)
+                         : AppTheme::colours().surfaceFillNeutral.name());
+    });
     layout->addWidget(flagTile);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* native = new PlainLabel(entry.second.nativeName, row);
     native->setObjectName(QStringLiteral("nativeNameLabel"));
     native->setFont(AppTheme::font(15, current ? 700 : 500));
-    native->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
-                              .arg(current ? colours.accent.name() : colours.inkText.name()));
+    styling::setStyleSheet(native, [=] {
+        return QStringLiteral("color: %1; border: none; background: transparent;")
+            .arg(current ? AppTheme::colours().accent.name() : AppTheme::colours().textInk.name());
+    });
     ui::alignToLeadingEdge(native);
     texts->addWidget(native);
     auto* second = new QHBoxLayout;
@@ -329,22 +352,26 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     auto* english = new PlainLabel(entry.second.englishName, row);
     english->setObjectName(QStringLiteral("englishNameLabel"));
     english->setFont(AppTheme::font(12));
-    english->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
-                               .arg(colours.hintText.name()));
+    styling::setStyleSheet(english, [=] {
+        return QStringLiteral("color: %1; border: none; background: transparent;")
+            .arg(AppTheme::colours().mutedTextHint.name());
+    });
     second->addWidget(english);
     auto* badge = new PlainLabel(code.toUpper(), row);
     badge->setObjectName(QStringLiteral("codeBadge"));
     badge->setFont(AppTheme::font(10, 600));
-    badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border: none; border-radius: 4px; "
-                       "padding: 1px 5px;")
-            .arg(colours.neutralText.name(), colours.border.name()));
+    styling::setStyleSheet(badge, [=] {
+        return QStringLiteral(
+                   "color: %1; background: %2; border: none; border-radius: 4px; "
+                   "padding: 1px 5px;")
+            .arg(AppTheme::colours().textNeutral.name(), AppTheme::colours().outlineBorder.name());
+    });
     second->addWidget(badge);
     second->addStretch(1);
     texts->addLayout(second);
     layout->addLayout(texts, 1);
     if (current) {
-        auto* check = iconCircle(QStringLiteral("check"), 28, colours.accent, row, 0.15);
+        auto* check = iconCircle(QStringLiteral("check"), 28, &ColourRoles::accent, row, 0.15);
         check->setObjectName(QStringLiteral("currentCheck"));
         layout->addWidget(check);
     }
@@ -450,10 +477,12 @@ BottomSheet* showLanguageBottomSheet(QWidget* context) {
     options.maxDragSize = 0.95;
     BottomSheet* sheet = BottomSheet::show(context, content, options);
     sheet->setObjectName(QStringLiteral("languageSheet"));
-    sheet->panel()->setStyleSheet(
-        QStringLiteral("QFrame#bottomSheetPanel { background: %1; "
-                       "border-top-left-radius: 24px; border-top-right-radius: 24px; }")
-            .arg(AppTheme::colours().sheet.name()));
+    styling::setStyleSheet(sheet->panel(), [=] {
+        return QStringLiteral(
+                   "QFrame#bottomSheetPanel { background: %1; "
+                   "border-top-left-radius: 24px; border-top-right-radius: 24px; }")
+            .arg(AppTheme::colours().surfaceSheet.name());
+    });
     *opened = sheet;
     return sheet;
 }

@@ -21,6 +21,7 @@
 #include "ui/plain_label.h"
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
+#include "ui/styling.h"
 #include "ui/switch.h"
 #include "ui/widgets.h"
 
@@ -56,7 +57,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
     showContent(addContent(scroll));
 
     m_header = new CollapsingHeader(scroll, kExpanded, kCollapsed, this);
-    m_header->setGradient(AppTheme::colours().amber, AppTheme::colours().orange);
+    m_header->setGradient(&ColourRoles::warningAmber, &ColourRoles::warningOrange);
     auto* bell = new QWidget;
     auto* bellLayout = new QVBoxLayout(bell);
     bellLayout->setContentsMargins(0, 0, 0, 12);
@@ -64,9 +65,10 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
     tile->setFixedSize(56, 56);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(icons::pixmap(QStringLiteral("notifications_active"), 32,
-                                  AppTheme::colours().onColour, devicePixelRatioF()));
-    tile->setStyleSheet(
-        QStringLiteral("background: rgba(255, 255, 255, 0.25); border-radius: 16px;"));
+                                  &ColourRoles::onColour, devicePixelRatioF()));
+    styling::setStyleSheet(tile, [=] {
+        return QStringLiteral("background: rgba(255, 255, 255, 0.25); border-radius: 16px;");
+    });
     bellLayout->addWidget(tile, 0, Qt::AlignCenter);
     m_header->setExpandedContent(bell);
     connect(m_header, &CollapsingHeader::backClicked, this, &SettingsPage::closeRequested);
@@ -125,7 +127,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(QWidget* parent)
 NotificationSettingsScreen::~NotificationSettingsScreen() = default;
 
 QLabel* NotificationSettingsScreen::_buildSectionTitle(const QString& objectName) {
-    auto* label = ui::label(QString(), nullptr, 13, 600, AppTheme::colours().hintText, objectName);
+    auto* label = ui::label(QString(), nullptr, 13, 600, &ColourRoles::mutedTextHint, objectName);
     label->setContentsMargins(4, 0, 4, 0);
     return label;
 }
@@ -134,20 +136,21 @@ QWidget* NotificationSettingsScreen::_buildPermissionCard() {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("permissionCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#permissionCard { background: %1; border: 1px solid %2; "
-                       "border-radius: 14px; }")
-            .arg(rgba(AppTheme::colours().danger, 0.06), rgba(AppTheme::colours().danger, 0.25)));
+    styling::setStyleSheet(card, [=] {
+        return QStringLiteral(
+                   "QFrame#permissionCard { background: %1; border: 1px solid %2; "
+                   "border-radius: 14px; }")
+            .arg(rgba(AppTheme::colours().danger, 0.06), rgba(AppTheme::colours().danger, 0.25));
+    });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 12, 14);
     row->setSpacing(12);
-    row->addWidget(
-        icons::label(QStringLiteral("warning_amber"), 28, AppTheme::colours().danger, card));
+    row->addWidget(icons::label(QStringLiteral("warning_amber"), 28, &ColourRoles::danger, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_permissionTitle = ui::label(QString(), card, 15, 600, AppTheme::colours().danger,
+    m_permissionTitle = ui::label(QString(), card, 15, 600, &ColourRoles::danger,
                                   QStringLiteral("permissionTitle"));
-    m_permissionHint = ui::label(QString(), card, 12, 400, AppTheme::colours().hintText,
+    m_permissionHint = ui::label(QString(), card, 12, 400, &ColourRoles::mutedTextHint,
                                  QStringLiteral("permissionHint"));
     m_permissionHint->setWordWrap(true);
     texts->addWidget(m_permissionTitle);
@@ -157,10 +160,12 @@ QWidget* NotificationSettingsScreen::_buildPermissionCard() {
     m_enableButton->setObjectName(QStringLiteral("enableButton"));
     m_enableButton->setFlat(true);
     m_enableButton->setCursor(Qt::PointingHandCursor);
-    m_enableButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
-                       "font-weight: 600; padding: 8px; }")
-            .arg(AppTheme::colours().accent.name()));
+    styling::setStyleSheet(m_enableButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { color: %1; border: none; background: transparent; "
+                   "font-weight: 600; padding: 8px; }")
+            .arg(AppTheme::colours().accent.name());
+    });
     connect(m_enableButton, &QPushButton::clicked, this, [this] { _requestPermission(); });
     row->addWidget(m_enableButton);
     return card;
@@ -174,11 +179,11 @@ QWidget* NotificationSettingsScreen::_buildNotificationToggle(const QString& obj
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(iconCircle(icon, 40, AppTheme::colours().amber, card, 0.15));
+    row->addWidget(iconCircle(icon, 40, &ColourRoles::warningAmber, card, 0.15));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     *title = ui::label(QString(), card, 15, 600, {}, QStringLiteral("toggleTitle"));
-    *subtitle = ui::label(QString(), card, 12, 400, AppTheme::colours().hintText,
+    *subtitle = ui::label(QString(), card, 12, 400, &ColourRoles::mutedTextHint,
                           QStringLiteral("toggleSubtitle"));
     (*subtitle)->setWordWrap(true);
     texts->addWidget(*title);
@@ -198,7 +203,7 @@ QWidget* NotificationSettingsScreen::_buildInfoCard() {
     column->setSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(icons::label(QStringLiteral("devices"), 24, AppTheme::colours().hintText, card));
+    row->addWidget(icons::label(QStringLiteral("devices"), 24, &ColourRoles::mutedTextHint, card));
     row->addWidget(
         ui::label(QStringLiteral("FCM Token"), card, 14, 600, {}, QStringLiteral("tokenLabel")), 1);
     m_tokenChip = ui::label(QString(), card, 12, 600, {}, QStringLiteral("tokenChip"));
@@ -212,9 +217,11 @@ QWidget* NotificationSettingsScreen::_buildInfoCard() {
     m_tokenText->setFont(mono);
     m_tokenText->setLayoutDirection(Qt::LeftToRight);
     m_tokenText->setWordWrap(true);
-    m_tokenText->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
-            .arg(AppTheme::colours().neutralFill.name(), AppTheme::colours().neutralText.name()));
+    styling::setStyleSheet(m_tokenText, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px;")
+            .arg(AppTheme::colours().surfaceFillNeutral.name(),
+                 AppTheme::colours().textNeutral.name());
+    });
     column->addWidget(m_tokenText);
     return card;
 }
@@ -303,12 +310,15 @@ void NotificationSettingsScreen::_refresh() {
 
     const std::optional<QString>& token = FirebaseService::_instance().fcmToken();
     const bool registered = token && !token->isEmpty();
-    const QColor chipColor =
-        registered ? AppTheme::colours().success : AppTheme::colours().hintText;
     m_tokenChip->setText(registered ? l10n->registered() : l10n->notRegistered());
-    m_tokenChip->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
-            .arg(chipColor.name(), rgba(chipColor, 0.12)));
+    styling::setStyleSheet(m_tokenChip, [=] {
+        return QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
+            .arg(
+                (registered ? AppTheme::colours().success : AppTheme::colours().mutedTextHint)
+                    .name(),
+                rgba((registered ? AppTheme::colours().success : AppTheme::colours().mutedTextHint),
+                     0.12));
+    });
     m_tokenText->setVisible(registered);
     m_tokenText->setText(registered ? token->left(kShownTokenLength) + QStringLiteral("...")
                                     : QString());

@@ -26,6 +26,7 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
 
@@ -135,7 +136,7 @@ protected:
             p.setBrush(AppTheme::colours().card);
             p.drawEllipse(disc);
             p.drawPixmap(disc.adjusted(4, 4, -4, -4).toRect(),
-                         icons::pixmap(QStringLiteral("check"), 16, AppTheme::colours().accent,
+                         icons::pixmap(QStringLiteral("check"), 16, &ColourRoles::accent,
                                        devicePixelRatioF()));
         }
 
@@ -147,7 +148,7 @@ protected:
             Qt::AlignAbsolute;
         QFont nameFont = AppTheme::font(14, 600);
         p.setFont(nameFont);
-        p.setPen(AppTheme::colours().darkText);
+        p.setPen(AppTheme::colours().textDark);
         const QFontMetricsF nameMetrics(nameFont);
         const QString name =
             nameMetrics.elidedText(m_option.name, Qt::ElideRight, textArea.width());
@@ -156,7 +157,7 @@ protected:
 
         QFont descFont = AppTheme::font(11);
         p.setFont(descFont);
-        p.setPen(AppTheme::colours().hintText);
+        p.setPen(AppTheme::colours().mutedTextHint);
         const QFontMetricsF descMetrics(descFont);
         const QRectF descArea(
             textArea.left(), textArea.top() + nameMetrics.height() + 4, textArea.width(),
@@ -164,7 +165,7 @@ protected:
         p.drawText(descArea, leading | Qt::AlignTop | Qt::TextWordWrap,
                    twoLines(m_option.description, descFont, descArea.width()));
 
-        const QColor border = AppTheme::colours().border;
+        const QColor border = AppTheme::colours().outlineBorder;
         const QColor indigo = AppTheme::colours().accent;
         QColor mixed = border;
         mixed.setRedF(border.redF() + (indigo.redF() - border.redF()) * m_marked);
@@ -286,7 +287,6 @@ QList<ThemeOption> ThemeSettingsScreen::themeOptions() {
 ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     : SettingsPage(parent), _apiClient(getIt.get<ApiClient>()), _themes(themeOptions()) {
     setObjectName(QStringLiteral("themeSettingsScreen"));
-    const ColourRoles& colours = AppTheme::colours();
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("themeScroll"));
@@ -307,20 +307,22 @@ ThemeSettingsScreen::ThemeSettingsScreen(QWidget* parent)
     auto* info = new QFrame(content);
     info->setObjectName(QStringLiteral("themeInfoBox"));
     info->setAttribute(Qt::WA_StyledBackground);
-    info->setStyleSheet(
-        QStringLiteral(
-            "QFrame#themeInfoBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(rgba(colours.accent, 0.08), rgba(colours.accent, 0.2)));
+    styling::setStyleSheet(info, [=] {
+        return QStringLiteral(
+                   "QFrame#themeInfoBox { background: %1; border: 1px solid %2; border-radius: "
+                   "12px; }")
+            .arg(rgba(AppTheme::colours().accent, 0.08), rgba(AppTheme::colours().accent, 0.2));
+    });
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(16, 14, 16, 14);
     infoRow->setSpacing(12);
-    infoRow->addWidget(icons::label(QStringLiteral("palette"), 28, colours.accent, info));
+    infoRow->addWidget(icons::label(QStringLiteral("palette"), 28, &ColourRoles::accent, info));
     auto* infoTexts = new QVBoxLayout;
     infoTexts->setSpacing(2);
     m_infoTitle =
-        ui::label(QString(), info, 16, 700, colours.accent, QStringLiteral("infoTitleLabel"));
-    m_infoSubtitle =
-        ui::label(QString(), info, 12, 400, colours.hintText, QStringLiteral("infoSubtitleLabel"));
+        ui::label(QString(), info, 16, 700, &ColourRoles::accent, QStringLiteral("infoTitleLabel"));
+    m_infoSubtitle = ui::label(QString(), info, 12, 400, &ColourRoles::mutedTextHint,
+                               QStringLiteral("infoSubtitleLabel"));
     m_infoSubtitle->setWordWrap(true);
     infoTexts->addWidget(m_infoTitle);
     infoTexts->addWidget(m_infoSubtitle);

@@ -29,6 +29,7 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -50,13 +51,19 @@ QPushButton* toolButton(const QString& icon, const QString& objectName, bool fil
     const QColor indigo = AppTheme::colours().accent;
     const QColor fg = filled ? AppTheme::colours().onColour : indigo;
     if (!icon.isEmpty()) button->setIcon(icons::icon(icon, fg, 18));
-    button->setStyleSheet(
-        filled ? QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                " border-radius: 16px; padding: 0 16px; }")
-                     .arg(indigo.name(), fg.name())
-               : QStringLiteral("QPushButton { background: transparent; color: %1;"
-                                " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }")
-                     .arg(indigo.name()));
+    styling::setStyleSheet(button, [=] {
+        return filled
+                   ? QStringLiteral(
+                         "QPushButton { background: %1; color: %2; border: none;"
+                         " border-radius: 16px; padding: 0 16px; }")
+                         .arg((AppTheme::colours().accent).name(),
+                              (filled ? AppTheme::colours().onColour : (AppTheme::colours().accent))
+                                  .name())
+                   : QStringLiteral(
+                         "QPushButton { background: transparent; color: %1;"
+                         " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }")
+                         .arg((AppTheme::colours().accent).name());
+    });
     return button;
 }
 
@@ -168,8 +175,10 @@ QWidget* CurrencyPriceManagementScreen::_buildToolArea() {
     auto* area = new QFrame;
     area->setObjectName(QStringLiteral("priceToolArea"));
     area->setAttribute(Qt::WA_StyledBackground);
-    area->setStyleSheet(QStringLiteral("QFrame#priceToolArea { background: %1; }")
-                            .arg(AppTheme::colours().lightFill.name()));
+    styling::setStyleSheet(area, [=] {
+        return QStringLiteral("QFrame#priceToolArea { background: %1; }")
+            .arg(AppTheme::colours().surfaceFill.name());
+    });
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
@@ -229,8 +238,10 @@ QWidget* CurrencyPriceManagementScreen::_buildHeaderRow() {
     auto* header = new QFrame;
     header->setObjectName(QStringLiteral("priceHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("QFrame#priceHeader { background: %1; }")
-                              .arg(AppTheme::colours().divider.name()));
+    styling::setStyleSheet(header, [=] {
+        return QStringLiteral("QFrame#priceHeader { background: %1; }")
+            .arg(AppTheme::colours().outlineDivider.name());
+    });
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
@@ -255,9 +266,10 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     row->setObjectName(QStringLiteral("productRow"));
     row->setProperty("productId", product.id);
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(
-        QStringLiteral("QFrame#productRow { border: none; border-bottom: 1px solid %1; }")
-            .arg(AppTheme::colours().rowLine.name()));
+    styling::setStyleSheet(row, [=] {
+        return QStringLiteral("QFrame#productRow { border: none; border-bottom: 1px solid %1; }")
+            .arg(AppTheme::colours().outlineRow.name());
+    });
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 8, 16, 8);
     line->setSpacing(12);
@@ -272,7 +284,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
         QLabel* category =
             ui::label(QString(), row, 12, 400, {}, QStringLiteral("productCategory"));
         category->setText(*product.productCategoryName);
-        setTextColor(category, AppTheme::colours().mutedText);
+        setTextColor(category, &ColourRoles::mutedText);
         names->addWidget(category);
     }
     line->addLayout(names, kNameStretch);
@@ -280,7 +292,7 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     QLabel* amount = ui::label(QString(), row, 14, 400, {}, QStringLiteral("defaultPriceLabel"));
     amount->setText(product.defaultSymbol + currencyrules::writeAmount(product.defaultPrice));
     amount->setAlignment(Qt::AlignCenter);
-    setTextColor(amount, AppTheme::colours().strongGreyText);
+    setTextColor(amount, &ColourRoles::textStrong);
     line->addWidget(amount, kPriceStretch);
 
     auto* field = new DecoratedLineEdit(row);
@@ -293,8 +305,10 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     field->setLayoutDirection(Qt::LeftToRight);
     field->setMinimumWidth(90);
     if (product.hasSavedPrice)
-        field->setStyleSheet(QStringLiteral("QLineEdit#priceField { background: %1; }")
-                                 .arg(AppTheme::colours().savedFill.name()));
+        styling::setStyleSheet(field, [=] {
+            return QStringLiteral("QLineEdit#priceField { background: %1; }")
+                .arg(AppTheme::colours().successFill.name());
+        });
     // The record's text, before the field reports changes: building a row is no edit.
     field->setText(price.text);
     _markReadability(field, price.unsavable);

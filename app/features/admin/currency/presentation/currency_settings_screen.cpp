@@ -32,6 +32,7 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/switch.h"
 #include "ui/tap_card.h"
 #include "ui/widgets.h"
@@ -79,7 +80,7 @@ CurrencySettingsScreen::CurrencySettingsScreen(QWidget* parent)
 
     setErrorLook({.icon = QStringLiteral("error_outline"),
                   .iconSize = 72,
-                  .iconColour = AppTheme::colours().dangerSoft,
+                  .iconColour = &ColourRoles::dangerSoft,
                   .refreshIcon = true,
                   .margins = QMargins(32, 32, 32, 32),
                   .spacing = 16});
@@ -126,7 +127,7 @@ QWidget* CurrencySettingsScreen::_buildSectionHeader(QLabel*& title, const QStri
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(4, 8, 4, 0);
     row->setSpacing(8);
-    row->addWidget(icons::label(icon, 22, AppTheme::colours().accent, header));
+    row->addWidget(icons::label(icon, 22, &ColourRoles::accent, header));
     title = ui::label(QString(), header, 16, 700, {}, QStringLiteral("sectionTitle"));
     row->addWidget(title, 1);
     return header;
@@ -145,7 +146,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* defaultColumn = new QVBoxLayout(defaultBox);
     defaultColumn->setContentsMargins(0, 0, 0, 0);
     defaultColumn->setSpacing(10);
-    m_defaultHint = ui::label(QString(), defaultBox, 13, 400, AppTheme::colours().subtleText,
+    m_defaultHint = ui::label(QString(), defaultBox, 13, 400, &ColourRoles::mutedTextSubtle,
                               QStringLiteral("defaultCurrencyHint"));
     m_defaultHint->setWordWrap(true);
     defaultColumn->addWidget(m_defaultHint);
@@ -162,7 +163,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     auto* activeColumn = new QVBoxLayout(activeBox);
     activeColumn->setContentsMargins(0, 0, 0, 0);
     activeColumn->setSpacing(10);
-    m_activeHint = ui::label(QString(), activeBox, 13, 400, AppTheme::colours().subtleText,
+    m_activeHint = ui::label(QString(), activeBox, 13, 400, &ColourRoles::mutedTextSubtle,
                              QStringLiteral("activeCurrenciesHint"));
     m_activeHint->setWordWrap(true);
     activeColumn->addWidget(m_activeHint);
@@ -180,7 +181,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     dualTexts->setSpacing(2);
     m_dualTitle = ui::label(QString(), dualBox, 15, 500, {}, QStringLiteral("showDualPriceTitle"));
     dualTexts->addWidget(m_dualTitle);
-    m_dualSubtitle = ui::label(QString(), dualBox, 13, 400, AppTheme::colours().subtleText,
+    m_dualSubtitle = ui::label(QString(), dualBox, 13, 400, &ColourRoles::mutedTextSubtle,
                                QStringLiteral("examplePriceText"));
     m_dualSubtitle->setWordWrap(true);
     dualTexts->addWidget(m_dualSubtitle);
@@ -209,7 +210,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     listColumn->addWidget(m_list);
     m_listCard = listCard;
     column->addWidget(listCard);
-    m_selectMore = ui::label(QString(), holder, 14, 400, AppTheme::colours().subtleText,
+    m_selectMore = ui::label(QString(), holder, 14, 400, &ColourRoles::mutedTextSubtle,
                              QStringLiteral("selectAdditionalCurrencyText"));
     m_selectMore->setWordWrap(true);
     QFont italic = m_selectMore->font();
@@ -275,22 +276,25 @@ void CurrencySettingsScreen::_fillChips() {
         const bool isDefault = c.code == _defaultCurrency;
         if (isDefault) {
             // In its own colour although the chip cannot be tapped.
-            chip->setIcon(icons::icon(QStringLiteral("star"), AppTheme::colours().amber, 18,
+            chip->setIcon(icons::icon(QStringLiteral("star"), &ColourRoles::warningAmber, 18,
                                       /*sameWhenDisabled=*/true));
             chip->setEnabled(false);
         }
         const ColourRoles& colours = AppTheme::colours();
         const QString background =
-            isDefault ? colours.amberTint.name() : QStringLiteral("transparent");
-        chip->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %4; border: 1px solid %5;"
-                           " border-radius: 8px; padding: 6px 12px; }"
-                           "QPushButton:checked { background: %2; border-color: %3; }"
-                           "QPushButton:disabled { color: %4; }")
+            isDefault ? colours.warningTint.name() : QStringLiteral("transparent");
+        styling::setStyleSheet(chip, [=] {
+            return QStringLiteral(
+                       "QPushButton { background: %1; color: %4; border: 1px solid %5;"
+                       " border-radius: 8px; padding: 6px 12px; }"
+                       "QPushButton:checked { background: %2; border-color: %3; }"
+                       "QPushButton:disabled { color: %4; }")
                 .arg(background,
-                     isDefault ? colours.amberTint.name() : colours.currencyPurpleTint.name(),
-                     colours.currencyPurple.name(), colours.chipText.name(),
-                     colours.chipOutline.name()));
+                     isDefault ? AppTheme::colours().warningTint.name()
+                               : AppTheme::colours().accentCurrencyTint.name(),
+                     AppTheme::colours().accentCurrency.name(), AppTheme::colours().textChip.name(),
+                     AppTheme::colours().outlineChip.name());
+        });
         const QString code = c.code;
         connect(chip, &QPushButton::clicked, this,
                 [this, code](bool checked) { _toggleCurrency(code, checked); });
@@ -315,7 +319,6 @@ Currency CurrencySettingsScreen::_currencyFor(const QString& code) const {
 QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Currency& currency) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const bool isDefault = code == _defaultCurrency;
-    const ColourRoles& colours = AppTheme::colours();
     QFrame* row =
         isDefault ? new QFrame
                   : new TapCard([this, code, currency] { _openPriceManagement(code, currency); },
@@ -324,12 +327,14 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
                                  : QStringLiteral("currencyRow"));
     row->setProperty("code", code);
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: none; border-bottom: 1px solid %3;"
-                       " border-radius: 0; }")
+    styling::setStyleSheet(row, [=] {
+        return QStringLiteral(
+                   "QFrame#%1 { background: %2; border: none; border-bottom: 1px solid %3;"
+                   " border-radius: 0; }")
             .arg(row->objectName(),
-                 isDefault ? colours.amberTint.name() : QStringLiteral("transparent"),
-                 colours.divider.name()));
+                 isDefault ? AppTheme::colours().warningTint.name() : QStringLiteral("transparent"),
+                 AppTheme::colours().outlineDivider.name());
+    });
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(isDefault ? 16 : 4, 10, 12, 10);
     line->setSpacing(12);
@@ -348,14 +353,16 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
     if (isDefault) {
         QLabel* badge = ui::label(QString(), row, 11, 600, {}, QStringLiteral("defaultBadge"));
         badge->setText(l10n->defaultLabel());
-        badge->setStyleSheet(
-            QStringLiteral("background: %1; color: black; border-radius: 6px; padding: 2px 8px;")
-                .arg(colours.amberBadge.name()));
+        styling::setStyleSheet(badge, [=] {
+            return QStringLiteral(
+                       "background: %1; color: black; border-radius: 6px; padding: 2px 8px;")
+                .arg(AppTheme::colours().warningBadge.name());
+        });
         titleRow->addWidget(badge);
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    QLabel* subtitle = ui::label(QString(), row, 13, 400, AppTheme::colours().subtleText,
+    QLabel* subtitle = ui::label(QString(), row, 13, 400, &ColourRoles::mutedTextSubtle,
                                  QStringLiteral("currencyRowSubtitle"));
     subtitle->setWordWrap(true);
     if (isDefault) {
@@ -376,7 +383,7 @@ QWidget* CurrencySettingsScreen::_buildCurrencyRow(const QString& code, const Cu
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         line->addWidget(
             icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
-                         colours.mutedText, row));
+                         &ColourRoles::mutedText, row));
     }
     return row;
 }

@@ -28,6 +28,7 @@
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -65,8 +66,9 @@ QLabel* iconTile(const QString& icon, const QColor& color, QWidget* parent) {
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(icons::pixmap(icon, 22, color, parent->devicePixelRatioF()));
-    tile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 10px;").arg(rgba(color, 0.12)));
+    styling::setStyleSheet(tile, [=] {
+        return QStringLiteral("background: %1; border-radius: 10px;").arg(rgba(color, 0.12));
+    });
     return tile;
 }
 
@@ -81,21 +83,24 @@ QPushButton* wideButton(const QString& icon, const QColor& color, const QString&
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
     row->addStretch(1);
-    if (!icon.isEmpty())
-        row->addWidget(icons::label(icon, 20, AppTheme::colours().onColour, button));
+    if (!icon.isEmpty()) row->addWidget(icons::label(icon, 20, &ColourRoles::onColour, button));
     text = new QLabel(button);
     text->setObjectName(QStringLiteral("buttonText"));
     text->setFont(AppTheme::font(15, 600));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                            .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(text, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg(AppTheme::colours().onColour.name());
+    });
     row->addWidget(text);
     row->addStretch(1);
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; }"
-                       "QPushButton:pressed { background: %2; }")
-            .arg(color.name(), color.darker(115).name()));
+    styling::setStyleSheet(button, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; border: none; border-radius: 12px; }"
+                   "QPushButton:pressed { background: %2; }")
+            .arg(color.name(), color.darker(115).name());
+    });
     return button;
 }
 
@@ -117,7 +122,7 @@ DomainSettingsScreen::DomainSettingsScreen(QWidget* parent) : SettingsPage(paren
     setObjectName(QStringLiteral("domainSettingsScreen"));
     setErrorLook({.icon = QStringLiteral("error_outline"),
                   .iconSize = 64,
-                  .iconColour = AppTheme::colours().danger,
+                  .iconColour = &ColourRoles::danger,
                   .title = true,
                   .refreshIcon = true,
                   .margins = QMargins(32, 32, 32, 32),
@@ -188,8 +193,7 @@ void DomainSettingsScreen::_pointExamples() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QString name = rtl ? QStringLiteral("arrow_left") : QStringLiteral("arrow_right");
     for (QLabel* pointer : m_examplePointers) {
-        pointer->setPixmap(
-            icons::pixmap(name, 18, AppTheme::colours().accent, devicePixelRatioF()));
+        pointer->setPixmap(icons::pixmap(name, 18, &ColourRoles::accent, devicePixelRatioF()));
         pointer->setProperty("iconName", name);
     }
 }
@@ -248,9 +252,12 @@ void DomainSettingsScreen::_buildStatusCard() {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("statusCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#statusCard { background: %1; border: 1px solid %2;"
-                                       " border-radius: 16px; }")
-                            .arg(rgba(info.color, 0.08), rgba(info.color, 0.35)));
+    styling::setStyleSheet(card, [=] {
+        return QStringLiteral(
+                   "QFrame#statusCard { background: %1; border: 1px solid %2;"
+                   " border-radius: 16px; }")
+            .arg(rgba(info.color, 0.08), rgba(info.color, 0.35));
+    });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 8, 16);
     row->setSpacing(14);
@@ -261,10 +268,11 @@ void DomainSettingsScreen::_buildStatusCard() {
     texts->setSpacing(4);
     QLabel* label = plainLabel(card, 16, 700, QStringLiteral("statusLabel"));
     label->setText(info.label);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(info.color.name()));
+    styling::setStyleSheet(label, [=] {
+        return QStringLiteral("color: %1; background: transparent;").arg(info.color.name());
+    });
     texts->addWidget(label);
-    QLabel* domain = ui::label(QString(), card, 14, 400, AppTheme::colours().secondaryText,
+    QLabel* domain = ui::label(QString(), card, 14, 400, &ColourRoles::mutedTextSecondary,
                                QStringLiteral("statusDomainLabel"));
     domain->setWordWrap(true);
     domain->setText(_status->domain);
@@ -310,7 +318,7 @@ QWidget* DomainSettingsScreen::_buildRequestForm() {
     edit->setLayoutDirection(Qt::LeftToRight);
     connect(edit, &QLineEdit::returnPressed, this, [this] { _requestDomain(); });
     column->addWidget(m_domainField);
-    m_helperText = ui::label(QString(), card, 12, 400, AppTheme::colours().secondaryText,
+    m_helperText = ui::label(QString(), card, 12, 400, &ColourRoles::mutedTextSecondary,
                              QStringLiteral("domainHelperText"));
     m_helperText->setWordWrap(true);
     column->addWidget(m_helperText);
@@ -328,11 +336,13 @@ QWidget* DomainSettingsScreen::_buildInfoCard(const QString& icon, const QColor&
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("infoCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#infoCard { background: %1; border: %2; border-radius: 16px; }")
+    styling::setStyleSheet(card, [=] {
+        return QStringLiteral(
+                   "QFrame#infoCard { background: %1; border: %2; border-radius: 16px; }")
             .arg(rgba(background, background.alphaF()),
                  border.isValid() ? QStringLiteral("1px solid ") + rgba(border, border.alphaF())
-                                  : QStringLiteral("none")));
+                                  : QStringLiteral("none"));
+    });
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(18, 16, 18, 18);
     column->setSpacing(10);
@@ -340,7 +350,9 @@ QWidget* DomainSettingsScreen::_buildInfoCard(const QString& icon, const QColor&
     heading->setSpacing(10);
     heading->addWidget(icons::label(icon, 22, accent, card));
     title = plainLabel(card, 15, 700, QStringLiteral("infoCardTitle"));
-    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(accent.name()));
+    styling::setStyleSheet(title, [=] {
+        return QStringLiteral("color: %1; background: transparent;").arg(accent.name());
+    });
     heading->addWidget(title, 1);
     column->addLayout(heading);
     content->setParent(card);
@@ -365,9 +377,10 @@ QWidget* DomainSettingsScreen::_buildInfoSection() {
     auto* examples = new QFrame(domainContent);
     examples->setObjectName(QStringLiteral("exampleBox"));
     examples->setAttribute(Qt::WA_StyledBackground);
-    examples->setStyleSheet(
-        QStringLiteral("QFrame#exampleBox { background: %1; border-radius: 10px; }")
-            .arg(AppTheme::colours().card.name()));
+    styling::setStyleSheet(examples, [=] {
+        return QStringLiteral("QFrame#exampleBox { background: %1; border-radius: 10px; }")
+            .arg(AppTheme::colours().card.name());
+    });
     auto* exampleColumn = new QVBoxLayout(examples);
     exampleColumn->setContentsMargins(14, 12, 14, 12);
     exampleColumn->setSpacing(6);
@@ -384,8 +397,10 @@ QWidget* DomainSettingsScreen::_buildInfoSection() {
         QLabel* name = plainLabel(examples, 13, 500, QStringLiteral("exampleDomainLabel"));
         name->setText(host);
         name->setWordWrap(false);
-        name->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                .arg(AppTheme::colours().accent.name()));
+        styling::setStyleSheet(name, [=] {
+            return QStringLiteral("color: %1; background: transparent;")
+                .arg(AppTheme::colours().accent.name());
+        });
         line->addWidget(name, 1);
         exampleColumn->addLayout(line);
     }
@@ -515,7 +530,7 @@ QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
         ui::label(l10n->editDomain(), content, 20, 600, {}, QStringLiteral("editDomainTitle"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    QLabel* hint = ui::label(QString(), content, 14, 400, AppTheme::colours().secondaryText,
+    QLabel* hint = ui::label(QString(), content, 14, 400, &ColourRoles::mutedTextSecondary,
                              QStringLiteral("enterDomainText"));
     hint->setWordWrap(true);
     hint->setText(l10n->enterDomain());
@@ -604,7 +619,7 @@ QCoro::Task<bool> DomainSettingsScreen::_updateDomain(QString domain) {
     }
     SnackBar bar;
     bar.text = l10n->saved() + QStringLiteral("!");
-    bar.background = AppTheme::colours().success;
+    bar.kind = MessageKind::success;
     showSnackBar(this, bar);
     co_await _loadStatus();
     co_return true;

@@ -41,17 +41,17 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
         QString label;
         QLabel** value;
         QString icon;
-        QColor color;
+        ColourRole color;
     };
     const Stat stats[] = {
         {QStringLiteral("totalTablesCard"), l10n->totalTables(), &m_totalTables,
-         QStringLiteral("table_restaurant"), styling::theme().colours.accent},
+         QStringLiteral("table_restaurant"), &ColourRoles::accent},
         {QStringLiteral("occupiedTablesCard"), l10n->occupiedTables(), &m_occupiedTables,
-         QStringLiteral("event_seat"), styling::theme().colours.warning},
+         QStringLiteral("event_seat"), &ColourRoles::warning},
         {QStringLiteral("activeOrdersCard"), l10n->activeOrders(), &m_activeOrders,
-         QStringLiteral("receipt_long"), styling::theme().colours.success},
+         QStringLiteral("receipt_long"), &ColourRoles::success},
         {QStringLiteral("categoriesCard"), l10n->categories(), &m_categories,
-         QStringLiteral("category"), styling::theme().colours.amber},
+         QStringLiteral("category"), &ColourRoles::warningAmber},
     };
     auto* grid = new QGridLayout;
     grid->setSpacing(12);
@@ -65,7 +65,7 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
         column->addWidget(iconCircle(stat.icon, 40, stat.color, card));
         *stat.value = ui::label(QString(), card, 28, 700, {}, QStringLiteral("statValue"));
         column->addWidget(*stat.value);
-        auto* label = ui::label(stat.label, card, 13, 400, AppTheme::colours().secondaryText,
+        auto* label = ui::label(stat.label, card, 13, 400, &ColourRoles::mutedTextSecondary,
                                 QStringLiteral("statLabel"));
         label->setWordWrap(true);
         column->addWidget(label);
@@ -77,9 +77,8 @@ AdminDashboardTab::AdminDashboardTab(const Json& tables, const Json& categories,
     scroll.column->addSpacing(8);
     scroll.column->addWidget(ui::label(l10n->activeOrders(), holder, 18, 700, {},
                                        QStringLiteral("activeOrdersHeading")));
-    m_noOrders =
-        ui::label(l10n->noActiveOrders(), holder, 14, 400, AppTheme::colours().secondaryText,
-                  QStringLiteral("noActiveOrdersLabel"));
+    m_noOrders = ui::label(l10n->noActiveOrders(), holder, 14, 400,
+                           &ColourRoles::mutedTextSecondary, QStringLiteral("noActiveOrdersLabel"));
     m_noOrders->setAlignment(Qt::AlignCenter);
     m_noOrders->setContentsMargins(0, 24, 0, 24);
     m_noOrders->setVisible(false);

@@ -99,10 +99,12 @@ AdminHomeScreen::AdminHomeScreen(QWidget* parent) : QWidget(parent) {
     auto* nav = new QFrame(this);
     nav->setObjectName(QStringLiteral("bottomNavigationBar"));
     nav->setAttribute(Qt::WA_StyledBackground);
-    nav->setStyleSheet(
-        QStringLiteral("QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
-            .arg(palette().color(QPalette::Base).name(),
-                 styling::theme().colours.borderSlate.name()));
+    styling::setStyleSheet(nav, [=, this] {
+        return QStringLiteral(
+                   "QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
+            .arg(AppTheme::colours().surfaceSheet.name(),
+                 styling::theme().colours.outlineSlate.name());
+    });
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 6, 8, 6);
     navRow->setSpacing(4);

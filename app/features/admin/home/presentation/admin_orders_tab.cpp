@@ -45,7 +45,7 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
     headerColumn->setSpacing(4);
     headerColumn->addWidget(ui::label(l10n->orderManagement(), header, 20, 700, {},
                                       QStringLiteral("orderManagementTitle")));
-    m_activeCount = ui::label(QString(), header, 13, 400, AppTheme::colours().secondaryText,
+    m_activeCount = ui::label(QString(), header, 13, 400, &ColourRoles::mutedTextSecondary,
                               QStringLiteral("activeOrdersCountLabel"));
     headerColumn->addWidget(m_activeCount);
     headerColumn->addSpacing(8);
@@ -61,7 +61,7 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         {QStringLiteral("pendingCounter"), OrderStatus::pending, l10n->statusWaiting(),
          styling::theme().colours.warning},
         {QStringLiteral("preparingCounter"), OrderStatus::preparing, l10n->statusPreparing(),
-         styling::theme().colours.amber},
+         styling::theme().colours.warningAmber},
         {QStringLiteral("readyCounter"), OrderStatus::ready, l10n->statusReady(),
          styling::theme().colours.success},
         {QStringLiteral("servedCounter"), OrderStatus::served, l10n->statusServed(),
@@ -71,21 +71,26 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         auto* box = new QFrame(header);
         box->setObjectName(counter.objectName);
         box->setAttribute(Qt::WA_StyledBackground);
-        box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
-                               .arg(counter.objectName, rgba(counter.color, 0.10)));
+        styling::setStyleSheet(box, [=] {
+            return QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
+                .arg(counter.objectName, rgba(counter.color, 0.10));
+        });
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 10, 8, 10);
         boxColumn->setSpacing(2);
         auto* value = ui::label(QString(), box, 22, 700, {}, QStringLiteral("counterValue"));
         m_counters.append({counter.status, value});
         value->setAlignment(Qt::AlignCenter);
-        value->setStyleSheet(
-            QStringLiteral("color: %1;").arg(AppTheme::onTintOf(counter.color, 115).name()));
+        styling::setStyleSheet(value, [=] {
+            return QStringLiteral("color: %1;").arg(AppTheme::onTintOf(counter.color, 115).name());
+        });
         boxColumn->addWidget(value);
         auto* label = ui::label(counter.label, box, 12, 500, {}, QStringLiteral("counterLabel"));
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(
-            QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
+        styling::setStyleSheet(label, [=] {
+            return QStringLiteral("color: %1;")
+                .arg(styling::theme().colours.mutedTextSecondary.name());
+        });
         boxColumn->addWidget(label);
         counters->addWidget(box, 1);
     }

@@ -119,14 +119,13 @@ void AdminSettingsTab::_buildSettings() {
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 16, 16, 16);
     headerRow->setSpacing(16);
-    headerRow->addWidget(
-        iconCircle(QStringLiteral("settings"), 56, styling::theme().colours.accent, header));
+    headerRow->addWidget(iconCircle(QStringLiteral("settings"), 56, &ColourRoles::accent, header));
     auto* headerTexts = new QVBoxLayout;
     headerTexts->setSpacing(4);
     headerTexts->addWidget(ui::label(l10n->settingsTitle(), header, 20, 700, {},
                                      QStringLiteral("settingsTitleLabel")));
     auto* subtitle =
-        ui::label(l10n->settingsSubtitle(), header, 13, 400, AppTheme::colours().secondaryText,
+        ui::label(l10n->settingsSubtitle(), header, 13, 400, &ColourRoles::mutedTextSecondary,
                   QStringLiteral("settingsSubtitleLabel"));
     subtitle->setWordWrap(true);
     headerTexts->addWidget(subtitle);
@@ -157,8 +156,10 @@ QWidget* AdminSettingsTab::_buildSettingsSection(const Section& section,
     column->setSpacing(8);
     auto* title = ui::label((l10n->*section.title)(), box, 12, 700, {},
                             QStringLiteral("settingsSectionTitle"));
-    title->setStyleSheet(QStringLiteral("color: %1; padding: 0 4px;")
-                             .arg(styling::theme().colours.secondaryText.name()));
+    styling::setStyleSheet(title, [=] {
+        return QStringLiteral("color: %1; padding: 0 4px;")
+            .arg(styling::theme().colours.mutedTextSecondary.name());
+    });
     column->addWidget(title);
     for (const Entry* item : items) column->addWidget(_buildSettingsItem(*item));
     return box;
@@ -176,13 +177,15 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     button->setAccessibleName(titleText);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(72);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton#settingsItemButton { background: %1; border: 1px solid "
-                       "%3; border-radius: 14px; text-align: left; }"
-                       "QPushButton#settingsItemButton:hover { border-color: %2; }"
-                       "QPushButton#settingsItemButton:focus { border: 2px solid %2; }")
-            .arg(palette().color(QPalette::Base).name(), styling::theme().colours.accent.name(),
-                 styling::theme().colours.borderSlate.name()));
+    styling::setStyleSheet(button, [=, this] {
+        return QStringLiteral(
+                   "QPushButton#settingsItemButton { background: %1; border: 1px solid "
+                   "%3; border-radius: 14px; text-align: left; }"
+                   "QPushButton#settingsItemButton:hover { border-color: %2; }"
+                   "QPushButton#settingsItemButton:focus { border: 2px solid %2; }")
+            .arg(AppTheme::colours().surfaceSheet.name(), styling::theme().colours.accent.name(),
+                 styling::theme().colours.outlineSlate.name());
+    });
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(14);
@@ -190,21 +193,23 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = ui::label(titleText, button, 15, 600, {}, QStringLiteral("settingsItemTitle"));
-    title->setStyleSheet(
-        QStringLiteral("color: %1;").arg(palette().color(QPalette::WindowText).name()));
+    styling::setStyleSheet(title, [=, this] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().text.name());
+    });
     texts->addWidget(title);
     // In the flat button that holds the row, a colour reaches the text by a style sheet only.
     auto* description = ui::label((l10n->*item.description)(), button, 12, 400, {},
                                   QStringLiteral("settingsItemDescription"));
-    description->setStyleSheet(
-        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
+    styling::setStyleSheet(description, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
+    });
     description->setWordWrap(true);
     texts->addWidget(description);
     row->addLayout(texts, 1);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
-                     styling::theme().colours.secondaryText, button));
+                     &ColourRoles::mutedTextSecondary, button));
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -35,9 +35,8 @@ AdminTableCategoriesTab::AdminTableCategoriesTab(const Json& tables, const Json&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
-    auto* add =
-        raisedButton(l10n->addNewCategory(), QStringLiteral("add"), styling::theme().colours.accent,
-                     QStringLiteral("addNewCategoryButton"), this);
+    auto* add = raisedButton(l10n->addNewCategory(), QStringLiteral("add"), &ColourRoles::accent,
+                             QStringLiteral("addNewCategoryButton"), this);
     connect(add, &QPushButton::clicked, this, [this] { _showAddCategoryDialog(); });
     column->addWidget(add);
 
@@ -94,9 +93,11 @@ QWidget* AdminTableCategoriesTab::_buildRow(const Json& entry, QWidget* holder) 
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
     badge->setProperty("badgeColor", color.name());
-    badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
-                             .arg(color.name())
-                             .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(badge, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+            .arg((tableCategoryBadgeColor(index)).name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     line->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -106,9 +107,9 @@ QWidget* AdminTableCategoriesTab::_buildRow(const Json& entry, QWidget* holder) 
     auto* countChip = chip(l10n->tableCount(count), color, row, QStringLiteral("tableCountChip"));
     texts->addWidget(countChip, 0, Qt::AlignLeading);
     line->addLayout(texts, 1);
-    auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
+    auto* edit = iconButton(QStringLiteral("edit"), &ColourRoles::info,
                             QStringLiteral("editCategoryButton"), row, l10n->editTitle());
-    auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
+    auto* remove = iconButton(QStringLiteral("delete"), &ColourRoles::danger,
                               QStringLiteral("deleteCategoryButton"), row, l10n->deleteBtn());
     connect(edit, &QToolButton::clicked, this,
             [this, category] { _showEditCategoryDialog(category); });

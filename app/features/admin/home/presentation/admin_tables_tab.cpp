@@ -89,12 +89,10 @@ QWidget* AdminTablesTab::_buildTablesList() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto* single =
-        raisedButton(l10n->addSingle(), QStringLiteral("add"), styling::theme().colours.accent,
-                     QStringLiteral("addSingleButton"), tab);
-    auto* bulk =
-        raisedButton(l10n->addBulk(), QStringLiteral("playlist_add"),
-                     styling::theme().colours.success, QStringLiteral("addBulkButton"), tab);
+    auto* single = raisedButton(l10n->addSingle(), QStringLiteral("add"), &ColourRoles::accent,
+                                QStringLiteral("addSingleButton"), tab);
+    auto* bulk = raisedButton(l10n->addBulk(), QStringLiteral("playlist_add"),
+                              &ColourRoles::success, QStringLiteral("addBulkButton"), tab);
     connect(single, &QPushButton::clicked, this, [this] { _showAddTableDialog(); });
     connect(bulk, &QPushButton::clicked, this, [this] { _showBulkAddTableDialog(); });
     buttons->addWidget(single, 1);
@@ -128,8 +126,7 @@ QWidget* AdminTablesTab::_buildTableRow(const Json& table, QWidget* holder) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(12, 10, 8, 10);
     line->setSpacing(12);
-    line->addWidget(
-        iconCircle(QStringLiteral("table_restaurant"), 40, styling::theme().colours.accent, row));
+    line->addWidget(iconCircle(QStringLiteral("table_restaurant"), 40, &ColourRoles::accent, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(ui::label(model.name().value_or(FIXED_TURKISH("Masa")), row, 15, 600, {},
@@ -137,18 +134,17 @@ QWidget* AdminTablesTab::_buildTableRow(const Json& table, QWidget* holder) {
     // The row shows the category the backend nested; the edit dialog goes by the id.
     if (!model.category()) {
         texts->addWidget(ui::label(l10n->uncategorized(), row, 12, 400,
-                                   AppTheme::colours().secondaryText,
+                                   &ColourRoles::mutedTextSecondary,
                                    QStringLiteral("uncategorizedLabel")));
     } else {
-        auto* categoryChip =
-            chip(model.categoryName().value_or(QString()), styling::theme().colours.accent, row,
-                 QStringLiteral("tableCategoryChip"));
+        auto* categoryChip = chip(model.categoryName().value_or(QString()), &ColourRoles::accent,
+                                  row, QStringLiteral("tableCategoryChip"));
         texts->addWidget(categoryChip, 0, Qt::AlignLeading);
     }
     line->addLayout(texts, 1);
-    auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
+    auto* edit = iconButton(QStringLiteral("edit"), &ColourRoles::info,
                             QStringLiteral("editTableButton"), row, l10n->editTitle());
-    auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
+    auto* remove = iconButton(QStringLiteral("delete"), &ColourRoles::danger,
                               QStringLiteral("deleteTableButton"), row, l10n->deleteBtn());
     connect(edit, &QToolButton::clicked, this, [this, table] { _showEditTableDialog(table); });
     // A table without an id has no address on the backend: it is shown, not changed.
@@ -249,7 +245,7 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     numbers->addWidget(
         icons::label(rtl ? QStringLiteral("arrow_back") : QStringLiteral("arrow_forward"), 22,
-                     styling::theme().colours.secondaryText, content),
+                     &ColourRoles::mutedTextSecondary, content),
         0, Qt::AlignBottom);
     QComboBox* end =
         numberChoice(l10n->endNumber(), QStringLiteral("endNumberCombo"), range->end());
@@ -270,10 +266,11 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     info->setTextFormat(Qt::PlainText);
     info->setWordWrap(true);
     info->setFont(AppTheme::font(13, 500));
-    info->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 12px;")
+    styling::setStyleSheet(info, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 12px;")
             .arg(rgba(styling::theme().colours.accent, 0.08),
-                 AppTheme::onTintOf(styling::theme().colours.accent, 130).name()));
+                 AppTheme::onTintOf(styling::theme().colours.accent, 130).name());
+    });
     column->addWidget(info);
     dialog->setContent(content);
 

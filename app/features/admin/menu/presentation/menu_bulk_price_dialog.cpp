@@ -32,8 +32,8 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    column->addWidget(ui::label(l10n->categoryDropdownLabel(), content, 13, 500, colours.fieldLabel,
-                                QStringLiteral("fieldLabel")));
+    column->addWidget(ui::label(l10n->categoryDropdownLabel(), content, 13, 500,
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     auto* category = new QComboBox(content);
     category->setObjectName(QStringLiteral("bulkCategoryCombo"));
     category->setFont(AppTheme::font(14));
@@ -47,7 +47,9 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     hint->setObjectName(QStringLiteral("blankMeansAllText"));
     ui::alignToLeadingEdge(hint);
     hint->setFont(AppTheme::font(12));
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
+    styling::setStyleSheet(hint, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
+    });
     column->addWidget(hint);
     column->addSpacing(8);
 
@@ -88,7 +90,9 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     direction->setObjectName(QStringLiteral("priceDirectionText"));
     direction->setAlignment(Qt::AlignCenter);
     direction->setFont(AppTheme::font(13));
-    direction->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
+    styling::setStyleSheet(direction, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
+    });
     column->addWidget(direction);
 
     dialog->setContent(content);
@@ -103,19 +107,35 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
         const double percentage = choice->percentage;
         const bool readable = menurules::parsePercentage(field->text()).has_value();
         const QColor color = percentage >= 0 ? colours.success : colours.danger;
-        const QColor fieldColor = readable ? color : colours.danger;
         field->setProperty("invalid", !readable);
-        field->setStyleSheet(
-            QStringLiteral("QLineEdit { color: %1; border: none; border-bottom: %2 %3 %1;"
-                           " background: %4; }")
-                .arg(fieldColor.name(), readable ? QStringLiteral("2px") : QStringLiteral("3px"),
+        styling::setStyleSheet(field, [=] {
+            return QStringLiteral(
+                       "QLineEdit { color: %1; border: none; border-bottom: %2 %3 %1;"
+                       " background: %4; }")
+                .arg((readable ? (percentage >= 0 ? AppTheme::colours().success
+                                                  : AppTheme::colours().danger)
+                               : AppTheme::colours().danger)
+                         .name(),
+                     readable ? QStringLiteral("2px") : QStringLiteral("3px"),
                      readable ? QStringLiteral("solid") : QStringLiteral("dashed"),
-                     readable ? QStringLiteral("transparent") : colours.dangerFill.name()));
+                     readable ? QStringLiteral("transparent")
+                              : AppTheme::colours().dangerFill.name());
+        });
         *applicable = readable;
         apply->setEnabled(readable);
-        suffix->setStyleSheet(QStringLiteral("color: %1;").arg(fieldColor.name()));
+        styling::setStyleSheet(suffix, [=] {
+            return QStringLiteral("color: %1;")
+                .arg((readable ? (percentage >= 0 ? AppTheme::colours().success
+                                                  : AppTheme::colours().danger)
+                               : AppTheme::colours().danger)
+                         .name());
+        });
         slider->setStyleSheet(menuwidgets::sliderStyle(color));
-        sliderLabel->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        styling::setStyleSheet(sliderLabel, [=] {
+            return QStringLiteral("color: %1;")
+                .arg((percentage >= 0 ? AppTheme::colours().success : AppTheme::colours().danger)
+                         .name());
+        });
         sliderLabel->setText(menurules::percentLabel(percentage));
         direction->setText(percentage >= 0 ? l10n->pricesWillIncrease()
                                            : l10n->pricesWillDecrease());

@@ -64,7 +64,6 @@ void MenuCategoriesTab::moveRow(int from, int to) {
 
 QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const ColourRoles& colours = styling::theme().colours;
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("categoryRow"));
     ui::setRowName(card, json::string(category, "name").value_or(QString()));
@@ -79,8 +78,10 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
     circle->setFixedSize(32, 32);
     circle->setAlignment(Qt::AlignCenter);
     circle->setFont(AppTheme::font(13, 700));
-    circle->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 16px;")
-                              .arg(rgba(colours.accent, 0.12), colours.accent.name()));
+    styling::setStyleSheet(circle, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 16px;")
+            .arg(rgba(AppTheme::colours().accent, 0.12), AppTheme::colours().accent.name());
+    });
     row->addWidget(circle);
 
     auto* texts = new QVBoxLayout;
@@ -92,17 +93,19 @@ QWidget* MenuCategoriesTab::buildRow(const Json& category, int position, QWidget
         new QLabel(l10n->productCount(json::integer(category, "products_count").value_or(0)), card);
     count->setObjectName(QStringLiteral("productCountLabel"));
     count->setFont(AppTheme::font(13));
-    count->setStyleSheet(QStringLiteral("color: %1;").arg(colours.secondaryText.name()));
+    styling::setStyleSheet(count, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSecondary.name());
+    });
     texts->addWidget(count);
     row->addLayout(texts, 1);
 
-    auto* edit = ui::iconButton(QStringLiteral("edit"), colours.accent,
+    auto* edit = ui::iconButton(QStringLiteral("edit"), &ColourRoles::accent,
                                 QStringLiteral("editCategoryButton"), card, l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, category] {
         if (onEdit) onEdit(category);
     });
     row->addWidget(edit);
-    auto* remove = ui::iconButton(QStringLiteral("delete"), colours.danger,
+    auto* remove = ui::iconButton(QStringLiteral("delete"), &ColourRoles::danger,
                                   QStringLiteral("deleteCategoryButton"), card, l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, category] {
         if (onDelete) onDelete(category);

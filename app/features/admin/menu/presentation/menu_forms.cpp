@@ -104,10 +104,13 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     // Tab reaches it; Space or Enter opens the picker, as a tap does.
     m_photo->setFocusPolicy(Qt::StrongFocus);
     m_photo->setAttribute(Qt::WA_StyledBackground);
-    m_photo->setStyleSheet(
-        QStringLiteral("QStackedWidget#photoArea { background: %1; border: 1px solid %2;"
-                       " border-radius: 12px; }")
-            .arg(colours.fillSlate.name(), colours.emptyIcon.name()));
+    styling::setStyleSheet(m_photo, [=] {
+        return QStringLiteral(
+                   "QStackedWidget#photoArea { background: %1; border: 1px solid %2;"
+                   " border-radius: 12px; }")
+            .arg(AppTheme::colours().surfaceFillSlate.name(),
+                 AppTheme::colours().mutedIconEmpty.name());
+    });
     m_photo->addWidget(_buildImagePlaceholder());
     m_photoPicture = new QLabel(m_photo);
     m_photoPicture->setObjectName(QStringLiteral("photoPicture"));
@@ -125,13 +128,13 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     top->addLayout(beside, 1);
     column->addLayout(top);
 
-    beside->addWidget(ui::label(l10n->productName(), this, 13, 500, colours.fieldLabel,
+    beside->addWidget(ui::label(l10n->productName(), this, 13, 500, &ColourRoles::textFieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(product, "name"), QStringLiteral("nameField"), this);
     beside->addWidget(m_name);
 
     beside->addWidget(ui::label(l10n->priceWithSymbol(currencySymbol), this, 13, 500,
-                                colours.fieldLabel, QStringLiteral("fieldLabel")));
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     m_price = lineField(product ? menurules::priceFieldText(*product) : QString(),
                         QStringLiteral("priceField"), this);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -139,8 +142,8 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_price->setLayoutDirection(Qt::LeftToRight);
     beside->addWidget(m_price);
 
-    column->addWidget(ui::label(l10n->categoryDropdownLabel(), this, 13, 500, colours.fieldLabel,
-                                QStringLiteral("fieldLabel")));
+    column->addWidget(ui::label(l10n->categoryDropdownLabel(), this, 13, 500,
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
@@ -158,25 +161,25 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
         m_category->setCurrentIndex(-1);
     column->addWidget(m_category);
 
-    column->addWidget(ui::label(l10n->shortDescription(), this, 13, 500, colours.fieldLabel,
-                                QStringLiteral("fieldLabel")));
+    column->addWidget(ui::label(l10n->shortDescription(), this, 13, 500,
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     m_description = linesField(textOf(product, "description"), 2, QString(),
                                QStringLiteral("descriptionField"), this);
     column->addWidget(m_description);
 
-    column->addWidget(ui::label(l10n->ingredientsList(), this, 13, 500, colours.fieldLabel,
-                                QStringLiteral("fieldLabel")));
+    column->addWidget(ui::label(l10n->ingredientsList(), this, 13, 500,
+                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     auto* ingredientsRow = new QHBoxLayout;
     ingredientsRow->setSpacing(8);
     ingredientsRow->addWidget(
-        icons::label(QStringLiteral("restaurant_menu"), 22, colours.secondaryText, this), 0,
-        Qt::AlignTop);
+        icons::label(QStringLiteral("restaurant_menu"), 22, &ColourRoles::mutedTextSecondary, this),
+        0, Qt::AlignTop);
     m_ingredients = linesField(textOf(product, "ingredients"), 2, l10n->ingredientsHint(),
                                QStringLiteral("ingredientsField"), this);
     ingredientsRow->addWidget(m_ingredients, 1);
     column->addLayout(ingredientsRow);
 
-    column->addWidget(ui::label(l10n->detailedInfo(), this, 13, 500, colours.fieldLabel,
+    column->addWidget(ui::label(l10n->detailedInfo(), this, 13, 500, &ColourRoles::textFieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_details = linesField(textOf(product, "details"), 3, l10n->detailsHint(),
                            QStringLiteral("detailsField"), this);
@@ -235,18 +238,19 @@ void MenuProductForm::setPickedPhoto(const QString& path) {
 
 QWidget* MenuProductForm::_buildImagePlaceholder() {
     const AppLocalizations* l10n = AppLocalizations::of(parentWidget() ? parentWidget() : this);
-    const ColourRoles& colours = styling::theme().colours;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("imagePlaceholder"));
     auto* column = new QVBoxLayout(box);
     column->addStretch(1);
     column->addWidget(
-        icons::label(QStringLiteral("add_photo_alternate"), 40, colours.disabled, box), 0,
-        Qt::AlignHCenter);
+        icons::label(QStringLiteral("add_photo_alternate"), 40, &ColourRoles::mutedDisabled, box),
+        0, Qt::AlignHCenter);
     auto* text = new QLabel(l10n->addImage(), box);
     text->setObjectName(QStringLiteral("addImageText"));
     text->setFont(AppTheme::font(14));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
+    styling::setStyleSheet(text, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
+    });
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;
@@ -317,7 +321,7 @@ MenuCategoryForm::MenuCategoryForm(const std::optional<Json>& category, QWidget*
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(10);
     column->addWidget(formTitle(isNew() ? l10n->newCategory() : l10n->editTitle(), this));
-    column->addWidget(ui::label(l10n->categoryName(), this, 13, 500, colours.fieldLabel,
+    column->addWidget(ui::label(l10n->categoryName(), this, 13, 500, &ColourRoles::textFieldLabel,
                                 QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(category, "name"), QStringLiteral("categoryNameField"), this);
     column->addWidget(m_name);

@@ -81,8 +81,7 @@ MenuManagementScreen::MenuManagementScreen(QWidget* parent) : SettingsPage(paren
                                             QStringLiteral("bulkPriceButton"));
     m_deleteAllButton = appBar()->addAction(QStringLiteral("delete_sweep"), QString(),
                                             QStringLiteral("deleteAllButton"));
-    m_deleteAllButton->setIcon(
-        icons::icon(QStringLiteral("delete_sweep"), styling::theme().colours.danger));
+    m_deleteAllButton->setIcon(icons::icon(QStringLiteral("delete_sweep"), &ColourRoles::danger));
     connect(m_bulkPriceButton, &QToolButton::clicked, this,
             [this] { _showBulkPriceUpdateDialog(); });
     connect(m_deleteAllButton, &QToolButton::clicked, this,

@@ -28,20 +28,21 @@ MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const ColourRoles& colours = styling::theme().colours;
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("searchField"));
     desktopinput::markSearchField(m_search);
     m_search->setFont(AppTheme::font(14));
     m_search->setMinimumHeight(44);
-    m_search->addAction(icons::icon(QStringLiteral("search"), colours.softIcon, 20),
+    m_search->addAction(icons::icon(QStringLiteral("search"), &ColourRoles::mutedIcon, 20),
                         QLineEdit::LeadingPosition);
     // The clear button shows only while there is something to clear.
     m_search->setClearButtonEnabled(true);
-    m_search->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 4px 8px; }")
-            .arg(colours.borderSlate.name()));
+    styling::setStyleSheet(m_search, [=] {
+        return QStringLiteral(
+                   "QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 4px 8px; }")
+            .arg(AppTheme::colours().outlineSlate.name());
+    });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (onQueryChanged) onQueryChanged(text);
     });
@@ -51,7 +52,7 @@ MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
     column->addLayout(searchRow);
 
     m_pages = new QStackedWidget(this);
-    m_empty = ui::label(QString(), m_pages, 15, 400, colours.mutedText,
+    m_empty = ui::label(QString(), m_pages, 15, 400, &ColourRoles::mutedText,
                         QStringLiteral("productsEmptyText"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
@@ -175,7 +176,6 @@ void MenuProductsTab::moveRow(int from, int to) {
 
 QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const ColourRoles& colours = styling::theme().colours;
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("productRow"));
     ui::setRowName(card, json::string(product, "name").value_or(QString()));
@@ -191,22 +191,23 @@ QWidget* MenuProductsTab::buildRow(const Json& product, QWidget* parent) {
     const Json* category = json::objectMember(product, "category");
     const std::optional<QString> categoryName =
         category ? json::string(*category, "name") : std::nullopt;
-    auto* categoryLabel = ui::label(categoryName.value_or(l10n->uncategorized()), card, 13, 400,
-                                    colours.secondaryText, QStringLiteral("productCategory"));
+    auto* categoryLabel =
+        ui::label(categoryName.value_or(l10n->uncategorized()), card, 13, 400,
+                  &ColourRoles::mutedTextSecondary, QStringLiteral("productCategory"));
     texts->addWidget(categoryLabel);
     row->addLayout(texts, 1);
 
-    auto* price = ui::label(menurules::priceText(m_symbol, product), card, 15, 700, colours.accent,
-                            QStringLiteral("productPrice"));
+    auto* price = ui::label(menurules::priceText(m_symbol, product), card, 15, 700,
+                            &ColourRoles::accent, QStringLiteral("productPrice"));
     row->addWidget(price);
 
-    auto* edit = ui::iconButton(QStringLiteral("edit"), colours.accent,
+    auto* edit = ui::iconButton(QStringLiteral("edit"), &ColourRoles::accent,
                                 QStringLiteral("editProductButton"), card, l10n->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, product] {
         if (onEdit) onEdit(product);
     });
     row->addWidget(edit);
-    auto* remove = ui::iconButton(QStringLiteral("delete"), colours.danger,
+    auto* remove = ui::iconButton(QStringLiteral("delete"), &ColourRoles::danger,
                                   QStringLiteral("deleteProductButton"), card, l10n->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, product] {
         if (onDelete) onDelete(product);

@@ -21,18 +21,19 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
         bar.icon = number ? QStringLiteral("receipt") : QStringLiteral("warning");
         // A bill without a recorded receipt may still need one made at the register.
         bar.keepInView = !number;
-        bar.background = colours.warning;
-        bar.foreground = colours.onColour;
+        bar.kind = MessageKind::warning;
         bar.durationMs = 6000;
     } else if (!closing.printApplied) {
         bar.text = l10n->orderUpdated();
-        bar.background = colours.billTeal;
+        bar.background = colours.accentBill;
     } else if (closing.printed.success) {
         bar.text =
             FIXED_TURKISH("Fiş kesildi: ") + closing.printed.fiscalReceiptNo.value_or(QString());
         bar.icon = QStringLiteral("receipt");
-        bar.background = colours.billTeal;
+        bar.background = colours.accentBill;
         bar.durationMs = 3000;
+        // The number is read off and written down: it stays until dismissed.
+        bar.toCopy = closing.printed.fiscalReceiptNo.has_value();
         if (!closing.numberRecorded && closing.printed.fiscalReceiptNo) {
             // Printed, but the backend does not know the number: said beside it, for longer.
             bar.icon = QStringLiteral("warning");
@@ -45,7 +46,7 @@ SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* 
         bar.text =
             FIXED_TURKISH("Fiş kesilemedi: ") + closing.printed.errorMessage.value_or(QString());
         bar.icon = QStringLiteral("warning");
-        bar.background = colours.receiptFailure;
+        bar.background = colours.dangerReceipt;
         bar.durationMs = 5000;
         // A receipt still to be made at the register is not hidden by the reload behind it.
         bar.keepInView = true;

@@ -30,7 +30,6 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 
     const OrderModel model(m_order);
-    const ColourRoles& colours = styling::theme().colours;
     // The keyboard comes back to the same order's card after the list is built again.
     if (const std::optional<qint64> id = model.id()) {
         focusreturn::setKey(this, *id);
@@ -42,7 +41,8 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
 
-    QLabel* icon = ui::iconCircle(QStringLiteral("table_restaurant"), 44, colours.accent, this);
+    QLabel* icon =
+        ui::iconCircle(QStringLiteral("table_restaurant"), 44, &ColourRoles::accent, this);
     icon->setObjectName(QStringLiteral("orderCardIcon"));
     row->addWidget(icon);
 
@@ -58,9 +58,12 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
         auto* chip = new PlainLabel(json::string(*category, "name").value_or(QString()), this);
         chip->setObjectName(QStringLiteral("orderCardCategoryChip"));
         chip->setFont(AppTheme::font(11, 600));
-        chip->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(colours.amber, 0.18), colours.amberText.name()));
+        styling::setStyleSheet(chip, [=] {
+            return QStringLiteral(
+                       "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                .arg(rgba(AppTheme::colours().warningAmber, 0.18),
+                     AppTheme::colours().warningText.name());
+        });
         titleRow->addWidget(chip);
     }
     titleRow->addStretch(1);
@@ -71,7 +74,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     count->setFont(AppTheme::font(13));
     // The count starts at the same leading edge as the title, whatever its own script.
     count->setAlignment(title->alignment());
-    setTextColor(count, styling::theme().textSecondary);
+    setTextColor(count, &ColourRoles::mutedTextBody);
     middle->addWidget(count);
     row->addLayout(middle, 1);
 
@@ -82,21 +85,23 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     total->setFont(AppTheme::font(16, 700));
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(total, 0, Qt::AlignRight);
-    const StatusInfo info = _getStatusInfo(model.status());
+    const QString status = model.status();
+    const StatusInfo info = _getStatusInfo(status);
     // An unknown status shows the backend's own word.
     auto* pill = new PlainLabel(info.label, this);
     pill->setObjectName(QStringLiteral("orderCardStatus"));
     pill->setFont(AppTheme::font(11, 600));
-    pill->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
-            .arg(rgba(info.color, 0.15), info.color.name()));
+    styling::setStyleSheet(pill, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
+            .arg(rgba(orderStatusColor(status), 0.15), orderStatusColor(status).name());
+    });
     right->addWidget(pill, 0, Qt::AlignRight);
     row->addLayout(right);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
-                     colours.mutedText, this));
+                     &ColourRoles::mutedText, this));
 }
 
 void OrderCard::mousePressEvent(QMouseEvent* event) {

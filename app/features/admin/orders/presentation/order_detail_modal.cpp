@@ -37,6 +37,7 @@
 #include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -62,6 +63,7 @@ OrderDetailModal::OrderDetailModal(Json order, std::function<void()> onUpdated, 
     // Busy until the order is read: the copy handed over shows meanwhile, without actions.
     _isLoading = true;
     _rebuild();
+    styling::rebuildOnNewLook(this, [this] { _rebuild(); });
     // The menu for the picker is fetched once, as the sheet opens, without holding it up.
     _loadProducts();
     _readOrder();

@@ -29,12 +29,14 @@ OrderLineCard::OrderLineCard(const Json& line, bool editable, bool busy, Actions
 
     setObjectName(QStringLiteral("orderLine"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#orderLine { background: %1; border-radius: 12px; }")
-                      .arg(colours.lineCard.name()));
+    styling::setStyleSheet(this, [=, this] {
+        return QStringLiteral("QFrame#orderLine { background: %1; border-radius: 12px; }")
+            .arg(colours.lineCard.name());
+    });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(iconCircle(QStringLiteral("restaurant"), 40, roles.accent, this, 0.10));
+    row->addWidget(iconCircle(QStringLiteral("restaurant"), 40, &ColourRoles::accent, this, 0.10));
 
     auto* column = new QVBoxLayout;
     column->setSpacing(4);

@@ -104,10 +104,13 @@ QWidget* OrderProductPicker::_buildSummary(const Json& lines) {
     auto* summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("pickerSummaryBar"));
     summary->setAttribute(Qt::WA_StyledBackground);
-    summary->setStyleSheet(
-        QStringLiteral("QFrame#pickerSummaryBar { background: %1; border: 1px solid %2;"
-                       " border-radius: 12px; }")
-            .arg(rgba(green, 0.10), rgba(green, 0.35)));
+    styling::setStyleSheet(summary, [=] {
+        return QStringLiteral(
+                   "QFrame#pickerSummaryBar { background: %1; border: 1px solid %2;"
+                   " border-radius: 12px; }")
+            .arg(rgba((styling::theme().colours.success), 0.10),
+                 rgba((styling::theme().colours.success), 0.35));
+    });
     auto* row = new QHBoxLayout(summary);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -115,9 +118,11 @@ QWidget* OrderProductPicker::_buildSummary(const Json& lines) {
                             QStringLiteral("pickerSummaryCount"));
     count->setFixedSize(36, 36);
     count->setAlignment(Qt::AlignCenter);
-    count->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 18px;")
-                             .arg(green.name())
-                             .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(count, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 18px;")
+            .arg((styling::theme().colours.success).name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     row->addWidget(count);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -152,11 +157,13 @@ QWidget* OrderProductPicker::_buildPages(const OrderPickerSource& source, QWidge
     tabs->setUsesScrollButtons(true);
     tabs->setDrawBase(false);
     tabs->setFont(AppTheme::font(14, 600));
-    tabs->setStyleSheet(
-        QStringLiteral("QTabBar::tab { padding: 10px 16px; color: %2; border: none;"
-                       " border-bottom: 2px solid transparent; }"
-                       "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
-            .arg(styling::theme().colours.accent.name(), ordersheet::colours().secondary.name()));
+    styling::setStyleSheet(tabs, [=] {
+        return QStringLiteral(
+                   "QTabBar::tab { padding: 10px 16px; color: %2; border: none;"
+                   " border-bottom: 2px solid transparent; }"
+                   "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
+            .arg(styling::theme().colours.accent.name(), ordersheet::colours().secondary.name());
+    });
     auto* pages = new QStackedWidget(holder);
     pages->setObjectName(QStringLiteral("pickerPages"));
     const Json& categories = *source.categories;
@@ -220,13 +227,18 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
     card->setAttribute(Qt::WA_StyledBackground);
     card->setCursor(Qt::PointingHandCursor);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    card->setStyleSheet(
-        inOrder ? QStringLiteral("QFrame#productCard { background: %1; border: 2px solid %2;"
-                                 " border-radius: 14px; }")
-                      .arg(rgba(roles.success, 0.08), roles.success.name())
-                : QStringLiteral("QFrame#productCard { background: %1; border: 1px solid %2;"
-                                 " border-radius: 14px; }")
-                      .arg(colours.card.name(), rgba(colours.border, colours.border.alphaF())));
+    styling::setStyleSheet(card, [=] {
+        return inOrder
+                   ? QStringLiteral(
+                         "QFrame#productCard { background: %1; border: 2px solid %2;"
+                         " border-radius: 14px; }")
+                         .arg(rgba(AppTheme::colours().success, 0.08),
+                              AppTheme::colours().success.name())
+                   : QStringLiteral(
+                         "QFrame#productCard { background: %1; border: 1px solid %2;"
+                         " border-radius: 14px; }")
+                         .arg(colours.card.name(), rgba(colours.border, colours.border.alphaF()));
+    });
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(10, 12, 10, 12);
     column->setSpacing(8);
@@ -236,14 +248,15 @@ QWidget* OrderProductPicker::_buildProductCard(const Json& product, QWidget* par
                                 QStringLiteral("productQuantityBadge"));
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 20px; border: none;")
-                .arg(roles.success.name())
-                .arg(AppTheme::colours().onColour.name()));
+        styling::setStyleSheet(badge, [=] {
+            return QStringLiteral("background: %1; color: %2; border-radius: 20px; border: none;")
+                .arg(AppTheme::colours().success.name())
+                .arg(AppTheme::colours().onColour.name());
+        });
         column->addWidget(badge, 0, Qt::AlignHCenter);
         mark = badge;
     } else {
-        auto* plus = iconCircle(QStringLiteral("add"), 40, roles.accent, card, 0.12);
+        auto* plus = iconCircle(QStringLiteral("add"), 40, &ColourRoles::accent, card, 0.12);
         plus->setObjectName(QStringLiteral("productAddIcon"));
         column->addWidget(plus, 0, Qt::AlignHCenter);
         mark = plus;

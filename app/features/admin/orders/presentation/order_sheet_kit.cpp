@@ -27,26 +27,28 @@ Colours colours() {
 QLabel* pill(const QString& text, const QColor& color, QWidget* parent, const QString& objectName) {
     auto* label = ui::label(text, parent, 12, 600, {}, objectName);
     // Qt leaves a corner square when its radius exceeds half the height: keep it below.
-    label->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
-            .arg(rgba(color, 0.15), color.name()));
+    styling::setStyleSheet(label, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 3px 10px;")
+            .arg(rgba(color, 0.15), color.name());
+    });
     return label;
 }
 
 QPushButton* filledButton(const QString& text, const QColor& color, const QString& objectName,
                           QWidget* parent) {
-    const Colours c = colours();
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
     button->setFont(AppTheme::font(14, 600));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: 8px;"
-                       " padding: 10px 12px; }"
-                       "QPushButton:disabled { background: %2; color: %3; }")
-            .arg(color.name(), rgba(c.secondary, 0.2), c.muted.name())
-            .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(button, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %4; border: none; border-radius: 8px;"
+                   " padding: 10px 12px; }"
+                   "QPushButton:disabled { background: %2; color: %3; }")
+            .arg(color.name(), rgba(colours().secondary, 0.2), colours().muted.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     return button;
 }
 
@@ -58,10 +60,12 @@ QPushButton* roundButton(const QString& icon, const QColor& iconColor, const QSt
     button->setFixedSize(32, 32);
     button->setIcon(icons::icon(icon, iconColor, 18));
     button->setIconSize(QSize(18, 18));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: none; border-radius: 16px; }"
-                       "QPushButton:disabled { background: %2; }")
-            .arg(background, rgba(colours().secondary, 0.2)));
+    styling::setStyleSheet(button, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; border: none; border-radius: 16px; }"
+                   "QPushButton:disabled { background: %2; }")
+            .arg(background, rgba(colours().secondary, 0.2));
+    });
     return button;
 }
 

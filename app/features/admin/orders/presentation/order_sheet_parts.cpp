@@ -38,10 +38,9 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     const AppLocalizations* l10n = AppLocalizations::of(context);
     auto* header = new QWidget;
     auto* row = headerRow(header);
-    const Colours shades = colours();
-    const ColourRoles& roles = styling::theme().colours;
     const OrderModel model(order);
-    row->addWidget(iconCircle(QStringLiteral("table_restaurant"), 48, roles.accent, header, 0.12));
+    row->addWidget(
+        iconCircle(QStringLiteral("table_restaurant"), 48, &ColourRoles::accent, header, 0.12));
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(ui::label(model.tableName().value_or(l10n->tableLabel()), header, 20, 700, {},
@@ -51,16 +50,20 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     if (const Json* category = model.tableCategory()) {
         auto* chip = ui::label(json::string(*category, "name").value_or(QString()), header, 11, 600,
                                {}, QStringLiteral("categoryChip"));
-        chip->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                .arg(rgba(roles.amber, 0.18), roles.amberText.name()));
+        styling::setStyleSheet(chip, [=] {
+            return QStringLiteral(
+                       "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                .arg(rgba(AppTheme::colours().warningAmber, 0.18),
+                     AppTheme::colours().warningText.name());
+        });
         chips->addWidget(chip);
     }
     if (model.user()) {
-        chips->addWidget(icons::label(QStringLiteral("person"), 14, shades.secondary, header));
+        chips->addWidget(
+            icons::label(QStringLiteral("person"), 14, &ColourRoles::mutedTextBody, header));
         auto* waiter = ui::label(model.userName().value_or(l10n->waiter()), header, 12, 400, {},
                                  QStringLiteral("waiterLabel"));
-        setTextColor(waiter, shades.secondary);
+        setTextColor(waiter, &ColourRoles::mutedTextBody);
         chips->addWidget(waiter);
     }
     chips->addStretch(1);
@@ -70,9 +73,10 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     auto* statusPill = new QFrame(header);
     statusPill->setObjectName(QStringLiteral("statusPill"));
     statusPill->setAttribute(Qt::WA_StyledBackground);
-    statusPill->setStyleSheet(
-        QStringLiteral("QFrame#statusPill { background: %1; border-radius: 14px; }")
-            .arg(rgba(info.color, 0.15)));
+    styling::setStyleSheet(statusPill, [=] {
+        return QStringLiteral("QFrame#statusPill { background: %1; border-radius: 14px; }")
+            .arg(rgba(info.color, 0.15));
+    });
     statusPill->setFixedHeight(30);
     auto* pillRow = new QHBoxLayout(statusPill);
     pillRow->setContentsMargins(10, 5, 12, 5);
@@ -80,7 +84,8 @@ QWidget* orderHeader(const Json& order, const StatusLook& info, QWidget* context
     pillRow->addWidget(icons::label(info.icon, 16, info.color, statusPill));
     auto* pillText =
         ui::label(info.label, statusPill, 13, 600, {}, QStringLiteral("statusPillLabel"));
-    pillText->setStyleSheet(QStringLiteral("color: %1;").arg(info.color.name()));
+    styling::setStyleSheet(pillText,
+                           [=] { return QStringLiteral("color: %1;").arg(info.color.name()); });
     pillRow->addWidget(pillText);
     row->addWidget(statusPill, 0, Qt::AlignVCenter);
     return header;
@@ -94,9 +99,8 @@ QWidget* pickerHeader(std::function<void()> back, QWidget* context) {
 
     auto* button = new QToolButton(header);
     button->setObjectName(QStringLiteral("pickerBackButton"));
-    button->setIcon(
-        icons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"),
-                    context->palette().color(QPalette::WindowText)));
+    button->setIcon(icons::icon(
+        rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"), &ColourRoles::text));
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -121,10 +125,12 @@ QWidget* addProductsBar(std::function<void()> open, QWidget* parent) {
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
     row->addStretch(1);
-    row->addWidget(icons::label(QStringLiteral("add"), 20, AppTheme::colours().onColour, add));
+    row->addWidget(icons::label(QStringLiteral("add"), 20, &ColourRoles::onColour, add));
     auto* text = ui::label(l10n->addProducts(), add, 14, 600, {}, QStringLiteral("buttonText"));
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                            .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(text, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg(AppTheme::colours().onColour.name());
+    });
     row->addWidget(text);
     row->addStretch(1);
     passClicksThrough(add);
@@ -135,15 +141,15 @@ QWidget* addProductsBar(std::function<void()> open, QWidget* parent) {
 }
 
 QWidget* emptyBasket(QWidget* parent) {
-    const Colours shades = colours();
     auto* empty = new QWidget(parent);
     auto* column = new QVBoxLayout(empty);
     column->addStretch(1);
-    column->addWidget(icons::label(QStringLiteral("shopping_basket"), 56, shades.muted, empty), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(icons::label(QStringLiteral("shopping_basket"), 56,
+                                   &ColourRoles::mutedTextPlaceholder, empty),
+                      0, Qt::AlignHCenter);
     auto* text = ui::label(AppLocalizations::of(parent)->cartEmpty(), empty, 15, 500, {},
                            QStringLiteral("cartEmptyLabel"));
-    setTextColor(text, shades.muted);
+    setTextColor(text, &ColourRoles::mutedTextPlaceholder);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return empty;
@@ -156,8 +162,10 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     auto* footer = new QFrame;
     footer->setObjectName(QStringLiteral("sheetFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(QStringLiteral("QFrame#sheetFooter { border-top: 1px solid %1; }")
-                              .arg(rgba(colours().border, colours().border.alphaF())));
+    styling::setStyleSheet(footer, [=] {
+        return QStringLiteral("QFrame#sheetFooter { border-top: 1px solid %1; }")
+            .arg(rgba(colours().border, colours().border.alphaF()));
+    });
     auto* column = new QVBoxLayout(footer);
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(12);
@@ -168,7 +176,9 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     totals->addStretch(1);
     auto* amount =
         ui::label(formatMoney(total), footer, 22, 700, {}, QStringLiteral("footerTotalLabel"));
-    amount->setStyleSheet(QStringLiteral("color: %1;").arg(roles.success.name()));
+    styling::setStyleSheet(amount, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().success.name());
+    });
     totals->addWidget(amount);
     column->addLayout(totals);
 
@@ -180,7 +190,7 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     }
     if (actions.readFailure) {
         // The order as it now is was not read: nothing is done from the old copy.
-        auto* failure = ui::label(*actions.readFailure, footer, 14, 400, roles.danger,
+        auto* failure = ui::label(*actions.readFailure, footer, 14, 400, &ColourRoles::danger,
                                   QStringLiteral("orderReadFailureLabel"));
         failure->setWordWrap(true);
         column->addWidget(failure);
@@ -203,7 +213,7 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
     };
 
     if (status == OrderStatus::pending || status == OrderStatus::confirmed) {
-        auto* b = filledButton(l10n->startPreparingOrder(), roles.amber,
+        auto* b = filledButton(l10n->startPreparingOrder(), roles.warningAmber,
                                QStringLiteral("startPreparingButton"), footer);
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::preparing));
         addAction(b);
@@ -213,13 +223,13 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::ready));
         addAction(b);
     } else if (status == OrderStatus::ready) {
-        auto* b = filledButton(l10n->markServed(), roles.blueGrey,
+        auto* b = filledButton(l10n->markServed(), roles.accentBlueGrey,
                                QStringLiteral("markServedButton"), footer);
         QObject::connect(b, &QPushButton::clicked, footer, changeTo(OrderStatus::served));
         addAction(b);
     } else if (status == OrderStatus::served) {
-        auto* b = filledButton(l10n->closeBill(), roles.billTeal, QStringLiteral("closeBillButton"),
-                               footer);
+        auto* b = filledButton(l10n->closeBill(), roles.accentBill,
+                               QStringLiteral("closeBillButton"), footer);
         QObject::connect(b, &QPushButton::clicked, footer, [close = actions.closeBill] {
             if (close) close();
         });
@@ -232,10 +242,12 @@ QWidget* footer(const QString& status, double total, bool busy, FooterActions ac
         cancel->setCursor(Qt::PointingHandCursor);
         cancel->setMinimumHeight(44);
         cancel->setFont(AppTheme::font(14, 600));
-        cancel->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
-                           " border-radius: 8px; padding: 10px 12px; }")
-                .arg(roles.danger.name()));
+        styling::setStyleSheet(cancel, [=] {
+            return QStringLiteral(
+                       "QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+                       " border-radius: 8px; padding: 10px 12px; }")
+                .arg(AppTheme::colours().danger.name());
+        });
         QObject::connect(cancel, &QPushButton::clicked, footer, changeTo(OrderStatus::cancelled));
         addAction(cancel);
     }

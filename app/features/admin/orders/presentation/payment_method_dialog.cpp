@@ -28,23 +28,27 @@ QPushButton* _buildPaymentOption(const QString& method, const QString& label, co
     option->setObjectName(method + QStringLiteral("PaymentButton"));
     option->setCursor(Qt::PointingHandCursor);
     option->setMinimumHeight(64);
-    option->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                       "QPushButton:hover { background: %3; }")
-            .arg(rgba(colour, 0.06), rgba(colour, 0.30), rgba(colour, 0.12)));
+    styling::setStyleSheet(option, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                   "QPushButton:hover { background: %3; }")
+            .arg(rgba(colour, 0.06), rgba(colour, 0.30), rgba(colour, 0.12));
+    });
     auto* row = new QHBoxLayout(option);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     row->addWidget(iconCircle(icon, 40, colour, option, 0.15));
     auto* text = ui::label(label, option, 16, 600, {}, QStringLiteral("paymentOptionLabel"));
     // The button's own rule would colour it as a button's text.
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                            .arg(styling::theme().textPrimary.name()));
+    styling::setStyleSheet(text, [=] {
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg(styling::theme().textPrimary.name());
+    });
     row->addWidget(text, 1);
     const bool rtl = option->layoutDirection() == Qt::RightToLeft;
     row->addWidget(
         icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
-                     styling::theme().colours.mutedText, option));
+                     &ColourRoles::mutedText, option));
     ordersheet::passClicksThrough(option);
     return option;
 }
@@ -59,7 +63,8 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
     column->setSpacing(12);
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
-    title->addWidget(icons::label(QStringLiteral("payment"), 28, colours.billTeal, content));
+    title->addWidget(
+        icons::label(QStringLiteral("payment"), 28, &ColourRoles::accentBill, content));
     // The payment texts are fixed: the cash desk's wording, whatever the interface language.
     title->addWidget(ui::label(FIXED_TURKISH("Ödeme Yöntemi"), content, 20, 600, {},
                                QStringLiteral("paymentDialogTitle")),
@@ -72,7 +77,8 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
         QColor colour;
     };
     const Choice choices[] = {
-        {PaymentMethod::cash, QStringLiteral("Nakit"), QStringLiteral("money"), colours.cashGreen},
+        {PaymentMethod::cash, QStringLiteral("Nakit"), QStringLiteral("money"),
+         colours.successCash},
         {PaymentMethod::card, FIXED_TURKISH("Kredi Kartı"), QStringLiteral("credit_card"),
          colours.info},
         {PaymentMethod::other, FIXED_TURKISH("Diğer"), QStringLiteral("account_balance_wallet"),

@@ -72,15 +72,20 @@ QPushButton* typeTile(const QString& icon, const QString& text, const QString& o
 void paintTile(QPushButton* button, bool chosen, const QColor& color) {
     auto* tile = static_cast<TypeTile*>(button);
     const ColourRoles& colours = styling::theme().colours;
-    const QColor ink = chosen ? color : colours.secondaryText;
+    const QColor ink = chosen ? color : colours.mutedTextSecondary;
     tile->setChecked(chosen);
-    tile->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; }")
+    styling::setStyleSheet(tile, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; }")
             .arg(chosen ? rgba(color, 0.10) : QStringLiteral("transparent"),
-                 chosen ? color.name() : colours.borderSlate.name()));
+                 chosen ? color.name() : AppTheme::colours().outlineSlate.name());
+    });
     tile->symbol->setPixmap(icons::pixmap(tile->property("tileIconName").toString(), 28, ink,
                                           tile->devicePixelRatioF()));
-    tile->text->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
+    styling::setStyleSheet(tile->text, [=] {
+        return QStringLiteral("color: %1;")
+            .arg((chosen ? color : AppTheme::colours().mutedTextSecondary).name());
+    });
 }
 
 QLabel* fieldLabel(const QString& text, QWidget* parent, const QString& objectName) {
@@ -153,14 +158,16 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, Reload onSav
         // (a push button's text is never rich text).
         chip->setText(json::string(category, "name").value_or(QString()));
         chip->setFont(AppTheme::font(13, 500));
-        chip->setStyleSheet(
-            QStringLiteral("QPushButton { background: transparent; color: %3; border: 1px "
-                           "solid %4; border-radius: 14px; padding: 5px 12px; }"
-                           "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
-                .arg(rgba(styling::theme().colours.violet, 0.15),
-                     AppTheme::onTintOf(styling::theme().colours.violet, 120).name(),
-                     styling::theme().colours.outlineText.name(),
-                     styling::theme().colours.outline.name()));
+        styling::setStyleSheet(chip, [=] {
+            return QStringLiteral(
+                       "QPushButton { background: transparent; color: %3; border: 1px "
+                       "solid %4; border-radius: 14px; padding: 5px 12px; }"
+                       "QPushButton:checked { background: %1; color: %2; border-color: %2; }")
+                .arg(rgba(styling::theme().colours.accentViolet, 0.15),
+                     AppTheme::onTintOf(styling::theme().colours.accentViolet, 120).name(),
+                     styling::theme().colours.textOutlined.name(),
+                     styling::theme().colours.outline.name());
+        });
         const qint64 categoryId = *id;
         connect(chip, &QPushButton::toggled, this,
                 [this, categoryId](bool on) { _toggleCategory(categoryId, on); });
@@ -176,11 +183,13 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, Reload onSav
     m_saveButton = new BusyButton(l10n->save(), this);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setMinimumHeight(48);
-    m_saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: "
-                       "10px; font-weight: 600; }")
+    styling::setStyleSheet(m_saveButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none; border-radius: "
+                   "10px; font-weight: 600; }")
             .arg(styling::theme().colours.success.name())
-            .arg(AppTheme::colours().onColour.name()));
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     connect(m_name, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
     m_saveButton->setDefault(true);
@@ -210,7 +219,8 @@ void QrCodeForm::_toggleCategory(qint64 id, bool chosen) {
 
 void QrCodeForm::_refresh() {
     paintTile(m_generalTile, _type == QrCodeModel::typeGeneral, styling::theme().colours.accent);
-    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory, styling::theme().colours.violet);
+    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory,
+              styling::theme().colours.accentViolet);
     for (QPushButton* chip : m_chips) {
         const QSignalBlocker block(chip);
         chip->setChecked(_chosenIds.contains(chip->property("categoryId").toLongLong()));

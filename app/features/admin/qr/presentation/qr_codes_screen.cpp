@@ -47,12 +47,11 @@ QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
     m_list->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     addContent(m_list);
     // The failure stands where the list would, in the empty list's look.
-    const ColourRoles& colours = styling::theme().colours;
     setErrorLook({.icon = QStringLiteral("error_outline"),
                   .iconSize = 56,
-                  .iconColour = colours.emptyIcon,
+                  .iconColour = &ColourRoles::mutedIconEmpty,
                   .textSize = 16,
-                  .textColour = colours.secondaryText,
+                  .textColour = &ColourRoles::mutedTextSecondary,
                   .margins = QMargins(16, 64, 16, 88),
                   .spacing = 8,
                   .gapAboveRetry = 68});
@@ -62,17 +61,23 @@ QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
     m_addButton->setObjectName(QStringLiteral("addQrButton"));
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setIconSize(QSize(22, 22));
-    m_addButton->setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour, 22));
+    m_addButton->setIcon(icons::icon(QStringLiteral("add"), &ColourRoles::onColour, 22));
     m_addButton->setFont(AppTheme::font(14, 600));
     m_addButton->setMinimumHeight(52);
-    m_addButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: "
-                       "16px; padding: 0 20px; }")
+    styling::setStyleSheet(m_addButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none; border-radius: "
+                   "16px; padding: 0 20px; }")
             .arg(styling::theme().colours.success.name())
-            .arg(AppTheme::colours().onColour.name()));
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_addButton, &QPushButton::clicked, this, [this] { _showForm(); });
     // Offered once the list is read (a failed first load keeps it away).
     m_addButton->hide();
+    // The cards are built in the look's colours too.
+    styling::rebuildOnNewLook(this, [this] {
+        if (!_isLoading) _rebuild();
+    });
 
     start();
 }
@@ -212,7 +217,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     const QrCodeModel model(record);
     const bool general = model.isGeneral();
     const ColourRoles& colours = styling::theme().colours;
-    const QColor color = general ? colours.accent : colours.violet;
+    const QColor color = general ? colours.accent : colours.accentViolet;
 
     auto* card = new TapCard([this, record] { _openDetail(record); }, parent, 1);
     card->setObjectName(QStringLiteral("qrCard"));
@@ -239,12 +244,15 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
         general ? l10n->fullMenu()
                 : QString::number(model.categories().size()) + QStringLiteral(" kategori");
     auto* sub = ui::label(subtitle, card, 13, 500, {}, QStringLiteral("qrSubtitleLabel"));
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    styling::setStyleSheet(sub, [=] {
+        return QStringLiteral("color: %1;")
+            .arg((general ? AppTheme::colours().accent : AppTheme::colours().accentViolet).name());
+    });
     texts->addWidget(sub);
     top->addLayout(texts, 1);
-    auto* edit = iconButton(QStringLiteral("edit"), styling::theme().colours.info,
+    auto* edit = iconButton(QStringLiteral("edit"), &ColourRoles::info,
                             QStringLiteral("editQrButton"), card, l10n->editTitle());
-    auto* remove = iconButton(QStringLiteral("delete"), styling::theme().colours.danger,
+    auto* remove = iconButton(QStringLiteral("delete"), &ColourRoles::danger,
                               QStringLiteral("deleteQrButton"), card, l10n->deleteBtn());
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     // A menu without an id has no address on the backend: it is shown, not changed.
@@ -267,10 +275,12 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
             auto* chip = new PlainLabel(json::string(category, "name").value_or(QString()), chips);
             chip->setObjectName(QStringLiteral("qrCategoryChip"));
             chip->setFont(AppTheme::font(11, 600));
-            chip->setStyleSheet(
-                QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
-                    .arg(rgba(colours.violet, 0.15),
-                         AppTheme::onTintOf(colours.violet, 130).name()));
+            styling::setStyleSheet(chip, [=] {
+                return QStringLiteral(
+                           "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+                    .arg(rgba(AppTheme::colours().accentViolet, 0.15),
+                         AppTheme::onTintOf(AppTheme::colours().accentViolet, 130).name());
+            });
             flow->addWidget(chip);
         }
         column->addWidget(chips);
@@ -279,31 +289,36 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     auto* footer = new QFrame(card);
     footer->setObjectName(QStringLiteral("qrFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(
-        QStringLiteral("QFrame#qrFooter { background: %1; border-top: 1px solid %2;"
-                       " border-bottom-left-radius: 12px; border-bottom-right-radius: 12px; }")
-            .arg(AppTheme::colours().fillSlatePale.name(), AppTheme::colours().borderSlate.name()));
+    styling::setStyleSheet(footer, [=] {
+        return QStringLiteral(
+                   "QFrame#qrFooter { background: %1; border-top: 1px solid %2;"
+                   " border-bottom-left-radius: 12px; border-bottom-right-radius: 12px; }")
+            .arg(AppTheme::colours().surfaceFillPale.name(),
+                 AppTheme::colours().outlineSlate.name());
+    });
     auto* strip = new QHBoxLayout(footer);
     strip->setContentsMargins(8, 4, 4, 4);
     strip->setSpacing(6);
-    strip->addWidget(icons::label(QStringLiteral("qr_code"), 16,
-                                  styling::theme().colours.secondaryText, footer));
+    strip->addWidget(
+        icons::label(QStringLiteral("qr_code"), 16, &ColourRoles::mutedTextSecondary, footer));
     auto* code = ui::label(model.code(), footer, 12, 500, {}, QStringLiteral("qrCodeLabel"));
-    code->setStyleSheet(
-        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
+    styling::setStyleSheet(code, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
+    });
     // A code reads left to right in every language.
     code->setLayoutDirection(Qt::LeftToRight);
     strip->addWidget(code, 1);
-    auto* view = new QPushButton(
-        icons::icon(QStringLiteral("visibility"), styling::theme().colours.accent, 18),
-        l10n->viewQr(), footer);
+    auto* view =
+        new QPushButton(icons::icon(QStringLiteral("visibility"), &ColourRoles::accent, 18),
+                        l10n->viewQr(), footer);
     view->setObjectName(QStringLiteral("viewQrButton"));
     view->setFlat(true);
     view->setCursor(Qt::PointingHandCursor);
     view->setFont(AppTheme::font(13, 600));
-    view->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; }")
-            .arg(styling::theme().colours.accent.name()));
+    styling::setStyleSheet(view, [=] {
+        return QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; }")
+            .arg(styling::theme().colours.accent.name());
+    });
     connect(view, &QPushButton::clicked, this, [this, record] { _openDetail(record); });
     strip->addWidget(view);
     outer->addWidget(footer);

@@ -187,13 +187,16 @@ void QrDetailScreen::_rebuild() {
     typeRow->setSpacing(8);
     typeRow->addStretch(1);
     const ColourRoles& colours = styling::theme().colours;
-    const QColor typeColor = general ? colours.info : colours.violet;
+    const QColor typeColor = general ? colours.info : colours.accentViolet;
     typeRow->addWidget(icons::label(
         general ? QStringLiteral("menu_book") : QStringLiteral("category"), 22, typeColor, header));
     // A category menu is named by the system's own fixed words.
     auto* typeText = ui::label(general ? l10n->fullMenu() : FIXED_TURKISH("Kategori Menüsü"),
                                header, 15, 600, {}, QStringLiteral("qrTypeLabel"));
-    typeText->setStyleSheet(QStringLiteral("color: %1;").arg(typeColor.name()));
+    styling::setStyleSheet(typeText, [=] {
+        return QStringLiteral("color: %1;")
+            .arg((general ? AppTheme::colours().info : AppTheme::colours().accentViolet).name());
+    });
     typeRow->addWidget(typeText);
     typeRow->addStretch(1);
     headerColumn->addLayout(typeRow);
@@ -205,10 +208,12 @@ void QrDetailScreen::_rebuild() {
     auto* capture = new QFrame(holder);
     capture->setObjectName(QStringLiteral("qrCaptureArea"));
     capture->setAttribute(Qt::WA_StyledBackground);
-    capture->setStyleSheet(
-        QStringLiteral("QFrame#qrCaptureArea { background: white; border-radius: 16px; border: "
-                       "1px solid %1; } QLabel { background: transparent; }")
-            .arg(colours.borderSlate.name()));
+    styling::setStyleSheet(capture, [=] {
+        return QStringLiteral(
+                   "QFrame#qrCaptureArea { background: white; border-radius: 16px; border: "
+                   "1px solid %1; } QLabel { background: transparent; }")
+            .arg(AppTheme::colours().outlineSlate.name());
+    });
     auto* captureColumn = new QVBoxLayout(capture);
     captureColumn->setContentsMargins(24, 24, 24, 24);
     captureColumn->setSpacing(12);
@@ -218,14 +223,16 @@ void QrDetailScreen::_rebuild() {
     captureColumn->addWidget(code, 0, Qt::AlignHCenter);
     auto* captureName = centredText(_restaurantName, capture, 18, 700,
                                     QStringLiteral("captureRestaurantNameLabel"));
-    captureName->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AppTheme::colours().inkSlate.name()));
+    styling::setStyleSheet(captureName, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().textSlate.name());
+    });
     captureColumn->addWidget(captureName);
     auto* scan = ui::label(l10n->scanToViewMenu(), capture, 13, 400, {},
                            QStringLiteral("scanToViewMenuLabel"));
     scan->setAlignment(Qt::AlignCenter);
-    scan->setStyleSheet(
-        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
+    styling::setStyleSheet(scan, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
+    });
     captureColumn->addWidget(scan);
     scroll.column->addWidget(capture, 0, Qt::AlignHCenter);
 
@@ -236,13 +243,12 @@ void QrDetailScreen::_rebuild() {
     auto* line = new QHBoxLayout(addressRow);
     line->setContentsMargins(12, 6, 6, 6);
     line->setSpacing(8);
-    line->addWidget(
-        icons::label(QStringLiteral("link"), 20, styling::theme().colours.accent, addressRow));
+    line->addWidget(icons::label(QStringLiteral("link"), 20, &ColourRoles::accent, addressRow));
     auto* url = new ElidedLabel(address, addressRow);
     url->setObjectName(QStringLiteral("qrAddressLabel"));
     url->setFont(AppTheme::font(13, 500));
     line->addWidget(url, 1);
-    auto* copy = iconButton(QStringLiteral("content_copy"), styling::theme().colours.accent,
+    auto* copy = iconButton(QStringLiteral("content_copy"), &ColourRoles::accent,
                             QStringLiteral("copyButton"), addressRow, l10n->copy());
     connect(copy, &QToolButton::clicked, this, [this] { _copyAddress(); });
     line->addWidget(copy);
@@ -252,20 +258,23 @@ void QrDetailScreen::_rebuild() {
         auto* badge = new QFrame(holder);
         badge->setObjectName(QStringLiteral("customDomainBadge"));
         badge->setAttribute(Qt::WA_StyledBackground);
-        badge->setStyleSheet(
-            QStringLiteral("QFrame#customDomainBadge { background: %1; border-radius: 12px; }")
-                .arg(rgba(styling::theme().colours.success, 0.12)));
+        styling::setStyleSheet(badge, [=] {
+            return QStringLiteral(
+                       "QFrame#customDomainBadge { background: %1; border-radius: 12px; }")
+                .arg(rgba(styling::theme().colours.success, 0.12));
+        });
         auto* badgeRow = new QHBoxLayout(badge);
         badgeRow->setContentsMargins(12, 8, 12, 8);
         badgeRow->setSpacing(8);
         badgeRow->addStretch(1);
         badgeRow->addWidget(
-            icons::label(QStringLiteral("verified"), 20, styling::theme().colours.success, badge));
+            icons::label(QStringLiteral("verified"), 20, &ColourRoles::success, badge));
         auto* badgeText = ui::label(l10n->customDomainActive(), badge, 13, 600, {},
                                     QStringLiteral("customDomainActiveLabel"));
-        badgeText->setStyleSheet(
-            QStringLiteral("color: %1;")
-                .arg(AppTheme::onTintOf(styling::theme().colours.success, 130).name()));
+        styling::setStyleSheet(badgeText, [=] {
+            return QStringLiteral("color: %1;")
+                .arg(AppTheme::onTintOf(styling::theme().colours.success, 130).name());
+        });
         badgeRow->addWidget(badgeText);
         badgeRow->addStretch(1);
         scroll.column->addWidget(badge);
@@ -284,19 +293,22 @@ void QrDetailScreen::_rebuild() {
     save->setAccessibleName(l10n->save());
     save->setCursor(Qt::PointingHandCursor);
     save->setMinimumHeight(48);
-    save->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1.5px solid "
-                                       "%1; border-radius: 10px; }")
-                            .arg(styling::theme().colours.accent.name()));
+    styling::setStyleSheet(save, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: transparent; border: 1.5px solid "
+                   "%1; border-radius: 10px; }")
+            .arg(styling::theme().colours.accent.name());
+    });
     // Icon and text in the button's own row, so they stay together in both directions.
     auto* saveRow = new QHBoxLayout(save);
     saveRow->setContentsMargins(16, 8, 16, 8);
     saveRow->setSpacing(8);
     saveRow->addStretch(1);
-    saveRow->addWidget(
-        icons::label(QStringLiteral("save"), 20, styling::theme().colours.accent, save));
+    saveRow->addWidget(icons::label(QStringLiteral("save"), 20, &ColourRoles::accent, save));
     auto* saveText = ui::label(l10n->save(), save, 15, 600, {}, QStringLiteral("buttonText"));
-    saveText->setStyleSheet(
-        QStringLiteral("color: %1;").arg(styling::theme().colours.accent.name()));
+    styling::setStyleSheet(saveText, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.accent.name());
+    });
     saveRow->addWidget(saveText);
     saveRow->addStretch(1);
     for (QWidget* child : save->findChildren<QWidget*>())

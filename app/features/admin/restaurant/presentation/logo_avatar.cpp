@@ -70,11 +70,11 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
                            (scaled.height() - side.height()) / 2, side.width(), side.height());
         p.drawImage(circle, scaled, source);
     } else {
-        p.fillRect(circle, colours.fillSlate);
-        const QPixmap icon =
-            icons::pixmap(QStringLiteral("restaurant"), 40, colours.softIcon, devicePixelRatioF());
+        p.fillRect(circle, colours.surfaceFillSlate);
+        const QPixmap icon = icons::pixmap(QStringLiteral("restaurant"), 40,
+                                           &ColourRoles::mutedIcon, devicePixelRatioF());
         p.drawPixmap(QPointF(circle.center().x() - 20, circle.top() + 28), icon);
-        p.setPen(colours.softIcon);
+        p.setPen(colours.mutedIcon);
         p.setFont(AppTheme::font(14, 600));
         // The placeholder's own fixed word.
         p.drawText(QRectF(circle.left(), circle.top() + 72, circle.width(), 20), Qt::AlignCenter,
@@ -92,8 +92,8 @@ void LogoAvatar::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(colours.accent);
     p.drawEllipse(badge);
-    const QPixmap camera = icons::pixmap(QStringLiteral("camera_alt"), 18,
-                                         AppTheme::colours().onColour, devicePixelRatioF());
+    const QPixmap camera = icons::pixmap(QStringLiteral("camera_alt"), 18, &ColourRoles::onColour,
+                                         devicePixelRatioF());
     p.drawPixmap(QPointF(badge.center().x() - 9, badge.center().y() - 9), camera);
     if (hasFocus()) {
         p.setPen(QPen(colours.accent.lighter(130), 1, Qt::DashLine));

@@ -117,11 +117,11 @@ void ReportsScreen::_rebuild() {
         {"totalTablesCard", l10n->totalTables(), figure("total_tables"), "table_restaurant",
          AppTheme::colours().info, false},
         {"occupiedTablesCard", l10n->occupiedTables(), figure("occupied_tables"), "event_seat",
-         AppTheme::colours().purple, true},
+         AppTheme::colours().accentPurple, true},
         {"totalCategoriesCard", l10n->totalCategories(), figure("total_categories"), "category",
-         AppTheme::colours().teal, false},
+         AppTheme::colours().accentTeal, false},
         {"totalProductsCard", l10n->totalProducts(), figure("total_products"), "restaurant_menu",
-         AppTheme::colours().deepIndigo, false},
+         AppTheme::colours().accentDeep, false},
     };
     for (const Figure& f : figures) {
         std::function<void()> onTap;
@@ -155,23 +155,27 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
     square->setPixmap(icons::pixmap(icon, 26, colour, devicePixelRatioF()));
     QColor tint = colour;
     tint.setAlpha(30);
-    square->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;").arg(tint.name(QColor::HexArgb)));
+    styling::setStyleSheet(square, [=] {
+        return QStringLiteral("background: %1; border-radius: 12px;")
+            .arg(tint.name(QColor::HexArgb));
+    });
     row->addWidget(square);
     auto* labelText = ui::label(label, card, 14, 500, {}, QStringLiteral("statLabel"));
     labelText->setWordWrap(true);
-    labelText->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AppTheme::colours().fieldLabel.name()));
+    styling::setStyleSheet(labelText, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().textFieldLabel.name());
+    });
     row->addWidget(labelText, 1);
     auto* valueText = ui::label(value, card, 24, 700, {}, QStringLiteral("statValue"));
     valueText->setLayoutDirection(Qt::LeftToRight);
-    valueText->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    styling::setStyleSheet(valueText,
+                           [=] { return QStringLiteral("color: %1;").arg(colour.name()); });
     row->addWidget(valueText);
     if (onTap) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         row->addWidget(
             icons::label(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 22,
-                         AppTheme::colours().mutedText, card));
+                         &ColourRoles::mutedText, card));
     }
     return card;
 }
@@ -188,14 +192,16 @@ QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString&
     valueText->setObjectName(QStringLiteral("miniStatValue"));
     valueText->setAlignment(Qt::AlignCenter);
     valueText->setFont(AppTheme::font(17, 700));
-    valueText->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    styling::setStyleSheet(valueText,
+                           [=] { return QStringLiteral("color: %1;").arg(colour.name()); });
     column->addWidget(valueText);
     auto* labelText = new QLabel(label, box);
     labelText->setObjectName(QStringLiteral("miniStatLabel"));
     labelText->setAlignment(Qt::AlignCenter);
     labelText->setFont(AppTheme::font(12));
-    labelText->setStyleSheet(
-        QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()));
+    styling::setStyleSheet(labelText, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedIcon.name());
+    });
     column->addWidget(labelText);
     return box;
 }
@@ -223,8 +229,11 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFont(AppTheme::font(18, 700));
-    avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 22px;")
-                              .arg(tint.name(QColor::HexArgb), colour.name()));
+    styling::setStyleSheet(avatar, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 22px;")
+            .arg(tint.name(QColor::HexArgb),
+                 (admin ? AppTheme::colours().danger : AppTheme::colours().info).name());
+    });
     top->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -232,7 +241,10 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     texts->addWidget(nameLabel);
     auto* role = ui::label(admin ? QStringLiteral("Admin") : l10n->waiter(), card, 12, 600, {},
                            QStringLiteral("staffRoleLabel"));
-    role->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    styling::setStyleSheet(role, [=] {
+        return QStringLiteral("color: %1;")
+            .arg((admin ? AppTheme::colours().danger : AppTheme::colours().info).name());
+    });
     texts->addWidget(role);
     top->addLayout(texts, 1);
     column->addLayout(top);
@@ -271,7 +283,7 @@ void ReportsScreen::_showOccupiedTables() {
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(
-        icons::label(QStringLiteral("event_seat"), 24, AppTheme::colours().purple, content));
+        icons::label(QStringLiteral("event_seat"), 24, &ColourRoles::accentPurple, content));
     // The sheet's own fixed heading, counting the entries it lists.
     header->addWidget(
         ui::label(FIXED_TURKISH("Dolu Masalar (%1)").arg(_dashboard.occupiedTables.size()), content,
@@ -281,8 +293,9 @@ void ReportsScreen::_showOccupiedTables() {
     if (_dashboard.occupiedTables.empty()) {
         auto* none = ui::label(l10n->noOccupiedTables(), content, 14, 400, {},
                                QStringLiteral("noOccupiedTablesLabel"));
-        none->setStyleSheet(
-            QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()));
+        styling::setStyleSheet(none, [=] {
+            return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedIcon.name());
+        });
         column->addWidget(none);
     }
     for (const Json& table : _dashboard.occupiedTables) {
@@ -292,17 +305,19 @@ void ReportsScreen::_showOccupiedTables() {
         line->setContentsMargins(0, 6, 0, 6);
         line->setSpacing(12);
         line->addWidget(
-            icons::label(QStringLiteral("table_restaurant"), 22, AppTheme::colours().purple, row));
+            icons::label(QStringLiteral("table_restaurant"), 22, &ColourRoles::accentPurple, row));
         auto* name = ui::label(json::string(table, "name").value_or(QString()), row, 15, 600, {},
                                QStringLiteral("tableNameLabel"));
         line->addWidget(name, 1);
         if (const Json* category = json::objectMember(table, "category")) {
             auto* chip = ui::label(json::string(*category, "name").value_or(QString()), row, 12,
                                    600, {}, QStringLiteral("tableCategoryLabel"));
-            chip->setStyleSheet(
-                QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
+            styling::setStyleSheet(chip, [=] {
+                return QStringLiteral(
+                           "background: %1; color: %2; border-radius: 6px; padding: 2px 8px;")
                     .arg(rgba(AppTheme::colours().warning, 0.15),
-                         AppTheme::onTintOf(AppTheme::colours().warning, 140).name()));
+                         AppTheme::onTintOf(AppTheme::colours().warning, 140).name());
+            });
             line->addWidget(chip);
         }
         column->addWidget(row);

@@ -122,16 +122,16 @@ QLineEdit* RestaurantSettingsScreen::_field(const ui::ScrollColumn& form, const 
     auto* edit = new QLineEdit(holder);
     edit->setObjectName(objectName);
     edit->setFont(AppTheme::font(15));
-    edit->addAction(icons::icon(icon, AppTheme::colours().mutedText, 20),
-                    QLineEdit::LeadingPosition);
+    edit->addAction(icons::icon(icon, &ColourRoles::mutedText, 20), QLineEdit::LeadingPosition);
     layout->addWidget(edit);
     if (required) {
         // "restaurantNameField" -> "restaurantNameError"
         const QString base =
             objectName.endsWith(QLatin1String("Field")) ? objectName.chopped(5) : objectName;
         m_nameError = ui::label(QString(), holder, 12, 500, {}, base + QStringLiteral("Error"));
-        m_nameError->setStyleSheet(
-            QStringLiteral("color: %1;").arg(AppTheme::colours().danger.name()));
+        styling::setStyleSheet(m_nameError, [=] {
+            return QStringLiteral("color: %1;").arg(AppTheme::colours().danger.name());
+        });
         m_nameError->hide();
         layout->addWidget(m_nameError);
         connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -156,7 +156,7 @@ void RestaurantSettingsScreen::_buildForm() {
     QVBoxLayout* footerColumn = pinned.footerColumn;
 
     if (!_readFailure.isEmpty()) {
-        QLabel* note = ui::label(QString(), holder, 14, 400, AppTheme::colours().danger,
+        QLabel* note = ui::label(QString(), holder, 14, 400, &ColourRoles::danger,
                                  QStringLiteral("loadFailureText"));
         note->setText(_readFailure);
         note->setWordWrap(true);
@@ -171,8 +171,9 @@ void RestaurantSettingsScreen::_buildForm() {
         m_avatar->showAddress(ApiConstants::imageUrl(*_logo));
     m_addLogo = ui::label(QString(), holder, 13, 400, {}, QStringLiteral("addLogoLabel"));
     m_addLogo->setAlignment(Qt::AlignCenter);
-    m_addLogo->setStyleSheet(
-        QStringLiteral("color: %1;").arg(styling::theme().colours.softIcon.name()));
+    styling::setStyleSheet(m_addLogo, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedIcon.name());
+    });
     scroll.column->addWidget(m_addLogo);
     scroll.column->addSpacing(8);
 
@@ -205,8 +206,9 @@ void RestaurantSettingsScreen::_buildForm() {
     m_switchSubtitle =
         ui::label(QString(), switchCard, 12, 400, {}, QStringLiteral("directOrderFromQRLabel"));
     m_switchSubtitle->setWordWrap(true);
-    m_switchSubtitle->setStyleSheet(
-        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
+    styling::setStyleSheet(m_switchSubtitle, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
+    });
     texts->addWidget(m_switchSubtitle);
     switchRow->addLayout(texts, 1);
     m_allowSwitch = new ToggleSwitch(switchCard);
@@ -224,11 +226,13 @@ void RestaurantSettingsScreen::_buildForm() {
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setMinimumHeight(50);
     m_saveButton->setFont(AppTheme::font(16, 700));
-    m_saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                       " border-radius: 10px; padding: 12px; }")
+    styling::setStyleSheet(m_saveButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none;"
+                   " border-radius: 10px; padding: 12px; }")
             .arg(AppTheme::colours().success.name())
-            .arg(AppTheme::colours().onColour.name()));
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     footerColumn->addWidget(m_saveButton);
     scroll.column->addStretch(1);

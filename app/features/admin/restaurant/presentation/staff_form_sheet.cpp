@@ -95,8 +95,10 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
         m_sendPasswordHint =
             ui::label(QString(), this, 12, 400, {}, QStringLiteral("sendNewPasswordHint"));
         m_sendPasswordHint->setWordWrap(true);
-        m_sendPasswordHint->setStyleSheet(
-            QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
+        styling::setStyleSheet(m_sendPasswordHint, [=] {
+            return QStringLiteral("color: %1;")
+                .arg(styling::theme().colours.mutedTextSecondary.name());
+        });
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(m_sendPassword);
@@ -110,10 +112,13 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setMinimumHeight(48);
     m_save->setFont(AppTheme::font(15, 700));
-    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                         " border-radius: 10px; padding: 12px; }")
-                              .arg(styling::theme().colours.success.name())
-                              .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(m_save, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none;"
+                   " border-radius: 10px; padding: 12px; }")
+            .arg(styling::theme().colours.success.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_save, &QPushButton::clicked, this, [this] {
         // One request at a time: taps while it runs are ignored.
         if (!m_busy) Q_EMIT saveRequested();

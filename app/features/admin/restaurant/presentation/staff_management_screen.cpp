@@ -85,15 +85,17 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : SettingsPage(par
     m_newButton = new QPushButton(this);
     m_newButton->setObjectName(QStringLiteral("newStaffButton"));
     m_newButton->setCursor(Qt::PointingHandCursor);
-    m_newButton->setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour, 22));
+    m_newButton->setIcon(icons::icon(QStringLiteral("add"), &ColourRoles::onColour, 22));
     m_newButton->setIconSize(QSize(22, 22));
     m_newButton->setFont(AppTheme::font(15, 600));
     m_newButton->setMinimumHeight(52);
-    m_newButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                       " border-radius: 16px; padding: 12px 20px; }")
+    styling::setStyleSheet(m_newButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none;"
+                   " border-radius: 16px; padding: 12px 20px; }")
             .arg(AppTheme::colours().success.name())
-            .arg(AppTheme::colours().onColour.name()));
+            .arg(AppTheme::colours().onColour.name());
+    });
     connect(m_newButton, &QPushButton::clicked, this, [this] { _showForm(); });
     // Until the list was read, the button waits: an account added then could be one that
     // is there already.
@@ -156,8 +158,8 @@ QString StaffManagementScreen::_roleName(const QString& role) const {
 }
 
 QColor StaffManagementScreen::roleColor(const QString& role) {
-    if (role == QLatin1String("admin")) return AppTheme::colours().purple;
-    if (role == QLatin1String("editor")) return AppTheme::colours().teal;
+    if (role == QLatin1String("admin")) return AppTheme::colours().accentPurple;
+    if (role == QLatin1String("editor")) return AppTheme::colours().accentTeal;
     if (role == QLatin1String("waiter")) return AppTheme::colours().info;
     if (role == QLatin1String("kitchen")) return AppTheme::colours().warning;
     return AppTheme::colours().mutedText;
@@ -216,7 +218,6 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     const QString name = json::string(record, "name").value_or(QString());
     const QString phone = json::string(record, "phone").value_or(QString());
     const QString role = json::string(record, "role").value_or(QString());
-    const QColor color = roleColor(role);
 
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("staffCard"));
@@ -233,9 +234,11 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFont(AppTheme::font(18, 700));
-    avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 22px;")
-                              .arg(color.name())
-                              .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(avatar, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 22px;")
+            .arg((roleColor(role)).name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     row->addWidget(avatar);
 
     auto* texts = new QVBoxLayout;
@@ -243,8 +246,9 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     auto* nameLabel = ui::label(name, card, 15, 600, {}, QStringLiteral("staffNameLabel"));
     texts->addWidget(nameLabel);
     auto* phoneLabel = ui::label(phone, card, 13, 400, {}, QStringLiteral("staffPhoneLabel"));
-    phoneLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(styling::theme().colours.secondaryText.name()));
+    styling::setStyleSheet(phoneLabel, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
+    });
     // A phone reads left to right even when the line starts at the right.
     phoneLabel->setLayoutDirection(Qt::LeftToRight);
     texts->addWidget(phoneLabel);
@@ -252,9 +256,10 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
 
     // A role outside the four is shown as the word the backend sent.
     auto* chip = ui::label(_roleName(role), card, 12, 600, {}, QStringLiteral("roleChip"));
-    chip->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
-            .arg(rgba(color, 0.15), AppTheme::onTintOf(color, 115).name()));
+    styling::setStyleSheet(chip, [=] {
+        return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 3px 10px;")
+            .arg(rgba((roleColor(role)), 0.15), AppTheme::onTintOf((roleColor(role)), 115).name());
+    });
     // A chip as tall as its text, in the middle of the row, not the row's height.
     chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     row->addWidget(chip, 0, Qt::AlignVCenter);
@@ -262,12 +267,12 @@ QWidget* StaffManagementScreen::_buildCard(const Json& record, QWidget* parent) 
     // An account without an id has no address on the backend: it is shown, not changed.
     const std::optional<qint64> id = json::integer(record, "id");
     if (!id) return card;
-    auto* edit = iconButton(QStringLiteral("edit"), AppTheme::colours().accent,
-                            QStringLiteral("editStaffButton"), card,
-                            AppLocalizations::of(card)->editTitle());
+    auto* edit =
+        iconButton(QStringLiteral("edit"), &ColourRoles::accent, QStringLiteral("editStaffButton"),
+                   card, AppLocalizations::of(card)->editTitle());
     connect(edit, &QToolButton::clicked, this, [this, record] { _showForm(record); });
     row->addWidget(edit);
-    auto* remove = iconButton(QStringLiteral("delete"), AppTheme::colours().danger,
+    auto* remove = iconButton(QStringLiteral("delete"), &ColourRoles::danger,
                               QStringLiteral("deleteStaffButton"), card,
                               AppLocalizations::of(card)->deleteBtn());
     connect(remove, &QToolButton::clicked, this, [this, id] { _delete(*id); });
@@ -340,11 +345,13 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
         co_return;
     }
     SnackBar bar;
-    bar.background = AppTheme::colours().success;
+    bar.kind = MessageKind::success;
     if (password) {
-        // The only place the temporary password is shown; it is kept nowhere else.
+        // The only place the temporary password is shown; it is kept nowhere else: it stays
+        // until the administrator has taken it down.
         bar.text = l10n->staffAdded(*password);
         bar.durationMs = kStaffAddedMs;
+        bar.toCopy = true;
     } else if (resetting) {
         bar.text = QStringLiteral("✅ ") + l10n->savedAndPasswordSent();
     } else {

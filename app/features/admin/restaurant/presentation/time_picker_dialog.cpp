@@ -12,6 +12,7 @@
 #include "ui/accessible_names.h"
 #include "ui/dialog.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 
 namespace {
 
@@ -59,10 +60,14 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         // The style sheet cannot draw the box's own arrows: the buttons above and below
         // step it, as do the arrow keys, typing and the wheel.
         part.box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        part.box->setStyleSheet(QStringLiteral("QSpinBox { padding: 4px 8px; border: none; "
-                                               "border-radius: 8px; background: %2;"
-                                               " color: %1; }")
-                                    .arg(ink.name(), AppTheme::colours().accentPale.name()));
+        styling::setStyleSheet(part.box, [=] {
+            return QStringLiteral(
+                       "QSpinBox { padding: 4px 8px; border: none; "
+                       "border-radius: 8px; background: %2;"
+                       " color: %1; }")
+                .arg((AppTheme::colours().accentDark).name(),
+                     AppTheme::colours().accentPale.name());
+        });
         // As tall and wide as two digits of its font, with the padding around them.
         const QFontMetrics metrics(part.box->font());
         part.box->setMinimumSize(qMax(110, metrics.horizontalAdvance(QStringLiteral("00")) + 40),

@@ -22,6 +22,7 @@
 #include "ui/save_outcome.h"
 #include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/switch.h"
 #include "ui/widgets.h"
 
@@ -52,10 +53,12 @@ WorkingHoursScreen::WorkingHoursScreen(QWidget* parent) : SettingsPage(parent) {
     m_saveButton->setFont(AppTheme::font(15, 700));
     // Faded while there is nothing to save: before the hours are read, or after a failed
     // first load.
-    m_saveButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; }"
-                       " QPushButton:disabled { color: %2; }")
-            .arg(AppTheme::colours().accent.name(), rgba(AppTheme::colours().accent, 0.38)));
+    styling::setStyleSheet(m_saveButton, [=] {
+        return QStringLiteral(
+                   "QPushButton { color: %1; border: none; padding: 8px 12px; }"
+                   " QPushButton:disabled { color: %2; }")
+            .arg(AppTheme::colours().accent.name(), rgba(AppTheme::colours().accent, 0.38));
+    });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { _save(); });
     m_saveAction->addWidget(m_saveButton);
     auto* savingPage = new QWidget(m_saveAction);
@@ -146,19 +149,23 @@ void WorkingHoursScreen::_buildForm() {
     auto* info = new QFrame(holder);
     info->setObjectName(QStringLiteral("defaultHoursInfoBox"));
     info->setAttribute(Qt::WA_StyledBackground);
-    info->setStyleSheet(
-        QStringLiteral("QFrame#defaultHoursInfoBox { background: %1; border: 1px solid %2;"
-                       " border-radius: 12px; }")
-            .arg(rgba(AppTheme::colours().warning, 0.10), rgba(AppTheme::colours().warning, 0.35)));
+    styling::setStyleSheet(info, [=] {
+        return QStringLiteral(
+                   "QFrame#defaultHoursInfoBox { background: %1; border: 1px solid %2;"
+                   " border-radius: 12px; }")
+            .arg(rgba(AppTheme::colours().warning, 0.10), rgba(AppTheme::colours().warning, 0.35));
+    });
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(16, 12, 16, 12);
     infoRow->setSpacing(12);
     infoRow->addWidget(
-        icons::label(QStringLiteral("info_outline"), 22, AppTheme::colours().warning, info));
+        icons::label(QStringLiteral("info_outline"), 22, &ColourRoles::warning, info));
     m_info = ui::label(QString(), info, 14, 500, {}, QStringLiteral("defaultHoursInfoLabel"));
     m_info->setWordWrap(true);
-    m_info->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                              .arg(AppTheme::onTintOf(AppTheme::colours().warning, 150).name()));
+    styling::setStyleSheet(m_info, [=] {
+        return QStringLiteral("color: %1; background: transparent; border: none;")
+            .arg(AppTheme::onTintOf(AppTheme::colours().warning, 150).name());
+    });
     infoRow->addWidget(m_info, 1);
     scroll.column->addWidget(info);
 
@@ -168,7 +175,7 @@ void WorkingHoursScreen::_buildForm() {
     customRow->setContentsMargins(16, 12, 16, 12);
     customRow->setSpacing(12);
     customRow->addWidget(
-        icons::label(QStringLiteral("tune"), 24, AppTheme::colours().accent, customCard));
+        icons::label(QStringLiteral("tune"), 24, &ColourRoles::accent, customCard));
     m_customLabel =
         ui::label(QString(), customCard, 15, 600, {}, QStringLiteral("customHoursLabel"));
     m_customLabel->setWordWrap(true);
@@ -217,8 +224,9 @@ void WorkingHoursScreen::_buildForm() {
 
         day.closedLabel =
             ui::label(QString(), day.card, 15, 700, {}, QStringLiteral("closedLabel"));
-        day.closedLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg(AppTheme::colours().closedRed.name()));
+        styling::setStyleSheet(day.closedLabel, [=] {
+            return QStringLiteral("color: %1;").arg(AppTheme::colours().dangerClosed.name());
+        });
         row->addWidget(day.closedLabel);
         // Opening before closing, left to right, in every language.
         day.times = new QWidget(day.card);
@@ -264,28 +272,33 @@ void WorkingHoursScreen::_updateDays() {
         const DayCard& card = m_days[i];
         const DayHours& day = _hours.days[i];
         const bool closed = day.isClosed();
-        card.card->setStyleSheet(closed ? QStringLiteral("QFrame#dayCard { border: 1px solid %1; }")
-                                              .arg(rgba(AppTheme::colours().closedRed, 0.35))
-                                        : QString());
-        card.name->setStyleSheet(
-            closed ? QStringLiteral("color: %1;").arg(AppTheme::colours().mutedText.name())
-                   : QString());
+        styling::setStyleSheet(card.card, [=] {
+            return closed ? QStringLiteral("QFrame#dayCard { border: 1px solid %1; }")
+                                .arg(rgba(AppTheme::colours().dangerClosed, 0.35))
+                          : QString();
+        });
+        styling::setStyleSheet(card.name, [=] {
+            return closed ? QStringLiteral("color: %1;").arg(AppTheme::colours().mutedText.name())
+                          : QString();
+        });
         card.closedBox->setVisible(custom);
         card.closedBoxLabel->setVisible(custom);
         {
             const QSignalBlocker quiet(card.closedBox);
             card.closedBox->setChecked(closed);
         }
-        card.closedBox->setStyleSheet(
-            closed
-                ? QStringLiteral("QCheckBox::indicator:checked { background: %1; border-color: %1;"
-                                 " image: url(:/app/check.shape); }")
-                      .arg(AppTheme::colours().closedRed.name())
-                : QString());
-        card.closedBoxLabel->setStyleSheet(
-            QStringLiteral("color: %1;")
-                .arg((closed ? AppTheme::colours().closedRed : AppTheme::colours().mutedText)
-                         .name()));
+        styling::setStyleSheet(card.closedBox, [=] {
+            return closed ? QStringLiteral(
+                                "QCheckBox::indicator:checked { background: %1; border-color: %1;"
+                                " image: url(:/app/check.shape); }")
+                                .arg(AppTheme::colours().dangerClosed.name())
+                          : QString();
+        });
+        styling::setStyleSheet(card.closedBoxLabel, [=] {
+            return QStringLiteral("color: %1;")
+                .arg((closed ? AppTheme::colours().dangerClosed : AppTheme::colours().mutedText)
+                         .name());
+        });
         card.closedLabel->setVisible(closed);
         card.times->setVisible(!closed);
         for (QPushButton* button : {card.open, card.close}) {

@@ -31,24 +31,28 @@ QString text(const Json& language, const char* key) {
     return json::string(language, key).value_or(QString());
 }
 
-QToolButton* actionButton(const QColor& color, const QString& icon, std::function<void()> action,
+QToolButton* actionButton(ColourRole color, const QString& icon, std::function<void()> action,
                           const QString& toolTip, const QString& objectName, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
-    QColor faded = color;
-    faded.setAlpha(180);
     // Without an action the button looks the same and takes no taps.
-    button->setIcon(icons::icon(icon, faded, 20, /*sameWhenDisabled=*/true));
+    styling::restyle(button, [button, color, icon] {
+        QColor faded = styling::theme().colours.*color;
+        faded.setAlpha(180);
+        button->setIcon(icons::icon(icon, faded, 20, /*sameWhenDisabled=*/true));
+    });
     button->setEnabled(bool(action));
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(36, 36);
     button->setAutoRaise(true);
     ui::setActionText(button, toolTip);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 8px; background: transparent; }"
-                       "QToolButton:hover { background: %1; }")
-            .arg(rgba(color, 0.08)));
+    styling::setStyleSheet(button, [=] {
+        return QStringLiteral(
+                   "QToolButton { border: none; border-radius: 8px; background: transparent; }"
+                   "QToolButton:hover { background: %1; }")
+            .arg(rgba(styling::theme().colours.*color, 0.08));
+    });
     if (action) QObject::connect(button, &QToolButton::clicked, parent, [action] { action(); });
     return button;
 }
@@ -71,12 +75,15 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("languageCardFrame"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    const ColourRoles& colours = styling::theme().colours;
-    m_card->setStyleSheet(QStringLiteral("QFrame#languageCardFrame { background: %3; border: "
-                                         "%1px solid %2; border-radius: 14px; }")
-                              .arg(translated ? QStringLiteral("1.5") : QStringLiteral("1"),
-                                   (translated ? colours.success : colours.border).name(),
-                                   colours.card.name()));
+    styling::setStyleSheet(m_card, [=] {
+        return QStringLiteral(
+                   "QFrame#languageCardFrame { background: %3; border: "
+                   "%1px solid %2; border-radius: 14px; }")
+            .arg(translated ? QStringLiteral("1.5") : QStringLiteral("1"),
+                 (translated ? AppTheme::colours().success : AppTheme::colours().outlineBorder)
+                     .name(),
+                 AppTheme::colours().card.name());
+    });
     auto* row = new QHBoxLayout(m_card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
@@ -89,9 +96,11 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     QFont flagFont = font();
     flagFont.setPixelSize(26);
     flag->setFont(flagFont);
-    flag->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px; border: none;")
-            .arg(translated ? rgba(colours.success, 0.12) : colours.neutralFill.name()));
+    styling::setStyleSheet(flag, [=] {
+        return QStringLiteral("background: %1; border-radius: 12px; border: none;")
+            .arg(translated ? rgba(AppTheme::colours().success, 0.12)
+                            : AppTheme::colours().surfaceFillNeutral.name());
+    });
     row->addWidget(flag);
 
     auto* texts = new QVBoxLayout;
@@ -107,17 +116,22 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
     auto* name = new PlainLabel(text(language, "name"), m_card);
     name->setObjectName(QStringLiteral("nameLabel"));
     name->setFont(AppTheme::font(12));
-    name->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
-                            .arg(colours.hintText.name()));
+    styling::setStyleSheet(name, [=] {
+        return QStringLiteral("color: %1; border: none; background: transparent;")
+            .arg(AppTheme::colours().mutedTextHint.name());
+    });
     ui::alignToLeadingEdge(name);
     second->addWidget(name);
     auto* badge = new PlainLabel(m_code.toUpper(), m_card);
     badge->setObjectName(QStringLiteral("codeBadge"));
     badge->setFont(AppTheme::font(10, 600));
-    badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border: none; border-radius: 4px; "
-                       "padding: 1px 5px;")
-            .arg(colours.neutralText.name(), colours.neutralFill.name()));
+    styling::setStyleSheet(badge, [=] {
+        return QStringLiteral(
+                   "color: %1; background: %2; border: none; border-radius: 4px; "
+                   "padding: 1px 5px;")
+            .arg(AppTheme::colours().textNeutral.name(),
+                 AppTheme::colours().surfaceFillNeutral.name());
+    });
     second->addWidget(badge);
     second->addStretch(1);
     texts->addLayout(second);
@@ -127,38 +141,44 @@ LanguageCard::LanguageCard(const Json& language, int index, bool translated, boo
         auto* box = new QLabel(m_card);
         box->setObjectName(QStringLiteral("runningBox"));
         box->setFixedSize(40, 40);
-        box->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
-                               .arg(rgba(styling::theme().colours.info, 0.1)));
+        styling::setStyleSheet(box, [=] {
+            return QStringLiteral("background: %1; border-radius: 10px; border: none;")
+                .arg(rgba(styling::theme().colours.info, 0.1));
+        });
         auto* spinner = new ProgressCircle(box, 22, styling::theme().colours.info);
         spinner->setObjectName(QStringLiteral("runningSpinner"));
         spinner->move(9, 9);
         row->addWidget(box);
     } else if (translated) {
-        row->addWidget(iconCircle(QStringLiteral("check"), 28, styling::theme().colours.success,
-                                  m_card, 0.12));
-        row->addWidget(actionButton(styling::theme().colours.info, QStringLiteral("refresh"),
+        row->addWidget(
+            iconCircle(QStringLiteral("check"), 28, &ColourRoles::success, m_card, 0.12));
+        row->addWidget(actionButton(&ColourRoles::info, QStringLiteral("refresh"),
                                     m_actions.onRetranslate, labels.retranslate,
                                     QStringLiteral("retranslateButton"), m_card));
-        row->addWidget(actionButton(styling::theme().colours.danger,
-                                    QStringLiteral("delete_outline"), m_actions.onDelete,
-                                    labels.deleteTip, QStringLiteral("deleteButton"), m_card));
+        row->addWidget(actionButton(&ColourRoles::danger, QStringLiteral("delete_outline"),
+                                    m_actions.onDelete, labels.deleteTip,
+                                    QStringLiteral("deleteButton"), m_card));
     } else {
         auto* pill = new QFrame(m_card);
         pill->setObjectName(QStringLiteral("translatePill"));
         pill->setAttribute(Qt::WA_StyledBackground);
-        pill->setStyleSheet(
-            QStringLiteral(
-                "QFrame#translatePill { background: %1; border: none; border-radius: 14px; }")
-                .arg(rgba(styling::theme().colours.accent, 0.1)));
+        styling::setStyleSheet(pill, [=] {
+            return QStringLiteral(
+                       "QFrame#translatePill { background: %1; border: none; border-radius: 14px; "
+                       "}")
+                .arg(rgba(styling::theme().colours.accent, 0.1));
+        });
         auto* pillRow = new QHBoxLayout(pill);
         pillRow->setContentsMargins(10, 5, 12, 5);
         pillRow->setSpacing(4);
-        pillRow->addWidget(icons::label(QStringLiteral("auto_awesome"), 16,
-                                        styling::theme().colours.accent, pill));
+        pillRow->addWidget(
+            icons::label(QStringLiteral("auto_awesome"), 16, &ColourRoles::accent, pill));
         auto* pillText =
             ui::label(labels.translate, pill, 12, 600, {}, QStringLiteral("translatePillLabel"));
-        pillText->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                    .arg(styling::theme().colours.accent.name()));
+        styling::setStyleSheet(pillText, [=] {
+            return QStringLiteral("color: %1; background: transparent; border: none;")
+                .arg(styling::theme().colours.accent.name());
+        });
         pillRow->addWidget(pillText);
         row->addWidget(pill);
         if (m_actions.onTap) {

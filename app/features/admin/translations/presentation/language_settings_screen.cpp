@@ -106,13 +106,13 @@ void SearchBarDelegate::build(const Widgets& bar) const {
         QStringLiteral(
             "QPushButton { background: %2; color: %1; font-weight: 600; border: none; "
             "border-radius: 8px; padding: 0 8px; }")
-            .arg(AppTheme::colours().inkText.name(), AppTheme::colours().card.name());
+            .arg(AppTheme::colours().textInk.name(), AppTheme::colours().card.name());
     const QString plain =
         QStringLiteral(
             "QPushButton { background: transparent; color: %1; font-weight: 400; border: none; "
             "border-radius: 8px; "
             "padding: 0 8px; }")
-            .arg(styling::theme().colours.hintText.name());
+            .arg(styling::theme().colours.mutedTextHint.name());
     first->setStyleSheet(selectedTab == 0 ? selected : plain);
     second->setStyleSheet(selectedTab == 1 ? selected : plain);
     first->setProperty("selected", selectedTab == 0);
@@ -162,7 +162,6 @@ int LanguageSettingsScreen::entryAnimationMs(int index) {
 LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     : SettingsPage(parent), _apiClient(getIt.get<ApiClient>()) {
     setObjectName(QStringLiteral("languageSettingsScreen"));
-    const QColor pageGrey = styling::theme().colours.pageGrey;
     // While loading, the page's bar with its back control stands over the spinner, and over
     // the failure of a first load that read nothing.
     appBar()->setObjectName(QStringLiteral("loadingBar"));
@@ -170,8 +169,10 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("translationsPage"));
     page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(
-        QStringLiteral("QWidget#translationsPage { background: %1; }").arg(pageGrey.name()));
+    styling::setStyleSheet(page, [=] {
+        return QStringLiteral("QWidget#translationsPage { background: %1; }")
+            .arg((styling::theme().colours.surfacePage).name());
+    });
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new PullToRefreshArea(page);
@@ -195,20 +196,23 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* globe = new QLabel(badgeArea);
     globe->setFixedSize(64, 64);
     globe->setAlignment(Qt::AlignCenter);
-    globe->setPixmap(icons::pixmap(QStringLiteral("translate"), 34, AppTheme::colours().onColour,
+    globe->setPixmap(icons::pixmap(QStringLiteral("translate"), 34, &ColourRoles::onColour,
                                    devicePixelRatioF()));
-    globe->setStyleSheet(
-        QStringLiteral("background: rgba(255, 255, 255, 0.22); border-radius: 32px;"));
+    styling::setStyleSheet(globe, [=] {
+        return QStringLiteral("background: rgba(255, 255, 255, 0.22); border-radius: 32px;");
+    });
     badgeColumn->addWidget(globe, 0, Qt::AlignHCenter);
     m_countBadge = new QLabel(badgeArea);
     m_countBadge->setObjectName(QStringLiteral("countBadge"));
     m_countBadge->setFont(AppTheme::font(13, 600));
     m_countBadge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_countBadge->setLayoutDirection(Qt::LeftToRight);
-    m_countBadge->setStyleSheet(
-        QStringLiteral("color: %1; background: rgba(255, 255, 255, 0.22); border-radius: 12px; "
-                       "padding: 4px 12px;")
-            .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(m_countBadge, [=] {
+        return QStringLiteral(
+                   "color: %1; background: rgba(255, 255, 255, 0.22); border-radius: 12px; "
+                   "padding: 4px 12px;")
+            .arg(AppTheme::colours().onColour.name());
+    });
     badgeColumn->addWidget(m_countBadge, 0, Qt::AlignHCenter);
     m_header->setExpandedContent(badgeArea);
 
@@ -216,22 +220,25 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     m_searchBar = new QWidget(page);
     m_searchBar->setObjectName(QStringLiteral("searchBar"));
     m_searchBar->setAttribute(Qt::WA_StyledBackground);
-    m_searchBar->setStyleSheet(
-        QStringLiteral("QWidget#searchBar { background: %1; }").arg(pageGrey.name()));
+    styling::setStyleSheet(m_searchBar, [=] {
+        return QStringLiteral("QWidget#searchBar { background: %1; }")
+            .arg((styling::theme().colours.surfacePage).name());
+    });
     auto* barColumn = new QVBoxLayout(m_searchBar);
     barColumn->setContentsMargins(16, 12, 16, 10);
     barColumn->setSpacing(10);
     auto* fieldBox = new QFrame(m_searchBar);
     fieldBox->setObjectName(QStringLiteral("searchBox"));
     fieldBox->setAttribute(Qt::WA_StyledBackground);
-    fieldBox->setStyleSheet(
-        QStringLiteral("QFrame#searchBox { background: %1; border-radius: 12px; }")
-            .arg(AppTheme::colours().card.name()));
+    styling::setStyleSheet(fieldBox, [=] {
+        return QStringLiteral("QFrame#searchBox { background: %1; border-radius: 12px; }")
+            .arg(AppTheme::colours().card.name());
+    });
     auto* fieldRow = new QHBoxLayout(fieldBox);
     fieldRow->setContentsMargins(12, 0, 4, 0);
     fieldRow->setSpacing(6);
     fieldRow->addWidget(
-        icons::label(QStringLiteral("search"), 20, styling::theme().colours.mutedText, fieldBox));
+        icons::label(QStringLiteral("search"), 20, &ColourRoles::mutedText, fieldBox));
     _searchController = new QLineEdit(fieldBox);
     _searchController->setObjectName(QStringLiteral("searchField"));
     desktopinput::markSearchField(_searchController);
@@ -244,7 +251,7 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     clear->setObjectName(QStringLiteral("clearButton"));
     clear->setAutoRaise(true);
     ui::setActionText(clear, &AppLocalizations::clearSearch);
-    clear->setIcon(icons::icon(QStringLiteral("clear"), styling::theme().colours.mutedText, 20));
+    clear->setIcon(icons::icon(QStringLiteral("clear"), &ColourRoles::mutedText, 20));
     clear->hide();
     fieldRow->addWidget(clear);
     m_searchBarWidgets.clearButton = clear;
@@ -262,9 +269,10 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     segments->setObjectName(QStringLiteral("segmentBar"));
     segments->setAttribute(Qt::WA_StyledBackground);
     segments->setFixedHeight(38);
-    segments->setStyleSheet(
-        QStringLiteral("QFrame#segmentBar { background: %1; border-radius: 10px; }")
-            .arg(styling::theme().colours.border.name()));
+    styling::setStyleSheet(segments, [=] {
+        return QStringLiteral("QFrame#segmentBar { background: %1; border-radius: 10px; }")
+            .arg(styling::theme().colours.outlineBorder.name());
+    });
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(3, 3, 3, 3);
     segmentRow->setSpacing(3);
@@ -285,8 +293,10 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     auto* content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("translationsContent"));
     content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(
-        QStringLiteral("QWidget#translationsContent { background: %1; }").arg(pageGrey.name()));
+    styling::setStyleSheet(content, [=] {
+        return QStringLiteral("QWidget#translationsContent { background: %1; }")
+            .arg((styling::theme().colours.surfacePage).name());
+    });
     QWidget* holder = ui::widthHolder(content, kSettingsPageWidth,
                                       QMargins(0, m_header->contentTopSpace(), 0, 0));
     m_cardHolder = holder;
@@ -303,13 +313,13 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget* parent)
     emptyColumn->addWidget(m_emptyIcon);
     m_emptyText = ui::label(QString(), m_emptyState, 15, 500, {}, QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
-    m_emptyText->setStyleSheet(
-        QStringLiteral("color: %1;").arg(styling::theme().colours.hintText.name()));
+    styling::setStyleSheet(m_emptyText, [=] {
+        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextHint.name());
+    });
     emptyColumn->addWidget(m_emptyText);
     m_retryButton = new QPushButton(m_emptyState);
     m_retryButton->setObjectName(QStringLiteral("retryButton"));
-    m_retryButton->setIcon(
-        icons::icon(QStringLiteral("refresh"), AppTheme::colours().onColour, 18));
+    m_retryButton->setIcon(icons::icon(QStringLiteral("refresh"), &ColourRoles::onColour, 18));
     m_retryButton->setProperty("raised", true);
     m_retryButton->setCursor(Qt::PointingHandCursor);
     m_retryButton->hide();
@@ -418,7 +428,7 @@ void LanguageSettingsScreen::_rebuildList() {
         const bool searching = !_searchQuery.isEmpty();
         m_emptyIcon->setPixmap(
             icons::pixmap(searching ? QStringLiteral("search_off") : QStringLiteral("public"), 64,
-                          styling::theme().colours.mutedText, devicePixelRatioF()));
+                          &ColourRoles::mutedText, devicePixelRatioF()));
         m_emptyIcon->setObjectName(searching ? QStringLiteral("searchOffIcon")
                                              : QStringLiteral("globeIcon"));
         m_emptyText->setText(!searching && _selectedTab == 1 ? l10n->noTranslationsYet()
@@ -499,7 +509,7 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
     QPushButton* confirm =
         dialog->addButton(l10n->translateBtn(), true, QStringLiteral("confirmButton"), true);
-    confirm->setIcon(icons::icon(QStringLiteral("auto_awesome"), AppTheme::colours().onColour, 18));
+    confirm->setIcon(icons::icon(QStringLiteral("auto_awesome"), &ColourRoles::onColour, 18));
     dialog->messageLabel()->setTextFormat(Qt::PlainText);
     const QVariant answer = co_await dialog->exec();
     if (!self || !answer.toBool()) co_return;

@@ -22,6 +22,7 @@
 #include "ui/busy_button.h"
 #include "ui/labels.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -53,7 +54,6 @@ void OtpScreen::setCountdownTickForTests(std::chrono::milliseconds tick) {
 OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(std::move(phone)) {
     setObjectName(QStringLiteral("otpScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    const QColor primary = AppTheme::colours().accent;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -85,7 +85,7 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_hint = ui::label({}, columnHolder, 14, 400, AppTheme::colours().secondaryText,
+    m_hint = ui::label({}, columnHolder, 14, 400, &ColourRoles::mutedTextSecondary,
                        QStringLiteral("hintLabel"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
@@ -94,7 +94,9 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     m_phoneLabel->setObjectName(QStringLiteral("phoneLabel"));
     m_phoneLabel->setFont(AppTheme::font(16, 600));
     m_phoneLabel->setAlignment(Qt::AlignCenter);
-    m_phoneLabel->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name()));
+    styling::setStyleSheet(m_phoneLabel, [=] {
+        return QStringLiteral("color: %1;").arg((AppTheme::colours().accent).name());
+    });
     // A phone number reads left to right in every language.
     m_phoneLabel->setLayoutDirection(Qt::LeftToRight);
     m_phoneLabel->setTextFormat(Qt::PlainText);
@@ -105,10 +107,12 @@ OtpScreen::OtpScreen(QString phone, QWidget* parent) : QWidget(parent), m_phone(
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
     m_errorBox->setWordWrap(true);
     m_errorBox->setFont(AppTheme::font(14));
-    m_errorBox->setStyleSheet(
-        QStringLiteral("QLabel#errorBox { background: %1; color: %2; border-radius: 8px; "
-                       "padding: 12px; }")
-            .arg(AppTheme::colours().dangerTint.name(), AppTheme::colours().dangerText.name()));
+    styling::setStyleSheet(m_errorBox, [=] {
+        return QStringLiteral(
+                   "QLabel#errorBox { background: %1; color: %2; border-radius: 8px; "
+                   "padding: 12px; }")
+            .arg(AppTheme::colours().dangerTint.name(), AppTheme::colours().dangerText.name());
+    });
     m_errorBox->hide();
     column->addWidget(m_errorBox);
 

@@ -29,6 +29,7 @@
 #include "ui/icons.h"
 #include "ui/labels.h"
 #include "ui/snack_bar.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -88,17 +89,23 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     // Over the gradient the scroll bar is a light, thin handle without a track.
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea#phoneLoginScroll, QWidget#phoneLoginContent { background: transparent; }"
-        " QScrollArea#phoneLoginScroll QScrollBar:vertical { background: transparent; width: 8px; "
-        "margin: 2px; }"
-        " QScrollArea#phoneLoginScroll QScrollBar::handle:vertical { background: rgba(255, 255, "
-        "255, 110);"
-        " border-radius: 2px; min-height: 32px; }"
-        " QScrollArea#phoneLoginScroll QScrollBar::add-line:vertical, QScrollArea#phoneLoginScroll"
-        " QScrollBar::sub-line:vertical { height: 0px; }"
-        " QScrollArea#phoneLoginScroll QScrollBar::add-page:vertical, QScrollArea#phoneLoginScroll"
-        " QScrollBar::sub-page:vertical { background: none; }"));
+    styling::setStyleSheet(scroll, [=] {
+        return QStringLiteral(
+            "QScrollArea#phoneLoginScroll, QWidget#phoneLoginContent { background: transparent; }"
+            " QScrollArea#phoneLoginScroll QScrollBar:vertical { background: transparent; width: "
+            "8px; "
+            "margin: 2px; }"
+            " QScrollArea#phoneLoginScroll QScrollBar::handle:vertical { background: rgba(255, "
+            "255, "
+            "255, 110);"
+            " border-radius: 2px; min-height: 32px; }"
+            " QScrollArea#phoneLoginScroll QScrollBar::add-line:vertical, "
+            "QScrollArea#phoneLoginScroll"
+            " QScrollBar::sub-line:vertical { height: 0px; }"
+            " QScrollArea#phoneLoginScroll QScrollBar::add-page:vertical, "
+            "QScrollArea#phoneLoginScroll"
+            " QScrollBar::sub-page:vertical { background: none; }");
+    });
     outer->addWidget(scroll);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("phoneLoginContent"));
@@ -131,7 +138,7 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     form->addWidget(m_title);
-    m_subtitle = ui::label({}, card, 16, 400, AppTheme::colours().secondaryText,
+    m_subtitle = ui::label({}, card, 16, 400, &ColourRoles::mutedTextSecondary,
                            QStringLiteral("subtitleLabel"));
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
@@ -185,9 +192,11 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
     if (!_demoAccounts.isEmpty()) {
         m_demoBox = new QFrame(card);
         m_demoBox->setObjectName(QStringLiteral("demoBox"));
-        m_demoBox->setStyleSheet(
-            QStringLiteral("QFrame#demoBox { background: rgba(99, 102, 241, 14);"
-                           " border: 1px solid rgba(99, 102, 241, 60); border-radius: 8px; }"));
+        styling::setStyleSheet(m_demoBox, [=] {
+            return QStringLiteral(
+                "QFrame#demoBox { background: rgba(99, 102, 241, 14);"
+                " border: 1px solid rgba(99, 102, 241, 60); border-radius: 8px; }");
+        });
         auto* demo = new QVBoxLayout(m_demoBox);
         demo->setContentsMargins(12, 12, 12, 12);
         demo->setSpacing(8);
@@ -197,8 +206,10 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
         m_demoTitle = new QLabel(m_demoBox);
         m_demoTitle->setObjectName(QStringLiteral("demoTitleLabel"));
         m_demoTitle->setFont(AppTheme::font(14, 600));
-        m_demoTitle->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(primary.name()));
+        styling::setStyleSheet(m_demoTitle, [=] {
+            return QStringLiteral("color: %1; background: transparent;")
+                .arg((AppTheme::colours().accent).name());
+        });
         titleRow->addWidget(m_demoTitle, 1);
         demo->addLayout(titleRow);
         m_demoCombo = new FormDropDown(m_demoBox);
@@ -396,7 +407,7 @@ void PhoneLoginScreen::_onDemoSelected(int index) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
     bar.text = l10n->credentialsFilled(demoRoleWord(account.role, *l10n));
-    bar.background = AppTheme::colours().success;
+    bar.kind = MessageKind::success;
     bar.durationMs = 1000;
     showSnackBar(this, bar);
 }

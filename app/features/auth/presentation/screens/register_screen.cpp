@@ -54,7 +54,7 @@ RegisterScreen::RegisterScreen(QWidget* parent)
     m_title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_subtitle = ui::label({}, columnHolder, 16, 400, AppTheme::colours().secondaryText,
+    m_subtitle = ui::label({}, columnHolder, 16, 400, &ColourRoles::mutedTextSecondary,
                            QStringLiteral("subtitleLabel"));
     m_subtitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_subtitle->setWordWrap(true);

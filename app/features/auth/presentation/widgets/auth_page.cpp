@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/icons.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -50,10 +51,12 @@ QLabel* makeIconBadge(const QString& objectName, const QString& iconName, int si
     badge->setFixedSize(size, size);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(icons::pixmap(iconName, size / 2, primary(), parent->devicePixelRatioF()));
-    badge->setStyleSheet(
-        QStringLiteral("QLabel#%1 { background: rgba(99, 102, 241, 28); border-radius: %2px; }")
+    styling::setStyleSheet(badge, [=] {
+        return QStringLiteral(
+                   "QLabel#%1 { background: rgba(99, 102, 241, 28); border-radius: %2px; }")
             .arg(objectName)
-            .arg(radius));
+            .arg(radius);
+    });
     return badge;
 }
 
@@ -83,8 +86,9 @@ LinkRow makeLinkRow(const QString& labelName, const QString& buttonName, const Q
     row->addStretch(1);
     auto* label = new QLabel(parent);
     label->setObjectName(labelName);
-    label->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AppTheme::colours().secondaryText.name()));
+    styling::setStyleSheet(label, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSecondary.name());
+    });
     row->addWidget(label);
     QPushButton* button = makeLinkButton(buttonName, padding, false, parent);
     row->addWidget(button);

@@ -29,6 +29,7 @@
 #include "ui/lazy_column.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 using guestlook::alignToStart;
@@ -66,8 +67,9 @@ QString menuStyleSheet(const ThemeData& theme) {
         .arg(primary.name(), colours.mutedText.name(),
              QColor(primary.red(), primary.green(), primary.blue(), 28).name(QColor::HexArgb),
              theme.textPrimary.name(), theme.textSecondary.name(),
-             (theme.dark ? colours.borderNight : colours.border).name(), colours.callTint.name(),
-             colours.callText.name(), colours.callBorder.name());
+             (theme.dark ? colours.outlineNight : colours.outlineBorder).name(),
+             colours.warningCallTint.name(), colours.warningCallText.name(),
+             colours.warningCallBorder.name());
 }
 
 }  // namespace
@@ -151,10 +153,10 @@ QWidget* MenuScreen::_buildStatePages() {
     // A guest's failure leads with a large icon and reads larger than a staff screen's.
     auto* column = static_cast<QVBoxLayout*>(states.errorPage->layout());
     column->setContentsMargins(24, 24, 24, 24);
-    column->insertWidget(1,
-                         icons::label(QStringLiteral("error_outline"), 64,
-                                      AppTheme::colours().danger, states.errorPage),
-                         0, Qt::AlignHCenter);
+    column->insertWidget(
+        1,
+        icons::label(QStringLiteral("error_outline"), 64, &ColourRoles::danger, states.errorPage),
+        0, Qt::AlignHCenter);
     column->insertSpacing(2, 16);
     m_errorText = states.errorText;
     m_errorText->setObjectName(QStringLiteral("menuErrorLabel"));

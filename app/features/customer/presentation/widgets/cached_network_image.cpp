@@ -16,8 +16,8 @@ const QPixmap& placeholderIcon(int size, qreal ratio) {
     const QString key = QStringLiteral("%1@%2").arg(size).arg(ratio);
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(key, icons::pixmap(QStringLiteral("image"), size,
-                                             AppTheme::colours().mutedText, ratio));
+        it = cache.insert(
+            key, icons::pixmap(QStringLiteral("image"), size, &ColourRoles::mutedText, ratio));
     return *it;
 }
 }  // namespace
@@ -56,7 +56,7 @@ void CachedNetworkImage::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     if (m_image.isNull()) {
-        painter.fillPath(clip, AppTheme::colours().pictureFill);
+        painter.fillPath(clip, AppTheme::colours().surfacePicture);
         const int iconSize = qMin(width(), height()) / 2;
         const QPixmap& icon = placeholderIcon(iconSize, devicePixelRatioF());
         painter.drawPixmap((width() - iconSize) / 2, (height() - iconSize) / 2, icon);

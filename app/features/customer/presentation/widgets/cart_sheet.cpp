@@ -19,6 +19,7 @@
 #include "ui/busy_button.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 
 using guestlook::alignToStart;
 using guestlook::iconButton;
@@ -34,11 +35,12 @@ CartButton::CartButton(QWidget* parent) : QPushButton(parent) {
     setObjectName(QStringLiteral("cartButton"));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(56);
-    setStyleSheet(
-        QStringLiteral(
-            "QPushButton#cartButton { background: %1; border: none; border-radius: 28px; }"
-            "QPushButton#cartButton:hover { background: %2; }")
-            .arg(primaryColor().name(), primaryColor().darker(110).name()));
+    styling::setStyleSheet(this, [] {
+        return QStringLiteral(
+                   "QPushButton#cartButton { background: %1; border: none; border-radius: 28px; }"
+                   "QPushButton#cartButton:hover { background: %2; }")
+            .arg(primaryColor().name(), primaryColor().darker(110).name());
+    });
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 4);
@@ -57,10 +59,13 @@ CartButton::CartButton(QWidget* parent) : QPushButton(parent) {
     m_badge->setObjectName(QStringLiteral("cartBadgeLabel"));
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setFont(AppTheme::font(11, 700));
-    m_badge->setStyleSheet(QStringLiteral("QLabel#cartBadgeLabel { background: %1; color: %2; "
-                                          "border-radius: 9px; padding: 0 4px; }")
-                               .arg(AppTheme::colours().dangerStrong.name())
-                               .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(m_badge, [] {
+        return QStringLiteral(
+                   "QLabel#cartBadgeLabel { background: %1; color: %2; "
+                   "border-radius: 9px; padding: 0 4px; }")
+            .arg(AppTheme::colours().dangerStrong.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     m_badge->setMinimumSize(18, 18);
     row->addWidget(iconBox);
     m_total = new QLabel(this);
@@ -98,7 +103,8 @@ CartSheet::CartSheet(const GuestCart& cart, bool submitting, const AppLocalizati
     auto* total = new QLabel(formatMoneyTwoDecimals(cart.total()), this);
     total->setObjectName(QStringLiteral("cartSheetTotalLabel"));
     total->setFont(AppTheme::font(20, 700));
-    total->setStyleSheet(QStringLiteral("color: %1;").arg(primaryColor().name()));
+    styling::setStyleSheet(total,
+                           [] { return QStringLiteral("color: %1;").arg(primaryColor().name()); });
     headingRow->addWidget(total);
     column->addLayout(headingRow);
 
@@ -162,7 +168,9 @@ QWidget* CartSheet::buildLine(const GuestCart& cart, int i, const ThemeData& the
     priceLabel->setObjectName(QStringLiteral("cartLinePriceLabel"));
     alignToStart(priceLabel);
     priceLabel->setFont(AppTheme::font(14));
-    priceLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.textSecondary.name()));
+    styling::setStyleSheet(priceLabel, [] {
+        return QStringLiteral("color: %1;").arg(styling::theme().textSecondary.name());
+    });
     texts->addWidget(priceLabel);
     row->addLayout(texts, 1);
 

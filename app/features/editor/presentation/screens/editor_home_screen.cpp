@@ -87,7 +87,6 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
     setObjectName(QStringLiteral("editorHomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    const ColourRoles& colours = styling::theme().colours;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -105,16 +104,16 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_menu = new QMenu(m_menuButton);
     m_menu->setObjectName(QStringLiteral("editorMenu"));
     m_templatesAction = m_menu->addAction(
-        icons::icon(QStringLiteral("library_add"), colours.purple, 20), QString());
+        icons::icon(QStringLiteral("library_add"), &ColourRoles::accentPurple, 20), QString());
     m_templatesAction->setObjectName(QStringLiteral("templatesAction"));
     m_templatesAction->setData(QStringLiteral("templates"));
     m_bulkPriceAction = m_menu->addAction(
-        icons::icon(QStringLiteral("price_change"), colours.success, 20), QString());
+        icons::icon(QStringLiteral("price_change"), &ColourRoles::success, 20), QString());
     m_bulkPriceAction->setObjectName(QStringLiteral("bulkPriceAction"));
     m_bulkPriceAction->setData(QStringLiteral("bulk_price"));
     m_menu->addSeparator();
-    m_logoutAction =
-        m_menu->addAction(icons::icon(QStringLiteral("logout"), colours.danger, 20), QString());
+    m_logoutAction = m_menu->addAction(
+        icons::icon(QStringLiteral("logout"), &ColourRoles::danger, 20), QString());
     m_logoutAction->setObjectName(QStringLiteral("logoutAction"));
     m_logoutAction->setData(QStringLiteral("logout"));
     m_menuButton->setMenu(m_menu);
@@ -128,8 +127,10 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     m_states.errorText->setFont(AppTheme::font(15));
     // The editor's failure reads larger and is padded 24 round but at its foot, where the
     // shared page's gap before the retry makes up the rest.
-    m_states.errorText->setStyleSheet(QStringLiteral("color: %1; padding: 24px 24px 8px 24px;")
-                                          .arg(colours.danger.name().toUpper()));
+    styling::setStyleSheet(m_states.errorText, [=] {
+        return QStringLiteral("color: %1; padding: 24px 24px 8px 24px;")
+            .arg(AppTheme::colours().danger.name().toUpper());
+    });
     connect(m_states.retryButton, &QPushButton::clicked, this, [this] { _loadData(); });
     m_states.retryButton->setCursor(Qt::PointingHandCursor);
 
@@ -145,9 +146,11 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
     auto* nav = new QFrame(this);
     nav->setObjectName(QStringLiteral("bottomNavigationBar"));
     nav->setAttribute(Qt::WA_StyledBackground);
-    nav->setStyleSheet(
-        QStringLiteral("QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
-            .arg(palette().color(QPalette::Base).name(), colours.borderSlate.name()));
+    styling::setStyleSheet(nav, [=, this] {
+        return QStringLiteral(
+                   "QFrame#bottomNavigationBar { background: %1; border-top: 1px solid %2; }")
+            .arg(AppTheme::colours().surfaceSheet.name(), AppTheme::colours().outlineSlate.name());
+    });
     auto* navRow = new QHBoxLayout(nav);
     navRow->setContentsMargins(8, 6, 8, 6);
     navRow->setSpacing(4);
@@ -163,15 +166,17 @@ EditorHomeScreen::EditorHomeScreen(QWidget* parent)
 
     m_addButton = new QToolButton(this);
     m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_addButton->setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour, 28));
+    m_addButton->setIcon(icons::icon(QStringLiteral("add"), &ColourRoles::onColour, 28));
     m_addButton->setIconSize(QSize(28, 28));
     m_addButton->setFixedSize(56, 56);
     m_addButton->setCursor(Qt::PointingHandCursor);
     ui::setActionText(m_addButton, &AppLocalizations::add);
-    m_addButton->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }"
-                       "QToolButton:hover, QToolButton:focus { background: %2; }")
-            .arg(colours.accent.name(), colours.accent.darker(115).name()));
+    styling::setStyleSheet(m_addButton, [=] {
+        return QStringLiteral(
+                   "QToolButton { background: %1; border: none; border-radius: 16px; }"
+                   "QToolButton:hover, QToolButton:focus { background: %2; }")
+            .arg(AppTheme::colours().accent.name(), AppTheme::colours().accent.darker(115).name());
+    });
 
     connect(m_refreshButton, &QToolButton::clicked, this, [this] { _loadData(); });
     connect(m_templatesAction, &QAction::triggered, this, [this] { _openPage(templatesPage()); });

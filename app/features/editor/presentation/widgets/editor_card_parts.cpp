@@ -22,7 +22,7 @@ CardMenuButton::CardMenuButton(const QString& editText, const QString& deleteTex
       m_deleteText(deleteText),
       m_onEdit(std::move(onEdit)),
       m_onDelete(std::move(onDelete)) {
-    setIcon(icons::icon(QStringLiteral("more_vert"), styling::theme().colours.subtleText));
+    setIcon(icons::icon(QStringLiteral("more_vert"), &ColourRoles::mutedTextSubtle));
     setIconSize(QSize(22, 22));
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
@@ -55,11 +55,13 @@ QMenu* CardMenuButton::cardMenu() {
     label->setObjectName(QStringLiteral("deleteEntry"));
     label->setFlat(true);
     label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; text-align: left; border: none;"
-                       " background: transparent; padding: 6px 24px 6px 12px; }"
-                       "QPushButton:hover, QPushButton:focus { background: rgba(0, 0, 0, 0.06); }")
-            .arg(styling::theme().colours.danger.name()));
+    styling::setStyleSheet(label, [=] {
+        return QStringLiteral(
+                   "QPushButton { color: %1; text-align: left; border: none;"
+                   " background: transparent; padding: 6px 24px 6px 12px; }"
+                   "QPushButton:hover, QPushButton:focus { background: rgba(0, 0, 0, 0.06); }")
+            .arg(styling::theme().colours.danger.name());
+    });
     QObject::connect(label, &QPushButton::clicked, menu, [menu, remove] {
         menu->close();
         remove->trigger();

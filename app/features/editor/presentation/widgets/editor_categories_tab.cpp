@@ -140,7 +140,7 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
     count->setObjectName(QStringLiteral("productCountText"));
     ui::alignToLeadingEdge(count);
     count->setFont(AppTheme::font(13));
-    setTextColor(count, styling::theme().colours.secondaryText);
+    setTextColor(count, &ColourRoles::mutedTextSecondary);
     texts->addWidget(count);
     row->addLayout(texts, 1);
 

@@ -146,12 +146,11 @@ ProductPhotoArea::ProductPhotoArea(QWidget* parent) : QWidget(parent) {
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* column = new QVBoxLayout(m_placeholder);
     column->addStretch(1);
-    const ColourRoles& colours = styling::theme().colours;
-    column->addWidget(
-        icons::label(QStringLiteral("add_photo_alternate"), 40, colours.disabled, m_placeholder), 0,
-        Qt::AlignHCenter);
+    column->addWidget(icons::label(QStringLiteral("add_photo_alternate"), 40,
+                                   &ColourRoles::mutedDisabled, m_placeholder),
+                      0, Qt::AlignHCenter);
     QLabel* text = ui::label(FIXED_TURKISH("Resim Ekle"), m_placeholder, 14, 400,
-                             colours.subtleText, QStringLiteral("imagePlaceholderText"));
+                             &ColourRoles::mutedTextSubtle, QStringLiteral("imagePlaceholderText"));
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     auto* layout = new QVBoxLayout(this);
@@ -194,7 +193,7 @@ void ProductPhotoArea::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(frame, 12, 12);
     const ColourRoles& colours = styling::theme().colours;
-    p.fillPath(clip, colours.divider);
+    p.fillPath(clip, colours.outlineDivider);
     if (!m_image.isNull()) {
         // The photo fills the area, cut to it.
         p.save();
@@ -206,7 +205,7 @@ void ProductPhotoArea::paintEvent(QPaintEvent*) {
         p.drawImage(target, m_image);
         p.restore();
     }
-    p.setPen(QPen(hasFocus() ? colours.accent : colours.disabled, hasFocus() ? 2 : 1));
+    p.setPen(QPen(hasFocus() ? colours.accent : colours.mutedDisabled, hasFocus() ? 2 : 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(clip);
 }
@@ -315,7 +314,7 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     m_price =
         lineField(price ? json::asReceived(*price) : QString(), QStringLiteral("priceField"), form);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_price->addAction(textIcon(QStringLiteral("₺"), styling::theme().colours.strongGreyText),
+    m_price->addAction(textIcon(QStringLiteral("₺"), styling::theme().colours.textStrong),
                        QLineEdit::LeadingPosition);
     // Prices read left to right in every language.
     m_price->setLayoutDirection(Qt::LeftToRight);

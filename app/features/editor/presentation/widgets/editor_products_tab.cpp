@@ -43,20 +43,21 @@ ToggleSwitch* availabilitySwitchOf(QWidget* card) {
 }  // namespace
 
 QWidget* productThumbnail(const Json& product, QWidget* parent) {
-    const ColourRoles& colours = styling::theme().colours;
     const std::optional<QString> image = json::string(product, "image");
     QLabel* picture = nullptr;
     if (image && !image->isEmpty()) {
         picture =
             new NetworkImage(ApiConstants::imageUrl(*image), 50, QStringLiteral("image"), parent);
     } else {
-        picture = icons::label(QStringLiteral("image"), 28, colours.mutedText, parent);
+        picture = icons::label(QStringLiteral("image"), 28, &ColourRoles::mutedText, parent);
         picture->setFixedSize(50, 50);
         picture->setAlignment(Qt::AlignCenter);
     }
     picture->setObjectName(QStringLiteral("productImage"));
-    picture->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px;").arg(colours.divider.name()));
+    styling::setStyleSheet(picture, [=] {
+        return QStringLiteral("background: %1; border-radius: 8px;")
+            .arg(AppTheme::colours().outlineDivider.name());
+    });
     return picture;
 }
 
@@ -193,14 +194,14 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
     category->setObjectName(QStringLiteral("productCategoryText"));
     ui::alignToLeadingEdge(category);
     category->setFont(AppTheme::font(13));
-    setTextColor(category, colours.secondaryText);
+    setTextColor(category, &ColourRoles::mutedTextSecondary);
     texts->addWidget(category);
     row->addLayout(texts, 1);
 
     auto* price = new PlainLabel(editor::priceText(product), card);
     price->setObjectName(QStringLiteral("productPriceText"));
     price->setFont(AppTheme::font(15, 700));
-    setTextColor(price, colours.accent);
+    setTextColor(price, &ColourRoles::accent);
     row->addWidget(price);
 
     auto* available = new ToggleSwitch(card);

@@ -75,17 +75,18 @@ KitchenHomeScreen::KitchenHomeScreen(KitchenTiming timing, QWidget* parent)
     column->addWidget(m_body, 1);
     m_states = LoadStatePages::addTo(m_body);
     styling::apply(m_states.loadingPage);
-    styling::apply(
-        m_states.errorPage,
-        QStringLiteral("QLabel#errorText { color: %1; }").arg(AppTheme::colours().danger.name()));
+    styling::apply(m_states.errorPage, [] {
+        return QStringLiteral("QLabel#errorText { color: %1; }")
+            .arg(AppTheme::colours().danger.name());
+    });
 
     m_emptyPage = makePage();
     styling::apply(m_emptyPage);
     auto* empty = new QVBoxLayout(m_emptyPage);
     empty->addStretch(1);
     empty->addWidget(
-        icons::label(QStringLiteral("check_circle"), 80, AppTheme::colours().success, m_emptyPage),
-        0, Qt::AlignHCenter);
+        icons::label(QStringLiteral("check_circle"), 80, &ColourRoles::success, m_emptyPage), 0,
+        Qt::AlignHCenter);
     empty->addSpacing(16);
     m_emptyText = new QLabel(m_emptyPage);
     m_emptyText->setObjectName(QStringLiteral("noPendingOrdersText"));

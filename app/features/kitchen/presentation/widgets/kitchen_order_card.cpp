@@ -157,7 +157,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
             this);
         name->setObjectName(QStringLiteral("orderCategoryLabel"));
         name->setFont(categoryFont());
-        setTextColor(name, AppTheme::colours().subtleText);
+        setTextColor(name, &ColourRoles::mutedTextSubtle);
         titles->addWidget(name, 0, Qt::AlignLeft);
     }
     header->addLayout(titles, 1);
@@ -185,7 +185,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
         auto* label = new PlainLabel(kitchen::lineText(line), this);
         label->setObjectName(QStringLiteral("lineText"));
         label->setFont(lineFont(done));
-        if (done) setTextColor(label, AppTheme::colours().mutedText);
+        if (done) setTextColor(label, &ColourRoles::mutedText);
         row->addWidget(label);
         const QString notes = kitchen::lineNotes(line);
         if (!notes.isEmpty()) {
@@ -231,7 +231,7 @@ QList<QPushButton*> KitchenOrderCard::_buildActionButtons(const QString& status)
     QPushButton* button = nullptr;
     switch (step->kind) {
         case kitchen::ForwardStep::Kind::StartPreparing:
-            button = new StepButton(AppTheme::colours().amber, AppTheme::colours().onColour,
+            button = new StepButton(AppTheme::colours().warningAmber, AppTheme::colours().onColour,
                                     QColor(), this);
             button->setObjectName(QStringLiteral("startPreparingButton"));
             break;

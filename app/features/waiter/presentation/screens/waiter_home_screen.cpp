@@ -51,7 +51,7 @@ QString screenStyleSheet() {
                " border: 1px solid %3; font-weight: 600; }"
                "QLabel#tableStateLabel[open=\"false\"] { color: %4; }"
                "QLabel#tableTotalLabel { color: %5; }")
-        .arg(colours.danger.name(), colours.pictureFill.name(), colours.accent.name(),
+        .arg(colours.danger.name(), colours.surfacePicture.name(), colours.accent.name(),
              colours.mutedText.name(), colours.success.name(), colours.accentTint.name(),
              colours.accentDark.name());
 }
@@ -73,7 +73,7 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     : QWidget(parent), _apiClient(getIt.get<ApiClient>()) {
     setObjectName(QStringLiteral("waiterHomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    styling::apply(this, screenStyleSheet());
+    styling::apply(this, screenStyleSheet);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -119,15 +119,16 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
     auto* noCategory = new QVBoxLayout(m_noCategoryTablesPage);
     noCategory->addStretch(1);
     noCategory->addWidget(icons::label(QStringLiteral("table_restaurant"), 64,
-                                       AppTheme::colours().mutedText, m_noCategoryTablesPage),
+                                       &ColourRoles::mutedText, m_noCategoryTablesPage),
                           0, Qt::AlignHCenter);
     noCategory->addSpacing(12);
     m_noCategoryTablesText = new QLabel(m_noCategoryTablesPage);
     m_noCategoryTablesText->setObjectName(QStringLiteral("noCategoryTablesText"));
     m_noCategoryTablesText->setAlignment(Qt::AlignCenter);
     m_noCategoryTablesText->setFont(AppTheme::font(16));
-    m_noCategoryTablesText->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()));
+    styling::setStyleSheet(m_noCategoryTablesText, [=] {
+        return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
+    });
     noCategory->addWidget(m_noCategoryTablesText);
     noCategory->addStretch(1);
     m_tableArea->addWidget(m_noCategoryTablesPage);

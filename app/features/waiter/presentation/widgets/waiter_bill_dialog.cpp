@@ -13,6 +13,7 @@
 #include "l10n/fixed_turkish.h"
 #include "ui/dialog.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 
 AppDialog* showWaiterBillDialog(QWidget* context, const Json& table, const Json& order) {
     const AppLocalizations* l10n = AppLocalizations::of(context);
@@ -45,7 +46,7 @@ AppDialog* showWaiterBillDialog(QWidget* context, const Json& table, const Json&
     }
     auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 40);"));
+    styling::setStyleSheet(divider, [=] { return QStringLiteral("color: rgba(0, 0, 0, 40);"); });
     column->addWidget(divider);
     auto* totalRow = new QHBoxLayout;
     auto* totalText = new QLabel(QStringLiteral("Toplam"), content);

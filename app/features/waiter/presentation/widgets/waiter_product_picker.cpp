@@ -21,12 +21,13 @@
 #include "ui/icons.h"
 #include "ui/network_image.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 #include "ui/widgets.h"
 
 namespace {
 
-QToolButton* iconButton(const QString& icon, const QColor& color, int size,
-                        const QString& objectName, QWidget* parent) {
+QToolButton* iconButton(const QString& icon, ColourRole color, int size, const QString& objectName,
+                        QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setIcon(icons::icon(icon, color, size));
@@ -87,20 +88,21 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
       m_orderId(orderId),
       m_openedWith(std::move(order)) {
     setObjectName(QStringLiteral("productPicker"));
-    const ColourRoles& colours = AppTheme::colours();
-    setStyleSheet(
-        QStringLiteral("QWidget#currentOrderBox { background: %5; border-radius: 12px; }"
-                       "QWidget#productCard { background: palette(base); border: 1px solid "
-                       "%1; border-radius: 12px; }"
-                       "QLabel#productPriceLabel { color: %2; }"
-                       "QScrollArea#categoryPage, QWidget#categoryList { background: transparent; }"
-                       "QTabBar::tab { background: transparent; border: none; padding: 10px 16px; "
-                       "color: %3; }"
-                       "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; "
-                       "font-weight: 600; }")
-            .arg(colours.border.name(), colours.success.name(), colours.hintText.name(),
-                 colours.accent.name(), colours.accentPale.name()));
-    const QColor text = palette().color(QPalette::WindowText);
+    styling::setStyleSheet(this, [=, this] {
+        return QStringLiteral(
+                   "QWidget#currentOrderBox { background: %5; border-radius: 12px; }"
+                   "QWidget#productCard { background: palette(base); border: 1px solid "
+                   "%1; border-radius: 12px; }"
+                   "QLabel#productPriceLabel { color: %2; }"
+                   "QScrollArea#categoryPage, QWidget#categoryList { background: transparent; }"
+                   "QTabBar::tab { background: transparent; border: none; padding: 10px 16px; "
+                   "color: %3; }"
+                   "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; "
+                   "font-weight: 600; }")
+            .arg(AppTheme::colours().outlineBorder.name(), AppTheme::colours().success.name(),
+                 AppTheme::colours().mutedTextHint.name(), AppTheme::colours().accent.name(),
+                 AppTheme::colours().accentPale.name());
+    });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
@@ -113,8 +115,8 @@ WaiterProductPicker::WaiterProductPicker(WaiterPickerSource source, WaiterPicker
     // Texts are placed by the layouts, which follow the page's direction (a label on its own
     // aligns Latin text to the left even on a right-to-left page).
     header->addWidget(m_title, 1, Qt::AlignLeft);
-    QToolButton* close =
-        iconButton(QStringLiteral("close"), text, 24, QStringLiteral("closePickerButton"), this);
+    QToolButton* close = iconButton(QStringLiteral("close"), &ColourRoles::text, 24,
+                                    QStringLiteral("closePickerButton"), this);
     ui::setActionText(close, &AppLocalizations::close);
     connect(close, &QToolButton::clicked, this, [this] {
         if (BottomSheet* sheet = BottomSheet::of(this)) sheet->close();
@@ -204,7 +206,7 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
     heading->addWidget(
-        icons::label(QStringLiteral("shopping_cart"), 20, AppTheme::colours().accent, m_orderBox));
+        icons::label(QStringLiteral("shopping_cart"), 20, &ColourRoles::accent, m_orderBox));
     auto* title = new QLabel(l10n->currentOrder(qint64(lines.size())), m_orderBox);
     title->setObjectName(QStringLiteral("currentOrderLabel"));
     title->setFont(AppTheme::font(14, 700));
@@ -250,8 +252,9 @@ void WaiterProductPicker::buildOrderBox(const Json& order) {
             new QLabel(l10n->andMoreProducts(qint64(lines.size()) - listedLines), m_orderBox);
         more->setObjectName(QStringLiteral("andMoreProductsLabel"));
         more->setFont(AppTheme::font(13));
-        more->setStyleSheet(
-            QStringLiteral("color: %1;").arg(AppTheme::colours().subtleText.name()));
+        styling::setStyleSheet(more, [=] {
+            return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
+        });
         m_orderBoxLayout->addWidget(more, 0, Qt::AlignLeft);
     }
 }
@@ -266,7 +269,7 @@ QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
     QToolButton* down =
-        iconButton(QStringLiteral("remove_circle_outline"), AppTheme::colours().dangerStrong, 26,
+        iconButton(QStringLiteral("remove_circle_outline"), &ColourRoles::dangerStrong, 26,
                    prefix + QStringLiteral("DecreaseButton"), stepper);
     ui::setActionText(down, &AppLocalizations::decreaseQuantity);
     auto* count = new QLabel(QString::number(quantity), stepper);
@@ -274,8 +277,8 @@ QWidget* WaiterProductPicker::buildStepper(qint64 quantity, std::function<void()
     count->setMinimumWidth(28);
     count->setAlignment(Qt::AlignCenter);
     count->setFont(AppTheme::font(15, 700));
-    QToolButton* up = iconButton(QStringLiteral("add_circle_outline"), AppTheme::colours().success,
-                                 26, prefix + QStringLiteral("IncreaseButton"), stepper);
+    QToolButton* up = iconButton(QStringLiteral("add_circle_outline"), &ColourRoles::success, 26,
+                                 prefix + QStringLiteral("IncreaseButton"), stepper);
     ui::setActionText(up, &AppLocalizations::increaseQuantity);
     h->addWidget(down);
     h->addWidget(count);
@@ -342,8 +345,7 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
         picture->setObjectName(QStringLiteral("productImage"));
         h->addWidget(picture);
     } else {
-        QLabel* icon =
-            icons::label(QStringLiteral("fastfood"), 50, AppTheme::colours().mutedText, card);
+        QLabel* icon = icons::label(QStringLiteral("fastfood"), 50, &ColourRoles::mutedText, card);
         icon->setObjectName(QStringLiteral("productFallbackIcon"));
         h->addWidget(icon);
     }
@@ -375,8 +377,8 @@ QWidget* WaiterProductPicker::buildProductCard(const Json& product, const Json& 
     const bool busy = isPending(pid, itemId);
     card->setProperty("busy", busy);
     if (quantity == 0) {
-        QToolButton* plus = iconButton(QStringLiteral("add_circle"), AppTheme::colours().success,
-                                       36, QStringLiteral("addProductButton"), card);
+        QToolButton* plus = iconButton(QStringLiteral("add_circle"), &ColourRoles::success, 36,
+                                       QStringLiteral("addProductButton"), card);
         ui::setActionText(plus, &AppLocalizations::add);
         h->addWidget(plus);
         connect(plus, &QToolButton::clicked, this, add);

@@ -40,7 +40,7 @@ TintedCard* buildWaiterTableCard(const Json& table, const std::optional<Json>& o
         card->setTint(withAlpha(AppTheme::colours().success, 26));
     } else {
         card->setTint(card->palette().color(QPalette::Base));
-        card->setOutline(AppTheme::colours().border);
+        card->setOutline(AppTheme::colours().outlineBorder);
     }
 
     auto* column = new QVBoxLayout(card);

@@ -17,6 +17,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/icons.h"
 #include "ui/plain_label.h"
+#include "ui/styling.h"
 
 WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
                                    WaiterTableSheetActions actions, QWidget* parent)
@@ -25,23 +26,23 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
       m_table(std::move(table)),
       m_order(std::move(order)) {
     setObjectName(QStringLiteral("tableSheet"));
-    const ColourRoles& colours = AppTheme::colours();
-    setStyleSheet(
-        QStringLiteral(
-            "QPushButton#createOrderButton, QPushButton#addRemoveProductsButton {"
-            " background: %1; color: %4; border: none; border-radius: 12px; padding: 14px; "
-            "text-align: center;"
-            " font-size: 16px; font-weight: 600; }"
-            "QPushButton#viewBillButton { background: transparent; color: %1;"
-            " border: 1px solid %1; border-radius: 12px; padding: 13px; text-align: center; "
-            "font-size: 16px;"
-            " font-weight: 600; }"
-            "QScrollArea#sheetLines, QWidget#sheetLinesList { background: transparent; }"
-            "QLabel#lineQuantityLabel { background: %2; color: %3; border-radius: 6px; }")
-            .arg(colours.accent.name(), colours.accentPale.name(), colours.accentStrong.name())
-            .arg(AppTheme::colours().onColour.name()));
+    styling::setStyleSheet(this, [=, this] {
+        return QStringLiteral(
+                   "QPushButton#createOrderButton, QPushButton#addRemoveProductsButton {"
+                   " background: %1; color: %4; border: none; border-radius: 12px; padding: 14px; "
+                   "text-align: center;"
+                   " font-size: 16px; font-weight: 600; }"
+                   "QPushButton#viewBillButton { background: transparent; color: %1;"
+                   " border: 1px solid %1; border-radius: 12px; padding: 13px; text-align: center; "
+                   "font-size: 16px;"
+                   " font-weight: 600; }"
+                   "QScrollArea#sheetLines, QWidget#sheetLinesList { background: transparent; }"
+                   "QLabel#lineQuantityLabel { background: %2; color: %3; border-radius: 6px; }")
+            .arg(AppTheme::colours().accent.name(), AppTheme::colours().accentPale.name(),
+                 AppTheme::colours().accentStrong.name())
+            .arg(AppTheme::colours().onColour.name());
+    });
     const bool open = m_order.has_value();
-    const QColor text = palette().color(QPalette::WindowText);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 20);
@@ -53,13 +54,15 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     square->setObjectName(QStringLiteral("tableIconSquare"));
     square->setFixedSize(48, 48);
     square->setAlignment(Qt::AlignCenter);
-    const QColor tone = open ? colours.success : colours.mutedText;
-    square->setPixmap(
-        icons::pixmap(QStringLiteral("table_restaurant"), 28, tone, devicePixelRatioF()));
-    square->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 26); border-radius: 12px;")
-                              .arg(tone.red())
-                              .arg(tone.green())
-                              .arg(tone.blue()));
+    square->setPixmap(icons::pixmap(QStringLiteral("table_restaurant"), 28,
+                                    open ? &ColourRoles::success : &ColourRoles::mutedText,
+                                    devicePixelRatioF()));
+    styling::setStyleSheet(square, [=] {
+        return QStringLiteral("background: rgba(%1, %2, %3, 26); border-radius: 12px;")
+            .arg((open ? AppTheme::colours().success : AppTheme::colours().mutedText).red())
+            .arg((open ? AppTheme::colours().success : AppTheme::colours().mutedText).green())
+            .arg((open ? AppTheme::colours().success : AppTheme::colours().mutedText).blue());
+    });
     header->addWidget(square);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -71,12 +74,15 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName(QStringLiteral("sheetSubtitleLabel"));
     m_subtitle->setFont(AppTheme::font(14, open ? 500 : 400));
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
+    styling::setStyleSheet(m_subtitle, [=] {
+        return QStringLiteral("color: %1;")
+            .arg((open ? AppTheme::colours().success : AppTheme::colours().mutedText).name());
+    });
     titles->addWidget(m_subtitle, 0, Qt::AlignLeft);
     header->addLayout(titles, 1);
     m_closeButton = new QToolButton(this);
     m_closeButton->setObjectName(QStringLiteral("closeSheetButton"));
-    m_closeButton->setIcon(icons::icon(QStringLiteral("close"), text));
+    m_closeButton->setIcon(icons::icon(QStringLiteral("close"), &ColourRoles::text));
     m_closeButton->setIconSize(QSize(24, 24));
     m_closeButton->setAutoRaise(true);
     header->addWidget(m_closeButton, 0, Qt::AlignTop);
@@ -85,8 +91,9 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     const Json& lines = open ? orderItems(*m_order) : Json::array();
     if (lines.empty()) {
         column->addStretch(1);
-        column->addWidget(icons::label(QStringLiteral("receipt_long"), 64, colours.mutedText, this),
-                          0, Qt::AlignHCenter);
+        column->addWidget(
+            icons::label(QStringLiteral("receipt_long"), 64, &ColourRoles::mutedText, this), 0,
+            Qt::AlignHCenter);
         m_emptyTitle = new QLabel(this);
         m_emptyTitle->setObjectName(QStringLiteral("noOrdersYetLabel"));
         m_emptyTitle->setFont(AppTheme::font(16, 600));
@@ -95,7 +102,9 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
         m_emptyHint = new QLabel(this);
         m_emptyHint->setObjectName(QStringLiteral("tapToCreateOrderLabel"));
         m_emptyHint->setFont(AppTheme::font(14));
-        m_emptyHint->setStyleSheet(QStringLiteral("color: %1;").arg(colours.subtleText.name()));
+        styling::setStyleSheet(m_emptyHint, [=] {
+            return QStringLiteral("color: %1;").arg(AppTheme::colours().mutedTextSubtle.name());
+        });
         m_emptyHint->setAlignment(Qt::AlignCenter);
         m_emptyHint->setWordWrap(true);
         column->addWidget(m_emptyHint);
@@ -145,13 +154,13 @@ WaiterTableSheet::WaiterTableSheet(Json table, std::optional<Json> order,
     m_mainButton = new QPushButton(this);
     m_mainButton->setObjectName(open ? QStringLiteral("addRemoveProductsButton")
                                      : QStringLiteral("createOrderButton"));
-    m_mainButton->setIcon(icons::icon(QStringLiteral("add"), AppTheme::colours().onColour));
+    m_mainButton->setIcon(icons::icon(QStringLiteral("add"), &ColourRoles::onColour));
     m_mainButton->setCursor(Qt::PointingHandCursor);
     column->addWidget(m_mainButton);
     if (open) {
         m_billButton = new QPushButton(this);
         m_billButton->setObjectName(QStringLiteral("viewBillButton"));
-        m_billButton->setIcon(icons::icon(QStringLiteral("receipt"), AppTheme::colours().accent));
+        m_billButton->setIcon(icons::icon(QStringLiteral("receipt"), &ColourRoles::accent));
         m_billButton->setCursor(Qt::PointingHandCursor);
         column->addWidget(m_billButton);
     }
