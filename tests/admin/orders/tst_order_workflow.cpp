@@ -690,8 +690,7 @@ private Q_SLOTS:
         QCOMPARE(bar.text, text);
         QCOMPARE(bar.icon, icon);
         QCOMPARE(bar.keepInView, kept);
-        QCOMPARE(bar.background, AppTheme::colours().warning);
-        QCOMPARE(bar.foreground, AppTheme::colours().onColour);
+        QCOMPARE(bar.kind, MessageKind::warning);
     }
 
     // ---- the order changes

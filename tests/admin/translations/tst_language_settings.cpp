@@ -399,7 +399,8 @@ private Q_SLOTS:
                  QStringLiteral("Translation error: Injected fault. (status 422)"));
         QVERIFY(ScaffoldMessenger::shownForTests().first().floating);
         QVERIFY(!screen->isTranslating());
-        QCOMPARE(loads(), before);
+        // A 422 says the language's state has moved on: the lists are read again, once.
+        QTRY_COMPARE(loads(), before + 1);
     }
 
     void dismissedDialogsSendNothing_data() {
