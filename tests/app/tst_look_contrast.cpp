@@ -173,6 +173,13 @@ const QList<QPair<QString, Place>>& places() {
     return table;
 }
 
+// The way to one place of the walk, by its name; empty for a name the walk does not know.
+Place placeNamed(const QString& place) {
+    for (const auto& [name, opener] : places())
+        if (name == place) return opener;
+    return {};
+}
+
 // Lets what the place asked for come in and settle: its answers, its pictures, the layer's
 // rise and the rows' fading in, until two pictures of the window a moment apart are the same.
 void settle(AppFixture& f) {
@@ -217,10 +224,8 @@ class LookContrastTest : public QObject {
         AppFixture f(language);
         LocalizationScope::setLocale(language);
         DAVaviApp* root = f.root();
-        Place open;
-        for (const auto& [name, opener] : places())
-            if (name == place) open = opener;
-        QVERIFY(open(f));
+        const Place open = placeNamed(place);
+        QVERIFY(open && open(f));
         settle(f);
         QCOMPARE(styling::theme().dark, dark);
         QWidget* within = Overlay::top(root);
@@ -351,10 +356,8 @@ private Q_SLOTS:
         SystemThemeSource::instance().setDark(dark);
         AppFixture f;
         DAVaviApp* root = f.root();
-        Place open;
-        for (const auto& [name, opener] : places())
-            if (name == place) open = opener;
-        QVERIFY(open(f));
+        const Place open = placeNamed(place);
+        QVERIFY(open && open(f));
         settle(f);
         QWidget* within = Overlay::top(root);
         if (!within) within = root;
@@ -421,10 +424,8 @@ private Q_SLOTS:
         SystemThemeSource::instance().setDark(false);
         AppFixture f;
         DAVaviApp* root = f.root();
-        Place open;
-        for (const auto& [name, opener] : places())
-            if (name == place) open = opener;
-        QVERIFY(open(f));
+        const Place open = placeNamed(place);
+        QVERIFY(open && open(f));
         settle(f);
         const auto measured = [root] {
             QWidget* within = Overlay::top(root);
