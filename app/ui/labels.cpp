@@ -79,6 +79,22 @@ QLabel* iconCircle(const QString& icon, int diameter, const QColor& colour, QWid
     return circle;
 }
 
+QLabel* iconCircle(const QString& icon, int diameter, std::function<QColor()> colour,
+                   QWidget* parent, double backgroundAlpha) {
+    auto* circle = new QLabel(parent);
+    circle->setFixedSize(diameter, diameter);
+    circle->setAlignment(Qt::AlignCenter);
+    styling::restyle(circle, [circle, icon, diameter, colour] {
+        circle->setPixmap(icons::pixmap(icon, diameter / 2, colour(), circle->devicePixelRatioF()));
+    });
+    styling::setStyleSheet(circle, [colour, diameter, backgroundAlpha] {
+        return QStringLiteral("background: %1; border-radius: %2px;")
+            .arg(rgba(colour(), backgroundAlpha))
+            .arg(diameter / 2);
+    });
+    return circle;
+}
+
 QLabel* iconCircle(const QString& icon, int diameter, ColourRole role, QWidget* parent,
                    double backgroundAlpha) {
     auto* circle = new QLabel(parent);

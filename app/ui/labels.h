@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "core/theme/colour_roles.h"
 
 class QLabel;
@@ -36,6 +38,10 @@ QLabel* iconCircle(const QString& icon, int diameter, const QColor& colour, QWid
                    double backgroundAlpha = 0.12);
 QLabel* iconCircle(const QString& icon, int diameter, ColourRole role, QWidget* parent,
                    double backgroundAlpha = 0.12);
+// The same in a colour the look gives that is no role of its own (a menu entry's tint):
+// `colour` is asked again in every new look.
+QLabel* iconCircle(const QString& icon, int diameter, std::function<QColor()> colour,
+                   QWidget* parent, double backgroundAlpha = 0.12);
 
 // A large faded icon over one or more centred lines: the first is the message, the others
 // explain it.

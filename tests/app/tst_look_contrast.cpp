@@ -414,9 +414,9 @@ private Q_SLOTS:
     void switchingRedrawsWhatIsOpen_data() {
         QTest::addColumn<QString>("place");
         for (const char* place :
-             {"admin dashboard", "admin tables", "staff", "currencies", "language sheet",
-              "staff form", "order sheet", "waiter table sheet", "QR codes", "menu translations",
-              "notifications", "guest menu", "editor"})
+             {"admin dashboard", "admin tables", "admin settings", "staff", "currencies",
+              "language sheet", "staff form", "order sheet", "waiter table sheet", "QR codes",
+              "menu translations", "notifications", "guest menu", "editor"})
             QTest::newRow(place) << QString::fromLatin1(place);
     }
     void switchingRedrawsWhatIsOpen() {

@@ -180,11 +180,14 @@ private Q_SLOTS:
         using L = AppLocalizations;
         // Two entries reading alike, as they might in some language.
         const QList<AdminSettingsTab::Entry> entries = {
-            {"tools", "qrCodes", &L::qrCodes, &L::qrCodesDesc, "qr_code_2", 0xFF14B8A6,
+            {"tools", "qrCodes", &L::qrCodes, &L::qrCodesDesc, "qr_code_2",
+             &ColourRoles::MenuTints::teal,
              [&opened](QWidget*) { opened << QStringLiteral("qrCodes"); }},
-            {"tools", "reports", &L::qrCodes, &L::reportsDesc, "bar_chart", 0xFF3B82F6,
+            {"tools", "reports", &L::qrCodes, &L::reportsDesc, "bar_chart",
+             &ColourRoles::MenuTints::blue,
              [&opened](QWidget*) { opened << QStringLiteral("reports"); }},
-            {"system", "notSoon", &L::about, &L::aboutDesc, "info", 0xFF64748B, nullptr},
+            {"system", "notSoon", &L::about, &L::aboutDesc, "info", &ColourRoles::MenuTints::slate,
+             nullptr},
         };
         auto* tab = new AdminSettingsTab(entries, f->root());
         tab->resize(600, 800);

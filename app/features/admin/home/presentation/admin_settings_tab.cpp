@@ -66,36 +66,35 @@ const QList<AdminSettingsTab::Section>& AdminSettingsTab::sections() {
 // One line per entry, at its place in the menu. An entry joins the menu once its screen is
 // built; a section without entries is not shown.
 QList<AdminSettingsTab::Entry> AdminSettingsTab::entries() {
-    const ColourRoles::MenuTints& tint = AppTheme::colours().menu;
+    using T = ColourRoles::MenuTints;
     return {
-        {"premium", "customDomain", &L::customDomain, &L::customDomainDesc, "public",
-         tint.purple.rgba(), pushes<DomainSettingsScreen>()},
+        {"premium", "customDomain", &L::customDomain, &L::customDomainDesc, "public", &T::purple,
+         pushes<DomainSettingsScreen>()},
         {"restaurant", "restaurantInfo", &L::restaurantInfo, &L::restaurantInfoDesc, "store",
-         tint.blue.rgba(), pushes<RestaurantSettingsScreen>()},
+         &T::blue, pushes<RestaurantSettingsScreen>()},
         {"restaurant", "workingHours", &L::workingHours, &L::workingHoursDesc, "schedule",
-         tint.amber.rgba(), pushes<WorkingHoursScreen>()},
-        {"restaurant", "menuTheme", &L::menuTheme, &L::menuThemeDesc, "palette", tint.pink.rgba(),
+         &T::amber, pushes<WorkingHoursScreen>()},
+        {"restaurant", "menuTheme", &L::menuTheme, &L::menuThemeDesc, "palette", &T::pink,
          pushes<ThemeSettingsScreen>()},
         {"restaurant", "currencySettings", &L::currencySettings, &L::currencySettingsDesc,
-         "attach_money", tint.green.rgba(), pushes<CurrencySettingsScreen>()},
+         "attach_money", &T::green, pushes<CurrencySettingsScreen>()},
         {"restaurant", "menuTranslationsAI", &L::menuTranslationsAI, &L::menuTranslationsAIDesc,
-         "translate", tint.indigo.rgba(), pushes<LanguageSettingsScreen>()},
+         "translate", &T::indigo, pushes<LanguageSettingsScreen>()},
         {"management", "staffManagement", &L::staffManagement, &L::staffManagementDesc, "people",
-         tint.green.rgba(), pushes<StaffManagementScreen>()},
+         &T::green, pushes<StaffManagementScreen>()},
         {"management", "menuManagement", &L::menuManagement, &L::menuManagementDesc,
-         "restaurant_menu", tint.amber.rgba(), pushes<MenuManagementScreen>()},
-        {"tools", "qrCodes", &L::qrCodes, &L::qrCodesDesc, "qr_code_2", tint.teal.rgba(),
+         "restaurant_menu", &T::amber, pushes<MenuManagementScreen>()},
+        {"tools", "qrCodes", &L::qrCodes, &L::qrCodesDesc, "qr_code_2", &T::teal,
          pushes<QrCodesScreen>()},
-        {"tools", "reports", &L::reports, &L::reportsDesc, "bar_chart", tint.purple.rgba(),
+        {"tools", "reports", &L::reports, &L::reportsDesc, "bar_chart", &T::purple,
          pushes<ReportsScreen>()},
         {"system", "notifications", &L::notifications, &L::notificationsDesc, "notifications",
-         tint.blue.rgba(), pushes<NotificationSettingsScreen>()},
-        {"system", "language", &L::language, &L::languageDesc, "language", tint.teal.rgba(),
+         &T::blue, pushes<NotificationSettingsScreen>()},
+        {"system", "language", &L::language, &L::languageDesc, "language", &T::teal,
          [](QWidget* context) { showLanguageBottomSheet(context); }},
-        {"system", "about", &L::about, &L::aboutDesc, "info", tint.slate.rgba(),
-         pushes<AboutScreen>()},
+        {"system", "about", &L::about, &L::aboutDesc, "info", &T::slate, pushes<AboutScreen>()},
         {"dangerZone", "deleteAccount", &L::deleteAccount, &L::deleteAccountDesc, "delete_forever",
-         tint.red.rgba(), pushes<AccountDeletionScreen>()},
+         &T::red, pushes<AccountDeletionScreen>()},
     };
 }
 
@@ -168,7 +167,7 @@ QWidget* AdminSettingsTab::_buildSettingsSection(const Section& section,
 QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const QString titleText = (l10n->*item.title)();
-    const QColor tint = QColor::fromRgba(item.tint);
+    const auto tint = item.tint;
 
     // A flat button holds the card's row, so a tap, Enter or Space anywhere on it opens it.
     auto* button = new QPushButton;
@@ -189,7 +188,8 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(14);
-    row->addWidget(iconCircle(item.icon, 44, tint, button));
+    row->addWidget(iconCircle(
+        item.icon, 44, [tint] { return styling::theme().colours.menu.*tint; }, button));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = ui::label(titleText, button, 15, 600, {}, QStringLiteral("settingsItemTitle"));

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "core/theme/colour_roles.h"
+
 class AppLocalizations;
 
 // The home's settings destination: a header card, then the sections of the menu with their
@@ -30,7 +32,8 @@ public:
         Text title;
         Text description;  // the title's key followed by "Desc"
         QString icon;
-        QRgb tint;
+        // Its colour among the menu's tints, in whichever look is shown.
+        QColor ColourRoles::MenuTints::*tint;
         Open open;
     };
 
