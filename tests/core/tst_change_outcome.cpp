@@ -9,6 +9,7 @@
 
 #include "app_fixture.h"
 #include "await.h"
+#include "closed_port.h"
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 
@@ -186,12 +187,7 @@ private Q_SLOTS:
 
     // A change that never reaches the backend was not made: refused, without a status.
     void noConnectionIsRefused() {
-        quint16 port;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            port = probe.serverPort();
-        }
+        const quint16 port = testing::closedLoopbackPort();
         qputenv("DAVAVI_API_BASE_URL",
                 QStringLiteral("http://127.0.0.1:%1/api").arg(port).toUtf8());
         for (const char* method : {"POST", "PUT", "DELETE"}) {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "cash_register/cash_register.h"
+#include "closed_port.h"
 #include "core/services/fiscal_service.h"
 #include "core/services/gmp3_protocol.h"
 #include "core/storage/preferences.h"
@@ -27,15 +28,6 @@ FiscalReceiptData twoLineReceipt() {
     data.totalAmount = 32.0;
     data.paymentMethod = QStringLiteral("card");
     return data;
-}
-
-// A port on 127.0.0.1 where nothing listens: taken from the system, then given back.
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 }  // namespace
@@ -198,7 +190,7 @@ private Q_SLOTS:
 
     void refusedConnectionReportsAtOnce() {
         FiscalConfig config = loopback(5);
-        config.devicePort = closedPort();
+        config.devicePort = testing::closedLoopbackPort();
         QElapsedTimer clock;
         clock.start();
         const FiscalResult result = print(config, twoLineReceipt());

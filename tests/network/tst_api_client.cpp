@@ -3,6 +3,7 @@
 #include "api_client_probe.h"
 #include "api_failure.h"
 #include "await.h"
+#include "closed_port.h"
 
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
@@ -772,12 +773,7 @@ private Q_SLOTS:
     }
 
     void refusedConnectionIsAConnectionError() {
-        quint16 port;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            port = probe.serverPort();
-        }
+        const quint16 port = testing::closedLoopbackPort();
         qputenv("DAVAVI_API_BASE_URL",
                 QStringLiteral("http://127.0.0.1:%1/api").arg(port).toUtf8());
         auto failure = failureOf(api->get(QStringLiteral("/x")));

@@ -5,6 +5,7 @@
 #include "admin_test_support.h"
 #include "app_fixture.h"
 #include "await.h"
+#include "closed_port.h"
 #include "core/di/injection.h"
 #include "core/json/answer_list.h"
 #include "core/models/order_answer.h"
@@ -129,14 +130,9 @@ class TestOrderWorkflow : public QObject {
             case Setup::receiptWithoutNumber:
                 f->cashRegister.setReply(CashRegisterReply::success().withoutReceiptNo());
                 break;
-            case Setup::registerUnreachable: {
-                QTcpServer probe;
-                QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-                const quint16 port = probe.serverPort();
-                probe.close();
-                useFiscalDriver(true, port);
+            case Setup::registerUnreachable:
+                useFiscalDriver(true, testing::closedLoopbackPort());
                 break;
-            }
             case Setup::deviceRefuses:
                 f->cashRegister.setReply(CashRegisterReply::failure(7, QStringLiteral("KAGIT")));
                 break;

@@ -70,6 +70,7 @@ OrderCard::OrderCard(Json order, std::function<void()> onTap, QWidget* parent)
     middle->addLayout(titleRow);
     // Lines, not units: two kebabs on one line are one entry.
     auto* count = new QLabel(QString::number(model.itemCount()) + FIXED_TURKISH(" ürün"), this);
+    count->setTextFormat(Qt::PlainText);
     count->setObjectName(QStringLiteral("orderCardItemCount"));
     count->setFont(AppTheme::font(13));
     // The count starts at the same leading edge as the title, whatever its own script.

@@ -56,6 +56,7 @@ CartButton::CartButton(QWidget* parent) : QPushButton(parent) {
     auto* icon = icons::label(QStringLiteral("shopping_cart"), 24, Qt::white, iconBox);
     icon->move(0, 4);
     m_badge = new QLabel(iconBox);
+    m_badge->setTextFormat(Qt::PlainText);
     m_badge->setObjectName(QStringLiteral("cartBadgeLabel"));
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setFont(AppTheme::font(11, 700));
@@ -69,6 +70,7 @@ CartButton::CartButton(QWidget* parent) : QPushButton(parent) {
     m_badge->setMinimumSize(18, 18);
     row->addWidget(iconBox);
     m_total = new QLabel(this);
+    m_total->setTextFormat(Qt::PlainText);
     m_total->setObjectName(QStringLiteral("cartTotalLabel"));
     m_total->setFont(AppTheme::font(17, 700));
     m_total->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
