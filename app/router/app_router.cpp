@@ -13,6 +13,7 @@
 #include "features/waiter/presentation/screens/waiter_home_screen.h"
 #include "scanner/scanner_module.h"
 #include "ui/overlay.h"
+#include "ui/settings_page.h"
 
 namespace {
 GoRouter* g_router = nullptr;
@@ -130,4 +131,10 @@ GoRouter* AppRouter::router() {
 void AppRouter::resetForTests() {
     delete g_router;
     g_router = nullptr;
+}
+
+void pushSettingsPage(SettingsPage* page) {
+    QObject::connect(page, &SettingsPage::closeRequested, page,
+                     [page] { AppRouter::router()->pop(page); });
+    AppRouter::router()->push(page);
 }

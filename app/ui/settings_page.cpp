@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
-#include "router/app_router.h"
 #include "ui/accessible_names.h"
 #include "ui/widgets.h"
 
@@ -110,10 +109,4 @@ QWidget* card(QWidget* content, const QString& objectName) {
     content->setParent(box);
     column->addWidget(content);
     return box;
-}
-
-void pushSettingsPage(SettingsPage* page) {
-    QObject::connect(page, &SettingsPage::closeRequested, page,
-                     [page] { AppRouter::router()->pop(page); });
-    AppRouter::router()->push(page);
 }

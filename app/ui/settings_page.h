@@ -23,7 +23,8 @@ class QWidget;
 // (`addContent`), sets its texts in `retranslate()` (at `start()` and on every language
 // change) and reads what it shows in `load()`, which the retry button runs again; a page
 // without a load shows its content at once. The page asks to close by `closeRequested()`
-// (its back control or Escape, a finished save); the opener answers it.
+// (its back control or Escape, a finished save); the opener answers it (the router's
+// pushSettingsPage, router/app_router.h).
 //
 //   class AboutScreen : public SettingsPage {
 //       AboutScreen(QWidget* parent) : SettingsPage(parent) {
@@ -73,11 +74,6 @@ private:
     QToolButton* m_backButton = nullptr;
     LoadStatePages m_states;
 };
-
-// Pushes `page` on the router's page stack, the one way every role opens a settings page. Its
-// closeRequested() pops it while it is the page on top, and does nothing once the person has
-// left it (a save that ends late).
-void pushSettingsPage(SettingsPage* page);
 
 // A page whose column scrolls above a footer that stays pinned under it, so the page's
 // save button is in view on a short window. The footer's column is `width` wide at

@@ -20,6 +20,7 @@
 #include "core/theme/app_theme.h"
 #include "features/admin/currency/domain/currency_price_rules.h"
 #include "l10n/app_localizations.h"
+#include "router/app_router.h"
 #include "ui/auth_text_field.h"
 #include "ui/buttons.h"
 #include "ui/flow_layout.h"

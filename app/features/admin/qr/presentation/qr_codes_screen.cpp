@@ -16,6 +16,7 @@
 #include "features/admin/qr/presentation/qr_code_form.h"
 #include "features/admin/qr/presentation/qr_detail_screen.h"
 #include "l10n/app_localizations.h"
+#include "router/app_router.h"
 #include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/buttons.h"
