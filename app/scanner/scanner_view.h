@@ -14,8 +14,6 @@ class ScannerView : public QWidget {
 public:
     explicit ScannerView(ScannerController* controller, QWidget* parent = nullptr);
 
-    QImage currentImage() const { return m_image; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

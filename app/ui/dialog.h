@@ -40,7 +40,6 @@ public:
     // It asks before something that cannot be taken back (it has a destructive button).
     bool asksToDelete() const { return m_asksToDelete; }
     QFrame* card() const { return m_card; }
-    QVBoxLayout* bodyLayout() const { return m_body; }
 
     // Completes with the result of the button pressed (invalid when dismissed).
     QCoro::Task<QVariant> exec() { return result(); }

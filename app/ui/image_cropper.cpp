@@ -46,10 +46,6 @@ QRect CropArea::cropRect() const {
     return rounded & m_image.rect();
 }
 
-void CropArea::setCropRect(const QRectF& rect) {
-    place(rect);
-}
-
 qreal CropArea::scale() const {
     if (m_image.isNull()) return 1.0;
     const qreal sx = (width() - 2 * kMargin) / m_image.width();

@@ -24,7 +24,6 @@ public:
 
     // The frame in the picture's own pixels.
     QRect cropRect() const;
-    void setCropRect(const QRectF& rect);
     QImage croppedImage() const { return m_image.copy(cropRect()); }
 
 protected:

@@ -41,7 +41,8 @@ private:
     std::shared_ptr<ApiClient> m_api;
 };
 
-// Registered in the service locator; they offer no operations of their own.
+// Named by the design and registered in the service locator; they offer no operations of
+// their own and nothing looks them up yet.
 class RestaurantRepository {};
 class CategoryRepository {};
 class ProductRepository {};

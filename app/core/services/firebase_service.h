@@ -34,5 +34,6 @@ private:
     std::optional<QString> m_fcmToken;
 };
 
-// Handler for push messages arriving while the application is in the background.
+// Handler for push messages arriving while the application is in the background. Named by
+// the design; nothing calls it yet.
 QCoro::Task<void> _firebaseMessagingBackgroundHandler(QVariantMap message);

@@ -31,7 +31,6 @@ public:
 
     bool isLoading() const { return _isLoading; }
     const QString& errorText() const { return _error; }
-    const Json& templateCategories() const { return _categories; }
     QString currencyCode() const { return _currencyCode; }
     QString currencySymbol() const { return _currencySymbol; }
 

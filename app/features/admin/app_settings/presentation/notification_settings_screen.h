@@ -23,7 +23,6 @@ public:
     ~NotificationSettingsScreen() override;
 
     bool isLoading() const { return _isLoading; }
-    bool orderNotifications() const { return _orderNotifications; }
     bool soundEnabled() const { return _soundEnabled; }
     bool badgeEnabled() const { return _badgeEnabled; }
 

@@ -62,7 +62,6 @@ protected:
 
 private:
     void _showBody();
-    void _updateSaveAction();
     void _takePrices();
     void _fillCategoryChoice();
     void _rebuildList();

@@ -82,10 +82,6 @@ QCoro::Task<void> AdminListTab::_confirmAndDelete(QString title, QString message
     co_await self->_sendAndReload(send);
 }
 
-void AdminListTab::_showError(const QString& failure) {
-    showErrorSnackBar(this, AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure);
-}
-
 void AdminListTab::_showMessage(QWidget* context, const QString& text) {
     SnackBar bar;
     bar.text = text;

@@ -52,7 +52,6 @@ protected:
     // Asks before deleting the table or category at `path`, then deletes it and reloads.
     QCoro::Task<void> _confirmAndDelete(QString title, QString message, QString path);
 
-    void _showError(const QString& failure);
     // The tables tabs speak in the toolkit's plain bar.
     static void _showMessage(QWidget* context, const QString& text);
 

@@ -35,7 +35,6 @@ public:
     QLineEdit* searchField() const { return m_search; }
     // The draggable list while the query is empty; null otherwise.
     ReorderableList* list() const { return m_reorderable; }
-    PullToRefreshArea* refreshArea() const { return m_refresh; }
 
     std::function<void(const QString& query)> onQueryChanged;
     std::function<void(int oldIndex, int newIndex)> onMove;

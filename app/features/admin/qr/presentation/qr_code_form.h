@@ -34,7 +34,6 @@ public:
     ~QrCodeForm() override;
 
     QString type() const { return _type; }
-    const QList<qint64>& chosenIds() const { return _chosenIds; }
 
     QCoro::Task<void> _save();
 

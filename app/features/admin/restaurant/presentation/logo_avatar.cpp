@@ -45,12 +45,6 @@ void LogoAvatar::showAddress(const QString& url) {
     });
 }
 
-void LogoAvatar::showPlaceholder() {
-    m_source.clear();
-    m_image = QImage();
-    update();
-}
-
 void LogoAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -18,7 +18,6 @@ public:
     void showFile(const QString& path);
     // A stored logo, fetched by its address; the placeholder stays when it cannot be had.
     void showAddress(const QString& url);
-    void showPlaceholder();
 
     bool showsPlaceholder() const { return m_image.isNull(); }
     QString source() const { return m_source; }

@@ -24,7 +24,6 @@ public:
     StaffFormSheet(std::optional<Json> record, std::function<QString(const QString&)> roleName,
                    QWidget* parent = nullptr);
 
-    bool isEditing() const { return m_editing; }
     bool sendsNewPassword() const;
     QString chosenRole() const;
     // The body of the save: "name", "phone", "role", and "reset_password": true only when

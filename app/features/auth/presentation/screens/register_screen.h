@@ -26,8 +26,6 @@ public:
     // Validates the form and hands it to the sign-up state machine.
     void _handleRegister();
 
-    const AuthBloc& authBloc() const { return *_authBloc; }
-
 protected:
     void changeEvent(QEvent* event) override;
 

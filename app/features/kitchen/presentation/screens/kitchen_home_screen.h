@@ -56,6 +56,8 @@ public:
     // Cards built since the board was created; a refresh that changed nothing builds none.
     int cardsBuilt() const { return m_cardsBuilt; }
 
+    // Named by the design; nothing calls them yet (the order cards use the rules of
+    // kitchen/domain directly).
     static QString _getStatusText(const QString& status);
     static QColor _getStatusColor(const QString& status);
 

@@ -45,6 +45,8 @@ public:
     // The open order of a table, or null.
     const Json* _getOrderForTable(const Json& tableId) const;
 
+    // Named by the design; nothing calls them yet (the table sheet uses the rules of
+    // waiter/domain directly).
     static double _calculateOrderTotal(const Json& order);
     static double _parsePrice(const Json* value);
 
