@@ -425,7 +425,7 @@ private Q_SLOTS:
         const QPointer<QWidget> opened = Overlay::top(f->root())
                                              ? static_cast<QWidget*>(Overlay::top(f->root()))
                                              : AppRouter::router()->currentPage();
-        QTRY_VERIFY(focused() && opened->isAncestorOf(focused()) || focused() == opened);
+        QTRY_VERIFY((focused() && opened->isAncestorOf(focused())) || focused() == opened);
         // Whatever the page is still loading.
         QTest::qWait(50);
         QTest::keyClick(focused(), Qt::Key_Escape);

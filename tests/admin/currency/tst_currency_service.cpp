@@ -327,11 +327,13 @@ private Q_SLOTS:
             testing::await(service.convertPrices("EUR", std::nullopt));
         else if (operation == "convert one")
             testing::await(service.convertPrices("EUR", 5));
-        else if (operation == "save none")
-            testing::await(service.saveCurrencyPrices("EUR", {}));
-        else
-            testing::await(
-                service.saveCurrencyPrices("EUR", {ProductPrice(1, 12.5), ProductPrice(2, 3)}));
+        else {
+            QList<ProductPrice> prices;
+            if (operation == "save two") prices = {ProductPrice(1, 12.5), ProductPrice(2, 3)};
+            const ChangeOutcome saved = testing::await(service.saveCurrencyPrices("EUR", prices));
+            QVERIFY(saved.match([](const auto&) { return true; }, [](const auto&) { return false; },
+                                [](const auto&) { return false; }));
+        }
 
         const QList<devserver::LoggedRequest> sent = f->server.requests();
         QCOMPARE(sent.size(), 1);
