@@ -31,6 +31,7 @@
 #include "features/admin/translations/presentation/language_settings_screen.h"
 #include "features/menu/presentation/bulk_price_screen.h"
 #include "l10n/app_localizations.h"
+#include "render_checks.h"
 #include "router/app_router.h"
 #include "ui/snack_bar.h"
 
@@ -295,7 +296,8 @@ private Q_SLOTS:
         QVERIFY(visibleIn<QPushButton>(page, QStringLiteral("retryButton")).isEmpty());
     }
 
-    // How the failures look (run with DAVAVI_SCREENSHOT_DIR set).
+    // A failure page lays its texts and its retry inside the window, left to right and right
+    // to left (PNG files when DAVAVI_SCREENSHOT_DIR is set).
     void renders_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("screen");
@@ -307,7 +309,6 @@ private Q_SLOTS:
     void renders() {
         QFETCH(QString, language);
         QFETCH(QString, screen);
-        if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");
         f.reset();
         f = std::make_unique<AppFixture>(language);
         const ScreenCase c = caseOf(screen);
@@ -321,6 +322,10 @@ private Q_SLOTS:
         messenger->hideCurrentSnackBar();
         QTRY_VERIFY(!messenger->currentBar() || !messenger->currentBar()->isVisible());
         AppFixture::screenshot(page, QStringLiteral("failed_load_%1_%2").arg(language, screen));
+        testing::checkInside(*f, page);
+        QWidget* root = f->root();
+        QPushButton* retry = visibleIn<QPushButton>(page, QStringLiteral("retryButton")).first();
+        QVERIFY(root->rect().contains(QRect(retry->mapTo(root, QPoint(0, 0)), retry->size())));
     }
 
     // The working hours' save, disabled before the hours are read, looks so.

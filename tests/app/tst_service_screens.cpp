@@ -457,12 +457,12 @@ private Q_SLOTS:
         delete picker;
     }
 
-    // Each list while it is pulled and while its reload runs, in Turkish, English and Arabic
-    // (right to left), drawn to $DAVAVI_SCREENSHOT_DIR when it is set.
-    void screenshots_data() { testing::addLanguageRows(); }
-    void screenshots() {
+    // Each list shows its badge while it is pulled and turns it while its reload runs, in
+    // Turkish, English and Arabic (right to left); drawn to $DAVAVI_SCREENSHOT_DIR when it is
+    // set.
+    void pullBadges_data() { testing::addLanguageRows(); }
+    void pullBadges() {
         QFETCH(QString, language);
-        if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");
         f.reset();
         f = std::make_unique<AppFixture>(language);
         nameThingsWithTags();
@@ -494,6 +494,8 @@ private Q_SLOTS:
             const QPoint from(content->width() / 2, 12);
             QTest::mousePress(content, Qt::LeftButton, {}, from);
             for (int y = 10; y <= 60; y += 10) QTest::mouseMove(content, from + QPoint(0, y));
+            QVERIFY2(area->indicator()->isVisible(), qPrintable(name));
+            QVERIFY2(!area->isRefreshing(), qPrintable(name));
             AppFixture::screenshot(screen, name + QStringLiteral("-pulling"));
             QTest::mouseRelease(content, Qt::LeftButton, {}, from + QPoint(0, 60));
             // The reload held open: the badge turns.
@@ -503,6 +505,7 @@ private Q_SLOTS:
             const QPointer<PullToRefreshArea> running(area);
             area->refresh();
             QTest::qWait(100);
+            QVERIFY2(area->isRefreshing() && area->indicator()->isSpinning(), qPrintable(name));
             AppFixture::screenshot(screen, name + QStringLiteral("-refreshing"));
             QTRY_VERIFY_WITH_TIMEOUT(!running || !running->isRefreshing(), 5000);
             f->server.clearFaults();

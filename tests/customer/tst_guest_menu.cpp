@@ -474,6 +474,7 @@ private Q_SLOTS:
         addToCart(screen, "Simit");
         click(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
         QPointer<BottomSheet> sheet = screen->cartSheet();
+        QVERIFY(sheet);
         auto* placeOrder =
             sheet->content()->findChild<QPushButton*>(QStringLiteral("placeOrderButton"));
         click(placeOrder);

@@ -15,6 +15,7 @@
 #include "in_view.h"
 #include "l10n/app_localizations.h"
 #include "photo_pick.h"
+#include "render_checks.h"
 #include "router/app_router.h"
 #include "ui/image_cropper.h"
 #include "ui/network_image.h"
@@ -786,7 +787,9 @@ private Q_SLOTS:
         EditorHomeScreen* screen = open();
         click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
         QPointer<AppDialog> dialog = AppDialog::current(screen);
+        QVERIFY(dialog);
         auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField"));
+        QVERIFY(nameField);
         nameField->setText(QStringLiteral("Yeni Kat"));
         // A 2xx that is no JSON: the backend answered without making the category here.
         Fault html = Fault::withStatus(200);
@@ -1110,70 +1113,82 @@ private Q_SLOTS:
         QCOMPARE(int(f->server.requests().size()), before);
     }
 
-    // ---- how it looks (run with DAVAVI_SCREENSHOT_DIR set)
+    // ---- how it looks
 
+    // Each tab, dialog and menu in a left-to-right and a right-to-left language lays its
+    // texts inside the window and names every menu entry (PNG files when
+    // DAVAVI_SCREENSHOT_DIR is set).
     void renders_data() { testing::addLanguageRows(); }
     void renders() {
         QFETCH(QString, language);
-        if (qEnvironmentVariableIsEmpty("DAVAVI_SCREENSHOT_DIR")) QSKIP("no DAVAVI_SCREENSHOT_DIR");
         f->server.store().collection("categories") = DevServer::defaultSeed()["categories"];
         f->server.store().collection("products") = DevServer::defaultSeed()["products"];
         setLanguage(language);
         EditorHomeScreen* screen = open();
         QTRY_VERIFY(!screen->isLoading());
         const QString name = QStringLiteral("editor_%1_").arg(language);
-        AppFixture::screenshot(screen, name + QStringLiteral("categories"));
+        const auto look = [&](const QString& part) {
+            AppFixture::screenshot(screen, name + part);
+            testing::checkInside(*f, f->root());
+        };
+        look(QStringLiteral("categories"));
         screen->selectTab(1);
         QTest::qWait(300);  // the product pictures arrive
-        AppFixture::screenshot(screen, name + QStringLiteral("products"));
+        look(QStringLiteral("products"));
 
         EditorProductDialog* dialog = openProductDialog(screen, 4);
         QTest::qWait(300);
-        AppFixture::screenshot(screen, name + QStringLiteral("product_dialog"));
+        look(QStringLiteral("product_dialog"));
         testing::answerFileDialog(testing::writePicture(
             dir, QStringLiteral("render.png"), QSize(1600, 1000), QColor(0xE0, 0x7A, 0x5F)));
         click(dialog->photoArea());
         QTRY_VERIFY(ImageCropper::current(screen));
         QTest::qWait(50);
-        AppFixture::screenshot(screen, name + QStringLiteral("crop"));
+        look(QStringLiteral("crop"));
         QVERIFY(testing::finishCrop(screen, true));
         QTRY_COMPARE(dialog->photoArea()->shown(), QStringLiteral("picked"));
-        AppFixture::screenshot(screen, name + QStringLiteral("product_dialog_photo"));
+        look(QStringLiteral("product_dialog_photo"));
         click(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")));
         QTRY_VERIFY(!AppDialog::current(screen));
 
         chooseFromMenu(productCard(screen, 4), QStringLiteral("productMenuButton"),
                        QStringLiteral("deleteAction"));
         QTRY_VERIFY(AppDialog::current(screen));
-        AppFixture::screenshot(screen, name + QStringLiteral("delete_product"));
+        look(QStringLiteral("delete_product"));
         click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
         QTRY_VERIFY(!AppDialog::current(screen));
         screen->selectTab(0);
         chooseFromMenu(categoryCard(screen, 2), QStringLiteral("categoryMenuButton"),
                        QStringLiteral("editAction"));
         QTRY_VERIFY(AppDialog::current(screen));
-        AppFixture::screenshot(screen, name + QStringLiteral("category_dialog"));
+        look(QStringLiteral("category_dialog"));
         click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
         QTRY_VERIFY(!AppDialog::current(screen));
         chooseFromMenu(categoryCard(screen, 2), QStringLiteral("categoryMenuButton"),
                        QStringLiteral("deleteAction"));
         QTRY_VERIFY(AppDialog::current(screen));
-        AppFixture::screenshot(screen, name + QStringLiteral("delete_category"));
+        look(QStringLiteral("delete_category"));
         click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
-        // The menu, open.
+        // The menus, open.
+        const auto lookAtMenu = [&](QMenu* menu, QPoint at, const QString& part) {
+            QVERIFY(menu);
+            menu->popup(at);
+            QTest::qWait(100);
+            for (const QAction* action : menu->actions())
+                QVERIFY2(action->isSeparator() || !action->text().isEmpty(),
+                         qPrintable(action->objectName()));
+            if (const QString dir = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR"); !dir.isEmpty())
+                menu->grab().save(dir + QLatin1Char('/') + name + part + QStringLiteral(".png"));
+            menu->close();
+        };
         auto* menuButton = screen->findChild<QToolButton*>(QStringLiteral("menuButton"));
-        menuButton->menu()->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
-        QTest::qWait(100);
-        const QString dirPath = qEnvironmentVariable("DAVAVI_SCREENSHOT_DIR");
-        menuButton->menu()->grab().save(dirPath + QLatin1Char('/') + name +
-                                        QStringLiteral("menu.png"));
-        menuButton->menu()->close();
-        QMenu* cardMenu =
-            screen->findChild<CardMenuButton*>(QStringLiteral("categoryMenuButton"))->cardMenu();
-        cardMenu->popup(QPoint(100, 100));
-        QTest::qWait(100);
-        cardMenu->grab().save(dirPath + QLatin1Char('/') + name + QStringLiteral("card_menu.png"));
-        cardMenu->close();
+        QVERIFY(menuButton);
+        lookAtMenu(menuButton->menu(), menuButton->mapToGlobal(QPoint(0, menuButton->height())),
+                   QStringLiteral("menu"));
+        auto* cardMenuButton =
+            screen->findChild<CardMenuButton*>(QStringLiteral("categoryMenuButton"));
+        QVERIFY(cardMenuButton);
+        lookAtMenu(cardMenuButton->cardMenu(), QPoint(100, 100), QStringLiteral("card_menu"));
     }
 };
 

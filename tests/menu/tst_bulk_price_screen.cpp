@@ -24,9 +24,10 @@ class TestBulkPriceScreen : public QObject {
     std::unique_ptr<AppFixture> f;
     QPointer<BulkPriceScreen> screen;
 
-    void open() {
+    // Pushes the page and waits for its load; false when it is gone or keeps loading.
+    [[nodiscard]] bool open() {
         screen = pushPage<BulkPriceScreen>(*f);
-        QTRY_VERIFY(!screen->isLoading());
+        return QTest::qWaitFor([this] { return !screen || !screen->isLoading(); }) && screen;
     }
 
     QPushButton* quickButton(int value) {
@@ -58,7 +59,7 @@ private Q_SLOTS:
     }
 
     void opensAtTen() {
-        open();
+        QVERIFY(open());
         QCOMPARE(labelText(screen, "appBarTitle"), QStringLiteral("Toplu Fiyat Düzenle"));
         QCOMPARE(labelText(screen, "rateText"), QStringLiteral("+%10"));
         QCOMPARE(labelText(screen, "rateKindText"), QStringLiteral("Artış"));
@@ -80,7 +81,7 @@ private Q_SLOTS:
         f.reset();
         f = std::make_unique<AppFixture>(QStringLiteral("ar"));
         f->signIn(QStringLiteral("editor"));
-        open();
+        QVERIFY(open());
         QCOMPARE(screen->layoutDirection(), Qt::RightToLeft);
         QTest::mouseClick(quickButton(-20), Qt::LeftButton);
         for (const char* name : {"rateText", "sliderValueLabel"}) {
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, label);
         QFETCH(QList<int>, lit);
-        open();
+        QVERIFY(open());
         QCOMPARE(slider()->minimum(), -10);
         QCOMPARE(slider()->maximum(), 20);
         slider()->setValue(position);
@@ -131,7 +132,7 @@ private Q_SLOTS:
     }
 
     void quickButtonSetsTheRate() {
-        open();
+        QVERIFY(open());
         QTest::mouseClick(quickButton(-20), Qt::LeftButton);
         QCOMPARE(screen->percentage(), -20.0);
         QCOMPARE(labelText(screen, "rateText"), QStringLiteral("%-20"));
@@ -143,7 +144,7 @@ private Q_SLOTS:
     }
 
     void zeroIsRefused() {
-        open();
+        QVERIFY(open());
         slider()->setValue(0);
         QVERIFY(click(screen, "updatePricesButton"));
         QCOMPARE(lastSnack(), QStringLiteral("Lütfen bir değişim oranı seçin"));
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QFETCH(QString, question);
         QFETCH(int, affected);
         f->server.injectFault("POST", "/products/bulk-update-prices", Fault::delayed(300));
-        open();
+        QVERIFY(open());
         QTest::mouseClick(quickButton(quick), Qt::LeftButton);
         screen->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(category);
         QVERIFY(click(screen, "updatePricesButton"));
@@ -199,7 +200,7 @@ private Q_SLOTS:
     }
 
     void declinedSendsNothing() {
-        open();
+        QVERIFY(open());
         QVERIFY(click(screen, "updatePricesButton"));
         QVERIFY(click(AppDialog::current(f->root()), "cancelButton"));
         QCoreApplication::processEvents();
@@ -209,7 +210,7 @@ private Q_SLOTS:
 
     void failureKeepsThePage() {
         f->server.injectFault("POST", "/products/bulk-update-prices", Fault::withStatus(500));
-        open();
+        QVERIFY(open());
         QTest::mouseClick(quickButton(50), Qt::LeftButton);
         QVERIFY(click(screen, "updatePricesButton"));
         QVERIFY(click(AppDialog::current(f->root()), "confirmButton"));
@@ -234,7 +235,7 @@ private Q_SLOTS:
         ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         f->server.injectFault("POST", "/products/bulk-update-prices", fault);
         const Json pricesBefore = f->server.store().collection("products");
-        open();
+        QVERIFY(open());
         QTest::mouseClick(quickButton(10), Qt::LeftButton);
         auto* combo = screen->findChild<QComboBox*>("categoryCombo");
         combo->setCurrentIndex(2);
@@ -270,7 +271,7 @@ private Q_SLOTS:
     void answerWithoutMessage() {
         f->server.injectFault("POST", "/products/bulk-update-prices",
                               Fault::withStatus(200, Json{{"affected_products", 3}}));
-        open();
+        QVERIFY(open());
         QVERIFY(click(screen, "updatePricesButton"));
         QVERIFY(click(AppDialog::current(f->root()), "confirmButton"));
         QTRY_VERIFY(!screen);
@@ -281,10 +282,11 @@ private Q_SLOTS:
     // the change would reach every product: the failure is shown with a retry instead.
     void categoriesFailingShowTheFailure() {
         f->server.injectFault("GET", "/categories", Fault::withStatus(500));
-        open();
+        QVERIFY(open());
         auto* combo = screen->findChild<QComboBox*>("categoryCombo");
-        QVERIFY(!combo->isVisibleTo(screen));
-        QVERIFY(!screen->findChild<BusyButton*>("updatePricesButton")->isVisibleTo(screen));
+        QVERIFY(combo && !combo->isVisibleTo(screen));
+        auto* update = screen->findChild<BusyButton*>("updatePricesButton");
+        QVERIFY(update && !update->isVisibleTo(screen));
         auto* retry = screen->findChild<QPushButton*>("retryButton");
         QVERIFY(retry && retry->isVisibleTo(screen));
         QVERIFY2(labelText(screen, "errorText").contains(QStringLiteral("500")),

@@ -207,8 +207,10 @@ private Q_SLOTS:
         f->signIn(QStringLiteral("admin"));
         QWidget* home = f->go(QStringLiteral("/admin"));
         QPointer<BottomSheet> sheet = showLanguageBottomSheet(home);
+        QVERIFY(sheet && row(sheet, "ar"));
         QWidget* frame = row(sheet, "ar")->findChild<QWidget*>(QStringLiteral("languageRowFrame"));
         auto* list = sheet->findChild<QScrollArea*>(QStringLiteral("languageList"));
+        QVERIFY(frame && list);
         const QPoint at = frame->rect().center();
         auto move = [&](int dy) {
             const QPointF local(at.x(), at.y() + dy);

@@ -59,7 +59,9 @@ private Q_SLOTS:
 
         QVERIFY(click(screen, QStringLiteral("editDomainButton")));
         AppDialog* dialog = AppDialog::current(screen);
+        QVERIFY(dialog);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("editDomainField"));
+        QVERIFY(field);
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("qr.lezzet.example"));
         QVERIFY(click(dialog, QStringLiteral("saveButton")));

@@ -42,9 +42,10 @@ class TestMenuManagement : public QObject {
 
     devserver::DataStore& store() { return f->server.store(); }
 
-    void open() {
+    // Pushes the page and waits for its load; false when it is gone or keeps loading.
+    [[nodiscard]] bool open() {
         screen = pushPage<MenuManagementScreen>(*f);
-        QTRY_VERIFY(!screen->isLoading());
+        return QTest::qWaitFor([this] { return !screen || !screen->isLoading(); }) && screen;
     }
 
     // Chooses a tab and, when it loads the lists, waits until they are in.
@@ -102,7 +103,7 @@ class TestMenuManagement : public QObject {
     // Opens the screen on its products tab and the product sheet on the soup, or on a new
     // product; false when the sheet does not come.
     bool openProductForm(bool editing) {
-        open();
+        if (!open()) return false;
         showTab(MenuManagementScreen::productsTab);
         if (editing) {
             screen->productsView()->searchField()->setText(QStringLiteral("Mercimek"));
@@ -176,7 +177,7 @@ private Q_SLOTS:
     }
 
     void loadFailureKeepsTheLists() {
-        open();
+        QVERIFY(open());
         f->server.injectFault("GET", "/products", Fault::withStatus(500));
         showTab(MenuManagementScreen::productsTab);
         QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));
@@ -185,7 +186,7 @@ private Q_SLOTS:
     }
 
     void actionsFollowTheTab() {
-        open();
+        QVERIFY(open());
         auto bulk = [&] { return !visible<QToolButton>(screen, "bulkPriceButton").isEmpty(); };
         auto deleteAll = [&] { return !visible<QToolButton>(screen, "deleteAllButton").isEmpty(); };
         QVERIFY(!bulk() && deleteAll());
@@ -241,7 +242,7 @@ private Q_SLOTS:
         Fault answer = Fault::withStatus(200, Json{{"categories", categories}});
         answer.times = 1;
         f->server.injectFault("GET", "/categories", answer);
-        open();
+        QVERIFY(open());
         QCOMPARE(badges(), (QStringList{"0", "10", "3", "30"}));
         QCOMPARE(categoryRows("productCountLabel")[3], QStringLiteral("3 ürün"));
         Q_EMIT screen->categoriesView()->list()->moveRequested(from, to);
@@ -288,7 +289,7 @@ private Q_SLOTS:
         records.push_back(*store().find(kind, 2));
         f->server.injectFault("GET", QStringLiteral("/") + kind,
                               Fault::withStatus(200, Json{{kind, records}}));
-        open();
+        QVERIFY(open());
         showTab(tab);
         ReorderableList* list =
             categories ? screen->categoriesView()->list() : screen->productsView()->list();
@@ -316,7 +317,7 @@ private Q_SLOTS:
         const bool categories = tab == MenuManagementScreen::categoriesTab;
         const QString path = categories ? "/categories/reorder" : "/products/reorder";
         f->server.injectFault("POST", path, Fault::withStatus(500));
-        open();
+        QVERIFY(open());
         showTab(tab);
         const QStringList before = categories ? categoryNames() : productNames();
         const int loadsBefore = loads();
@@ -330,7 +331,7 @@ private Q_SLOTS:
     }
 
     void productMoveSendsTheWholeList() {
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         const Json products = screen->products();
         Q_EMIT screen->productsView()->list()->moveRequested(3, 1);
@@ -377,7 +378,7 @@ private Q_SLOTS:
         QFETCH(QString, price);
         for (const auto& [key, value] : patch.items()) (*store().find("products", 1))[key] = value;
         if (!currency.is_null()) setCurrency(currency);
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         screen->productsView()->searchField()->setText(QStringLiteral("Mercimek"));
         QTRY_COMPARE(productNames(), QStringList{"Mercimek Çorbası"});
@@ -406,7 +407,7 @@ private Q_SLOTS:
     void search() {
         QFETCH(QString, query);
         QFETCH(QStringList, names);
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(screen->productsView()->list());
         screen->productsView()->searchField()->setText(query);
@@ -440,7 +441,7 @@ private Q_SLOTS:
         categories.push_back(Json{{"name", "Kimliksiz"}});
         f->server.injectFault("GET", "/categories",
                               Fault::withStatus(200, Json{{"categories", categories}}));
-        open();
+        QVERIFY(open());
         ReorderableList* list = screen->categoriesView()->list();
         int withoutId = 0;
         for (int i = 0; i < list->count(); ++i) {
@@ -488,7 +489,7 @@ private Q_SLOTS:
             category["name"] = "Ek " + std::to_string(i);
             store().insert("categories", category);
         }
-        open();
+        QVERIFY(open());
         showTab(tab);
         QWidget* page = screen->templatesView();
         if (tab == MenuManagementScreen::categoriesTab) page = screen->categoriesView();
@@ -525,7 +526,7 @@ private Q_SLOTS:
 
     void emptyProductsSayso() {
         store().data()["products"] = Json::array();
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QCOMPARE(labelText(screen->productsView(), "productsEmptyText"),
                  QStringLiteral("Henüz ürün eklenmemiş"));
@@ -643,7 +644,7 @@ private Q_SLOTS:
 
     void productWithoutCategorySendsNull() {
         store().data()["categories"] = Json::array();
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
@@ -676,7 +677,7 @@ private Q_SLOTS:
     void priceThatIsNoNumberIsRefused() {
         QFETCH(QString, price);
         QFETCH(QString, message);
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
@@ -690,7 +691,7 @@ private Q_SLOTS:
     }
 
     void saveButtonIsBusyWhileSaving() {
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         f->server.injectFault("POST", "/products", Fault::delayed(400));
         QVERIFY(click(screen, "addFloatingButton"));
@@ -717,7 +718,7 @@ private Q_SLOTS:
         QFETCH(bool, editing);
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
-        open();
+        QVERIFY(open());
         QVERIFY(click(screen, editing ? "editCategoryButton" : "addFloatingButton"));
         QTRY_VERIFY(categoryForm());
         auto* name = categoryForm()->findChild<QLineEdit*>("categoryNameField");
@@ -759,7 +760,7 @@ private Q_SLOTS:
         QLineEdit* name = nullptr;
         QWidget* form = nullptr;
         if (category) {
-            open();
+            QVERIFY(open());
             QVERIFY(click(screen, "addFloatingButton"));
             QTRY_VERIFY(categoryForm());
             form = categoryForm();
@@ -836,7 +837,7 @@ private Q_SLOTS:
     // The lists are read through a redirect, as any read.
     // The back control asks the opener to close the page, which takes it off the stack.
     void backClosesThePage() {
-        open();
+        QVERIFY(open());
         QCOMPARE(AppRouter::router()->currentPage(), screen.data());
         QTest::mouseClick(screen->backButton(), Qt::LeftButton);
         QTRY_VERIFY(AppRouter::router()->currentPage() != screen.data());
@@ -845,14 +846,14 @@ private Q_SLOTS:
     void listsLoadThroughARedirect() {
         f->server.injectFault("GET", "/products", Fault::redirected(301));
         f->server.injectFault("GET", "/categories", Fault::redirected(308));
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(productNames().contains(QStringLiteral("Mercimek Çorbası")));
         QVERIFY(snackTexts().isEmpty());
     }
 
     void failedCategorySaveKeepsTheSheet() {
-        open();
+        QVERIFY(open());
         QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(categoryForm());
         QVERIFY(click(categoryForm(), "saveButton"));  // a blank name is refused
@@ -882,7 +883,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, path);
         QFETCH(QString, failure);
-        open();
+        QVERIFY(open());
         showTab(tab);
         if (tab == MenuManagementScreen::productsTab)
             screen->productsView()->searchField()->setText(QStringLiteral("Mercimek"));
@@ -927,7 +928,7 @@ private Q_SLOTS:
         QFETCH(bool, approve);
         QFETCH(int, sent);
         store().remove("categories", 6);
-        open();
+        QVERIFY(open());
         showTab(tab);
         if (!query.isEmpty()) screen->productsView()->searchField()->setText(query);
         const bool categories = tab == MenuManagementScreen::categoriesTab;
@@ -958,7 +959,7 @@ private Q_SLOTS:
 
     void deleteAllOfNothing() {
         store().data()["products"] = Json::array();
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "deleteAllButton"));
         QVERIFY(!AppDialog::current(f->root()));
@@ -968,7 +969,7 @@ private Q_SLOTS:
     void deleteAllStopsAtTheFirstFailure() {
         store().remove("categories", 6);
         f->server.injectFault("DELETE", "/categories/3", Fault::withStatus(500));
-        open();
+        QVERIFY(open());
         QVERIFY(click(screen, "deleteAllButton"));
         const int loadsBefore = loads();
         QVERIFY(click(AppDialog::current(f->root()), "confirmButton"));
@@ -1000,7 +1001,7 @@ private Q_SLOTS:
         QFETCH(int, category);
         QFETCH(double, sent);
         QFETCH(QString, label);
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "bulkPriceButton"));
         AppDialog* dialog = AppDialog::current(f->root());
@@ -1046,7 +1047,7 @@ private Q_SLOTS:
     }
     void bulkPriceRefusesWhatItCannotApply() {
         QFETCH(QString, typed);
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "bulkPriceButton"));
         AppDialog* dialog = AppDialog::current(f->root());
@@ -1082,7 +1083,7 @@ private Q_SLOTS:
         f.reset();
         f = std::make_unique<AppFixture>(QStringLiteral("ar"));
         f->signIn(QStringLiteral("admin"));
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "bulkPriceButton"));
         AppDialog* dialog = AppDialog::current(f->root());
@@ -1096,7 +1097,7 @@ private Q_SLOTS:
     void bulkPriceAnswerWithoutKeys() {
         f->server.injectFault("POST", "/products/bulk-update-prices",
                               Fault::withStatus(200, Json::object()));
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "bulkPriceButton"));
         QVERIFY(click(AppDialog::current(f->root()), "applyButton"));
@@ -1115,7 +1116,7 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         f->server.injectFault("POST", "/products/bulk-update-prices", fault);
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "bulkPriceButton"));
         const int loadsBefore = loads();
@@ -1128,7 +1129,7 @@ private Q_SLOTS:
     }
 
     void bulkPriceCancelledSendsNothing() {
-        open();
+        QVERIFY(open());
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "bulkPriceButton"));
         QVERIFY(click(AppDialog::current(f->root()), "cancelButton"));

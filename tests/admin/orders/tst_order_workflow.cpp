@@ -247,8 +247,8 @@ private Q_SLOTS:
                                      << ""
                                      << "";
         QTest::newRow("close answered with a web page")
-            << Setup::closeAnsweredWithPage << false << false << false << false
-            << describeFailure(json::ShapeError("x")) << 1 << 0 << "served"
+            << Setup::closeAnsweredWithPage << false << false << false << false << "Yanıt okunamadı"
+            << 1 << 0 << "served"
             << ""
             << "order 4: the close was answered unreadably; the order does not read closed";
         QTest::newRow("close answer cut, bill closed")
@@ -257,7 +257,7 @@ private Q_SLOTS:
             << "order 4: the close was answered unreadably; the order reads closed";
         QTest::newRow("close answer cut, order unreadable")
             << Setup::closeUnreadableAndOrderUnreadable << false << false << false << false
-            << ChangeOutcome::uncertain(QString()).description() << 1 << 0 << "closed"
+            << "Yanıt okunamadı" << 1 << 0 << "closed"
             << ""
             << "order 4 could not be read";
         QTest::newRow("cancelled order")
@@ -276,8 +276,8 @@ private Q_SLOTS:
             << ""
             << "receipt 7777 printed but its number not recorded";
         QTest::newRow("report answered with a web page")
-            << Setup::reportAnsweredWithPage << true << true << true << false
-            << describeFailure(json::ShapeError("x")) << 2 << 1 << "closed"
+            << Setup::reportAnsweredWithPage << true << true << true << false << "Yanıt okunamadı"
+            << 2 << 1 << "closed"
             << ""
             << "receipt 7778 printed but its number not recorded";
         QTest::newRow("report answer cut, number recorded")
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");     // what the outcome says went wrong
         QTest::addColumn<int>("closes");          // close requests the backend received
         const QStringList asSeen{"2 Künefe", "1 Baklava"};
-        const QString unreadable = describeFailure(json::ShapeError("x"));
+        const QString unreadable = QStringLiteral("Yanıt okunamadı");
         QTest::newRow("the bill as seen")
             << Bill::asSeen << true << false << false << false << "" << asSeen << 47550 << "" << 2;
         QTest::newRow("a waiter added a line") << Bill::lineAddedByAWaiter << false << true << false
