@@ -316,6 +316,7 @@ private Q_SLOTS:
         for (const QString& path : c.paths)
             f->server.injectFault("GET", path, Fault::withStatus(500));
         QPointer<QWidget> page = c.open(*f);
+        QVERIFY(page);
         QTRY_COMPARE(visibleIn<QPushButton>(page, QStringLiteral("retryButton")).size(), 1);
         // Past the snack bar, so the page itself is seen.
         ScaffoldMessenger* messenger = ScaffoldMessenger::of(page);

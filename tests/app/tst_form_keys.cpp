@@ -307,6 +307,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(FocusRing::shownAround());
         auto* name = layer->findChild<QLineEdit*>(QStringLiteral("fullNameField"));
+        QVERIFY(name);
         QTest::mouseClick(name, Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), name);
         QCOMPARE(FocusRing::shownAround(), nullptr);

@@ -638,6 +638,7 @@ private Q_SLOTS:
         QTest::keyClick(toggle, Qt::Key_Space);
         QTRY_VERIFY(toggle->isChecked());
         QPushButton* time = testing::visibleOne<QPushButton>(f->root(), "openTimeButton");
+        QVERIFY(time);
         QVERIFY(time->isEnabled());
         QWidget* reached = tabTo([time](QWidget* w) { return w == time; }, 10);
         QVERIFY2(reached, qPrintable(focusedName()));
@@ -765,6 +766,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("refreshButton")));
         auto* refresh = screen->findChild<QWidget*>(QStringLiteral("refreshButton"));
+        QVERIFY(refresh);
         QTRY_VERIFY(refresh->isVisible());
         refresh->setFocus(Qt::TabFocusReason);
         const bool rtl = language == QLatin1String("ar");

@@ -54,7 +54,9 @@ private Q_SLOTS:
         DAVaviApp* root = f->root();
         QCOMPARE(root->windowTitle(), QStringLiteral("RO Zedo"));
         QWidget* page = f->go(QStringLiteral("/nowhere"));
+        QVERIFY(page);
         auto* button = page->findChild<QPushButton*>(QStringLiteral("goToHomeButton"));
+        QVERIFY(button);
         QCOMPARE(button->text(), AppLocalizations::of(page)->goToHome());
         const QString turkish = button->text();
         testing::await(getIt.get<LocaleService>()->setLocaleByCode(QStringLiteral("en")));

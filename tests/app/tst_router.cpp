@@ -47,6 +47,7 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(QString, path);
         QWidget* page = f->go(location);
+        QVERIFY(page);
         QCOMPARE(page->objectName(), QStringLiteral("errorPage"));
         auto* text = page->findChild<QLabel*>(QStringLiteral("pageNotFoundLabel"));
         QVERIFY(text);
@@ -56,6 +57,7 @@ private Q_SLOTS:
 
     void errorPageButtonGoesHome() {
         QWidget* page = f->go(QStringLiteral("/nowhere"));
+        QVERIFY(page);
         auto* button = page->findChild<QPushButton*>(QStringLiteral("goToHomeButton"));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);

@@ -256,6 +256,7 @@ private Q_SLOTS:
         QSpinBox* hours = nullptr;
         QTRY_VERIFY((hours = f->root()->findChild<QSpinBox*>(QStringLiteral("hourSpinBox"))));
         auto* minutes = f->root()->findChild<QSpinBox*>(QStringLiteral("minuteSpinBox"));
+        QVERIFY(minutes);
         const auto button = [this](const char* name) {
             return f->root()->findChild<QToolButton*>(QString::fromLatin1(name));
         };

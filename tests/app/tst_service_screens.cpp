@@ -151,6 +151,7 @@ private Q_SLOTS:
         TintedCard* tile = tableTile(screen, 1);
         QVERIFY(tile);
         auto* title = tile->findChild<QLabel*>(QStringLiteral("tableTitleLabel"));
+        QVERIFY(title);
         QCOMPARE(title->textFormat(), Qt::PlainText);
         QCOMPARE(drawnText(title), kTableName);
         // The category chip reads its name as typed (a button never takes markup).
@@ -204,6 +205,7 @@ private Q_SLOTS:
             if (c->property("orderId").toLongLong() == 1) card = c;
         QVERIFY(card);
         auto* title = card->findChild<QLabel*>(QStringLiteral("orderTitleLabel"));
+        QVERIFY(title);
         QCOMPARE(title->textFormat(), Qt::PlainText);
         QCOMPARE(drawnText(title), kTableName);
         auto* category = card->findChild<QLabel*>(QStringLiteral("orderCategoryLabel"));
@@ -226,6 +228,7 @@ private Q_SLOTS:
             if (c->isVisible() && labelsDrawing(c, kTableName).size() == 1) card = c;
         QVERIFY(card);
         auto* title = card->findChild<QLabel*>(QStringLiteral("orderCardTitle"));
+        QVERIFY(title);
         QCOMPARE(title->textFormat(), Qt::PlainText);
         QCOMPARE(drawnText(title), kTableName);
         QCOMPARE(labelsDrawing(card, kTableCategoryName).size(), 1);

@@ -73,6 +73,7 @@ class BenchGuestMenu : public QObject {
         QElapsedTimer total;
         total.start();
         auto* screen = qobject_cast<MenuScreen*>(f.go(QStringLiteral("/menu/bench")));
+        if (!screen) qFatal("the menu did not open");
         while (screen->isLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         screen->window()->grab();

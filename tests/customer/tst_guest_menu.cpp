@@ -159,6 +159,7 @@ private Q_SLOTS:
                  QStringLiteral("Günün çorbası"));
         // Unavailable products are greyed and cannot be added.
         QFrame* borek = card(screen, "Sigara Böreği");
+        QVERIFY(borek);
         QVERIFY(borek->property("unavailable").toBool());
         QVERIFY(!borek->findChild<QToolButton*>(QStringLiteral("addToCartButton")));
         QVERIFY(card(screen, "Humus")->findChild<QToolButton*>(QStringLiteral("addToCartButton")));
@@ -178,6 +179,7 @@ private Q_SLOTS:
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
         QVERIFY(screen);
         auto* picture = card(screen, "Mercimek Çorbası")->findChild<CachedNetworkImage*>();
+        QVERIFY(picture);
         QVERIFY(!picture->hasImage());
         screen->window()->grab();  // paints, which starts the visible downloads
         picture->request();
@@ -193,7 +195,9 @@ private Q_SLOTS:
         NetworkImageCache::resetForTests();
         f->server.clearLog();
         screen = openMenu(QStringLiteral("masa-1"));
+        QVERIFY(screen);
         picture = card(screen, "Mercimek Çorbası")->findChild<CachedNetworkImage*>();
+        QVERIFY(picture);
         picture->request();
         QTRY_VERIFY(picture->hasImage());
         QVERIFY(!f->server.lastRequest("GET",
@@ -208,6 +212,7 @@ private Q_SLOTS:
             "http:"
             "//127.0.0.1:1/storage/none.png";
         MenuScreen* screen = openCustomMenu(answer);
+        QVERIFY(screen);
         auto* picture = card(screen, "Yok")->findChild<CachedNetworkImage*>();
         QVERIFY(picture);
         picture->request();
@@ -221,6 +226,7 @@ private Q_SLOTS:
     void showsProgressWhileLoading() {
         f->server.injectFault("GET", QStringLiteral("/menu/<code>"), Fault::delayed(400));
         auto* screen = qobject_cast<MenuScreen*>(f->go(QStringLiteral("/menu/masa-1")));
+        QVERIFY(screen);
         QVERIFY(screen->isLoading());
         QVERIFY(screen->findChild<QWidget*>(QStringLiteral("menuLoadingIndicator")));
         QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("restaurantNameLabel")));
@@ -248,6 +254,7 @@ private Q_SLOTS:
         once.times = 1;
         f->server.injectFault("GET", QStringLiteral("/menu/<code>"), once);
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
+        QVERIFY(screen);
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("menuErrorLabel")));
         click(screen->findChild<QPushButton*>(QStringLiteral("retryButton")));
         QTRY_COMPARE(labelText(screen, "restaurantNameLabel"), QStringLiteral("Demo Restoran"));
@@ -277,6 +284,7 @@ private Q_SLOTS:
 
     void withoutTheOrderFlagGuestsOnlyBrowse() {
         MenuScreen* screen = openCustomMenu(menuAnswer(kTeaAndSimit, R"("id": 1)"));
+        QVERIFY(screen);
         QVERIFY(!screen->allowsOrders());
         QCOMPARE(labelText(screen, "callWaiterStrip"),
                  QStringLiteral("Please call a waiter to place an order at this restaurant"));
@@ -289,6 +297,7 @@ private Q_SLOTS:
     void aRestaurantThatRefusesGuestOrdersShowsTheStrip() {
         f->server.store().restaurant(1)->operator[]("allow_customer_orders") = false;
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
+        QVERIFY(screen);
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("callWaiterStrip")));
         QVERIFY(screen->findChildren<QToolButton*>(QStringLiteral("addToCartButton")).isEmpty());
     }
@@ -297,6 +306,7 @@ private Q_SLOTS:
         MenuScreen* screen =
             openCustomMenu(Json::parse(R"({"restaurant": {"allow_customer_orders": true},
             "table": {}, "categories": [{"name": "Boş"}, {"products": [{"id": 5}]}]})"));
+        QVERIFY(screen);
         QCOMPARE(texts(screen, "categoryIconLabel"), (QStringList{"🍽️", "🍽️"}));
         QCOMPARE(texts(screen, "categoryNameLabel"), (QStringList{"Boş", ""}));
         QCOMPARE(labelText(screen, "restaurantNameLabel"), QString());
@@ -324,6 +334,7 @@ private Q_SLOTS:
             QVERIFY2(shown, qPrintable(name));
             QTRY_VERIFY2(shown->width() > screen->width() * 9 / 10, qPrintable(name));
             auto* label = shown->findChild<QLabel*>(QStringLiteral("productNameLabel"));
+            QVERIFY(label);
             const auto [left, right] = testing::inkColumns(
                 label->grab().toImage(), [](const QColor& a, const QColor& b) { return a != b; });
             QVERIFY2(left > label->width() / 2, qPrintable(name));
@@ -334,6 +345,7 @@ private Q_SLOTS:
 
     void cartFiguresAndPrices() {
         MenuScreen* screen = openCustomMenu(menuAnswer(kTeaAndSimit));
+        QVERIFY(screen);
         QCOMPARE(labelText(card(screen, "Çay"), "productPriceLabel"), QStringLiteral("₺13"));
         QCOMPARE(labelText(card(screen, "Sahlep"), "productPriceLabel"), QStringLiteral("₺45"));
         QVERIFY(!card(screen, "Salep Özel")
@@ -343,6 +355,7 @@ private Q_SLOTS:
         QCOMPARE(screen->_cartItemCount(), 3);
         QCOMPARE(screen->_cartTotal(), 45.0);
         auto* cartButton = screen->findChild<QPushButton*>(QStringLiteral("cartButton"));
+        QVERIFY(cartButton);
         QVERIFY(cartButton->isVisible());
         QCOMPARE(labelText(cartButton, "cartTotalLabel"), QStringLiteral("₺45.00"));
         QCOMPARE(labelText(cartButton, "cartBadgeLabel"), QStringLiteral("3"));
@@ -368,6 +381,7 @@ private Q_SLOTS:
 
     void theSheetOpensAtSixtyPercentAndSnaps() {
         MenuScreen* screen = openCustomMenu(menuAnswer(kTeaAndSimit));
+        QVERIFY(screen);
         addToCart(screen, "Çay");
         click(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
         BottomSheet* sheet = screen->cartSheet();
@@ -388,8 +402,10 @@ private Q_SLOTS:
 
     void plusAndMinusReopenTheSheet() {
         MenuScreen* screen = openCustomMenu(menuAnswer(kTeaAndSimit));
+        QVERIFY(screen);
         addToCart(screen, "Çay", 2);
         auto* cartButton = screen->findChild<QPushButton*>(QStringLiteral("cartButton"));
+        QVERIFY(cartButton);
         click(cartButton);
         QPointer<BottomSheet> first = screen->cartSheet();
 
@@ -421,6 +437,7 @@ private Q_SLOTS:
 
     void aReloadKeepsTheCart() {
         MenuScreen* screen = openCustomMenu(menuAnswer(kTeaAndSimit));
+        QVERIFY(screen);
         addToCart(screen, "Simit");
         screen->_loadMenu();
         QTRY_VERIFY(!screen->isLoading());
@@ -432,6 +449,7 @@ private Q_SLOTS:
 
     void anOrderIsStoredAsAPendingOrderOfTheTable() {
         MenuScreen* screen = openMenu(QStringLiteral("masa-2"));
+        QVERIFY(screen);
         const size_t ordersBefore = f->server.store().collection("orders").size();
         addToCart(screen, "Adana Kebap", 2);
         addToCart(screen, "Ayran");
@@ -466,6 +484,7 @@ private Q_SLOTS:
 
     void aFailedOrderKeepsTheCartAndCanBeSentAgain() {
         MenuScreen* screen = openCustomMenu(menuAnswer(kTeaAndSimit));
+        QVERIFY(screen);
         f->server.clearFaults();
         Fault refused = Fault::withStatus(500);
         refused.times = 1;
@@ -517,6 +536,7 @@ private Q_SLOTS:
         // A guest's phone that stops waiting long before the backend's answer comes.
         ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
+        QVERIFY(screen);
         const size_t ordersBefore = f->server.store().collection("orders").size();
         f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"), fault);
         addToCart(screen, "Ayran");
@@ -534,6 +554,7 @@ private Q_SLOTS:
 
     void theOrderButtonRestsWhileTheOrderIsOnItsWay() {
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
+        QVERIFY(screen);
         f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"), Fault::delayed(400));
         addToCart(screen, "Ayran");
         click(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
@@ -551,6 +572,7 @@ private Q_SLOTS:
 
     void anAnswerAfterLeavingIsDropped() {
         QPointer<MenuScreen> screen = openMenu(QStringLiteral("masa-1"));
+        QVERIFY(screen);
         // The answer waits until the screen is gone, however long leaving takes.
         f->server.injectFault("POST", QStringLiteral("/menu/<code>/order"), Fault::heldAnswer());
         addToCart(screen, "Ayran");
@@ -568,9 +590,12 @@ private Q_SLOTS:
 
     void theHeaderCollapsesToItsBar() {
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
+        QVERIFY(screen);
         auto* header = screen->findChild<QWidget*>(QStringLiteral("menuHeader"));
+        QVERIFY(header);
         QCOMPARE(header->height(), 180);
         auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("menuScroll"));
+        QVERIFY(scroll);
         scroll->verticalScrollBar()->setValue(60);
         QCOMPARE(header->height(), 120);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -592,6 +617,7 @@ private Q_SLOTS:
         AppFixture::screenshot(screen, QStringLiteral("menu-") + language);
 
         auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("menuScroll"));
+        QVERIFY(scroll);
         scroll->verticalScrollBar()->setValue(700);
         screen->window()->grab();
         QTRY_COMPARE(NetworkImageCache::instance()->inFlight(), 0);
@@ -614,6 +640,7 @@ private Q_SLOTS:
         screen = openMenu(QStringLiteral("masa-1"));
         AppFixture::screenshot(screen, QStringLiteral("menu-no-orders-") + language);
         screen = openMenu(QStringLiteral("no-such-code"));
+        QVERIFY(screen);
         AppFixture::screenshot(screen, QStringLiteral("menu-error-") + language);
         if (language == QLatin1String("ar")) QCOMPARE(screen->layoutDirection(), Qt::RightToLeft);
     }

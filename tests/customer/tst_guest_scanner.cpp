@@ -83,6 +83,7 @@ private Q_SLOTS:
 
     void codesWithoutAMenuAreSkipped() {
         ScannerScreen* screen = openScanner();
+        QVERIFY(screen);
         screen->_onDetect(capture({"Wi-Fi: misafir", "<none>", "https://a.test/other/masa-1"}));
         screen->_onDetect(BarcodeCapture{});
         QCOMPARE(f->location(), QStringLiteral("/"));
@@ -94,6 +95,7 @@ private Q_SLOTS:
 
     void sameCodeInManyFramesNavigatesOnce() {
         ScannerScreen* screen = openScanner();
+        QVERIFY(screen);
         QSignalSpy went(AppRouter::router(), &GoRouter::locationChanged);
         for (int i = 0; i < 5; ++i) screen->_onDetect(capture({"https://a.test/menu/masa-1"}));
         // A different code right after is ignored too: the first one won.
@@ -104,9 +106,11 @@ private Q_SLOTS:
 
     void aFurtherSlashLeadsToTheErrorPage() {
         ScannerScreen* screen = openScanner();
+        QVERIFY(screen);
         screen->_onDetect(capture({"https://a.test/menu/masa-1/extra"}));
         QCOMPARE(f->location(), QStringLiteral("/menu/masa-1/extra"));
         QWidget* page = AppRouter::router()->currentPage();
+        QVERIFY(page);
         QCOMPARE(page->objectName(), QStringLiteral("errorPage"));
         auto* text = page->findChild<QLabel*>(QStringLiteral("pageNotFoundLabel"));
         QVERIFY(text && text->text().contains(QStringLiteral("/menu/masa-1/extra")));
@@ -114,6 +118,7 @@ private Q_SLOTS:
 
     void aPrintedCodeSeenByTheCameraOpensItsMenu() {
         ScannerScreen* screen = openScanner();
+        QVERIFY(screen);
         QVERIFY(FakeCamera::last);
         QCOMPARE(screen->controller()->state(), ScannerController::State::Running);
         // What the camera sees for a few frames: nothing, then the table's printed code.
@@ -130,6 +135,7 @@ private Q_SLOTS:
 
     void theCameraPictureIsShown() {
         ScannerScreen* screen = openScanner();
+        QVERIFY(screen);
         QImage picture(640, 480, QImage::Format_RGB32);
         picture.fill(QColor(0x33, 0x66, 0x99));
         FakeCamera::last->show(picture);
@@ -147,6 +153,7 @@ private Q_SLOTS:
     void torchButtonSwitchesTheTorch() {
         FakeCamera::withTorch = true;
         ScannerScreen* screen = openScanner();
+        QVERIFY(screen);
         auto* torch = screen->findChild<QToolButton*>(QStringLiteral("torchButton"));
         QVERIFY(torch && torch->isVisible());
         QTest::mouseClick(torch, Qt::LeftButton);
@@ -184,6 +191,7 @@ private Q_SLOTS:
 
     void theControllerGoesWithTheScreen() {
         ScannerScreen* screen = openScanner();
+        QVERIFY(screen);
         QPointer<ScannerController> controller = screen->controller();
         QPointer<QThread> thread = controller->decoderThread();
         QPointer<FakeCamera> camera = FakeCamera::last;
@@ -196,21 +204,26 @@ private Q_SLOTS:
 
         // Coming back makes a new state with a new controller, processing off.
         ScannerScreen* again = openScanner();
+        QVERIFY(again);
         QVERIFY(again->controller());
         QVERIFY(!again->isProcessing());
     }
 
     void layoutFollowsTheDesign() {
         ScannerScreen* screen = openScanner();
+        QVERIFY(screen);
         const QRect area = screen->rect();
         QWidget* frame = screen->findChild<QWidget*>(QStringLiteral("scannerFrame"));
+        QVERIFY(frame);
         QCOMPARE(frame->size(), QSize(280, 280));
         QCOMPARE(frame->geometry().center(), area.center());
         auto* staff = screen->findChild<QPushButton*>(QStringLiteral("staffLoginButton"));
+        QVERIFY(staff);
         QCOMPARE(staff->geometry().left(), 24);
         QCOMPARE(area.right() - staff->geometry().right(), 24);
         QCOMPARE(area.bottom() - staff->geometry().bottom(), 40);
         auto* align = screen->findChild<QLabel*>(QStringLiteral("scanQrAlignLabel"));
+        QVERIFY(align);
         QCOMPARE(area.bottom() - align->geometry().bottom(), 120);
         QVERIFY(align->geometry().bottom() < staff->geometry().top());
     }
@@ -233,12 +246,14 @@ private Q_SLOTS:
         ScannerController::setCameraFactory({});
         screen = qobject_cast<ScannerScreen*>(f->go(QStringLiteral("/phone-login")));
         screen = openScanner();
+        QVERIFY(screen);
         QTRY_COMPARE(screen->controller()->state(), ScannerController::State::Failed);
         AppFixture::screenshot(screen, QStringLiteral("scanner-no-camera-") + language);
         if (language == QLatin1String("ar")) {
             QCOMPARE(screen->layoutDirection(), Qt::RightToLeft);
             // Right to left the torch sits at the left end of the top bar.
             auto* torch = screen->findChild<QToolButton*>(QStringLiteral("torchButton"));
+            QVERIFY(torch);
             QVERIFY(torch->mapTo(screen, QPoint(0, 0)).x() < screen->width() / 2);
         }
     }

@@ -31,6 +31,7 @@ using testing::snackTexts;
 // What the screen's body shows: "loading", "error" or "tabs".
 inline QString bodyState(EditorHomeScreen* screen) {
     auto* body = screen->findChild<QStackedWidget*>(QStringLiteral("editorBody"));
+    if (!body) return QStringLiteral("<no body>");
     if (body->currentWidget() == screen->states().loadingPage) return QStringLiteral("loading");
     if (body->currentWidget() == screen->states().errorPage) return QStringLiteral("error");
     return QStringLiteral("tabs");
@@ -60,6 +61,7 @@ inline QList<QWidget*> productCards(EditorHomeScreen* screen) {
     QCoreApplication::processEvents();
     QList<QWidget*> cards;
     auto* tab = screen->findChild<QWidget*>(QStringLiteral("productsTab"));
+    if (!tab) return cards;
     for (QWidget* card : tab->findChildren<QWidget*>(QStringLiteral("productCard")))
         if (card->parentWidget()) cards << card;
     std::stable_sort(cards.begin(), cards.end(),

@@ -138,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(soups, QStringLiteral("categoryIconText")), QStringLiteral("🥣"));
         QCOMPARE(labelText(soups, QStringLiteral("productCountText")), QStringLiteral("2 ürün"));
         QWidget* sweets = categoryCard(screen, 2);
+        QVERIFY(sweets);
         QCOMPARE(labelText(sweets, QStringLiteral("categoryIconText")), QStringLiteral("📁"));
         QCOMPARE(labelText(sweets, QStringLiteral("productCountText")), QStringLiteral("0 ürün"));
         QVERIFY(!sweets->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"))->isChecked());
@@ -148,7 +149,9 @@ private Q_SLOTS:
 
         // Both tabs stay built; only the selected one shows.
         auto* categoriesTab = screen->findChild<QWidget*>(QStringLiteral("categoriesTab"));
+        QVERIFY(categoriesTab);
         auto* productsTab = screen->findChild<QWidget*>(QStringLiteral("productsTab"));
+        QVERIFY(productsTab);
         QVERIFY(categoriesTab->isVisible());
         click(screen->findChild<QToolButton*>(QStringLiteral("productsNavButton")));
         QCOMPARE(screen->selectedIndex(), 1);
@@ -159,15 +162,18 @@ private Q_SLOTS:
 
     void productCardsShowWhatWasReceived() {
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         screen->selectTab(1);
         QCOMPARE(productCards(screen).size(), 4);
         QWidget* lentil = productCard(screen, 1);
+        QVERIFY(lentil);
         QCOMPARE(labelText(lentil, QStringLiteral("productPriceText")), QStringLiteral("₺45.50"));
         QCOMPARE(labelText(lentil, QStringLiteral("productCategoryText")),
                  QStringLiteral("Çorbalar"));
         QVERIFY(qobject_cast<NetworkImage*>(
             lentil->findChild<QWidget*>(QStringLiteral("productImage"))));
         QWidget* ezogelin = productCard(screen, 2);
+        QVERIFY(ezogelin);
         QCOMPARE(labelText(ezogelin, QStringLiteral("productPriceText")), QStringLiteral("₺45"));
         QVERIFY(ezogelin->findChild<QWidget*>(QStringLiteral("productImage")));
         QVERIFY(!qobject_cast<NetworkImage*>(
@@ -175,6 +181,7 @@ private Q_SLOTS:
         QVERIFY(
             ezogelin->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
         QWidget* old = productCard(screen, 3);
+        QVERIFY(old);
         QCOMPARE(labelText(old, QStringLiteral("productCategoryText")),
                  QStringLiteral("Bilinmeyen"));
         QVERIFY(!old->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
@@ -183,6 +190,7 @@ private Q_SLOTS:
     void emptyLists() {
         seedMenu("[]", "[]");
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         QCOMPARE(labelText(screen, QStringLiteral("emptyCategoriesText")),
                  QStringLiteral("Henüz kategori eklenmemiş"));
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("emptyCategoriesText"))->isVisible());
@@ -219,8 +227,10 @@ private Q_SLOTS:
             method, path,
             Fault::withStatus(status, body.isEmpty() ? Json() : Json::parse(body.toStdString())));
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         QCOMPARE(bodyState(screen), QStringLiteral("error"));
         auto* error = screen->findChild<QLabel*>(QStringLiteral("errorText"));
+        QVERIFY(error);
         QVERIFY2(error->text().startsWith(shown), qPrintable(error->text()));
         QCOMPARE(error->textFormat(), Qt::PlainText);
         QVERIFY(error->styleSheet().contains(QLatin1String("#F44336")));
@@ -248,6 +258,7 @@ private Q_SLOTS:
 
     void languageChangeKeepsWhatIsShown() {
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         auto* toggle =
             categoryCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"));
         click(toggle);
@@ -287,6 +298,7 @@ private Q_SLOTS:
         QFETCH(bool, byKeyboard);
         QFETCH(QList<int>, order);
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         ReorderableList* list = categoryList(screen);
         if (byKeyboard) {
             list->handle(from)->setFocus();
@@ -323,6 +335,7 @@ private Q_SLOTS:
         f->server.injectFault("GET", QStringLiteral("/categories"),
                               Fault::withStatus(200, Json{{"categories", categories}}));
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         ReorderableList* list = categoryList(screen);
         QCOMPARE(list->count(), 3);
         QVERIFY(!list->handle(0));
@@ -341,6 +354,7 @@ private Q_SLOTS:
         f->server.injectFault("POST", QStringLiteral("/categories/reorder"),
                               Fault::withStatus(500));
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         drag(categoryList(screen), 0, 3);
         QCOMPARE(categoryNames(screen), QStringList({"Tatlılar", "İçecekler", "Çorbalar"}));
         QTRY_COMPARE(loads(), 2);
@@ -369,8 +383,10 @@ private Q_SLOTS:
         if (fails)
             f->server.injectFault("PUT", path, Fault::withStatus(500, Json{{"message", "Olmadı"}}));
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         auto* toggle =
             categoryCard(screen, id)->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"));
+        QVERIFY(toggle);
         const bool before = toggle->isChecked();
         click(toggle);
         QCOMPARE(toggle->isChecked(), !before);
@@ -413,6 +429,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, icon);
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         if (id)
             chooseFromMenu(categoryCard(screen, *id), QStringLiteral("categoryMenuButton"),
                            QStringLiteral("editAction"));
@@ -423,12 +440,15 @@ private Q_SLOTS:
         QCOMPARE(labelText(dialog, QStringLiteral("dialogTitle")),
                  id ? QStringLiteral("Kategori Düzenle") : QStringLiteral("Yeni Kategori"));
         auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField"));
+        QVERIFY(nameField);
         auto* iconField = dialog->findChild<QLineEdit*>(QStringLiteral("categoryIconField"));
+        QVERIFY(iconField);
         QCOMPARE(iconField->text(), presetIcon);
         QVERIFY(nameField->hasFocus());
         nameField->setText(name);
         iconField->setText(icon);
         auto* save = dialog->findChild<QPushButton*>(QStringLiteral("saveButton"));
+        QVERIFY(save);
         QCOMPARE(save->text(), id ? QStringLiteral("Kaydet") : QStringLiteral("Ekle"));
         click(save);
         const QByteArray method = id ? "PUT" : "POST";
@@ -447,6 +467,7 @@ private Q_SLOTS:
 
     void categoryDialogCancelledOrFailing() {
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
         click(inDialog<QPushButton>(screen, QStringLiteral("cancelButton")));
         QTRY_VERIFY(!AppDialog::current(screen));
@@ -504,6 +525,7 @@ private Q_SLOTS:
             product ? QStringLiteral("/products/4") : QStringLiteral("/categories/3");
         if (status) f->server.injectFault("DELETE", path, Fault::withStatus(status));
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         if (reloadFails)
             f->server.injectFault("GET", QStringLiteral("/products"), Fault::withStatus(500));
         if (product) {
@@ -565,9 +587,11 @@ private Q_SLOTS:
         slow.delayMs = 150;
         f->server.injectFault("POST", QStringLiteral("/products/1/toggle-availability"), slow);
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         screen->selectTab(1);
         auto* toggle =
             productCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
+        QVERIFY(toggle);
         QVERIFY(toggle->isChecked());
         click(toggle);
         QVERIFY(!toggle->isChecked());
@@ -582,6 +606,7 @@ private Q_SLOTS:
         QVERIFY(sent.first().body.isEmpty());
         QCOMPARE(toggle->isChecked(), fails);
         const Json* stored = f->server.store().find("products", 1);
+        QVERIFY(stored);
         QCOMPARE(stored->at("is_available").get<bool>(), fails);
         if (fails) {
             QCOMPARE(snackTexts().size(), 1);
@@ -605,6 +630,7 @@ private Q_SLOTS:
                 {"category_id": 2, "name": "Kazandibi", "price": 45},
                 {"id": 3, "category_id": 2, "name": "Baklava", "price": 90}]})")));
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         const auto cards = [screen](const char* name) {
             return screen->findChildren<QWidget*>(QString::fromLatin1(name));
         };
@@ -638,11 +664,13 @@ private Q_SLOTS:
 
     void availabilityShowsTheBackendsAnswer() {
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         screen->selectTab(1);
         // The backend changed meanwhile (another device turned it off): its answer wins.
         (*f->server.store().find("products", 2))["is_available"] = false;
         auto* toggle =
             productCard(screen, 2)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
+        QVERIFY(toggle);
         QVERIFY(toggle->isChecked());
         click(toggle);
         QTRY_VERIFY(!toggle->isBusy());
@@ -666,6 +694,7 @@ private Q_SLOTS:
         QFETCH(bool, rereadFails);
         ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         screen->selectTab(1);
         fault.times = 1;
         f->server.injectFault("POST", QStringLiteral("/products/1/toggle-availability"), fault);
@@ -676,6 +705,7 @@ private Q_SLOTS:
         }
         auto* toggle =
             productCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
+        QVERIFY(toggle);
         QVERIFY(toggle->isChecked());
         click(toggle);
         QTRY_COMPARE(snackTexts().size(), 1);
@@ -685,6 +715,7 @@ private Q_SLOTS:
         QCOMPARE(f->server.store().find("products", 1)->at("is_available").get<bool>(), false);
         toggle =
             productCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
+        QVERIFY(toggle);
         QTRY_VERIFY(!toggle->isBusy());
         QVERIFY(!toggle->isChecked());
         QCOMPARE(
@@ -701,6 +732,7 @@ private Q_SLOTS:
 
     void productDialogPresets() {
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         EditorProductDialog* dialog = openProductDialog(screen, 1);
         QVERIFY(dialog);
         QCOMPARE(labelText(dialog, QStringLiteral("dialogTitle")), QStringLiteral("Ürün Düzenle"));
@@ -719,6 +751,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!AppDialog::current(screen));
 
         EditorProductDialog* fresh = openProductDialog(screen, std::nullopt);
+        QVERIFY(fresh);
         QCOMPARE(labelText(fresh, QStringLiteral("dialogTitle")), QStringLiteral("Yeni Ürün"));
         QCOMPARE(fresh->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->currentText(),
                  QStringLiteral("Çorbalar"));
@@ -747,6 +780,7 @@ private Q_SLOTS:
         QFETCH(bool, category);
         ApiClient::setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         QPointer<AppDialog> dialog;
         const QString path = category ? QStringLiteral("/categories") : QStringLiteral("/products");
         const QString name = category ? QStringLiteral("Yeni Kat") : QStringLiteral("Şalgam");
@@ -785,6 +819,7 @@ private Q_SLOTS:
     // backend did not keep) leaves the dialog with what was typed and says to check first.
     void anUncertainSaveNotFoundKeepsTheDialog() {
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
         QPointer<AppDialog> dialog = AppDialog::current(screen);
         QVERIFY(dialog);
@@ -831,6 +866,7 @@ private Q_SLOTS:
         QFETCH(double, sentPrice);
         if (noCategories) seedMenu("[]", "[]");
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         EditorProductDialog* dialog = openProductDialog(screen, id);
         QVERIFY(dialog);
         if (photo) QVERIFY(pickPhoto(dialog));
@@ -841,6 +877,7 @@ private Q_SLOTS:
         dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->setText(price);
         if (!noCategories) {
             auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+            QVERIFY(combo);
             combo->setCurrentIndex(2);
             Q_EMIT combo->activated(2);
         }
@@ -924,6 +961,7 @@ private Q_SLOTS:
     void productDialogFitsTheWindow() {
         QFETCH(int, product);
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         QCOMPARE(screen->window()->size(), QSize(1280, 720));
         EditorProductDialog* dialog =
             openProductDialog(screen, product ? std::optional<qint64>(product) : std::nullopt);
@@ -952,7 +990,9 @@ private Q_SLOTS:
     void refusedPriceKeepsTheDialog() {
         QFETCH(QString, price);
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         EditorProductDialog* dialog = openProductDialog(screen, 2);
+        QVERIFY(dialog);
         dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->setText(price);
         dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))
             ->setText(QStringLiteral("Ezogelin Çorbası"));
@@ -974,6 +1014,7 @@ private Q_SLOTS:
             return once;
         }());
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         EditorProductDialog* dialog = openProductDialog(screen, 4);
         QVERIFY(pickPhoto(dialog));
         const QString photo = dialog->photoPath();
@@ -1009,7 +1050,9 @@ private Q_SLOTS:
     void photoPickTakesNothing() {
         QFETCH(QString, how);
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         EditorProductDialog* dialog = openProductDialog(screen, 1);
+        QVERIFY(dialog);
         QCOMPARE(dialog->photoArea()->shown(), QStringLiteral("stored"));
         if (how == QLatin1String("dialog")) {
             testing::answerFileDialog(std::nullopt);
@@ -1043,6 +1086,7 @@ private Q_SLOTS:
 
     void dialogCancelledAfterAPickUploadsNothing() {
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         EditorProductDialog* dialog = openProductDialog(screen, std::nullopt);
         QVERIFY(pickPhoto(dialog));
         const QString photo = dialog->photoPath();
@@ -1065,6 +1109,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         EditorHomeScreen::setMenuPages(plainPage, plainPage);
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         auto* entry = screen->findChild<QAction*>(action);
         QVERIFY(entry);
         QVERIFY(entry->isEnabled());
@@ -1079,6 +1124,7 @@ private Q_SLOTS:
 
     void menuOpensTheTemplatesAndTheBulkPriceChange() {
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         screen->findChild<QAction*>(QStringLiteral("templatesAction"))->trigger();
         QTRY_VERIFY(qobject_cast<TemplateMenuScreen*>(AppRouter::router()->currentPage()));
         AppRouter::router()->pop();
@@ -1093,6 +1139,7 @@ private Q_SLOTS:
     void menuEntriesWithoutPagesAreDisabled() {
         EditorHomeScreen::setMenuPages({}, {});
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         QVERIFY(!screen->findChild<QAction*>(QStringLiteral("templatesAction"))->isEnabled());
         QVERIFY(!screen->findChild<QAction*>(QStringLiteral("bulkPriceAction"))->isEnabled());
         QCOMPARE(screen->findChild<QAction*>(QStringLiteral("templatesAction"))->text(),
@@ -1103,6 +1150,7 @@ private Q_SLOTS:
 
     void signOutForgetsTheSignIn() {
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         QVERIFY(f->secureStore.values.contains(QStringLiteral("auth_token")));
         const int before = int(f->server.requests().size());
         screen->findChild<QAction*>(QStringLiteral("logoutAction"))->trigger();
@@ -1125,6 +1173,7 @@ private Q_SLOTS:
         f->server.store().collection("products") = DevServer::defaultSeed()["products"];
         setLanguage(language);
         EditorHomeScreen* screen = open();
+        QVERIFY(screen);
         QTRY_VERIFY(!screen->isLoading());
         const QString name = QStringLiteral("editor_%1_").arg(language);
         const auto look = [&](const QString& part) {
@@ -1137,6 +1186,7 @@ private Q_SLOTS:
         look(QStringLiteral("products"));
 
         EditorProductDialog* dialog = openProductDialog(screen, 4);
+        QVERIFY(dialog);
         QTest::qWait(300);
         look(QStringLiteral("product_dialog"));
         testing::answerFileDialog(testing::writePicture(

@@ -141,6 +141,7 @@ private Q_SLOTS:
         }
         for (int r = 0; r < rounds; ++r) {
             Json* order = f.server.store().find("orders", ids[10 + r * 7]);
+            QVERIFY(order);
             (*order)["items"][1]["quantity"] = 10 + r;
             const int built = screen->cardsBuilt();
             clock.restart();
@@ -152,6 +153,7 @@ private Q_SLOTS:
         for (int r = 0; r < rounds; ++r) {
             // A pending order starts preparing: its card moves among the preparing ones.
             Json* order = f.server.store().find("orders", ids[r * 4]);
+            QVERIFY(order);
             (*order)["status"] = "preparing";
             const int built = screen->cardsBuilt();
             clock.restart();

@@ -39,8 +39,9 @@ class TestKitchenScreen : public QObject {
     }
 
     static QString page(KitchenHomeScreen* screen) {
-        QWidget* current =
-            screen->findChild<QStackedWidget*>(QStringLiteral("kitchenBody"))->currentWidget();
+        auto* body = screen->findChild<QStackedWidget*>(QStringLiteral("kitchenBody"));
+        QWidget* current = body ? body->currentWidget() : nullptr;
+        if (!current) return QStringLiteral("<no body>");
         if (current->findChild<ProgressCircle*>()) return QStringLiteral("loading");
         if (current->findChild<QPushButton*>(QStringLiteral("retryButton")))
             return QStringLiteral("error");
@@ -132,12 +133,14 @@ private Q_SLOTS:
         if (updatedAt != QLatin1String("-")) order["updated_at"] = updatedAt.toStdString();
         answerOrders(f->server, Json::array({order}));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(titles(screen), shown ? QStringList{QStringLiteral("Teras 1")} : QStringList{});
         QCOMPARE(page(screen), shown ? QStringLiteral("list") : QStringLiteral("empty"));
     }
 
     void servedOrderLeavesAtTheFirstLoadAfterElevenMinutes() {
         auto* screen = open();
+        QVERIFY(screen);
         // Seed order 3 is ready: the kitchen sends it to service now.
         TintedCard* card = cardOf(screen, 3);
         QVERIFY(card);
@@ -168,6 +171,7 @@ private Q_SLOTS:
             {"id":8,"status":"closed","table":{"name":"Kapalı"}},
             {"id":9,"status":"cancelled","table":{"name":"İptal"}}])"));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(titles(screen),
                  (QStringList{"Tarihsiz", "Eski", "Yeni", "Onaylı", "Hazır", "Servis", "Yok"}));
         // The order without status is handled as pending although it sorts last.
@@ -202,6 +206,7 @@ private Q_SLOTS:
         QFETCH(int, cards);
         answerOrders(f->server, Json::parse(orders.toStdString()));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(this->page(screen), page);
         QCOMPARE(screen->orders().size(), cards);
         if (page == QLatin1String("error"))
@@ -214,6 +219,7 @@ private Q_SLOTS:
 
     void paginatedRouteGivesTheSameBoard() {
         auto* screen = open();
+        QVERIFY(screen);
         const QStringList listed = titles(screen);
         devserver::setOrderListForm(f->server.store(), devserver::OrderListForm::paginated);
         testing::await(screen->refresh());
@@ -225,9 +231,11 @@ private Q_SLOTS:
     void unknownStatusWord() {
         answerOrders(f->server, parse(R"([{"id":5,"status":"on_hold","table":{"name":"Bar"}}])"));
         auto* screen = open();
+        QVERIFY(screen);
         TintedCard* card = cardOf(screen, 5);
         QVERIFY(card);
         auto* chip = card->findChild<PillLabel*>(QStringLiteral("statusChip"));
+        QVERIFY(chip);
         QCOMPARE(chip->text(), QStringLiteral("on_hold"));
         const QColor grey(0x9E, 0x9E, 0x9E);
         QCOMPARE(chip->foregroundColor(), grey);
@@ -269,6 +277,7 @@ private Q_SLOTS:
         QFETCH(QString, category);
         answerOrders(f->server, Json::array({Json::parse(order.toStdString())}));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(titles(screen), QStringList{title});
         auto* label =
             cards(screen).first()->findChild<QLabel*>(QStringLiteral("orderCategoryLabel"));
@@ -282,6 +291,7 @@ private Q_SLOTS:
             {"quantity":3,"status":"preparing","notes":"Acısız olsun"},
             {"product":{"name":"Çay"}}]}])"));
         auto* screen = open();
+        QVERIFY(screen);
         TintedCard* card = cards(screen).first();
         const QList<QLabel*> lines = inLayoutOrder<QLabel>(card, QStringLiteral("lineText"));
         QCOMPARE(lines.size(), 4);
@@ -342,6 +352,7 @@ private Q_SLOTS:
         order["status"] = status.toStdString();
         answerOrders(f->server, Json::array({order}));
         auto* screen = open();
+        QVERIFY(screen);
         TintedCard* card = cardOf(screen, 9);
         QVERIFY(card);
         // No style sheet reaches the board's cards: under one, each widget would cost
@@ -351,6 +362,7 @@ private Q_SLOTS:
         tint.setAlpha(26);
         QCOMPARE(card->tint(), tint);
         auto* chip = card->findChild<PillLabel*>(QStringLiteral("statusChip"));
+        QVERIFY(chip);
         QCOMPARE(chip->text(), label);
         QCOMPARE(chip->borderColor(), QColor::fromRgba(color));
         QCOMPARE(chip->fillColor(), tint);
@@ -380,6 +392,7 @@ private Q_SLOTS:
         QVERIFY(bar);
         QVERIFY(bar->style()->inherits("QStyleSheetStyle"));
         auto* retry = screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
+        QVERIFY(retry);
         QVERIFY(retry->style()->inherits("QStyleSheetStyle"));
         // A new look reaches them (the dark one has dark cards).
         SystemThemeSource::instance().setDark(true);
@@ -390,6 +403,7 @@ private Q_SLOTS:
 
     void buttonsMoveOrdersForward() {
         auto* screen = open();
+        QVERIFY(screen);
         ScaffoldMessenger::shownForTests().clear();
         // Seed order 1 is pending, order 2 preparing, order 3 ready.
         const QList<QPair<qint64, QString>> steps = {{1, QStringLiteral("startPreparingButton")},
@@ -426,6 +440,7 @@ private Q_SLOTS:
     void refusedStatusChange() {
         QFETCH(bool, closedMeanwhile);
         auto* screen = open();
+        QVERIFY(screen);
         ScaffoldMessenger::shownForTests().clear();
         if (closedMeanwhile)
             (*f->server.store().find("orders", 2))["status"] = "closed";
@@ -461,6 +476,7 @@ private Q_SLOTS:
     // says the change may have been made; nothing is sent twice.
     void lostAnswerReloadsAndSendsNothingAgain() {
         auto* screen = open();
+        QVERIFY(screen);
         ScaffoldMessenger::shownForTests().clear();
         Fault lost = Fault::lostAnswer();
         lost.times = 1;
@@ -479,11 +495,13 @@ private Q_SLOTS:
     // cards' buttons stay usable.
     void buttonIsBusyUntilItsOutcome() {
         auto* screen = open();
+        QVERIFY(screen);
         Fault slow = Fault::lateAnswer(600);
         slow.times = 1;
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), slow);
         QPushButton* ready =
             cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton"));
+        QVERIFY(ready);
         click(ready);
         QTRY_VERIFY(
             cardOf(screen, 2)->findChild<ProgressCircle*>(QStringLiteral("statusBusyProgress")));
@@ -500,6 +518,7 @@ private Q_SLOTS:
 
     void changeSucceedsButItsReloadFails() {
         auto* screen = open();
+        QVERIFY(screen);
         ScaffoldMessenger::shownForTests().clear();
         f->server.injectFault("GET", QStringLiteral("/orders"), Fault::withStatus(500));
         click(cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton")));
@@ -510,6 +529,7 @@ private Q_SLOTS:
     void errorStateClearedByTheNextTick() {
         useTiming(std::chrono::milliseconds(150));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(page(screen), QStringLiteral("list"));
         const QStringList shown = titles(screen);
         Fault failure = Fault::withStatus(503);
@@ -526,6 +546,7 @@ private Q_SLOTS:
     void retryButtonReloads() {
         f->server.injectFault("GET", QStringLiteral("/orders"), Fault::droppedConnection());
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(page(screen), QStringLiteral("error"));
         f->server.clearFaults();
         click(screen->findChild<QPushButton*>(QStringLiteral("retryButton")));
@@ -536,6 +557,7 @@ private Q_SLOTS:
         // Each answer waits until the test lets it go, however busy the machine is.
         f->server.injectFault("GET", QStringLiteral("/orders"), Fault::heldAnswer());
         auto* screen = qobject_cast<KitchenHomeScreen*>(f->go(QStringLiteral("/kitchen")));
+        QVERIFY(screen);
         // Only the first load shows the progress indicator.
         QCOMPARE(page(screen), QStringLiteral("loading"));
         QTRY_COMPARE(f->server.heldAnswerCount(), 1);
@@ -545,6 +567,7 @@ private Q_SLOTS:
         const int fetches = orderFetches();
         // Order 2 is made ready meanwhile: the refresh brings that change.
         Json* order = f->server.store().find("orders", 2);
+        QVERIFY(order);
         (*order)["status"] = "ready";
         click(screen->findChild<QToolButton*>(QStringLiteral("refreshButton")));
         QTRY_COMPARE(orderFetches(), fetches + 1);
@@ -562,6 +585,7 @@ private Q_SLOTS:
 
     void unchangedRefreshKeepsEveryCard() {
         auto* screen = open();
+        QVERIFY(screen);
         const QList<TintedCard*> before = cards(screen);
         const int built = screen->cardsBuilt();
         testing::await(screen->refresh());
@@ -583,6 +607,7 @@ private Q_SLOTS:
     void timerRefreshesAndStopsWhenTheScreenGoes() {
         useTiming(std::chrono::milliseconds(100));
         QPointer<KitchenHomeScreen> screen = open();
+        QVERIFY(screen);
         QVERIFY(screen->isRefreshTimerActive());
         const int start = orderFetches();
         QTRY_VERIFY(orderFetches() >= start + 2);
@@ -598,6 +623,7 @@ private Q_SLOTS:
         f->secureStore.values.insert(QStringLiteral("user_role"), QStringLiteral("kitchen"));
         f->secureStore.values.insert(QStringLiteral("user_data"), QStringLiteral("{}"));
         QPointer<KitchenHomeScreen> screen = open();
+        QVERIFY(screen);
         click(screen->findChild<QToolButton*>(QStringLiteral("logoutButton")));
         QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
         QVERIFY(!f->secureStore.values.contains(QStringLiteral("auth_token")));
@@ -615,6 +641,7 @@ private Q_SLOTS:
 
     void signOutWithALockedStoreStillLeaves() {
         QPointer<KitchenHomeScreen> screen = open();
+        QVERIFY(screen);
         f->secureStore.failing = true;
         click(screen->findChild<QToolButton*>(QStringLiteral("logoutButton")));
         QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
@@ -623,8 +650,10 @@ private Q_SLOTS:
     void fixedLabelsStayTurkishInOtherLanguages() {
         setLanguage(QStringLiteral("en"));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(labelText(screen, QStringLiteral("appBarTitle")), QStringLiteral("Kitchen Panel"));
         TintedCard* card = cardOf(screen, 1);
+        QVERIFY(card);
         QCOMPARE(card->findChild<PillLabel*>()->text(), QStringLiteral("Bekliyor"));
         QCOMPARE(card->findChild<QPushButton*>()->text(), QStringLiteral("Start Preparing"));
         // A change of language while the board is open retranslates its buttons.
@@ -654,11 +683,13 @@ private Q_SLOTS:
             {"id":7,"status":"closed","table":{"name":"Masa 3"}},
             {"id":8,"status":"cancelled","table":{"name":"Masa 4"}}])"));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(cards(screen).size(), 6);
         QCOMPARE(screen->layoutDirection(),
                  language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
         AppFixture::screenshot(screen, QStringLiteral("kitchen_") + language);
         auto* list = screen->findChild<QScrollArea*>(QStringLiteral("ordersList"));
+        QVERIFY(list);
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         AppFixture::screenshot(screen, QStringLiteral("kitchen_end_") + language);
         answerOrders(f->server, Json::array());

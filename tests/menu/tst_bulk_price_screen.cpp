@@ -70,6 +70,7 @@ private Q_SLOTS:
             quick << button->text().remove(QChar(0x200E));
         QCOMPARE(quick, (QStringList{"%-20", "%-10", "+%5", "+%10", "+%20", "+%50"}));
         auto* combo = screen->findChild<QComboBox*>("categoryCombo");
+        QVERIFY(combo);
         QCOMPARE(combo->count(), 7);
         QCOMPARE(combo->itemText(0), QStringLiteral("Tüm Kategoriler"));
         QCOMPARE(combo->itemText(3), QStringLiteral("Pizzalar"));
@@ -183,6 +184,7 @@ private Q_SLOTS:
         QVERIFY(click(dialog, "confirmButton"));
         // Busy while the request runs: a second press sends nothing more.
         auto* button = screen->findChild<BusyButton*>("updatePricesButton");
+        QVERIFY(button);
         QTRY_VERIFY(button->isBusy());
         button->click();
         QTRY_VERIFY(f->server.lastRequest("POST", "/products/bulk-update-prices").has_value());
@@ -238,6 +240,7 @@ private Q_SLOTS:
         QVERIFY(open());
         QTest::mouseClick(quickButton(10), Qt::LeftButton);
         auto* combo = screen->findChild<QComboBox*>("categoryCombo");
+        QVERIFY(combo);
         combo->setCurrentIndex(2);
         QVERIFY(click(screen, "updatePricesButton"));
         QVERIFY(click(AppDialog::current(f->root()), "confirmButton"));

@@ -120,6 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         f->server.injectFault("GET", path, Fault::withStatus(500));
         TemplateMenuView* body = open();
+        QVERIFY(body);
         QVERIFY(!body->isLoading());
         // The templates that did arrive are not shown.
         QVERIFY(!body->errorText().isEmpty());

@@ -67,6 +67,7 @@ private Q_SLOTS:
             kChannel, QStringLiteral("openFile"), imageRequest(dir.path(), extensions));
         QTRY_VERIFY(openDialog());
         QFileDialog* dialog = openDialog();
+        QVERIFY(dialog);
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Images (*.jpg *.png *.webp)")});
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
         QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Choose"));

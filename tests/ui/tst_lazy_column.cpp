@@ -116,6 +116,7 @@ private Q_SLOTS:
         column.lazy->ensureBuilt(999);
         QCOMPARE(column.lazy->builtCount(), 1000);
         auto* end = column.window.findChild<QWidget*>(QStringLiteral("item999"));
+        QVERIFY(end);
         QCOMPARE(end->previousInFocusChain()->objectName(), QStringLiteral("item998"));
     }
 };

@@ -104,6 +104,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* pageField = window.findChild<QLineEdit*>(QStringLiteral("pageField"));
+        QVERIFY(pageField);
         pageField->setFocus();
         QTRY_VERIFY(pageField->hasFocus());
 
@@ -133,6 +134,7 @@ private Q_SLOTS:
 
         // Enter on the button reached with Tab presses it.
         auto* dialogSave = dialog->findChild<QPushButton*>(QStringLiteral("dialogSave"));
+        QVERIFY(dialogSave);
         dialogSave->setFocus(Qt::TabFocusReason);
         QSignalSpy pressed(dialogSave, &QPushButton::clicked);
         QTest::keyClick(dialogSave, Qt::Key_Return);

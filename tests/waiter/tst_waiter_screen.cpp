@@ -36,8 +36,9 @@ class TestWaiterScreen : public QObject {
     std::unique_ptr<AppFixture> f;
 
     static QString page(WaiterHomeScreen* screen) {
-        QWidget* current =
-            screen->findChild<QStackedWidget*>(QStringLiteral("waiterBody"))->currentWidget();
+        auto* body = screen->findChild<QStackedWidget*>(QStringLiteral("waiterBody"));
+        QWidget* current = body ? body->currentWidget() : nullptr;
+        if (!current) return QStringLiteral("<no body>");
         if (current->findChild<ProgressCircle*>()) return QStringLiteral("loading");
         if (current->findChild<QPushButton*>(QStringLiteral("retryButton")))
             return QStringLiteral("error");
@@ -189,10 +190,12 @@ private Q_SLOTS:
 
     void tableCardsShowTheirOpenOrder() {
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(tableTitles(screen), (QStringList{"Masa 1", "Masa 2", "Masa 3", "Masa 4", "Masa 5",
                                                    "Bahçe 1", "Bahçe 2", "Teras 1", "Bar"}));
         // Table 1: pending, 2 lines, 2 x 280.00 + 2 x 25.
         TintedCard* one = cardOfTable(screen, 1);
+        QVERIFY(one);
         QCOMPARE(one->tint(), QColor(0x10, 0xB9, 0x81, 26));
         QCOMPARE(one->findChild<PillLabel*>(QStringLiteral("orderStatusBadge"))->text(),
                  QStringLiteral("Bekliyor"));
@@ -200,7 +203,9 @@ private Q_SLOTS:
         QCOMPARE(labelText(one, QStringLiteral("tableTotalLabel")), QStringLiteral("₺610"));
         // Table 5: ready, 320.0 + 3 x "12.50" = 357.5, shown whole.
         TintedCard* five = cardOfTable(screen, 5);
+        QVERIFY(five);
         auto* ready = five->findChild<PillLabel*>(QStringLiteral("orderStatusBadge"));
+        QVERIFY(ready);
         QCOMPARE(ready->text(), QStringLiteral("HAZIR!"));
         QCOMPARE(ready->fillColor(), QColor(0x10, 0xB9, 0x81, 200));
         QCOMPARE(ready->foregroundColor(), QColor(Qt::white));
@@ -208,6 +213,7 @@ private Q_SLOTS:
         // Table 3's order is closed and table 4's cancelled: both are empty.
         for (qint64 id : {3, 4, 9}) {
             TintedCard* empty = cardOfTable(screen, id);
+            QVERIFY(empty);
             QVERIFY(!empty->findChild<PillLabel*>());
             QVERIFY(!empty->findChild<QLabel*>(QStringLiteral("tableTotalLabel")));
             QCOMPARE(labelText(empty, QStringLiteral("tableStateLabel")), QStringLiteral("Boş"));
@@ -244,6 +250,7 @@ private Q_SLOTS:
         if (!status.isEmpty()) order["status"] = status.toStdString();
         answerOrders(f->server, Json::array({order}));
         auto* screen = open();
+        QVERIFY(screen);
         auto* badge =
             cardOfTable(screen, 1)->findChild<PillLabel*>(QStringLiteral("orderStatusBadge"));
         QVERIFY(badge);
@@ -264,6 +271,7 @@ private Q_SLOTS:
             {"id":15,"table_id":3},
             {"id":16,"table_id":4,"status":"ready","items":[{"product":{"name":"Çay"},"unit_price":"12.50"}]}])"));
         auto* screen = open();
+        QVERIFY(screen);
         // The first open order of the list is the table's.
         QCOMPARE(cardOfTable(screen, 1)->findChild<PillLabel*>()->text(),
                  QStringLiteral("Hazırlanıyor"));
@@ -282,6 +290,7 @@ private Q_SLOTS:
 
     void listAndPageGiveTheSameCards() {
         auto* screen = open();
+        QVERIFY(screen);
         QStringList listed;
         for (TintedCard* card : tableCards(screen))
             listed << labelText(card, QStringLiteral("tableTotalLabel")) +
@@ -304,6 +313,7 @@ private Q_SLOTS:
 
     void filterChips() {
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(chipTexts(screen),
                  (QStringList{"Tümü (9)*", "Salon (5)", "Bahçe (2)", "Teras (1)"}));
         const int requests = int(f->server.requests().size());
@@ -333,6 +343,7 @@ private Q_SLOTS:
         }
         answer("/tables", "tables", tables);
         auto* screen = open();
+        QVERIFY(screen);
         auto* grid = screen->findChild<QScrollArea*>(QStringLiteral("tableGrid"));
         QVERIFY(grid);
         const QStringList first = tableTitles(screen);
@@ -355,6 +366,7 @@ private Q_SLOTS:
     void noTableCategoriesNoFilterRow() {
         answer("/table-categories", "categories", Json::array());
         auto* screen = open();
+        QVERIFY(screen);
         QVERIFY(!screen->findChild<QScrollArea*>(QStringLiteral("filterRow"))->isVisible());
         QCOMPARE(tableTitles(screen).size(), 9);
     }
@@ -363,6 +375,7 @@ private Q_SLOTS:
         answer("/table-categories", "categories",
                parse(R"([{"id":1,"name":"Salon"},{"id":99,"name":"Çatı"}])"));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(chipTexts(screen), (QStringList{"Tümü (9)*", "Salon (5)", "Çatı (0)"}));
         click(chip(screen, QStringLiteral("Çatı")));
         QCOMPARE(page(screen), QStringLiteral("noCategoryTables"));
@@ -392,6 +405,7 @@ private Q_SLOTS:
     void noTablesYet() {
         answer("/tables", "tables", Json::array());
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(page(screen), QStringLiteral("noTables"));
         QCOMPARE(labelText(screen, QStringLiteral("noTablesYetText")),
                  QStringLiteral("Henüz masa eklenmemiş"));
@@ -412,6 +426,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         answer("/tables", "tables", Json::array({Json::parse(table.toStdString())}));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(tableTitles(screen), QStringList{title});
     }
 
@@ -431,6 +446,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, body);
         auto* screen = open();
+        QVERIFY(screen);
         click(chip(screen, QStringLiteral("Teras")));
         const QStringList before = tableTitles(screen);
         Fault fault = body.isEmpty() ? Fault::withStatus(500, Json{{"message", "Sunucu hatası"}})
@@ -450,6 +466,7 @@ private Q_SLOTS:
 
     void sheetOfAnEmptyTable() {
         auto* screen = open();
+        QVERIFY(screen);
         WaiterTableSheet* sheet = tapTable(screen, 3);
         QVERIFY(sheet);
         QCOMPARE(BottomSheet::of(sheet)->size(), 0.55);
@@ -471,7 +488,9 @@ private Q_SLOTS:
     void sheetOfAnOrderWithoutLines() {
         answerOrders(f->server, parse(R"([{"id":8,"table_id":2,"status":"pending","items":[]}])"));
         auto* screen = open();
+        QVERIFY(screen);
         WaiterTableSheet* sheet = tapTable(screen, 2);
+        QVERIFY(sheet);
         QCOMPARE(labelText(sheet, QStringLiteral("sheetSubtitleLabel")),
                  QStringLiteral("0 Ürün • ₺0"));
         QVERIFY(sheet->findChild<QLabel*>(QStringLiteral("tapToCreateOrderLabel")));
@@ -487,7 +506,9 @@ private Q_SLOTS:
             {"id":2,"product_id":14,"unit_price":"12.50"},
             {"id":3,"product_id":13,"product":{"name":"Ayran"},"quantity":3,"unit_price":"on"}]}])"));
         auto* screen = open();
+        QVERIFY(screen);
         WaiterTableSheet* sheet = tapTable(screen, 2);
+        QVERIFY(sheet);
         QCOMPARE(labelText(sheet, QStringLiteral("sheetSubtitleLabel")),
                  QStringLiteral("3 Ürün • ₺573"));
         QCOMPARE(labelTexts(sheet, QStringLiteral("lineQuantityLabel")),
@@ -501,6 +522,7 @@ private Q_SLOTS:
 
     void sheetDoesNotFollowReloads() {
         auto* screen = open();
+        QVERIFY(screen);
         WaiterTableSheet* sheet = tapTable(screen, 1);
         (*f->server.store().find("orders", 1))["items"][0]["quantity"] = 5;
         testing::await(screen->refresh());
@@ -509,7 +531,9 @@ private Q_SLOTS:
 
     void createOrderLeadsIntoThePicker() {
         auto* screen = open();
+        QVERIFY(screen);
         WaiterTableSheet* sheet = tapTable(screen, 3);
+        QVERIFY(sheet);
         const int before = loads();
         click(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
         // The sheet closes before it acts.
@@ -546,9 +570,11 @@ private Q_SLOTS:
         QFETCH(bool, reloads);
         QFETCH(QString, snack);
         auto* screen = open();
+        QVERIFY(screen);
         f->server.injectFault("POST", QStringLiteral("/orders"),
                               Fault::withStatus(status, Json::parse(body.toStdString())));
         WaiterTableSheet* sheet = tapTable(screen, 3);
+        QVERIFY(sheet);
         const int before = loads();
         click(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
         QTRY_VERIFY(f->server.lastRequest("POST", QStringLiteral("/orders")) &&
@@ -569,10 +595,12 @@ private Q_SLOTS:
 
     void pickerOffersAvailableProductsByCategory() {
         auto* screen = open();
+        QVERIFY(screen);
         WaiterProductPicker* picker = openPicker(screen, 1);
         QVERIFY(picker);
         QCOMPARE(labelText(picker, QStringLiteral("pickerTitleLabel")), QStringLiteral("Ürün Seç"));
         auto* tabs = picker->findChild<QTabBar*>(QStringLiteral("categoryTabBar"));
+        QVERIFY(tabs);
         QStringList names;
         for (int i = 0; i < tabs->count(); ++i) names << tabs->tabText(i);
         QCOMPARE(names, (QStringList{"Başlangıçlar", "Ana Yemekler", "Pizzalar", "Tatlılar",
@@ -618,6 +646,7 @@ private Q_SLOTS:
             {"id":10,"product_id":5,"quantity":2,"unit_price":7},
             {"id":11,"product_id":5,"quantity":5,"unit_price":7}]}])"));
         auto* screen = open();
+        QVERIFY(screen);
         WaiterProductPicker* picker = openPicker(screen, 1);
         QVERIFY(productCard(picker, 1));
         QVERIFY(!productCard(picker, 2));
@@ -626,6 +655,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(productCard(picker, 1), QStringLiteral("productPriceLabel")),
                  QStringLiteral("₺12.50"));
         auto* image = productCard(picker, 1)->findChild<NetworkImage*>();
+        QVERIFY(image);
         QTRY_VERIFY(image->hasFailed());
         QVERIFY(!image->pixmap().isNull());  // the fast-food icon stands in
         // Two lines of one product: the first line's quantity, and minus changes that line.
@@ -642,16 +672,21 @@ private Q_SLOTS:
     void pickerWithoutCategories() {
         answer("/categories", "categories", Json::array());
         auto* screen = open();
+        QVERIFY(screen);
         WaiterProductPicker* picker = openPicker(screen, 1);
+        QVERIFY(picker);
         QVERIFY(!picker->findChild<QTabBar*>(QStringLiteral("categoryTabBar"))->isVisible());
         auto* label = picker->findChild<QLabel*>(QStringLiteral("categoryNotFoundLabel"));
+        QVERIFY(label);
         QVERIFY(label->isVisible());
         QCOMPARE(label->text(), QStringLiteral("Kategori bulunamadı"));
     }
 
     void addChangeAndRemoveFromTheProductCards() {
         auto* screen = open();
+        QVERIFY(screen);
         WaiterTableSheet* sheet = tapTable(screen, 3);
+        QVERIFY(sheet);
         click(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
         QTRY_VERIFY(openSheet<WaiterProductPicker>());
         WaiterProductPicker* picker = openSheet<WaiterProductPicker>();
@@ -718,7 +753,9 @@ private Q_SLOTS:
             {"id":6,"product_id":6,"product":{"name":"Altı"}},
             {"id":7,"product_id":7,"product":{"name":"Yedi"}}]}])"));
         auto* screen = open();
+        QVERIFY(screen);
         WaiterProductPicker* picker = openPicker(screen, 1);
+        QVERIFY(picker);
         QCOMPARE(labelText(picker, QStringLiteral("currentOrderLabel")),
                  QStringLiteral("Mevcut Sipariş (7 ürün)"));
         QCOMPARE(inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine")).size(), 5);
@@ -771,7 +808,9 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, snack);
         auto* screen = open();
+        QVERIFY(screen);
         WaiterProductPicker* picker = openPicker(screen, 1);
+        QVERIFY(picker);
         showCategory(picker, 1);
         f->server.injectFault(method.toLatin1(),
                               method == QLatin1String("POST")
@@ -814,6 +853,7 @@ private Q_SLOTS:
     // A slow "+" shows that it is out and takes no second tap; the other lines stay usable.
     void plusIsBusyUntilItsOutcome() {
         auto* screen = open();
+        QVERIFY(screen);
         WaiterProductPicker* picker = openPicker(screen, 1);
         QVERIFY(picker);
         showCategory(picker, 1);
@@ -823,6 +863,7 @@ private Q_SLOTS:
         click(productCard(picker, 5)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
         QTRY_VERIFY(productCard(picker, 5) && productCard(picker, 5)->property("busy").toBool());
         QWidget* card = productCard(picker, 5);
+        QVERIFY(card);
         QVERIFY(card->findChild<ProgressCircle*>(QStringLiteral("changeBusyProgress")));
         // A second tap meanwhile sends nothing.
         click(card->findChild<QToolButton*>(QStringLiteral("addProductButton")));
@@ -845,6 +886,7 @@ private Q_SLOTS:
     // told, and the lists are read again so that the table shows it.
     void changeOnAClosedOrderReloads() {
         auto* screen = open();
+        QVERIFY(screen);
         WaiterProductPicker* picker = openPicker(screen, 1);
         QVERIFY(picker);
         showCategory(picker, 1);
@@ -890,6 +932,7 @@ private Q_SLOTS:
         using namespace std::chrono_literals;
         const auto timeouts = qScopeGuard([] { ApiClient::setTimeouts(30000ms, 30000ms); });
         auto* screen = open();
+        QVERIFY(screen);
         if (change == QLatin1String("remove")) {
             // Lower the first line to one unit, so minus removes it.
             (*f->server.store().find("orders", 1))["items"][0]["quantity"] = 1;
@@ -955,13 +998,16 @@ private Q_SLOTS:
     void tableIsBusyWhileItsOrderIsMade() {
         QFETCH(bool, otherSheet);
         auto* screen = open();
+        QVERIFY(screen);
         Fault slow = Fault::delayed(400);
         slow.times = 1;
         f->server.injectFault("POST", QStringLiteral("/orders"), slow);
         WaiterTableSheet* sheet = tapTable(screen, 3);
+        QVERIFY(sheet);
         click(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
         QTRY_VERIFY(!openSheet<WaiterTableSheet>());
         TintedCard* card = cardOfTable(screen, 3);
+        QVERIFY(card);
         QTRY_VERIFY(card->property("busy").toBool());
         QVERIFY(card->findChild<ProgressCircle*>(QStringLiteral("tableBusyProgress")));
         QVERIFY(card->findChild<ProgressCircle*>(QStringLiteral("tableBusyProgress"))->isVisible());
@@ -986,7 +1032,9 @@ private Q_SLOTS:
 
     void billDialog() {
         auto* screen = open();
+        QVERIFY(screen);
         WaiterTableSheet* sheet = tapTable(screen, 1);
+        QVERIFY(sheet);
         const int requests = int(f->server.requests().size());
         click(sheet->findChild<QPushButton*>(QStringLiteral("viewBillButton")));
         AppDialog* dialog = AppDialog::current(screen);
@@ -1000,6 +1048,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(dialog, QStringLiteral("billTotalTextLabel")), QStringLiteral("Toplam"));
         QCOMPARE(labelText(dialog, QStringLiteral("billTotalLabel")), QStringLiteral("₺610"));
         auto* close = dialog->findChild<QPushButton*>(QStringLiteral("closeButton"));
+        QVERIFY(close);
         QCOMPARE(close->text(), QStringLiteral("Kapat"));
         click(close);
         QVERIFY(dialog->isClosed());
@@ -1011,8 +1060,10 @@ private Q_SLOTS:
         answerOrdersKeepingOthers(
             parse(R"([{"id":1,"table_id":1,"items":[{"product_id":14,"unit_price":"12.50"}]}])"));
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(tableTitles(screen), QStringList{"Masa 1"});
         WaiterTableSheet* sheet = tapTable(screen, 1);
+        QVERIFY(sheet);
         click(sheet->findChild<QPushButton*>(QStringLiteral("viewBillButton")));
         AppDialog* dialog = AppDialog::current(screen);
         QCOMPARE(labelText(dialog, QStringLiteral("dialogTitle")), QStringLiteral("Hesap - Masa"));
@@ -1024,6 +1075,7 @@ private Q_SLOTS:
         f->secureStore.values.insert(QStringLiteral("user_role"), QStringLiteral("waiter"));
         f->secureStore.values.insert(QStringLiteral("user_data"), QStringLiteral("{}"));
         auto* screen = open();
+        QVERIFY(screen);
         click(screen->findChild<QToolButton*>(QStringLiteral("logoutButton")));
         QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
         QVERIFY(!f->secureStore.values.contains(QStringLiteral("auth_token")));
@@ -1035,7 +1087,9 @@ private Q_SLOTS:
     void resultAfterTheScreenWentIsDropped() {
         f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), Fault::delayed(300));
         auto* screen = open();
+        QVERIFY(screen);
         WaiterProductPicker* picker = openPicker(screen, 1);
+        QVERIFY(picker);
         showCategory(picker, 1);
         ScaffoldMessenger::shownForTests().clear();
         click(productCard(picker, 5)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
@@ -1058,6 +1112,7 @@ private Q_SLOTS:
         (*f->server.store().find("orders", 5))["status"] = "confirmed";
         (*f->server.store().find("orders", 6))["status"] = "on_hold";
         auto* screen = open();
+        QVERIFY(screen);
         QCOMPARE(screen->layoutDirection(),
                  language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
         AppFixture::screenshot(screen, QStringLiteral("waiter_") + language);
@@ -1067,17 +1122,21 @@ private Q_SLOTS:
         AppFixture::screenshot(screen, QStringLiteral("waiter_filter_") + language);
         click(inLayoutOrder<QPushButton>(screen, QStringLiteral("allTablesChip")).first());
         WaiterTableSheet* sheet = tapTable(screen, 1);
+        QVERIFY(sheet);
         AppFixture::screenshot(screen, QStringLiteral("waiter_sheet_") + language);
         BottomSheet::of(sheet)->close();
         sheet = tapTable(screen, 7);
+        QVERIFY(sheet);
         AppFixture::screenshot(screen, QStringLiteral("waiter_sheet_empty_") + language);
         BottomSheet::of(sheet)->close();
         WaiterProductPicker* picker = openPicker(screen, 1);
+        QVERIFY(picker);
         showCategory(picker, 1);
         QTest::qWait(300);  // the pictures
         AppFixture::screenshot(screen, QStringLiteral("waiter_picker_") + language);
         BottomSheet::of(picker)->close();
         sheet = tapTable(screen, 5);
+        QVERIFY(sheet);
         click(sheet->findChild<QPushButton*>(QStringLiteral("viewBillButton")));
         AppFixture::screenshot(screen, QStringLiteral("waiter_bill_") + language);
         AppDialog::current(screen)->close();

@@ -382,6 +382,7 @@ private Q_SLOTS:
         requestCode();
         confirmWith(QStringLiteral("123456"), QString());
         AppDialog* dialog = AppDialog::current(f->root());
+        QVERIFY(dialog);
         QCOMPARE(labelText(dialog, QStringLiteral("dialogTitle")), QStringLiteral("Last Warning"));
         QCOMPARE(
             labelText(dialog, QStringLiteral("dialogMessage")),

@@ -42,6 +42,7 @@ class TestLanguageSheet : public QObject {
             if (auto* list = qobject_cast<QScrollArea*>(w)) list->ensureWidgetVisible(row);
         }
         QWidget* frame = row->findChild<QWidget*>(QStringLiteral("languageRowFrame"));
+        QVERIFY(frame);
         QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
     }
     static QWidget* row(QWidget* sheet, const QString& code) {
@@ -53,6 +54,7 @@ class TestLanguageSheet : public QObject {
     LanguageBottomSheet* sheetWith(std::function<void(const QString&)> onSelect) {
         f->signIn(QStringLiteral("admin"));
         QWidget* home = f->go(QStringLiteral("/admin"));
+        if (!home) return nullptr;
         auto* sheet = new LanguageBottomSheet(getIt.get<LocaleService>(),
                                               AppLocalizations::of(home), onSelect);
         BottomSheetOptions options;
@@ -99,6 +101,7 @@ private Q_SLOTS:
         QFETCH(QStringList, codes);
         QCOMPARE(codesOf(LanguageBottomSheet::filter(query)), codes);
         LanguageBottomSheet* sheet = sheetWith([](const QString&) {});
+        QVERIFY(sheet);
         sheet->findChild<QLineEdit*>(QStringLiteral("searchField"))->setText(query);
         QCOMPARE(shownRows(sheet), codes);
         QCOMPARE(isShown(sheet, QStringLiteral("emptyResult")), codes.isEmpty());
@@ -111,6 +114,7 @@ private Q_SLOTS:
 
     void anEmptySearchListsAllWithTheCurrentMarked() {
         LanguageBottomSheet* sheet = sheetWith([](const QString&) {});
+        QVERIFY(sheet);
         QCOMPARE(shownRows(sheet), codesOf(LanguageBottomSheet::_supportedLanguages()));
         QCOMPARE(labelText(sheet, QStringLiteral("sheetTitle")), QStringLiteral("Select Language"));
         QCOMPARE(labelText(sheet, QStringLiteral("currentChip")),
@@ -164,6 +168,7 @@ private Q_SLOTS:
     void theCurrentRowStillReportsItsCode() {
         QStringList chosen;
         LanguageBottomSheet* sheet = sheetWith([&chosen](const QString& code) { chosen << code; });
+        QVERIFY(sheet);
         tap(row(sheet, "en"));
         QCOMPARE(chosen, QStringList{"en"});
         // The sheet itself neither changes the language nor closes.
@@ -176,6 +181,7 @@ private Q_SLOTS:
     void choosingArabicTurnsTheAppRightToLeft() {
         f->signIn(QStringLiteral("admin"));
         QWidget* home = f->go(QStringLiteral("/admin"));
+        QVERIFY(home);
         QPointer<BottomSheet> sheet = showLanguageBottomSheet(home);
         QVERIFY(sheet);
         QCOMPARE(sheet->size(), 0.75);
@@ -196,7 +202,9 @@ private Q_SLOTS:
     void aDismissedSheetChangesNothing() {
         f->signIn(QStringLiteral("admin"));
         QWidget* home = f->go(QStringLiteral("/admin"));
+        QVERIFY(home);
         QPointer<BottomSheet> sheet = showLanguageBottomSheet(home);
+        QVERIFY(sheet);
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_VERIFY(!sheet);
         QCOMPARE(getIt.get<LocaleService>()->locale().languageCode, QStringLiteral("en"));
@@ -206,6 +214,7 @@ private Q_SLOTS:
     void draggingTheListMovesTheSheetFirst() {
         f->signIn(QStringLiteral("admin"));
         QWidget* home = f->go(QStringLiteral("/admin"));
+        QVERIFY(home);
         QPointer<BottomSheet> sheet = showLanguageBottomSheet(home);
         QVERIFY(sheet && row(sheet, "ar"));
         QWidget* frame = row(sheet, "ar")->findChild<QWidget*>(QStringLiteral("languageRowFrame"));
@@ -239,7 +248,9 @@ private Q_SLOTS:
     void dragsStayBetweenHalfAndAlmostAll() {
         f->signIn(QStringLiteral("admin"));
         QWidget* home = f->go(QStringLiteral("/admin"));
+        QVERIFY(home);
         BottomSheet* sheet = showLanguageBottomSheet(home);
+        QVERIFY(sheet);
         QWidget* handle = sheet->findChild<QWidget*>(QStringLiteral("bottomSheetHandle"));
         QVERIFY(handle);
         const QPoint at = handle->rect().center();

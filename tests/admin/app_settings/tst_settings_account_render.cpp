@@ -125,6 +125,7 @@ private Q_SLOTS:
 
         // The interface-language sheet: full, searched, nothing found.
         QPointer<BottomSheet> sheet = showLanguageBottomSheet(AppRouter::router()->currentPage());
+        QVERIFY(sheet);
         QTest::qWait(600);  // the rows' entrance
         shot(*f, QStringLiteral("language-sheet-full"), language);
         checkInside(sheet);

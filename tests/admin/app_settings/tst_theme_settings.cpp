@@ -67,6 +67,7 @@ private Q_SLOTS:
                  QStringLiteral("Select a theme for your menu"));
         // The cards are 0.85 times as wide as they are high.
         QWidget* first = card(QStringLiteral("default"));
+        QVERIFY(first);
         QVERIFY(qAbs(first->width() / double(first->height()) - 0.85) < 0.01);
     }
 

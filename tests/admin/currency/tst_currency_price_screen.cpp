@@ -181,6 +181,7 @@ private Q_SLOTS:
         for (const auto& entry : screen->_categories()) labels << entry.label;
         QCOMPARE(labels, QStringList({l10n()->allCategories(), "Main dishes", "Starters"}));
         auto* choice = visibleOne<QComboBox>(screen, QStringLiteral("categoryChoice"));
+        QVERIFY(choice);
         QCOMPARE(choice->count(), 3);
         choice->setCurrentIndex(1);
         Q_EMIT choice->activated(1);

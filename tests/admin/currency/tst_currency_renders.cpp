@@ -97,6 +97,7 @@ private Q_SLOTS:
         shot(QStringLiteral("currency-settings"), language);
         checkInside(settings);
         auto* page = settings->findChild<QScrollArea*>(QStringLiteral("currencySettingsList"));
+        QVERIFY(page);
         page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
         shot(QStringLiteral("currency-settings-list"), language);
         checkInside(settings);

@@ -99,6 +99,7 @@ private Q_SLOTS:
         QCOMPARE(shownText(screen, QStringLiteral("selectAdditionalCurrencyText")),
                  l10n()->selectAdditionalCurrency());
         auto* choice = visibleOne<QComboBox>(screen, QStringLiteral("defaultCurrencyChoice"));
+        QVERIFY(choice);
         QCOMPARE(choice->count(), 4);
         QCOMPARE(choice->currentText(), QStringLiteral("🇹🇷 TRY - Türk Lirası"));
         QVERIFY(chip("TRY")->isChecked());
@@ -115,6 +116,7 @@ private Q_SLOTS:
         open();
         QCOMPARE(rowCodes(), QStringList({"TRY", "USD", "EUR"}));
         QWidget* first = list()->row(0);
+        QVERIFY(first);
         QCOMPARE(first->objectName(), "defaultCurrencyRow");
         QCOMPARE(shownText(first, QStringLiteral("defaultBadge")), l10n()->defaultLabel());
         QCOMPARE(shownText(first, QStringLiteral("currencyRowSubtitle")), l10n()->mainCurrency());
@@ -168,6 +170,7 @@ private Q_SLOTS:
         storeSettings(f->server.store(), "TRY", {"TRY", "USD"});
         open();
         auto* choice = visibleOne<QComboBox>(screen, QStringLiteral("defaultCurrencyChoice"));
+        QVERIFY(choice);
         const int index = choice->findData(chosen);
         choice->setCurrentIndex(index);
         Q_EMIT choice->activated(index);
@@ -217,6 +220,7 @@ private Q_SLOTS:
         f->server.store().data()["currencies"].erase(0);
         open();
         auto* choice = visibleOne<QComboBox>(screen, QStringLiteral("defaultCurrencyChoice"));
+        QVERIFY(choice);
         QCOMPARE(choice->currentIndex(), -1);
         QCOMPARE(choice->placeholderText(), "TRY");
         QCOMPARE(rowSubtitle(1),
@@ -232,6 +236,7 @@ private Q_SLOTS:
         f->server.injectFault("GET", "/currency/settings", answer);
         open();
         QWidget* row = list()->row(1);
+        QVERIFY(row);
         QCOMPARE(shownText(row, QStringLiteral("currencyFlag")),
                  QStringLiteral("\U0001F3F3\uFE0F"));
         QCOMPARE(shownText(row, QStringLiteral("currencyRowSubtitle")),
@@ -269,6 +274,7 @@ private Q_SLOTS:
         // reach it. (At the page's top a downward drag is taken by the pull to refresh.)
         f->root()->resize(1280, 420);
         auto* area = visibleOne<PullToRefreshArea>(screen, QStringLiteral("currencySettingsList"));
+        QVERIFY(area);
         QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         QCoreApplication::processEvents();
@@ -287,6 +293,7 @@ private Q_SLOTS:
         open();
         QTest::mouseClick(chip("EUR"), Qt::LeftButton);
         auto* dual = visibleOne<ToggleSwitch>(screen, QStringLiteral("showDualPriceSwitch"));
+        QVERIFY(dual);
         QTest::mouseClick(dual, Qt::LeftButton);
         QVERIFY(!screen->showBothPrices());
 

@@ -83,6 +83,7 @@ private Q_SLOTS:
         QTest::mouseClick(chip(settings, "EUR"), Qt::LeftButton);
         // EUR before USD, by keyboard on its handle.
         auto* list = visibleOne<ReorderableList>(settings, QStringLiteral("enabledCurrencyList"));
+        QVERIFY(list);
         QCOMPARE(list->count(), 3);
         list->handle(2)->setFocus();
         QTest::keyClick(list->handle(2), Qt::Key_Up, Qt::ControlModifier);
@@ -94,6 +95,7 @@ private Q_SLOTS:
 
         // The dollar's prices: converted, rounded, saved.
         list = visibleOne<ReorderableList>(settings, QStringLiteral("enabledCurrencyList"));
+        QVERIFY(list);
         QTest::mouseClick(list->row(2), Qt::LeftButton);
         auto* prices =
             qobject_cast<CurrencyPriceManagementScreen*>(AppRouter::router()->currentPage());
@@ -115,6 +117,7 @@ private Q_SLOTS:
 
         // Opened again: the saved prices on green.
         list = visibleOne<ReorderableList>(settings, QStringLiteral("enabledCurrencyList"));
+        QVERIFY(list);
         QTest::mouseClick(list->row(2), Qt::LeftButton);
         prices = qobject_cast<CurrencyPriceManagementScreen*>(AppRouter::router()->currentPage());
         QVERIFY(prices);
@@ -122,6 +125,7 @@ private Q_SLOTS:
         // The last rows are built as the list is scrolled to them.
         QScrollBar* bar = prices->findChild<QScrollArea*>(QStringLiteral("productPriceList"))
                               ->verticalScrollBar();
+        QVERIFY(bar);
         for (int step = 0; step < 50 && !prices->priceField(16); ++step) {
             bar->setValue(bar->maximum());
             QCoreApplication::processEvents();

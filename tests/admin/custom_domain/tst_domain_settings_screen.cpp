@@ -374,6 +374,7 @@ private Q_SLOTS:
         AppDialog* dialog = openEditDialog();
         QVERIFY(dialog);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("editDomainField"));
+        QVERIFY(field);
         QCOMPARE(field->text(), "menu.lezzet.example");
         field->clear();
         QTest::keyClicks(field, typed);
@@ -444,6 +445,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QPointer<AppDialog> guard(dialog);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("editDomainField"));
+        QVERIFY(field);
         field->setText(QStringLiteral("y.example.com"));
         QTest::keyClick(field, Qt::Key_Escape);
         QTRY_VERIFY(!guard || guard->isClosed());

@@ -95,6 +95,7 @@ class BenchAdminHome : public QObject {
         home->selectTab(AdminHomeScreen::ordersTab);
         QCoreApplication::processEvents();
         auto* list = home->findChild<QScrollArea*>(QStringLiteral("activeOrdersList"));
+        if (!list) qFatal("the orders tab has no list");
         list->verticalScrollBar()->setValue(900);
         QCoreApplication::processEvents();
         QList<qint64> onDashboard, shown;
@@ -121,6 +122,7 @@ class BenchAdminHome : public QObject {
         }
         for (int r = 0; r < rounds; ++r) {
             Json* order = f.server.store().find("orders", shown[r % shown.size()]);
+            if (!order) qFatal("an order shown is not stored");
             (*order)["items"][1]["quantity"] = 10 + r;
             clock.restart();
             testing::await(fetchAll(api));

@@ -276,6 +276,7 @@ private Q_SLOTS:
         selectTab(AdminHomeScreen::ordersTab);
         QWidget* orders = view(2);
         auto* pages = orders->findChild<QStackedWidget*>(QStringLiteral("ordersPages"));
+        QVERIFY(pages);
         QCOMPARE(labelTexts(pages->widget(0), QStringLiteral("emptyOrdersLabel")),
                  QStringList{QStringLiteral("Aktif sipariş yok")});
         QCOMPARE(labelTexts(pages->widget(1), QStringLiteral("emptyOrdersLabel")),
@@ -353,9 +354,11 @@ private Q_SLOTS:
         QVERIFY(click(view(1), QStringLiteral("editTableButton"), 1));
         QVERIFY(dialog());
         auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+        QVERIFY(combo);
         QCOMPARE(combo->currentText(), QStringLiteral("Bahçe"));
         QCOMPARE(combo->itemText(0), QStringLiteral("Kategori Yok"));
         auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QVERIFY(name);
         QCOMPARE(name->text(), QStringLiteral("Masa 1"));
         QVERIFY(!name->hasFocus());
         combo->setCurrentIndex(0);
@@ -376,9 +379,11 @@ private Q_SLOTS:
         QVERIFY(dialog());
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")), QStringLiteral("Yeni Masa"));
         auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QVERIFY(name);
         QCOMPARE(name->placeholderText(), QStringLiteral("örn: Masa 1, VIP 1"));
         QTRY_VERIFY(name->hasFocus());
         auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
+        QVERIFY(combo);
         QCOMPARE(combo->count(), 4);
         QCOMPARE(combo->currentIndex(), 0);
         // Blank: nothing is sent and the dialog stays.
@@ -440,6 +445,7 @@ private Q_SLOTS:
         QPointer<AppDialog> shown = dialog();
         QVERIFY(shown);
         auto* name = shown->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QVERIFY(name);
         name->setText(QStringLiteral("Teras 9"));
         const int before = loadsSeen();
         QVERIFY(click(shown, QString::fromLatin1(editing ? "saveButton" : "addButton")));
@@ -521,8 +527,11 @@ private Q_SLOTS:
         QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
         QVERIFY(dialog());
         auto* start = dialog()->findChild<QComboBox*>(QStringLiteral("startNumberCombo"));
+        QVERIFY(start);
         auto* end = dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"));
+        QVERIFY(end);
         auto* confirm = dialog()->findChild<QPushButton*>(QStringLiteral("addTablesButton"));
+        QVERIFY(confirm);
         QCOMPARE(start->count(), 300);
         QCOMPARE(start->currentText(), QStringLiteral("1"));
         QCOMPARE(end->currentText(), QStringLiteral("10"));
@@ -693,6 +702,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")),
                  QStringLiteral("Yeni Kategori"));
         auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QVERIFY(name);
         QCOMPARE(name->placeholderText(), QStringLiteral("örn: Bahçe, Salon, Teras"));
         QVERIFY(!dialog()->findChild<QComboBox*>(QStringLiteral("categoryCombo")));
         name->setText(QStringLiteral("  "));
@@ -718,6 +728,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")),
                  QStringLiteral("Kategori Düzenle"));
         name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QVERIFY(name);
         QCOMPARE(name->text(), QStringLiteral("VIP"));
         QTRY_VERIFY(name->hasFocus());
         name->setText(QStringLiteral("   "));

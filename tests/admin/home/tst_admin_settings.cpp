@@ -216,6 +216,7 @@ private Q_SLOTS:
         QCOMPARE(currentPage(), static_cast<QWidget*>(home));
         QVERIFY(!AppRouter::router()->canPop());
         auto* sheet = home->window()->findChild<LanguageBottomSheet*>();
+        QVERIFY(sheet);
         QWidget* english = nullptr;
         for (QWidget* row : sheet->findChildren<QWidget*>(QStringLiteral("languageRow"))) {
             if (row->property("code").toString() == QLatin1String("en")) english = row;
@@ -225,6 +226,7 @@ private Q_SLOTS:
             if (auto* list = qobject_cast<QScrollArea*>(w)) list->ensureWidgetVisible(english);
         }
         QWidget* frame = english->findChild<QWidget*>(QStringLiteral("languageRowFrame"));
+        QVERIFY(frame);
         QTRY_VERIFY(frame->isVisible());
         QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
         QTRY_COMPARE(getIt.get<LocaleService>()->locale().languageCode, QStringLiteral("en"));

@@ -116,6 +116,7 @@ class TestMenuManagement : public QObject {
 
     void fillProduct(MenuProductForm* form, const QString& name, const QString& price) {
         auto* nameField = form->findChild<QLineEdit*>("nameField");
+        QVERIFY(nameField);
         nameField->setText(name);
         form->findChild<QLineEdit*>("priceField")->setText(price);
         form->findChild<QPlainTextEdit*>("descriptionField")->setPlainText("Kısa");
@@ -446,6 +447,7 @@ private Q_SLOTS:
         int withoutId = 0;
         for (int i = 0; i < list->count(); ++i) {
             QWidget* row = list->row(i);
+            QVERIFY(row);
             const bool known = labelText(row, "categoryName") != QStringLiteral("Kimliksiz");
             withoutId += known ? 0 : 1;
             QCOMPARE(row->findChild<QToolButton*>("editCategoryButton")->isEnabled(), known);
@@ -561,6 +563,7 @@ private Q_SLOTS:
         QFETCH(double, sent);
         QVERIFY(openProductForm(editing));
         MenuProductForm* form = productForm();
+        QVERIFY(form);
         if (editing) {
             // The form starts from the record as received.
             QCOMPARE(form->findChild<QLineEdit*>("nameField")->text(),
@@ -623,6 +626,7 @@ private Q_SLOTS:
         QVERIFY(openProductForm(editing));
         QCOMPARE(screen->window()->size(), QSize(1280, 720));
         MenuProductForm* form = productForm();
+        QVERIFY(form);
         QTRY_VERIFY(testing::wholeInView(form->saveButton()));
         for (const char* name : {"photoArea", "nameField", "priceField", "categoryCombo"}) {
             QWidget* widget = form->findChild<QWidget*>(QString::fromLatin1(name));
@@ -630,13 +634,16 @@ private Q_SLOTS:
         }
         // Still a picture worth tapping, in its 3:2 shape.
         QWidget* photo = form->findChild<QWidget*>("photoArea");
+        QVERIFY(photo);
         QVERIFY(photo->height() >= 120);
         QVERIFY(qAbs(photo->width() * 2 - photo->height() * 3) <= 3);
         // The last field, reached with the keyboard, comes into view above Save.
         auto* ingredients = form->findChild<QPlainTextEdit*>("ingredientsField");
+        QVERIFY(ingredients);
         ingredients->setFocus(Qt::TabFocusReason);
         QTest::keyClick(ingredients, Qt::Key_Tab);
         auto* details = form->findChild<QPlainTextEdit*>("detailsField");
+        QVERIFY(details);
         QTRY_VERIFY(details->hasFocus());
         QTRY_VERIFY(testing::wholeInView(details));
         QVERIFY(testing::wholeInView(form->saveButton()));
@@ -722,6 +729,7 @@ private Q_SLOTS:
         QVERIFY(click(screen, editing ? "editCategoryButton" : "addFloatingButton"));
         QTRY_VERIFY(categoryForm());
         auto* name = categoryForm()->findChild<QLineEdit*>("categoryNameField");
+        QVERIFY(name);
         QCOMPARE(name->text(), editing ? QStringLiteral("Başlangıçlar") : QString());
         name->setText(QStringLiteral("Çorbalar "));
         const int loadsBefore = loads();
@@ -764,10 +772,12 @@ private Q_SLOTS:
             QVERIFY(click(screen, "addFloatingButton"));
             QTRY_VERIFY(categoryForm());
             form = categoryForm();
+            QVERIFY(form);
             name = form->findChild<QLineEdit*>("categoryNameField");
         } else {
             QVERIFY(openProductForm(editing));
             form = productForm();
+            QVERIFY(form);
             if (!editing) productForm()->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(2);
             fillProduct(productForm(), QString(), QStringLiteral("45"));
             name = form->findChild<QLineEdit*>("nameField");
@@ -1007,6 +1017,7 @@ private Q_SLOTS:
         AppDialog* dialog = AppDialog::current(f->root());
         QVERIFY(dialog);
         auto* field = dialog->findChild<QLineEdit*>("percentageField");
+        QVERIFY(field);
         QCOMPARE(field->text(), QStringLiteral("10.0"));
         QCOMPARE(dialog->findChild<QComboBox*>("bulkCategoryCombo")->currentText(),
                  QStringLiteral("Tüm Kategoriler"));
@@ -1053,7 +1064,9 @@ private Q_SLOTS:
         AppDialog* dialog = AppDialog::current(f->root());
         QVERIFY(dialog);
         auto* field = dialog->findChild<QLineEdit*>("percentageField");
+        QVERIFY(field);
         auto* apply = dialog->findChild<QPushButton*>("applyButton");
+        QVERIFY(apply);
         QVERIFY(!field->property("invalid").toBool());
         QVERIFY(apply->isEnabled());
         field->selectAll();

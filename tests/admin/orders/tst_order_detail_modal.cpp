@@ -833,6 +833,7 @@ private Q_SLOTS:
         QCOMPARE(shownText(), QStringLiteral("Fiş kesildi: 0002"));
         // The number is there until it is dismissed; then the reload's failure follows.
         QFrame* receipt = ScaffoldMessenger::of(f->root())->currentBar();
+        QVERIFY(receipt);
         auto* close = receipt->findChild<QAbstractButton*>(QStringLiteral("snackBarCloseButton"));
         QVERIFY(close);
         close->click();

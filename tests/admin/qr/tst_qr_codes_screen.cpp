@@ -80,6 +80,7 @@ class TestQrCodesScreen : public QObject {
     }
     void setName(const QString& name) {
         auto* field = form()->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        QVERIFY(field);
         field->clear();
         QTest::keyClicks(field, name);
     }
@@ -107,11 +108,13 @@ private Q_SLOTS:
         openList();
         QCOMPARE(cardNames(), (QStringList{"Masa 1", "Masa 2", "Bahçe 1", "Tatlı ve İçecek"}));
         QWidget* general = card(QStringLiteral("Masa 1"));
+        QVERIFY(general);
         QCOMPARE(labelText(general, QStringLiteral("qrSubtitleLabel")), QStringLiteral("Tam Menü"));
         QVERIFY(general->findChild<QLabel*>(QStringLiteral("generalMark")));
         QCOMPARE(labelText(general, QStringLiteral("qrCodeLabel")), QStringLiteral("masa-1"));
         QVERIFY(visible<QLabel>(general, QStringLiteral("qrCategoryChip")).isEmpty());
         QWidget* category = card(QStringLiteral("Tatlı ve İçecek"));
+        QVERIFY(category);
         QCOMPARE(labelText(category, QStringLiteral("qrSubtitleLabel")),
                  QStringLiteral("2 kategori"));
         QVERIFY(category->findChild<QLabel*>(QStringLiteral("categoryMark")));
@@ -348,6 +351,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         openList();
         QWidget* target = card(QStringLiteral("Bahçe 1"));
+        QVERIFY(target);
         if (how == QLatin1String("card"))
             QTest::mouseClick(target->findChild<QLabel*>(QStringLiteral("qrNameLabel")),
                               Qt::LeftButton);

@@ -182,6 +182,7 @@ private Q_SLOTS:
         QVERIFY(snackTexts().isEmpty());  // silently
         // Usable: the save action is there and saves.
         auto* action = detail->findChild<QToolButton*>(QStringLiteral("saveActionButton"));
+        QVERIFY(action);
         QVERIFY(action->isVisible());
         QTest::mouseClick(action, Qt::LeftButton);
         QCOMPARE(savedFiles().size(), 1);
@@ -233,6 +234,7 @@ private Q_SLOTS:
         detail = qobject_cast<QrDetailScreen*>(currentPage());
         QTRY_VERIFY(!detail->isLoading());
         auto* titleLabel = detail->findChild<QLabel*>(QStringLiteral("appBarTitle"));
+        QVERIFY(titleLabel);
         QCOMPARE(titleLabel->text(), title);
         QCOMPARE(titleLabel->textFormat(), Qt::PlainText);
         QCOMPARE(labelText(detail, QStringLiteral("qrTypeLabel")), type);
@@ -287,6 +289,7 @@ private Q_SLOTS:
         QImage image(QDir(documents()).filePath(name));
         QVERIFY(!image.isNull());
         auto* area = detail->findChild<QWidget*>(QStringLiteral("qrCaptureArea"));
+        QVERIFY(area);
         QCOMPARE(image.size(), area->size() * 3);
         const BarcodeCapture capture = QrFrameDecoder::decode(image);
         QCOMPARE(capture.barcodes.size(), 1);
@@ -344,6 +347,7 @@ private Q_SLOTS:
         QCOMPARE(ScaffoldMessenger::shownForTests().last().background, QColor(0xF4, 0x43, 0x36));
         QVERIFY(!detail->isSaving());
         auto* action = detail->findChild<QToolButton*>(QStringLiteral("saveActionButton"));
+        QVERIFY(action);
         QVERIFY(action->isVisible() && action->isEnabled());
         QVERIFY(QFileInfo(documents()).isFile());
     }

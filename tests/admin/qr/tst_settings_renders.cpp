@@ -71,6 +71,7 @@ private Q_SLOTS:
         QVERIFY(click(list, QStringLiteral("addQrButton")));
         QTRY_VERIFY(f->root()->findChild<QrCodeForm*>());
         auto* form = f->root()->findChild<QrCodeForm*>();
+        QVERIFY(form);
         form->findChild<QLineEdit*>(QStringLiteral("nameField"))
             ->setText(QStringLiteral("Bahçe 2"));
         shot(QStringLiteral("qr-form-general"), language);

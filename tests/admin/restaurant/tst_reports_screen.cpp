@@ -166,6 +166,7 @@ private Q_SLOTS:
         answer(Json::parse(R"({"stats": {"occupied_tables": 1}, "occupied_tables_list": []})"));
         open();
         BottomSheet* sheet = openSheet();
+        QVERIFY(sheet);
         QCOMPARE(shownTexts(sheet, QStringLiteral("occupiedTablesHeader")),
                  QStringList{"Dolu Masalar (0)"});
         QCOMPARE(shownTexts(sheet, QStringLiteral("noOccupiedTablesLabel")),
@@ -207,6 +208,7 @@ private Q_SLOTS:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(figures()[0], QStringLiteral("7"));
         auto* list = screen->findChild<PullToRefreshArea*>(QStringLiteral("reportsList"));
+        QVERIFY(list);
         f->server.clearFaults();
         if (cause == QLatin1String("shape"))
             answer(Json::parse(R"({"stats": {"today_orders": 9}, "staff_stats": {"name": "x"}})"));

@@ -227,6 +227,7 @@ private Q_SLOTS:
         QVERIFY(pickLogo());
         QTRY_VERIFY(screen->pickedLogo());
         auto* avatar = visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar"));
+        QVERIFY(avatar);
         QCOMPARE(avatar->source(), *screen->pickedLogo());
         QVERIFY(!avatar->showsPlaceholder());
         QCOMPARE(f->server.requests("POST", QStringLiteral("/restaurant?_method=PUT")).size(),
@@ -260,6 +261,7 @@ private Q_SLOTS:
         QFETCH(QString, step);
         open();
         auto* avatar = visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar"));
+        QVERIFY(avatar);
         const QString stored = avatar->source();
         if (step == QLatin1String("picker")) {
             testing::answerFileDialog(std::nullopt);

@@ -69,7 +69,9 @@ class TestStaffScreen : public QObject {
 
     void fill(StaffFormSheet* form, const QString& name, const QString& phone) {
         auto* nameField = form->findChild<QLineEdit*>(QStringLiteral("fullNameField"));
+        QVERIFY(nameField);
         auto* phoneField = form->findChild<QLineEdit*>(QStringLiteral("phoneField"));
+        QVERIFY(phoneField);
         nameField->clear();
         QTest::keyClicks(nameField, name);
         phoneField->clear();
@@ -160,6 +162,7 @@ private Q_SLOTS:
 
         // The waiter signs in with it on the sign-in screen.
         QWidget* login = f->go(QStringLiteral("/phone-login"));
+        QVERIFY(login);
         auto* phone = login->findChild<QLineEdit*>(QStringLiteral("phoneField"));
         auto* secret = login->findChild<QLineEdit*>(QStringLiteral("passwordField"));
         QVERIFY(phone && secret);
@@ -216,6 +219,7 @@ private Q_SLOTS:
         f->server.injectFault("POST", QStringLiteral("/users"),
                               Fault::withStatus(201, Json::parse(answer.toStdString())));
         StaffFormSheet* form = openForm();
+        QVERIFY(form);
         fill(form, QStringLiteral("Eda"), QStringLiteral("5557654321"));
         save(form);
         QTRY_VERIFY(!screen->form());
@@ -231,7 +235,9 @@ private Q_SLOTS:
             addUser(Json{{"name", "Deniz"}, {"phone", "905551110003"}, {"role", "manager"}});
         open();
         StaffFormSheet* form = openForm(cardOf(QStringLiteral("Deniz")));
+        QVERIFY(form);
         auto* role = form->findChild<QComboBox*>(QStringLiteral("roleCombo"));
+        QVERIFY(role);
         QCOMPARE(role->count(), 5);
         QCOMPARE(role->currentText(), QStringLiteral("manager"));
         save(form);
@@ -246,8 +252,10 @@ private Q_SLOTS:
         open();
         f->server.injectFault("POST", QStringLiteral("/users"), Fault::delayed(300));
         StaffFormSheet* form = openForm();
+        QVERIFY(form);
         fill(form, QStringLiteral("Eda"), QStringLiteral("5557654321"));
         auto* button = form->findChild<BusyButton*>(QStringLiteral("saveButton"));
+        QVERIFY(button);
         save(form);
         QVERIFY(button->isBusy());
         save(form);
@@ -260,6 +268,7 @@ private Q_SLOTS:
     void refusedSaveKeepsTheSheet() {
         open();
         StaffFormSheet* form = openForm();
+        QVERIFY(form);
         fill(form, QStringLiteral("Eda"), QStringLiteral("5550000003"));  // the waiter's phone
         save(form);
         QTRY_VERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
@@ -290,6 +299,7 @@ private Q_SLOTS:
         ApiClient::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(250));
         open();
         StaffFormSheet* form = openForm();
+        QVERIFY(form);
         fill(form, QStringLiteral("Eda Kaya"), QStringLiteral("555 765 43 21"));
         f->server.injectFault("POST", QStringLiteral("/users"), fault);
         const int accountsBefore = int(f->server.store().collection("users").size());
@@ -349,6 +359,7 @@ private Q_SLOTS:
         // A pull reloads.
         f->server.clearFaults();
         auto* list = screen->findChild<PullToRefreshArea*>(QStringLiteral("staffList"));
+        QVERIFY(list);
         list->refresh();
         QTRY_VERIFY(!list->isRefreshing());
         QTRY_COMPARE(visible<QWidget>(screen, QStringLiteral("staffCard")).size(), 4);
@@ -359,6 +370,7 @@ private Q_SLOTS:
         const bool uncertain = failure != QLatin1String("5xx");
         f->server.injectFault("POST", QStringLiteral("/users"), failureFault(failure));
         StaffFormSheet* form = openForm();
+        QVERIFY(form);
         fill(form, QStringLiteral("Eda"), QStringLiteral("5557654321"));
         const int shownBefore = snackBars().size();
         save(form);
@@ -410,6 +422,7 @@ private Q_SLOTS:
     void followsALanguageChange() {
         open();
         StaffFormSheet* form = openForm(cardOf(QStringLiteral("Ali Demir")));
+        QVERIFY(form);
         LocalizationScope::setLocale(QStringLiteral("en"));
         QTRY_COMPARE(screen->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
                      QStringLiteral("Staff Management"));

@@ -62,6 +62,7 @@ class TestWorkingHoursScreen : public QObject {
     }
     void setCustom(bool on) {
         auto* toggle = visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"));
+        QVERIFY(toggle);
         if (toggle->isChecked() != on) QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(screen->hours().custom, on);
     }
@@ -192,7 +193,9 @@ private Q_SLOTS:
         AppDialog* picker = AppDialog::current(screen);
         QVERIFY(picker);
         auto* hours = picker->findChild<QSpinBox*>(QStringLiteral("hourSpinBox"));
+        QVERIFY(hours);
         auto* minutes = picker->findChild<QSpinBox*>(QStringLiteral("minuteSpinBox"));
+        QVERIFY(minutes);
         QCOMPARE(hours->maximum(), 23);  // 24-hour form whatever the system's
         QCOMPARE(hours->value(), 9);
         QCOMPARE(minutes->value(), 30);
