@@ -280,10 +280,9 @@ void CurrencySettingsScreen::_fillChips() {
                                       /*sameWhenDisabled=*/true));
             chip->setEnabled(false);
         }
-        const ColourRoles& colours = AppTheme::colours();
-        const QString background =
-            isDefault ? colours.warningTint.name() : QStringLiteral("transparent");
         styling::setStyleSheet(chip, [=] {
+            const QString background =
+                isDefault ? AppTheme::colours().warningTint.name() : QStringLiteral("transparent");
             return QStringLiteral(
                        "QPushButton { background: %1; color: %4; border: 1px solid %5;"
                        " border-radius: 8px; padding: 6px 12px; }"

@@ -69,12 +69,12 @@ QPushButton* typeTile(const QString& icon, const QString& text, const QString& o
 }
 
 // `button` is one of the tiles typeTile() made.
-void paintTile(QPushButton* button, bool chosen, const QColor& color) {
+void paintTile(QPushButton* button, bool chosen, ColourRole colour) {
     auto* tile = static_cast<TypeTile*>(button);
-    const ColourRoles& colours = styling::theme().colours;
-    const QColor ink = chosen ? color : colours.mutedTextSecondary;
+    const ColourRole ink = chosen ? colour : &ColourRoles::mutedTextSecondary;
     tile->setChecked(chosen);
     styling::setStyleSheet(tile, [=] {
+        const QColor color = AppTheme::colours().*colour;
         return QStringLiteral(
                    "QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; }")
             .arg(chosen ? rgba(color, 0.10) : QStringLiteral("transparent"),
@@ -83,8 +83,7 @@ void paintTile(QPushButton* button, bool chosen, const QColor& color) {
     tile->symbol->setPixmap(icons::pixmap(tile->property("tileIconName").toString(), 28, ink,
                                           tile->devicePixelRatioF()));
     styling::setStyleSheet(tile->text, [=] {
-        return QStringLiteral("color: %1;")
-            .arg((chosen ? color : AppTheme::colours().mutedTextSecondary).name());
+        return QStringLiteral("color: %1;").arg((AppTheme::colours().*ink).name());
     });
 }
 
@@ -218,9 +217,8 @@ void QrCodeForm::_toggleCategory(qint64 id, bool chosen) {
 }
 
 void QrCodeForm::_refresh() {
-    paintTile(m_generalTile, _type == QrCodeModel::typeGeneral, styling::theme().colours.accent);
-    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory,
-              styling::theme().colours.accentViolet);
+    paintTile(m_generalTile, _type == QrCodeModel::typeGeneral, &ColourRoles::accent);
+    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory, &ColourRoles::accentViolet);
     for (QPushButton* chip : m_chips) {
         const QSignalBlocker block(chip);
         chip->setChecked(_chosenIds.contains(chip->property("categoryId").toLongLong()));

@@ -102,19 +102,23 @@ void SearchBarDelegate::build(const Widgets& bar) const {
                        QLatin1Char(')'));
     second->setFullText(QStringLiteral("✅ ") + texts->translatedLanguages() + QStringLiteral(" (") +
                         QString::number(translatedCount) + QLatin1Char(')'));
-    const QString selected =
-        QStringLiteral(
-            "QPushButton { background: %2; color: %1; font-weight: 600; border: none; "
-            "border-radius: 8px; padding: 0 8px; }")
-            .arg(AppTheme::colours().textInk.name(), AppTheme::colours().card.name());
-    const QString plain =
-        QStringLiteral(
-            "QPushButton { background: transparent; color: %1; font-weight: 400; border: none; "
-            "border-radius: 8px; "
-            "padding: 0 8px; }")
-            .arg(styling::theme().colours.mutedTextHint.name());
-    first->setStyleSheet(selectedTab == 0 ? selected : plain);
-    second->setStyleSheet(selectedTab == 1 ? selected : plain);
+    const auto segmentStyle = [](bool selected) -> styling::Rules {
+        return [selected] {
+            const ColourRoles& colours = AppTheme::colours();
+            return selected ? QStringLiteral(
+                                  "QPushButton { background: %2; color: %1; "
+                                  "font-weight: 600; border: none; "
+                                  "border-radius: 8px; padding: 0 8px; }")
+                                  .arg(colours.textInk.name(), colours.card.name())
+                            : QStringLiteral(
+                                  "QPushButton { background: transparent; color: %1; "
+                                  "font-weight: 400; border: none; "
+                                  "border-radius: 8px; padding: 0 8px; }")
+                                  .arg(colours.mutedTextHint.name());
+        };
+    };
+    styling::setStyleSheet(first, segmentStyle(selectedTab == 0));
+    styling::setStyleSheet(second, segmentStyle(selectedTab == 1));
     first->setProperty("selected", selectedTab == 0);
     second->setProperty("selected", selectedTab == 1);
     ui::setChosen(first, selectedTab == 0);

@@ -314,8 +314,10 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     m_price =
         lineField(price ? json::asReceived(*price) : QString(), QStringLiteral("priceField"), form);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_price->addAction(textIcon(QStringLiteral("₺"), styling::theme().colours.textStrong),
-                       QLineEdit::LeadingPosition);
+    QAction* currency = m_price->addAction(QIcon(), QLineEdit::LeadingPosition);
+    styling::restyle(currency, [currency] {
+        currency->setIcon(textIcon(QStringLiteral("₺"), styling::theme().colours.textStrong));
+    });
     // Prices read left to right in every language.
     m_price->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(m_price);
