@@ -10,6 +10,7 @@
 #include "look_contrast.h"
 #include "main.h"
 #include "places.h"
+#include "ui/localization_scope.h"
 #include "ui/overlay.h"
 #include "ui/styling.h"
 
@@ -44,6 +45,8 @@ Shown shown(DAVaviApp* root) {
 constexpr int kColourTolerance = 24;
 // How far apart the same part may lie in the two pictures.
 constexpr int kShift = 4;
+// As many differing pixels as a small icon's strokes.
+constexpr int kPartPixels = 24;
 
 bool sameColour(const QColor& a, const QColor& b) {
     return qAbs(a.red() - b.red()) <= kColourTolerance &&
@@ -92,7 +95,6 @@ QStringList differences(const Shown& switched, const Shown& fresh) {
         return QStringLiteral("the window");
     };
     QMap<QString, int> where;
-    int total = 0;
     const int width = fresh.picture.width();
     const int height = fresh.picture.height();
     // A pixel the other picture has within a few pixels of it: a part laid out a few pixels
@@ -115,15 +117,13 @@ QStringList differences(const Shown& switched, const Shown& fresh) {
         for (int x = 0; x < width; ++x) {
             if (sameColour(QColor(a[x]), QColor(b[x]))) continue;
             if (nearby(fresh.picture, x, y, a[x]) && nearby(switched.picture, x, y, b[x])) continue;
-            ++total;
             ++where[partAt(QPoint(qFloor(x / fresh.scale), qFloor(y / fresh.scale)))];
         }
     }
-    // A few pixels are a glyph's edge drawn a hair apart; a colour left behind is a whole
-    // area.
-    const int allowed = width * height / 2000;
-    if (total > allowed)
-        for (auto it = where.cbegin(); it != where.cend(); ++it)
+    // A few pixels are a glyph's edge drawn a hair apart; a colour left behind covers a
+    // part (an icon's strokes, a card).
+    for (auto it = where.cbegin(); it != where.cend(); ++it)
+        if (it.value() >= kPartPixels)
             out << QStringLiteral("%1 pixels differ in %2").arg(it.value()).arg(it.key());
     return out;
 }
@@ -135,16 +135,20 @@ class LookSwitchTest : public QObject {
 
     static void addPlaces(const QString& group) {
         QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("language");
         for (const testing::Place& place : testing::places())
-            if (place.group == group) QTest::newRow(qPrintable(place.name)) << place.name;
+            if (place.group == group)
+                QTest::newRow(qPrintable(place.name)) << place.name << QStringLiteral("tr");
     }
 
     // Opens the place fresh in one look and switches it to the other: what it showed, and
     // what it shows after the switch.
-    static std::pair<Shown, Shown> startedThenSwitched(const testing::Place& place, bool dark,
+    static std::pair<Shown, Shown> startedThenSwitched(const testing::Place& place,
+                                                       const QString& language, bool dark,
                                                        QString& failure) {
         SystemThemeSource::instance().setDark(dark);
-        AppFixture f;
+        AppFixture f(language);
+        LocalizationScope::setLocale(language);
         DAVaviApp* root = f.root();
         if (!place.open(f)) {
             failure = QStringLiteral("the place did not open");
@@ -153,7 +157,7 @@ class LookSwitchTest : public QObject {
         testing::awaitStill(f);
         if (styling::theme().dark != dark) failure = QStringLiteral("not started in its look");
         Shown fresh = shown(root);
-        QString file = place.name;
+        QString file = place.name + QLatin1Char('-') + language;
         file.replace(QLatin1Char(' '), QLatin1Char('-'));
         AppFixture::screenshot(
             root, QStringLiteral("look-fresh-%1-%2")
@@ -170,12 +174,13 @@ class LookSwitchTest : public QObject {
 
     static void switchedAsStartedFresh() {
         QFETCH(QString, place);
+        QFETCH(QString, language);
         const testing::Place* found = testing::placeNamed(place);
         QVERIFY(found);
         QString failure;
-        const auto [light, toDark] = startedThenSwitched(*found, false, failure);
+        const auto [light, toDark] = startedThenSwitched(*found, language, false, failure);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        const auto [dark, toLight] = startedThenSwitched(*found, true, failure);
+        const auto [dark, toLight] = startedThenSwitched(*found, language, true, failure);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         QStringList failing;
@@ -195,7 +200,10 @@ class LookSwitchTest : public QObject {
     }
 
 private Q_SLOTS:
-    void cleanup() { SystemThemeSource::instance().setDark(false); }
+    void cleanup() {
+        SystemThemeSource::instance().setDark(false);
+        LocalizationScope::setLocale(QStringLiteral("tr"));
+    }
 
     void groupsAreWalked() {
         QCOMPARE(testing::placeGroups(),
@@ -211,6 +219,15 @@ private Q_SLOTS:
     void pages() { switchedAsStartedFresh(); }
     void layers_data() { addPlaces(QStringLiteral("layers")); }
     void layers() { switchedAsStartedFresh(); }
+    // Right to left, the places where a switch left most behind.
+    void inArabic_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("language");
+        for (const char* place : {"waiter", "kitchen", "reports", "workingHours",
+                                  "menuTranslationsAI", "QR detail", "admin table categories"})
+            QTest::newRow(place) << QString::fromLatin1(place) << QStringLiteral("ar");
+    }
+    void inArabic() { switchedAsStartedFresh(); }
 };
 
 QTEST_MAIN(LookSwitchTest)

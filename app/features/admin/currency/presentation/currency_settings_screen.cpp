@@ -70,8 +70,7 @@ CurrencySettingsScreen::CurrencySettingsScreen(QWidget* parent)
     m_saveButton = new QToolButton(appBar());
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_saveButton->setIcon(
-        icons::icon(QStringLiteral("save"), palette().color(QPalette::WindowText)));
+    m_saveButton->setIcon(icons::icon(QStringLiteral("save"), &ColourRoles::text));
     m_saveButton->setAutoRaise(true);
     m_saveButton->setCursor(Qt::PointingHandCursor);
     m_saveButton->setFont(AppTheme::font(14, 600));

@@ -227,7 +227,7 @@ void QrCodeForm::_refresh() {
     if (BottomSheet* sheet = BottomSheet::of(this)) sheet->setSize(sheet->size());
 }
 
-void QrCodeForm::_showDialog(const QString& icon, const QColor& color, const QString& title,
+void QrCodeForm::_showDialog(const QString& icon, ColourRole color, const QString& title,
                              const QString& text, const QString& objectName) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* dialog = new AppDialog(this, title);
@@ -253,7 +253,7 @@ QCoro::Task<void> QrCodeForm::_save() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const QString name = m_name->text();
     if (name.isEmpty()) {
-        _showDialog(QStringLiteral("warning"), styling::theme().colours.warning, l10n->warning(),
+        _showDialog(QStringLiteral("warning"), &ColourRoles::warning, l10n->warning(),
                     l10n->daVaviNameWarning(), QStringLiteral("nameWarningDialog"));
         co_return;
     }
@@ -279,8 +279,7 @@ QCoro::Task<void> QrCodeForm::_save() {
             break;
         case ChangeOutcome::Kind::refused: {
             const AppLocalizations* texts = AppLocalizations::of(self);
-            self->_showDialog(QStringLiteral("error"), styling::theme().colours.danger,
-                              texts->error(),
+            self->_showDialog(QStringLiteral("error"), &ColourRoles::danger, texts->error(),
                               texts->error() + QStringLiteral(": ") + outcome->description(),
                               QStringLiteral("saveErrorDialog"));
             if (outcome->recordMovedOn() && self->_onSaved) self->_onSaved();

@@ -55,7 +55,7 @@ SnackBar floatingBar(const QString& text, const QColor& background) {
     return bar;
 }
 
-QWidget* dialogTitle(const QString& icon, const QColor& color, const QString& text) {
+QWidget* dialogTitle(const QString& icon, ColourRole color, const QString& text) {
     auto* title = new QWidget;
     auto* row = new QHBoxLayout(title);
     row->setContentsMargins(0, 0, 0, 0);
@@ -507,8 +507,8 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* dialog = new AppDialog(this);
     dialog->setObjectName(QStringLiteral("translateDialog"));
-    dialog->setContent(dialogTitle(QStringLiteral("translate"), styling::theme().colours.info,
-                                   l10n->aiTranslation()));
+    dialog->setContent(
+        dialogTitle(QStringLiteral("translate"), &ColourRoles::info, l10n->aiTranslation()));
     dialog->setMessage(l10n->aiTranslateConfirmMessage(displayName));
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
     QPushButton* confirm =
@@ -569,8 +569,8 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* dialog = new AppDialog(this);
     dialog->setObjectName(QStringLiteral("deleteDialog"));
-    dialog->setContent(dialogTitle(QStringLiteral("delete_outline"),
-                                   styling::theme().colours.danger, l10n->deleteTranslation()));
+    dialog->setContent(dialogTitle(QStringLiteral("delete_outline"), &ColourRoles::danger,
+                                   l10n->deleteTranslation()));
     dialog->setMessage(l10n->deleteTranslationConfirmMessage(displayName));
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
     dialog->addDestructiveButton(l10n->delete_(), true, QStringLiteral("confirmButton"));
