@@ -20,9 +20,8 @@ namespace {
 constexpr int kIconSize = 20;
 constexpr int kGap = 8;
 
-QColor decorationColor() {
-    return AppTheme::colours().mutedTextSecondary;
-}
+// The role of the fields' icons and arrows.
+constexpr ColourRole kDecoration = &ColourRoles::mutedTextSecondary;
 
 void repolish(QWidget* w) {
     w->style()->unpolish(w);
@@ -60,7 +59,7 @@ void DecoratedLineEdit::setLeadingIcon(const QString& iconName) {
         m_icon->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
     }
     m_icon->setObjectName(iconName + QStringLiteral("Icon"));
-    m_icon->setPixmap(icons::pixmap(iconName, kIconSize, decorationColor(), devicePixelRatioF()));
+    m_icon->setPixmap(icons::pixmap(iconName, kIconSize, kDecoration, devicePixelRatioF()));
     m_icon->setFixedSize(kIconSize, kIconSize);
     layoutDecorations();
 }
@@ -232,9 +231,9 @@ void FormDropDown::paintEvent(QPaintEvent*) {
     constexpr int inset = 12;
     const QRect arrowRect(width() - arrowSize - inset + 4, (height() - arrowSize) / 2, arrowSize,
                           arrowSize);
-    painter.drawPixmap(QStyle::visualRect(layoutDirection(), rect(), arrowRect),
-                       icons::pixmap(QStringLiteral("expand_more"), arrowSize, decorationColor(),
-                                     devicePixelRatioF()));
+    painter.drawPixmap(
+        QStyle::visualRect(layoutDirection(), rect(), arrowRect),
+        icons::pixmap(QStringLiteral("expand_more"), arrowSize, kDecoration, devicePixelRatioF()));
 
     const bool placeholder = currentIndex() < 0;
     const QString text = placeholder ? placeholderText() : currentText();
@@ -261,7 +260,7 @@ QToolButton* makePasswordVisibilityButton(QLineEdit* field, QWidget* parent) {
             button, hidden ? &AppLocalizations::showPassword : &AppLocalizations::hidePassword);
         button->setIcon(
             icons::icon(hidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                        decorationColor(), kIconSize));
+                        kDecoration, kIconSize));
     };
     refresh();
     QObject::connect(button, &QToolButton::clicked, field, [field, refresh] {

@@ -212,6 +212,10 @@ protected:
                 if (auto* edit = qobject_cast<QLineEdit*>(watched)) keepBaseline(edit);
                 if (event->type() == QEvent::StyleChange) keepPlaceholderReadable(watched);
                 break;
+            case QEvent::PaletteChange:
+                // A style sheet set above the field later gives it its palette again.
+                keepPlaceholderReadable(watched);
+                break;
             case QEvent::Show:
                 if (watched->isWidgetType() &&
                     static_cast<QWidget*>(watched)->windowType() == Qt::Popup)

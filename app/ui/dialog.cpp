@@ -20,6 +20,12 @@ AppDialog::AppDialog(QWidget* context, const QString& title)
         return QStringLiteral("QFrame#dialogCard { background: %1; border-radius: 28px; }")
             .arg(AppTheme::colours().surfaceSheet.name());
     });
+    // A new look gives the fields other frames: the card takes the height of what it holds
+    // again, once the new look's sizes are in.
+    styling::rebuildOnNewLook(m_card, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { place(); }, Qt::QueuedConnection);
+    });
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(16);

@@ -49,10 +49,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-
-private:
+    // Sizes the card to what it holds and centres it.
     void place();
 
+private:
     QFrame* m_card;
     QLabel* m_message = nullptr;
     QVBoxLayout* m_body;

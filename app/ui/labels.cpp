@@ -60,6 +60,11 @@ QLabel* chip(const QString& text, const QColor& colour, QWidget* parent,
         text, [colour] { return colour; }, parent, objectName);
 }
 
+QLabel* chip(const QString& text, std::function<QColor()> colour, QWidget* parent,
+             const QString& objectName) {
+    return tintedChip(text, std::move(colour), parent, objectName);
+}
+
 QLabel* chip(const QString& text, ColourRole role, QWidget* parent, const QString& objectName) {
     return tintedChip(
         text, [role] { return styling::theme().colours.*role; }, parent, objectName);

@@ -32,6 +32,9 @@ void alignToLeadingEdge(QLabel* label);
 // A small rounded tag tinted in `colour`.
 QLabel* chip(const QString& text, const QColor& colour, QWidget* parent, const QString& objectName);
 QLabel* chip(const QString& text, ColourRole role, QWidget* parent, const QString& objectName);
+// Tinted in the colour `colour` gives, asked again in every new look.
+QLabel* chip(const QString& text, std::function<QColor()> colour, QWidget* parent,
+             const QString& objectName);
 
 // An icon centred in a circle of its own colour, faded to `backgroundAlpha`.
 QLabel* iconCircle(const QString& icon, int diameter, const QColor& colour, QWidget* parent,

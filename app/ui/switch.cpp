@@ -22,8 +22,8 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
     });
 }
 
-void ToggleSwitch::setOnColor(const QColor& color) {
-    m_onColor = color;
+void ToggleSwitch::setOnColor(LookColour color) {
+    m_onColor = std::move(color);
     update();
 }
 
@@ -57,10 +57,12 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
                        QSizeF(trackWidth, trackHeight));
     const bool on = isChecked();
     const QPalette& pal = palette();
-    const bool dark = pal.color(QPalette::Window).lightness() < 128;
+    // The look shown, not the palette's window: a palette may have been set before a change
+    // of the look.
+    const ThemeData& look = AppTheme::shown();
     QColor trackColor =
-        on ? (m_onColor.isValid() ? m_onColor : pal.color(QPalette::Highlight))
-           : (dark ? AppTheme::colours().mutedDisabledNight : AppTheme::colours().mutedDisabled);
+        on ? (m_onColor.isValid() ? m_onColor.current() : look.palette.color(QPalette::Highlight))
+           : (look.dark ? look.colours.mutedDisabledNight : look.colours.mutedDisabled);
     if (!isEnabled() || m_busy) trackColor.setAlphaF(0.5);
 
     if (hasFocus()) {

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QColor>
 
-// An on/off switch: a rounded track with a round thumb, painted in the theme's colours
-// (the primary colour when on, unless a colour is given). It is checkable and works by
+#include "core/theme/look_colour.h"
+
+// An on/off switch: a rounded track with a round thumb, painted in the colours of the look
+// shown (the primary colour when on, unless a colour is given). It is checkable and works by
 // mouse and by keyboard (Space), like any button.
 //
 // `switched(on)` is emitted only when a person flips it, with the new position; setting
@@ -18,9 +20,9 @@ class ToggleSwitch : public QAbstractButton {
 public:
     explicit ToggleSwitch(QWidget* parent = nullptr);
 
-    // The track's colour when on; invalid: the theme's primary colour.
-    void setOnColor(const QColor& color);
-    QColor onColor() const { return m_onColor; }
+    // The track's colour when on, in the look shown; none: the look's highlight.
+    void setOnColor(LookColour color);
+    QColor onColor() const { return m_onColor.current(); }
 
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
@@ -37,6 +39,6 @@ protected:
     void nextCheckState() override;
 
 private:
-    QColor m_onColor;
+    LookColour m_onColor;
     bool m_busy = false;
 };

@@ -262,13 +262,14 @@ QToolButton* AppBar::addAction(const QString& icon, const QString& toolTip,
 }
 
 ProgressCircle::ProgressCircle(QWidget* parent, int diameter, QColor color)
-    : QWidget(parent), m_color(color.isValid() ? color : AppTheme::colours().accent) {
+    : QWidget(parent),
+      m_color(color.isValid() ? LookColour::fixed(color) : LookColour(&ColourRoles::accent)) {
     setObjectName(QStringLiteral("progressCircle"));
     setFixedSize(diameter, diameter);
 }
 
 QColor ProgressCircle::color() const {
-    return m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
+    return m_color.isValid() ? m_color.current() : palette().color(QPalette::WindowText);
 }
 
 void ProgressCircle::showEvent(QShowEvent*) {

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "core/theme/colour_roles.h"
+#include "core/theme/look_colour.h"
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -57,7 +58,7 @@ private:
 class ProgressCircle : public QWidget {
     Q_OBJECT
 public:
-    // Without a colour it turns in the theme's accent.
+    // Without a colour it turns in the accent of the look shown.
     explicit ProgressCircle(QWidget* parent = nullptr, int diameter = 36, QColor color = {});
     QColor color() const;
 
@@ -69,7 +70,7 @@ protected:
 private:
     int m_angle = 0;
     int m_timer = 0;
-    QColor m_color;
+    LookColour m_color;
     void timerEvent(QTimerEvent*) override;
 };
 

@@ -31,6 +31,7 @@
 #include "form_openers.h"
 #include "l10n/app_localizations.h"
 #include "main.h"
+#include "places.h"
 #include "router/app_router.h"
 #include "ui/overlay.h"
 #include "ui/tap_card.h"
@@ -42,15 +43,7 @@ using Open = std::function<bool(AppFixture&)>;
 
 // Waits until nothing on the window turns: the first load of what was opened is shown.
 void settle(QWidget* window) {
-    QCoreApplication::processEvents();
-    (void)QTest::qWaitFor(
-        [window] {
-            for (ProgressCircle* circle : window->findChildren<ProgressCircle*>())
-                if (circle->isVisible()) return false;
-            return true;
-        },
-        5000);
-    QCoreApplication::processEvents();
+    testing::awaitLoaded(window);
 }
 
 // The controls Tab can reach in `window` that a screen reader would not name.
@@ -160,82 +153,13 @@ QStringList focusedReadings(QWidget* window) {
     return focused;
 }
 
-Open route(const QString& role, const QString& location) {
-    return [role, location](AppFixture& f) {
-        if (!role.isEmpty()) f.signIn(role);
-        return f.go(location) != nullptr;
-    };
-}
-
-Open adminTab(int index) {
-    return [index](AppFixture& f) {
-        f.signIn(QStringLiteral("admin"));
-        auto* home = qobject_cast<AdminHomeScreen*>(f.go(QStringLiteral("/admin")));
-        if (home) home->selectTab(index);
-        return home != nullptr;
-    };
-}
-
-Open editorTab(int index) {
-    return [index](AppFixture& f) {
-        EditorHomeScreen* home = testing::editorHome(f);
-        if (home) home->selectTab(index);
-        return home != nullptr;
-    };
-}
-
-// A page of the settings menu, opened by its entry as a tap on its row opens it.
-Open settingsEntry(const QString& key) {
-    return [key](AppFixture& f) {
-        f.signIn(QStringLiteral("admin"));
-        auto* home = qobject_cast<AdminHomeScreen*>(f.go(QStringLiteral("/admin")));
-        if (!home) return false;
-        for (const AdminSettingsTab::Entry& entry : AdminSettingsTab::entries()) {
-            if (entry.key != key) continue;
-            entry.open(home);
-            return true;
-        }
-        return false;
-    };
-}
-
-Open menuTab(MenuManagementScreen::Tab tab) {
-    return [tab](AppFixture& f) { return testing::menuOn(f, tab) != nullptr; };
-}
-
-// Presses the first visible, enabled button with that name after `first` has opened.
-Open then(Open first, const QString& button) {
-    return [first, button](AppFixture& f) {
-        if (!first(f)) return false;
-        settle(f.root());
-        return testing::click(f.root(), button);
-    };
-}
-
-// Taps the first card with that name after `first` has opened.
-Open thenCard(Open first, const QString& card) {
-    return [first, card](AppFixture& f) {
-        if (!first(f)) return false;
-        settle(f.root());
-        QWidget* shown = testing::visibleOne<QWidget>(f.root(), card);
-        if (!shown) return false;
-        QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, shown->rect().center());
-        return true;
-    };
-}
-
-Open orderSheet(const std::string& status = "pending") {
-    return [status](AppFixture& f) {
-        f.signIn(QStringLiteral("admin"));
-        f.go(QStringLiteral("/admin"));
-        const Json* stored = nullptr;
-        for (const Json& order : f.server.store().collection("orders"))
-            if (!stored && order.value("status", std::string()) == status) stored = &order;
-        return stored &&
-               OrderDetailModal::open(f.root(), devserver::orderJson(f.server.store(), *stored),
-                                      [] {}) != nullptr;
-    };
-}
+using testing::adminTab;
+using testing::editorTab;
+using testing::orderSheet;
+using testing::route;
+using testing::settingsEntry;
+using testing::then;
+using testing::thenCard;
 
 QString nameOf(QWidget* w) {
     QAccessibleInterface* reading = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
@@ -258,62 +182,10 @@ private Q_SLOTS:
     void everyReachableControlHasAName_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<Open>("open");
-        const QString waiter = QStringLiteral("waiter");
-        struct Row {
-            const char* name;
-            Open open;
-        };
-        const QList<Row> rows = {
-            {"sign-in", route({}, "/phone-login")},
-            {"sign-up", route({}, "/register")},
-            {"OTP", route({}, "/otp")},
-            {"guest menu", route({}, "/menu/masa-1")},
-            {"admin dashboard", adminTab(0)},
-            {"admin tables", adminTab(1)},
-            {"admin orders", adminTab(2)},
-            {"admin settings", adminTab(3)},
-            {"waiter home", route(waiter, "/waiter")},
-            {"kitchen home", route(QStringLiteral("kitchen"), "/kitchen")},
-            {"editor categories", editorTab(0)},
-            {"editor products", editorTab(1)},
-            {"custom domain", settingsEntry("customDomain")},
-            {"restaurant info", settingsEntry("restaurantInfo")},
-            {"working hours", settingsEntry("workingHours")},
-            {"menu theme", settingsEntry("menuTheme")},
-            {"currency settings", settingsEntry("currencySettings")},
-            {"menu translations", settingsEntry("menuTranslationsAI")},
-            {"staff", settingsEntry("staffManagement")},
-            {"menu categories", menuTab(MenuManagementScreen::categoriesTab)},
-            {"menu products", menuTab(MenuManagementScreen::productsTab)},
-            {"menu templates", menuTab(MenuManagementScreen::templatesTab)},
-            {"payment choice", then(orderSheet("served"), "closeBillButton")},
-            {"sign-up errors", then(route({}, "/register"), "registerButton")},
-            {"QR codes", settingsEntry("qrCodes")},
-            {"QR detail", thenCard(settingsEntry("qrCodes"), "qrCard")},
-            {"reports", settingsEntry("reports")},
-            {"notifications", settingsEntry("notifications")},
-            {"about", settingsEntry("about")},
-            {"account deletion", settingsEntry("deleteAccount")},
-            {"waiter table sheet", thenCard(route(waiter, "/waiter"), "tableCard")},
-            {"waiter product picker",
-             then(thenCard(route(waiter, "/waiter"), "tableCard"), "addRemoveProductsButton")},
-            {"order sheet", orderSheet()},
-            {"order product picker", then(orderSheet(), "addProductsButton")},
-            {"add table dialog", then(adminTab(1), "addSingleButton")},
-            {"bulk tables dialog", then(adminTab(1), "addBulkButton")},
-            {"delete table confirmation", then(adminTab(1), "deleteTableButton")},
-            {"staff delete confirmation",
-             then(settingsEntry("staffManagement"), "deleteStaffButton")},
-        };
-        for (const char* language : {"tr", "ar"}) {
-            for (const Row& row : rows)
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(row.name, language)))
-                    << QString::fromLatin1(language) << row.open;
-            for (const QString& form : testing::openers().keys())
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(form, language)))
-                    << QString::fromLatin1(language)
-                    << Open([form](AppFixture& f) { return testing::openers().value(form)(f); });
-        }
+        for (const char* language : {"tr", "ar"})
+            for (const testing::Place& place : testing::places())
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(place.name, language)))
+                    << QString::fromLatin1(language) << place.open;
     }
     void everyReachableControlHasAName() {
         QFETCH(QString, language);

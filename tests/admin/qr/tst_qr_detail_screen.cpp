@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 
+#include "contrast.h"
 #include "core/images/network_image_cache.h"
 #include "core/network/api_client.h"
 #include "core/theme/app_theme.h"
@@ -18,9 +19,11 @@
 #include "features/customer/domain/menu_code.h"
 #include "features/customer/presentation/screens/menu_screen.h"
 #include "in_view.h"
+#include "look_contrast.h"
 #include "main.h"
 #include "scanner/qr_frame_decoder.h"
 #include "settings_menu_support.h"
+#include "ui/styling.h"
 
 using namespace settingstest;
 using devserver::Fault;
@@ -94,6 +97,7 @@ private Q_SLOTS:
         QFile::remove(documents());
     }
     void cleanup() {
+        SystemThemeSource::instance().setDark(false);
         ApiClient::setTimeouts(std::chrono::seconds(30), std::chrono::seconds(30));
         QFile::remove(documents());
         detail.clear();
@@ -303,6 +307,58 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!menu->isLoading(), 5000);
         QCOMPARE(labelTexts(menu, QStringLiteral("categoryNameLabel")),
                  (QStringList{"Tatlılar", "İçecekler"}));
+    }
+
+    // The card that is printed for the table is dark ink on white in every look: on screen,
+    // and in the saved picture, its name and caption read at 4.5:1 at least.
+    void printedCardReadsInEveryLook_data() {
+        QTest::addColumn<bool>("startDark");
+        QTest::addColumn<bool>("switchTo");  // the look switched to once the card shows
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << true;
+        QTest::newRow("light, switched to dark") << false << true;
+        QTest::newRow("dark, switched to light") << true << false;
+    }
+    void printedCardReadsInEveryLook() {
+        QFETCH(bool, startDark);
+        QFETCH(bool, switchTo);
+        f.reset();
+        SystemThemeSource::instance().setDark(startDark);
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        f->signIn(QStringLiteral("admin"));
+        openDetail(QStringLiteral("Masa 1"));
+        SystemThemeSource::instance().setDark(switchTo);
+        QCoreApplication::processEvents();
+        QCOMPARE(styling::theme().dark, switchTo);
+        auto* area = detail->findChild<QWidget*>(QStringLiteral("qrCaptureArea"));
+        QVERIFY(area);
+        QVERIFY(click(detail, QStringLiteral("saveButton")));
+        const QStringList files = savedFiles();
+        QCOMPARE(files.size(), 1);
+        const QImage saved =
+            QImage(QDir(documents()).filePath(files.first())).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(saved.size(), area->size() * 3);
+        const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal shownScale = shown.width() / qreal(area->width());
+        for (const char* name : {"captureRestaurantNameLabel", "scanToViewMenuLabel"}) {
+            auto* label = area->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(label);
+            const QRect r(label->mapTo(area, label->contentsRect().topLeft()),
+                          label->contentsRect().size());
+            for (const auto& [picture, scale, where] :
+                 {std::tuple{saved, 3.0, "saved"}, std::tuple{shown, shownScale, "shown"}}) {
+                const QRect inPicture(qRound(r.x() * scale), qRound(r.y() * scale),
+                                      qRound(r.width() * scale), qRound(r.height() * scale));
+                QColor back;
+                QColor ink;
+                QVERIFY(testing::contrastdetail::measure(picture, inPicture, {}, back, ink));
+                const QString said =
+                    QStringLiteral("%1 %2: %3 on %4")
+                        .arg(QLatin1String(where), QLatin1String(name), ink.name(), back.name());
+                QCOMPARE(back, QColor(Qt::white));
+                QVERIFY2(testing::contrast(ink, back) >= 4.5, qPrintable(said));
+            }
+        }
     }
 
     void codeWithSlashesAndDots() {

@@ -199,9 +199,7 @@ void BulkPriceScreen::setPercentage(double percentage) {
 void BulkPriceScreen::_redraw() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
-    const ColourRoles& colours = styling::theme().colours;
     const bool up = _percentage >= 0;
-    const QColor color = up ? colours.success : colours.danger;
     styling::setStyleSheet(m_rateBox, [=] {
         return QStringLiteral(
                    "QFrame#rateBox { background: %1; border: 1px solid %2; border-radius: 16px; }")
@@ -218,7 +216,10 @@ void BulkPriceScreen::_redraw() {
         return QStringLiteral("color: %1; background: transparent;")
             .arg((up ? AppTheme::colours().success : AppTheme::colours().danger).name());
     });
-    m_slider->setStyleSheet(menuwidgets::sliderStyle(color));
+    styling::setStyleSheet(m_slider, [=] {
+        return menuwidgets::sliderStyle(up ? AppTheme::colours().success
+                                           : AppTheme::colours().danger);
+    });
     m_sliderLabel->setText(QString::number(qint64(std::trunc(_percentage))) + QStringLiteral("%"));
     styling::setStyleSheet(m_sliderLabel, [=] {
         return QStringLiteral("color: %1; background: transparent;")

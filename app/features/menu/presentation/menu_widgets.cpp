@@ -51,7 +51,7 @@ QString leftToRight(const QString& text) {
     return QChar(0x200E) + text + QChar(0x200E);
 }
 
-BusyButton* wideButton(const QString& text, const QColor& color, const QString& objectName,
+BusyButton* wideButton(const QString& text, ColourRole colour, const QString& objectName,
                        QWidget* parent) {
     auto* button = new BusyButton(text, parent);
     button->setObjectName(objectName);
@@ -61,7 +61,7 @@ BusyButton* wideButton(const QString& text, const QColor& color, const QString& 
         return QStringLiteral(
                    "QPushButton { background: %1; color: %2; border: none;"
                    " border-radius: 12px; padding: 12px 16px; }")
-            .arg(color.name())
+            .arg((AppTheme::colours().*colour).name())
             .arg(AppTheme::colours().onColour.name());
     });
     return button;

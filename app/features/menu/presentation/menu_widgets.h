@@ -4,6 +4,8 @@
 #include <QString>
 #include <QToolButton>
 
+#include "core/theme/colour_roles.h"
+
 class BusyButton;
 class QWidget;
 
@@ -30,7 +32,7 @@ QString leftToRight(const QString& text);
 
 // A full-width raised button in one colour that can show it is busy (the forms' green
 // save button).
-BusyButton* wideButton(const QString& text, const QColor& color, const QString& objectName,
+BusyButton* wideButton(const QString& text, ColourRole colour, const QString& objectName,
                        QWidget* parent);
 // The style of a percentage slider whose filled part and thumb take `color`.
 QString sliderStyle(const QColor& color);

@@ -191,7 +191,7 @@ QWidget* NotificationSettingsScreen::_buildNotificationToggle(const QString& obj
     row->addLayout(texts, 1);
     *toggle = new ToggleSwitch(card);
     (*toggle)->setObjectName(QStringLiteral("toggleSwitch"));
-    (*toggle)->setOnColor(AppTheme::colours().accent);
+    (*toggle)->setOnColor(&ColourRoles::accent);
     row->addWidget(*toggle);
     return card;
 }

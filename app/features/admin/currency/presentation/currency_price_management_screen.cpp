@@ -48,9 +48,9 @@ QPushButton* toolButton(const QString& icon, const QString& objectName, bool fil
     button->setFont(AppTheme::font(14, 600));
     // One height for all four, so the rounding (half of it) holds for each.
     button->setFixedHeight(36);
-    const QColor indigo = AppTheme::colours().accent;
-    const QColor fg = filled ? AppTheme::colours().onColour : indigo;
-    if (!icon.isEmpty()) button->setIcon(icons::icon(icon, fg, 18));
+    if (!icon.isEmpty())
+        button->setIcon(
+            icons::icon(icon, filled ? &ColourRoles::onColour : &ColourRoles::accent, 18));
     styling::setStyleSheet(button, [=] {
         return filled
                    ? QStringLiteral(

@@ -71,8 +71,7 @@ CurrencySettingsScreen::CurrencySettingsScreen(QWidget* parent)
     m_saveButton = new QToolButton(appBar());
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_saveButton->setIcon(
-        icons::icon(QStringLiteral("save"), palette().color(QPalette::WindowText)));
+    m_saveButton->setIcon(icons::icon(QStringLiteral("save"), &ColourRoles::text));
     m_saveButton->setAutoRaise(true);
     m_saveButton->setCursor(Qt::PointingHandCursor);
     m_saveButton->setFont(AppTheme::font(14, 600));
@@ -281,10 +280,9 @@ void CurrencySettingsScreen::_fillChips() {
                                       /*sameWhenDisabled=*/true));
             chip->setEnabled(false);
         }
-        const ColourRoles& colours = AppTheme::colours();
-        const QString background =
-            isDefault ? colours.warningTint.name() : QStringLiteral("transparent");
         styling::setStyleSheet(chip, [=] {
+            const QString background =
+                isDefault ? AppTheme::colours().warningTint.name() : QStringLiteral("transparent");
             return QStringLiteral(
                        "QPushButton { background: %1; color: %4; border: 1px solid %5;"
                        " border-radius: 8px; padding: 6px 12px; }"

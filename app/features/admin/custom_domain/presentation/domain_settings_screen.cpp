@@ -46,12 +46,6 @@ const QRegularExpression& domainPattern() {
     return pattern;
 }
 
-// `colour` at `alpha` (0 to 255): the fill and outline of an info card.
-QColor faded(QColor colour, int alpha) {
-    colour.setAlpha(alpha);
-    return colour;
-}
-
 // Text from the backend or a person, never read as markup.
 QLabel* plainLabel(QWidget* parent, int size, int weight, const QString& objectName) {
     QLabel* label = ui::label(QString(), parent, size, weight, {}, objectName);
@@ -60,20 +54,21 @@ QLabel* plainLabel(QWidget* parent, int size, int weight, const QString& objectN
 }
 
 // An icon centred on a rounded tile of its own colour, faded.
-QLabel* iconTile(const QString& icon, const QColor& color, QWidget* parent) {
+QLabel* iconTile(const QString& icon, ColourRole colour, QWidget* parent) {
     auto* tile = new QLabel(parent);
     tile->setObjectName(icon + QStringLiteral("Icon"));
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(icons::pixmap(icon, 22, color, parent->devicePixelRatioF()));
+    tile->setPixmap(icons::pixmap(icon, 22, colour, parent->devicePixelRatioF()));
     styling::setStyleSheet(tile, [=] {
-        return QStringLiteral("background: %1; border-radius: 10px;").arg(rgba(color, 0.12));
+        return QStringLiteral("background: %1; border-radius: 10px;")
+            .arg(rgba(AppTheme::colours().*colour, 0.12));
     });
     return tile;
 }
 
 // A full-width raised button whose icon and text stay together in both writing directions.
-QPushButton* wideButton(const QString& icon, const QColor& color, const QString& objectName,
+QPushButton* wideButton(const QString& icon, ColourRole colour, const QString& objectName,
                         QLabel*& text, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(objectName);
@@ -96,6 +91,7 @@ QPushButton* wideButton(const QString& icon, const QColor& color, const QString&
     for (QWidget* child : button->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     styling::setStyleSheet(button, [=] {
+        const QColor color = AppTheme::colours().*colour;
         return QStringLiteral(
                    "QPushButton { background: %1; border: none; border-radius: 12px; }"
                    "QPushButton:pressed { background: %2; }")
@@ -256,7 +252,8 @@ void DomainSettingsScreen::_buildStatusCard() {
         return QStringLiteral(
                    "QFrame#statusCard { background: %1; border: 1px solid %2;"
                    " border-radius: 16px; }")
-            .arg(rgba(info.color, 0.08), rgba(info.color, 0.35));
+            .arg(rgba(AppTheme::colours().*info.color, 0.08),
+                 rgba(AppTheme::colours().*info.color, 0.35));
     });
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 8, 16);
@@ -269,7 +266,8 @@ void DomainSettingsScreen::_buildStatusCard() {
     QLabel* label = plainLabel(card, 16, 700, QStringLiteral("statusLabel"));
     label->setText(info.label);
     styling::setStyleSheet(label, [=] {
-        return QStringLiteral("color: %1; background: transparent;").arg(info.color.name());
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg((AppTheme::colours().*info.color).name());
     });
     texts->addWidget(label);
     QLabel* domain = ui::label(QString(), card, 14, 400, &ColourRoles::mutedTextSecondary,
@@ -305,7 +303,7 @@ QWidget* DomainSettingsScreen::_buildRequestForm() {
     column->setSpacing(14);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
-    heading->addWidget(iconTile(QStringLiteral("language"), AppTheme::colours().accent, card));
+    heading->addWidget(iconTile(QStringLiteral("language"), &ColourRoles::accent, card));
     m_formTitle = ui::label(QString(), card, 17, 700, {}, QStringLiteral("requestFormTitle"));
     heading->addWidget(m_formTitle, 1);
     column->addLayout(heading);
@@ -323,25 +321,25 @@ QWidget* DomainSettingsScreen::_buildRequestForm() {
     m_helperText->setWordWrap(true);
     column->addWidget(m_helperText);
 
-    m_requestButton = wideButton(QString(), AppTheme::colours().accent,
+    m_requestButton = wideButton(QString(), &ColourRoles::accent,
                                  QStringLiteral("requestDomainButton"), m_requestButtonText, card);
     connect(m_requestButton, &QPushButton::clicked, this, [this] { _requestDomain(); });
     column->addWidget(m_requestButton);
     return card;
 }
 
-QWidget* DomainSettingsScreen::_buildInfoCard(const QString& icon, const QColor& accent,
-                                              const QColor& background, const QColor& border,
-                                              QLabel*& title, QWidget* content) {
+QWidget* DomainSettingsScreen::_buildInfoCard(const QString& icon, ColourRole accent, int fillAlpha,
+                                              int borderAlpha, QLabel*& title, QWidget* content) {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("infoCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(card, [=] {
         return QStringLiteral(
                    "QFrame#infoCard { background: %1; border: %2; border-radius: 16px; }")
-            .arg(rgba(background, background.alphaF()),
-                 border.isValid() ? QStringLiteral("1px solid ") + rgba(border, border.alphaF())
-                                  : QStringLiteral("none"));
+            .arg(rgba(AppTheme::colours().*accent, fillAlpha / 255.0),
+                 borderAlpha > 0 ? QStringLiteral("1px solid ") +
+                                       rgba(AppTheme::colours().*accent, borderAlpha / 255.0)
+                                 : QStringLiteral("none"));
     });
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(18, 16, 18, 18);
@@ -351,7 +349,8 @@ QWidget* DomainSettingsScreen::_buildInfoCard(const QString& icon, const QColor&
     heading->addWidget(icons::label(icon, 22, accent, card));
     title = plainLabel(card, 15, 700, QStringLiteral("infoCardTitle"));
     styling::setStyleSheet(title, [=] {
-        return QStringLiteral("color: %1; background: transparent;").arg(accent.name());
+        return QStringLiteral("color: %1; background: transparent;")
+            .arg((AppTheme::colours().*accent).name());
     });
     heading->addWidget(title, 1);
     column->addLayout(heading);
@@ -405,20 +404,15 @@ QWidget* DomainSettingsScreen::_buildInfoSection() {
         exampleColumn->addLayout(line);
     }
     domainColumn->addWidget(examples);
-    column->addWidget(_buildInfoCard(QStringLiteral("language"), AppTheme::colours().accent,
-                                     faded(AppTheme::colours().accent, 20),
-                                     faded(AppTheme::colours().accent, 60), m_customDomainTitle,
-                                     domainContent));
+    column->addWidget(_buildInfoCard(QStringLiteral("language"), &ColourRoles::accent, 20, 60,
+                                     m_customDomainTitle, domainContent));
 
     m_noteText = plainLabel(nullptr, 14, 400, QStringLiteral("domainPurchaseNote"));
-    column->addWidget(_buildInfoCard(QStringLiteral("warning"), AppTheme::colours().warning,
-                                     faded(AppTheme::colours().warning, 20),
-                                     faded(AppTheme::colours().warning, 70), m_noteTitle,
-                                     m_noteText));
+    column->addWidget(_buildInfoCard(QStringLiteral("warning"), &ColourRoles::warning, 20, 70,
+                                     m_noteTitle, m_noteText));
 
     m_supportText = plainLabel(nullptr, 14, 400, QStringLiteral("freeSupportDesc"));
-    column->addWidget(_buildInfoCard(QStringLiteral("support_agent"), AppTheme::colours().success,
-                                     faded(AppTheme::colours().success, 20), QColor(),
+    column->addWidget(_buildInfoCard(QStringLiteral("support_agent"), &ColourRoles::success, 20, 0,
                                      m_supportTitle, m_supportText));
     return section;
 }
@@ -426,15 +420,14 @@ QWidget* DomainSettingsScreen::_buildInfoSection() {
 DomainSettingsScreen::StatusInfo DomainSettingsScreen::_getStatusInfo(const QString& status) const {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (status == QLatin1String("active"))
-        return {l10n->active(), AppTheme::colours().success, QStringLiteral("check_circle")};
+        return {l10n->active(), &ColourRoles::success, QStringLiteral("check_circle")};
     if (status == QLatin1String("pending_approval"))
-        return {l10n->pendingApproval(), AppTheme::colours().warning,
-                QStringLiteral("hourglass_empty")};
+        return {l10n->pendingApproval(), &ColourRoles::warning, QStringLiteral("hourglass_empty")};
     if (status == QLatin1String("expired"))
-        return {l10n->expired(), AppTheme::colours().danger, QStringLiteral("timer_off")};
+        return {l10n->expired(), &ColourRoles::danger, QStringLiteral("timer_off")};
     if (status == QLatin1String("rejected"))
-        return {l10n->rejected(), AppTheme::colours().danger, QStringLiteral("cancel")};
-    return {status, AppTheme::colours().mutedText, QStringLiteral("help")};
+        return {l10n->rejected(), &ColourRoles::danger, QStringLiteral("cancel")};
+    return {status, &ColourRoles::mutedText, QStringLiteral("help")};
 }
 
 // ---- backend
@@ -525,7 +518,7 @@ QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
     column->setSpacing(12);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
-    heading->addWidget(iconTile(QStringLiteral("edit"), AppTheme::colours().accent, content));
+    heading->addWidget(iconTile(QStringLiteral("edit"), &ColourRoles::accent, content));
     QLabel* title =
         ui::label(l10n->editDomain(), content, 20, 600, {}, QStringLiteral("editDomainTitle"));
     heading->addWidget(title, 1);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/services/domain_subscription_service.h"
+#include "core/theme/colour_roles.h"
 #include "ui/settings_page.h"
 
 class AppDialog;
@@ -43,7 +44,7 @@ protected:
 private:
     struct StatusInfo {
         QString label;
-        QColor color;
+        ColourRole color;
         QString icon;
     };
 
@@ -52,8 +53,10 @@ private:
     void _buildStatusCard();
     QWidget* _buildRequestForm();
     QWidget* _buildInfoSection();
-    QWidget* _buildInfoCard(const QString& icon, const QColor& accent, const QColor& background,
-                            const QColor& border, QLabel*& title, QWidget* content);
+    // A card in `accent`, filled with it at `fillAlpha` and outlined at `borderAlpha` (0 to
+    // 255; 0: no outline).
+    QWidget* _buildInfoCard(const QString& icon, ColourRole accent, int fillAlpha, int borderAlpha,
+                            QLabel*& title, QWidget* content);
     StatusInfo _getStatusInfo(const QString& status) const;
 
     QCoro::Task<void> _loadStatus();

@@ -55,17 +55,17 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         QString objectName;
         QString status;
         QString label;
-        QColor color;
+        ColourRole color;
     };
     const Counter list[] = {
         {QStringLiteral("pendingCounter"), OrderStatus::pending, l10n->statusWaiting(),
-         styling::theme().colours.warning},
+         &ColourRoles::warning},
         {QStringLiteral("preparingCounter"), OrderStatus::preparing, l10n->statusPreparing(),
-         styling::theme().colours.warningAmber},
+         &ColourRoles::warningAmber},
         {QStringLiteral("readyCounter"), OrderStatus::ready, l10n->statusReady(),
-         styling::theme().colours.success},
+         &ColourRoles::success},
         {QStringLiteral("servedCounter"), OrderStatus::served, l10n->statusServed(),
-         styling::theme().colours.info},
+         &ColourRoles::info},
     };
     for (const Counter& counter : list) {
         auto* box = new QFrame(header);
@@ -73,7 +73,7 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         box->setAttribute(Qt::WA_StyledBackground);
         styling::setStyleSheet(box, [=] {
             return QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
-                .arg(counter.objectName, rgba(counter.color, 0.10));
+                .arg(counter.objectName, rgba(AppTheme::colours().*counter.color, 0.10));
         });
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(8, 10, 8, 10);
@@ -82,7 +82,8 @@ AdminOrdersTab::AdminOrdersTab(adminhome::SharedList activeOrders,
         m_counters.append({counter.status, value});
         value->setAlignment(Qt::AlignCenter);
         styling::setStyleSheet(value, [=] {
-            return QStringLiteral("color: %1;").arg(AppTheme::onTintOf(counter.color, 115).name());
+            return QStringLiteral("color: %1;")
+                .arg(AppTheme::onTintOf(AppTheme::colours().*counter.color, 115).name());
         });
         boxColumn->addWidget(value);
         auto* label = ui::label(counter.label, box, 12, 500, {}, QStringLiteral("counterLabel"));

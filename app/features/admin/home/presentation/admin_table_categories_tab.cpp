@@ -104,7 +104,9 @@ QWidget* AdminTableCategoriesTab::_buildRow(const Json& entry, QWidget* holder) 
     texts->addWidget(ui::label(model.name().value_or(l10n->categories()), row, 15, 600, {},
                                QStringLiteral("categoryNameLabel")));
     const int count = entry["tables"].get<int>();
-    auto* countChip = chip(l10n->tableCount(count), color, row, QStringLiteral("tableCountChip"));
+    auto* countChip = chip(
+        l10n->tableCount(count), [index] { return tableCategoryBadgeColor(index); }, row,
+        QStringLiteral("tableCountChip"));
     texts->addWidget(countChip, 0, Qt::AlignLeading);
     line->addLayout(texts, 1);
     auto* edit = iconButton(QStringLiteral("edit"), &ColourRoles::info,

@@ -21,7 +21,6 @@
 
 QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context, Json categories) {
     const AppLocalizations* l10n = AppLocalizations::of(context);
-    const ColourRoles& colours = styling::theme().colours;
     auto choice = std::make_shared<BulkPriceChoice>();
     auto applicable = std::make_shared<bool>(true);
 
@@ -106,7 +105,6 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     auto redraw = [=] {
         const double percentage = choice->percentage;
         const bool readable = menurules::parsePercentage(field->text()).has_value();
-        const QColor color = percentage >= 0 ? colours.success : colours.danger;
         field->setProperty("invalid", !readable);
         styling::setStyleSheet(field, [=] {
             return QStringLiteral(
@@ -130,7 +128,10 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
                                : AppTheme::colours().danger)
                          .name());
         });
-        slider->setStyleSheet(menuwidgets::sliderStyle(color));
+        styling::setStyleSheet(slider, [=] {
+            return menuwidgets::sliderStyle(percentage >= 0 ? AppTheme::colours().success
+                                                            : AppTheme::colours().danger);
+        });
         styling::setStyleSheet(sliderLabel, [=] {
             return QStringLiteral("color: %1;")
                 .arg((percentage >= 0 ? AppTheme::colours().success : AppTheme::colours().danger)

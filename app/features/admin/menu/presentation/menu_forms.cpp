@@ -74,7 +74,6 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     : QWidget(parent), m_product(product) {
     setObjectName(QStringLiteral("productForm"));
     const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this);
-    const ColourRoles& colours = styling::theme().colours;
     if (product) m_storedPhoto = json::string(*product, "image").value_or(QString());
     PhotoPickOptions pick;
     pick.cropTitle = l10n->cropImageTitle();
@@ -191,8 +190,8 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
 
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(20, 8, 20, 16);
-    m_save =
-        menuwidgets::wideButton(l10n->save(), colours.success, QStringLiteral("saveButton"), this);
+    m_save = menuwidgets::wideButton(l10n->save(), &ColourRoles::success,
+                                     QStringLiteral("saveButton"), this);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (onSave && !m_save->isBusy()) onSave();
     });
@@ -316,7 +315,6 @@ MenuCategoryForm::MenuCategoryForm(const std::optional<Json>& category, QWidget*
     : QWidget(parent), m_category(category) {
     setObjectName(QStringLiteral("categoryForm"));
     const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this);
-    const ColourRoles& colours = styling::theme().colours;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(10);
@@ -326,8 +324,8 @@ MenuCategoryForm::MenuCategoryForm(const std::optional<Json>& category, QWidget*
     m_name = lineField(textOf(category, "name"), QStringLiteral("categoryNameField"), this);
     column->addWidget(m_name);
     column->addSpacing(6);
-    m_save =
-        menuwidgets::wideButton(l10n->save(), colours.success, QStringLiteral("saveButton"), this);
+    m_save = menuwidgets::wideButton(l10n->save(), &ColourRoles::success,
+                                     QStringLiteral("saveButton"), this);
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (onSave && !m_save->isBusy()) onSave();
     });

@@ -23,7 +23,7 @@ using namespace ui;
 namespace paymentdialog {
 
 QPushButton* _buildPaymentOption(const QString& method, const QString& label, const QString& icon,
-                                 const QColor& colour, QWidget* parent) {
+                                 ColourRole colour, QWidget* parent) {
     auto* option = new QPushButton(parent);
     option->setObjectName(method + QStringLiteral("PaymentButton"));
     option->setCursor(Qt::PointingHandCursor);
@@ -32,7 +32,8 @@ QPushButton* _buildPaymentOption(const QString& method, const QString& label, co
         return QStringLiteral(
                    "QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }"
                    "QPushButton:hover { background: %3; }")
-            .arg(rgba(colour, 0.06), rgba(colour, 0.30), rgba(colour, 0.12));
+            .arg(rgba(AppTheme::colours().*colour, 0.06), rgba(AppTheme::colours().*colour, 0.30),
+                 rgba(AppTheme::colours().*colour, 0.12));
     });
     auto* row = new QHBoxLayout(option);
     row->setContentsMargins(12, 8, 12, 8);
@@ -54,7 +55,6 @@ QPushButton* _buildPaymentOption(const QString& method, const QString& label, co
 }
 
 QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
-    const ColourRoles& colours = styling::theme().colours;
     auto* dialog = new AppDialog(context);
     dialog->setObjectName(QStringLiteral("paymentMethodDialog"));
     auto* content = new QWidget;
@@ -74,15 +74,15 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context) {
         QString method;
         QString label;
         QString icon;
-        QColor colour;
+        ColourRole colour;
     };
     const Choice choices[] = {
         {PaymentMethod::cash, QStringLiteral("Nakit"), QStringLiteral("money"),
-         colours.successCash},
+         &ColourRoles::successCash},
         {PaymentMethod::card, FIXED_TURKISH("Kredi Kartı"), QStringLiteral("credit_card"),
-         colours.info},
+         &ColourRoles::info},
         {PaymentMethod::other, FIXED_TURKISH("Diğer"), QStringLiteral("account_balance_wallet"),
-         colours.warning},
+         &ColourRoles::warning},
     };
     for (const Choice& choice : choices) {
         QPushButton* option =

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "core/theme/colour_roles.h"
+
 class QPushButton;
 class QWidget;
 
@@ -19,6 +21,6 @@ QCoro::Task<std::optional<QString>> askPaymentMethod(QWidget* context);
 
 // One choice of the dialog: a round icon in its colour, the label and a chevron.
 QPushButton* _buildPaymentOption(const QString& method, const QString& label, const QString& icon,
-                                 const QColor& colour, QWidget* parent);
+                                 ColourRole colour, QWidget* parent);
 
 }  // namespace paymentdialog

@@ -69,12 +69,12 @@ QPushButton* typeTile(const QString& icon, const QString& text, const QString& o
 }
 
 // `button` is one of the tiles typeTile() made.
-void paintTile(QPushButton* button, bool chosen, const QColor& color) {
+void paintTile(QPushButton* button, bool chosen, ColourRole colour) {
     auto* tile = static_cast<TypeTile*>(button);
-    const ColourRoles& colours = styling::theme().colours;
-    const QColor ink = chosen ? color : colours.mutedTextSecondary;
+    const ColourRole ink = chosen ? colour : &ColourRoles::mutedTextSecondary;
     tile->setChecked(chosen);
     styling::setStyleSheet(tile, [=] {
+        const QColor color = AppTheme::colours().*colour;
         return QStringLiteral(
                    "QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; }")
             .arg(chosen ? rgba(color, 0.10) : QStringLiteral("transparent"),
@@ -83,8 +83,7 @@ void paintTile(QPushButton* button, bool chosen, const QColor& color) {
     tile->symbol->setPixmap(icons::pixmap(tile->property("tileIconName").toString(), 28, ink,
                                           tile->devicePixelRatioF()));
     styling::setStyleSheet(tile->text, [=] {
-        return QStringLiteral("color: %1;")
-            .arg((chosen ? color : AppTheme::colours().mutedTextSecondary).name());
+        return QStringLiteral("color: %1;").arg((AppTheme::colours().*ink).name());
     });
 }
 
@@ -218,9 +217,8 @@ void QrCodeForm::_toggleCategory(qint64 id, bool chosen) {
 }
 
 void QrCodeForm::_refresh() {
-    paintTile(m_generalTile, _type == QrCodeModel::typeGeneral, styling::theme().colours.accent);
-    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory,
-              styling::theme().colours.accentViolet);
+    paintTile(m_generalTile, _type == QrCodeModel::typeGeneral, &ColourRoles::accent);
+    paintTile(m_categoryTile, _type == QrCodeModel::typeCategory, &ColourRoles::accentViolet);
     for (QPushButton* chip : m_chips) {
         const QSignalBlocker block(chip);
         chip->setChecked(_chosenIds.contains(chip->property("categoryId").toLongLong()));
@@ -229,7 +227,7 @@ void QrCodeForm::_refresh() {
     if (BottomSheet* sheet = BottomSheet::of(this)) sheet->setSize(sheet->size());
 }
 
-void QrCodeForm::_showDialog(const QString& icon, const QColor& color, const QString& title,
+void QrCodeForm::_showDialog(const QString& icon, ColourRole color, const QString& title,
                              const QString& text, const QString& objectName) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* dialog = new AppDialog(this, title);
@@ -255,7 +253,7 @@ QCoro::Task<void> QrCodeForm::_save() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const QString name = m_name->text();
     if (name.isEmpty()) {
-        _showDialog(QStringLiteral("warning"), styling::theme().colours.warning, l10n->warning(),
+        _showDialog(QStringLiteral("warning"), &ColourRoles::warning, l10n->warning(),
                     l10n->daVaviNameWarning(), QStringLiteral("nameWarningDialog"));
         co_return;
     }
@@ -281,8 +279,7 @@ QCoro::Task<void> QrCodeForm::_save() {
             break;
         case ChangeOutcome::Kind::refused: {
             const AppLocalizations* texts = AppLocalizations::of(self);
-            self->_showDialog(QStringLiteral("error"), styling::theme().colours.danger,
-                              texts->error(),
+            self->_showDialog(QStringLiteral("error"), &ColourRoles::danger, texts->error(),
                               texts->error() + QStringLiteral(": ") + outcome->description(),
                               QStringLiteral("saveErrorDialog"));
             if (outcome->recordMovedOn() && self->_onSaved) self->_onSaved();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/theme/colour_roles.h"
 
 class ApiClient;
 class BusyButton;
@@ -44,7 +45,7 @@ private:
     void _setType(const QString& type);
     void _toggleCategory(qint64 id, bool chosen);
     void _refresh();
-    void _showDialog(const QString& icon, const QColor& color, const QString& title,
+    void _showDialog(const QString& icon, ColourRole color, const QString& title,
                      const QString& text, const QString& objectName);
 
     std::optional<Json> _record;

@@ -217,8 +217,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     const QrCodeModel model(record);
     const bool general = model.isGeneral();
-    const ColourRoles& colours = styling::theme().colours;
-    const QColor color = general ? colours.accent : colours.accentViolet;
+    const ColourRole colour = general ? &ColourRoles::accent : &ColourRoles::accentViolet;
 
     auto* card = new TapCard([this, record] { _openDetail(record); }, parent, 1);
     card->setObjectName(QStringLiteral("qrCard"));
@@ -233,7 +232,7 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     auto* mark = iconCircle(general ? QStringLiteral("menu_book") : QStringLiteral("category"), 44,
-                            color, card);
+                            colour, card);
     mark->setObjectName(general ? QStringLiteral("generalMark") : QStringLiteral("categoryMark"));
     top->addWidget(mark);
     auto* texts = new QVBoxLayout;

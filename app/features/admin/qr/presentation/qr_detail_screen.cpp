@@ -77,6 +77,11 @@ PlainLabel* centredText(const QString& text, QWidget* parent, int size, int weig
     return label;
 }
 
+// The colours of what is printed: the light look's, ink that reads on white paper.
+const ColourRoles& printColours() {
+    return AppTheme::lightTheme().colours;
+}
+
 }  // namespace
 
 QrDetailScreen::QrDetailScreen(Json record, std::optional<QString> logo, QString restaurantName,
@@ -186,16 +191,15 @@ void QrDetailScreen::_rebuild() {
     auto* typeRow = new QHBoxLayout;
     typeRow->setSpacing(8);
     typeRow->addStretch(1);
-    const ColourRoles& colours = styling::theme().colours;
-    const QColor typeColor = general ? colours.info : colours.accentViolet;
-    typeRow->addWidget(icons::label(
-        general ? QStringLiteral("menu_book") : QStringLiteral("category"), 22, typeColor, header));
+    const ColourRole typeColour = general ? &ColourRoles::info : &ColourRoles::accentViolet;
+    typeRow->addWidget(
+        icons::label(general ? QStringLiteral("menu_book") : QStringLiteral("category"), 22,
+                     typeColour, header));
     // A category menu is named by the system's own fixed words.
     auto* typeText = ui::label(general ? l10n->fullMenu() : FIXED_TURKISH("Kategori Menüsü"),
                                header, 15, 600, {}, QStringLiteral("qrTypeLabel"));
     styling::setStyleSheet(typeText, [=] {
-        return QStringLiteral("color: %1;")
-            .arg((general ? AppTheme::colours().info : AppTheme::colours().accentViolet).name());
+        return QStringLiteral("color: %1;").arg((AppTheme::colours().*typeColour).name());
     });
     typeRow->addWidget(typeText);
     typeRow->addStretch(1);
@@ -204,16 +208,16 @@ void QrDetailScreen::_rebuild() {
         centredText(_restaurantName, header, 18, 700, QStringLiteral("restaurantNameLabel")));
     scroll.column->addWidget(header);
 
-    // The capture area: what the saved image shows.
+    // The capture area: what the saved image shows, and what is printed for the table. It is
+    // drawn in its print colours, dark ink on white, whichever look the screen is in.
+    const ColourRoles& print = printColours();
     auto* capture = new QFrame(holder);
     capture->setObjectName(QStringLiteral("qrCaptureArea"));
     capture->setAttribute(Qt::WA_StyledBackground);
-    styling::setStyleSheet(capture, [=] {
-        return QStringLiteral(
-                   "QFrame#qrCaptureArea { background: white; border-radius: 16px; border: "
-                   "1px solid %1; } QLabel { background: transparent; }")
-            .arg(AppTheme::colours().outlineSlate.name());
-    });
+    capture->setStyleSheet(
+        QStringLiteral("QFrame#qrCaptureArea { background: %1; border-radius: 16px; border: "
+                       "1px solid %2; } QLabel { background: transparent; }")
+            .arg(print.card.name(), print.outlineSlate.name()));
     auto* captureColumn = new QVBoxLayout(capture);
     captureColumn->setContentsMargins(24, 24, 24, 24);
     captureColumn->setSpacing(12);
@@ -223,16 +227,12 @@ void QrDetailScreen::_rebuild() {
     captureColumn->addWidget(code, 0, Qt::AlignHCenter);
     auto* captureName = centredText(_restaurantName, capture, 18, 700,
                                     QStringLiteral("captureRestaurantNameLabel"));
-    styling::setStyleSheet(captureName, [=] {
-        return QStringLiteral("color: %1;").arg(AppTheme::colours().textSlate.name());
-    });
+    captureName->setStyleSheet(QStringLiteral("color: %1;").arg(print.textSlate.name()));
     captureColumn->addWidget(captureName);
     auto* scan = ui::label(l10n->scanToViewMenu(), capture, 13, 400, {},
                            QStringLiteral("scanToViewMenuLabel"));
     scan->setAlignment(Qt::AlignCenter);
-    styling::setStyleSheet(scan, [=] {
-        return QStringLiteral("color: %1;").arg(styling::theme().colours.mutedTextSecondary.name());
-    });
+    scan->setStyleSheet(QStringLiteral("color: %1;").arg(print.mutedTextSecondary.name()));
     captureColumn->addWidget(scan);
     scroll.column->addWidget(capture, 0, Qt::AlignHCenter);
 

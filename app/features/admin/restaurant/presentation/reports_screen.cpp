@@ -101,7 +101,7 @@ void ReportsScreen::_rebuild() {
         QString label;
         QString value;
         const char* icon;
-        QColor colour;
+        ColourRole colour;
         bool opensSheet;
     };
     const auto figure = [this](const char* key) {
@@ -109,19 +109,19 @@ void ReportsScreen::_rebuild() {
     };
     const Figure figures[] = {
         {"todayOrdersCard", l10n->todayOrders(), figure("today_orders"), "receipt",
-         AppTheme::colours().accent, false},
+         &ColourRoles::accent, false},
         {"todayRevenueCard", l10n->todayRevenue(), QStringLiteral("₺") + figure("today_revenue"),
-         "payments", AppTheme::colours().success, false},
+         "payments", &ColourRoles::success, false},
         {"activeOrdersCard", l10n->activeOrders(), figure("active_orders"), "pending_actions",
-         AppTheme::colours().warning, false},
+         &ColourRoles::warning, false},
         {"totalTablesCard", l10n->totalTables(), figure("total_tables"), "table_restaurant",
-         AppTheme::colours().info, false},
+         &ColourRoles::info, false},
         {"occupiedTablesCard", l10n->occupiedTables(), figure("occupied_tables"), "event_seat",
-         AppTheme::colours().accentPurple, true},
+         &ColourRoles::accentPurple, true},
         {"totalCategoriesCard", l10n->totalCategories(), figure("total_categories"), "category",
-         AppTheme::colours().accentTeal, false},
+         &ColourRoles::accentTeal, false},
         {"totalProductsCard", l10n->totalProducts(), figure("total_products"), "restaurant_menu",
-         AppTheme::colours().accentDeep, false},
+         &ColourRoles::accentDeep, false},
     };
     for (const Figure& f : figures) {
         std::function<void()> onTap;
@@ -141,9 +141,8 @@ void ReportsScreen::_rebuild() {
 }
 
 QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString& label,
-                                       const QString& value, const QString& icon,
-                                       const QColor& colour, std::function<void()> onTap,
-                                       QWidget* parent) {
+                                       const QString& value, const QString& icon, ColourRole colour,
+                                       std::function<void()> onTap, QWidget* parent) {
     Card* card = onTap ? new TapCard(onTap, parent, 1) : new Card(parent, 1);
     card->setObjectName(objectName);
     auto* row = new QHBoxLayout(card);
@@ -153,9 +152,9 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
     square->setFixedSize(48, 48);
     square->setAlignment(Qt::AlignCenter);
     square->setPixmap(icons::pixmap(icon, 26, colour, devicePixelRatioF()));
-    QColor tint = colour;
-    tint.setAlpha(30);
     styling::setStyleSheet(square, [=] {
+        QColor tint = AppTheme::colours().*colour;
+        tint.setAlpha(30);
         return QStringLiteral("background: %1; border-radius: 12px;")
             .arg(tint.name(QColor::HexArgb));
     });
@@ -168,8 +167,9 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
     row->addWidget(labelText, 1);
     auto* valueText = ui::label(value, card, 24, 700, {}, QStringLiteral("statValue"));
     valueText->setLayoutDirection(Qt::LeftToRight);
-    styling::setStyleSheet(valueText,
-                           [=] { return QStringLiteral("color: %1;").arg(colour.name()); });
+    styling::setStyleSheet(valueText, [=] {
+        return QStringLiteral("color: %1;").arg((AppTheme::colours().*colour).name());
+    });
     row->addWidget(valueText);
     if (onTap) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -181,8 +181,7 @@ QWidget* ReportsScreen::_buildStatCard(const QString& objectName, const QString&
 }
 
 QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString& label,
-                                       const QString& value, const QColor& colour,
-                                       QWidget* parent) {
+                                       const QString& value, ColourRole colour, QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(objectName);
     auto* column = new QVBoxLayout(box);
@@ -192,8 +191,9 @@ QWidget* ReportsScreen::_buildMiniStat(const QString& objectName, const QString&
     valueText->setObjectName(QStringLiteral("miniStatValue"));
     valueText->setAlignment(Qt::AlignCenter);
     valueText->setFont(AppTheme::font(17, 700));
-    styling::setStyleSheet(valueText,
-                           [=] { return QStringLiteral("color: %1;").arg(colour.name()); });
+    styling::setStyleSheet(valueText, [=] {
+        return QStringLiteral("color: %1;").arg((AppTheme::colours().*colour).name());
+    });
     column->addWidget(valueText);
     auto* labelText = new QLabel(label, box);
     labelText->setObjectName(QStringLiteral("miniStatLabel"));
@@ -211,7 +211,7 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     const restaurantanswers::StaffFigures stats = restaurantanswers::staffFigures(entry);
     const QString name = stats.name.value_or(l10n->staff());
     const bool admin = stats.admin;
-    const QColor colour = admin ? AppTheme::colours().danger : AppTheme::colours().info;
+    const ColourRole colour = admin ? &ColourRoles::danger : &ColourRoles::info;
 
     auto* card = new Card(parent, 1);
     card->setObjectName(QStringLiteral("staffStatsCard"));
@@ -220,8 +220,6 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     column->setSpacing(12);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
-    QColor tint = colour;
-    tint.setAlpha(30);
     const QString initial =
         name.trimmed().isEmpty() ? QStringLiteral("?") : name.trimmed().left(1).toUpper();
     auto* avatar = new PlainLabel(initial, card);
@@ -230,9 +228,10 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFont(AppTheme::font(18, 700));
     styling::setStyleSheet(avatar, [=] {
+        QColor tint = AppTheme::colours().*colour;
+        tint.setAlpha(30);
         return QStringLiteral("background: %1; color: %2; border-radius: 22px;")
-            .arg(tint.name(QColor::HexArgb),
-                 (admin ? AppTheme::colours().danger : AppTheme::colours().info).name());
+            .arg(tint.name(QColor::HexArgb), (AppTheme::colours().*colour).name());
     });
     top->addWidget(avatar);
     auto* texts = new QVBoxLayout;
@@ -242,8 +241,7 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     auto* role = ui::label(admin ? QStringLiteral("Admin") : l10n->waiter(), card, 12, 600, {},
                            QStringLiteral("staffRoleLabel"));
     styling::setStyleSheet(role, [=] {
-        return QStringLiteral("color: %1;")
-            .arg((admin ? AppTheme::colours().danger : AppTheme::colours().info).name());
+        return QStringLiteral("color: %1;").arg((AppTheme::colours().*colour).name());
     });
     texts->addWidget(role);
     top->addLayout(texts, 1);
@@ -252,15 +250,14 @@ QWidget* ReportsScreen::_buildStaffCard(const Json& entry, QWidget* parent) {
     auto* figures = new QHBoxLayout;
     figures->setSpacing(8);
     figures->addWidget(_buildMiniStat(QStringLiteral("todayMiniStat"), l10n->today(),
-                                      stats.todayOrders, AppTheme::colours().warning, card),
+                                      stats.todayOrders, &ColourRoles::warning, card),
                        1);
     figures->addWidget(_buildMiniStat(QStringLiteral("totalMiniStat"), l10n->totalLabel(),
-                                      stats.totalOrders, AppTheme::colours().info, card),
+                                      stats.totalOrders, &ColourRoles::info, card),
                        1);
-    figures->addWidget(
-        _buildMiniStat(QStringLiteral("revenueMiniStat"), l10n->revenue(),
-                       formatMoney(stats.revenue), AppTheme::colours().success, card),
-        1);
+    figures->addWidget(_buildMiniStat(QStringLiteral("revenueMiniStat"), l10n->revenue(),
+                                      formatMoney(stats.revenue), &ColourRoles::success, card),
+                       1);
     column->addLayout(figures);
     return card;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/json/json.h"
+#include "core/theme/colour_roles.h"
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "ui/settings_page.h"
 
@@ -39,11 +40,11 @@ protected:
 private:
     void _rebuild();
     QWidget* _buildStatCard(const QString& objectName, const QString& label, const QString& value,
-                            const QString& icon, const QColor& colour, std::function<void()> onTap,
+                            const QString& icon, ColourRole colour, std::function<void()> onTap,
                             QWidget* parent);
     QWidget* _buildStaffCard(const Json& entry, QWidget* parent);
     QWidget* _buildMiniStat(const QString& objectName, const QString& label, const QString& value,
-                            const QColor& colour, QWidget* parent);
+                            ColourRole colour, QWidget* parent);
 
     std::shared_ptr<ApiClient> _apiClient;
     restaurantanswers::Dashboard _dashboard;

@@ -213,7 +213,7 @@ void RestaurantSettingsScreen::_buildForm() {
     switchRow->addLayout(texts, 1);
     m_allowSwitch = new ToggleSwitch(switchCard);
     m_allowSwitch->setObjectName(QStringLiteral("customerCanOrderSwitch"));
-    m_allowSwitch->setOnColor(AppTheme::colours().accent);
+    m_allowSwitch->setOnColor(&ColourRoles::accent);
     m_allowSwitch->setChecked(_allowCustomerOrders);
     // Only the local value changes; the next save sends it.
     connect(m_allowSwitch, &ToggleSwitch::switched, this,

@@ -47,7 +47,6 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         int value;
         const char* name;
     } parts[] = {{hourBox, 23, hour, "hourSpinBox"}, {minuteBox, 59, minute, "minuteSpinBox"}};
-    const QColor ink = AppTheme::colours().accentDark;
     QList<QVBoxLayout*> columns;
     QList<QWidget*> tabOrder;
     for (const auto& part : parts) {
@@ -78,7 +77,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         const auto stepButton = [&](const char* icon, const QString& name, int step) {
             auto* button = new QToolButton(content);
             button->setObjectName(name);
-            button->setIcon(icons::icon(QString::fromLatin1(icon), ink));
+            button->setIcon(icons::icon(QString::fromLatin1(icon), &ColourRoles::accentDark));
             button->setIconSize(QSize(28, 28));
             button->setAutoRaise(true);
             button->setCursor(Qt::PointingHandCursor);

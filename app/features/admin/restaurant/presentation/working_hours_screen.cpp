@@ -182,7 +182,7 @@ void WorkingHoursScreen::_buildForm() {
     customRow->addWidget(m_customLabel, 1);
     m_customSwitch = new ToggleSwitch(customCard);
     m_customSwitch->setObjectName(QStringLiteral("customSwitch"));
-    m_customSwitch->setOnColor(AppTheme::colours().accent);
+    m_customSwitch->setOnColor(&ColourRoles::accent);
     m_customSwitch->setChecked(_hours.custom);
     connect(m_customSwitch, &ToggleSwitch::switched, this, [this](bool on) {
         _hours.custom = on;
@@ -303,7 +303,7 @@ void WorkingHoursScreen::_updateDays() {
         card.times->setVisible(!closed);
         for (QPushButton* button : {card.open, card.close}) {
             button->setText(button == card.open ? day.open : day.close);
-            button->setStyleSheet(timeButtonStyle(custom));
+            styling::setStyleSheet(button, [custom] { return timeButtonStyle(custom); });
             button->setCursor(custom ? Qt::PointingHandCursor : Qt::ArrowCursor);
             // While the default schedule applies the times are only shown: no Tab stop.
             button->setEnabled(custom);

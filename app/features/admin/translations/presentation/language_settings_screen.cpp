@@ -55,7 +55,7 @@ SnackBar floatingBar(const QString& text, const QColor& background) {
     return bar;
 }
 
-QWidget* dialogTitle(const QString& icon, const QColor& color, const QString& text) {
+QWidget* dialogTitle(const QString& icon, ColourRole color, const QString& text) {
     auto* title = new QWidget;
     auto* row = new QHBoxLayout(title);
     row->setContentsMargins(0, 0, 0, 0);
@@ -102,19 +102,23 @@ void SearchBarDelegate::build(const Widgets& bar) const {
                        QLatin1Char(')'));
     second->setFullText(QStringLiteral("✅ ") + texts->translatedLanguages() + QStringLiteral(" (") +
                         QString::number(translatedCount) + QLatin1Char(')'));
-    const QString selected =
-        QStringLiteral(
-            "QPushButton { background: %2; color: %1; font-weight: 600; border: none; "
-            "border-radius: 8px; padding: 0 8px; }")
-            .arg(AppTheme::colours().textInk.name(), AppTheme::colours().card.name());
-    const QString plain =
-        QStringLiteral(
-            "QPushButton { background: transparent; color: %1; font-weight: 400; border: none; "
-            "border-radius: 8px; "
-            "padding: 0 8px; }")
-            .arg(styling::theme().colours.mutedTextHint.name());
-    first->setStyleSheet(selectedTab == 0 ? selected : plain);
-    second->setStyleSheet(selectedTab == 1 ? selected : plain);
+    const auto segmentStyle = [](bool selected) -> styling::Rules {
+        return [selected] {
+            const ColourRoles& colours = AppTheme::colours();
+            return selected ? QStringLiteral(
+                                  "QPushButton { background: %2; color: %1; "
+                                  "font-weight: 600; border: none; "
+                                  "border-radius: 8px; padding: 0 8px; }")
+                                  .arg(colours.textInk.name(), colours.card.name())
+                            : QStringLiteral(
+                                  "QPushButton { background: transparent; color: %1; "
+                                  "font-weight: 400; border: none; "
+                                  "border-radius: 8px; padding: 0 8px; }")
+                                  .arg(colours.mutedTextHint.name());
+        };
+    };
+    styling::setStyleSheet(first, segmentStyle(selectedTab == 0));
+    styling::setStyleSheet(second, segmentStyle(selectedTab == 1));
     first->setProperty("selected", selectedTab == 0);
     second->setProperty("selected", selectedTab == 1);
     ui::setChosen(first, selectedTab == 0);
@@ -503,8 +507,8 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* dialog = new AppDialog(this);
     dialog->setObjectName(QStringLiteral("translateDialog"));
-    dialog->setContent(dialogTitle(QStringLiteral("translate"), styling::theme().colours.info,
-                                   l10n->aiTranslation()));
+    dialog->setContent(
+        dialogTitle(QStringLiteral("translate"), &ColourRoles::info, l10n->aiTranslation()));
     dialog->setMessage(l10n->aiTranslateConfirmMessage(displayName));
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
     QPushButton* confirm =
@@ -565,8 +569,8 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
     const AppLocalizations* l10n = AppLocalizations::of(this);
     auto* dialog = new AppDialog(this);
     dialog->setObjectName(QStringLiteral("deleteDialog"));
-    dialog->setContent(dialogTitle(QStringLiteral("delete_outline"),
-                                   styling::theme().colours.danger, l10n->deleteTranslation()));
+    dialog->setContent(dialogTitle(QStringLiteral("delete_outline"), &ColourRoles::danger,
+                                   l10n->deleteTranslation()));
     dialog->setMessage(l10n->deleteTranslationConfirmMessage(displayName));
     dialog->addButton(l10n->cancel(), false, QStringLiteral("cancelButton"));
     dialog->addDestructiveButton(l10n->delete_(), true, QStringLiteral("confirmButton"));

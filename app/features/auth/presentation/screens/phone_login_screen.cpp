@@ -79,7 +79,6 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
     // The gradient covers every pixel of the page: what lies under it (the window's, the
     // view's and the page stack's backgrounds) is not painted first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const QColor primary = AppTheme::colours().accent;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -202,7 +201,8 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget* parent)
         demo->setSpacing(8);
         auto* titleRow = new QHBoxLayout;
         titleRow->setSpacing(8);
-        titleRow->addWidget(icons::label(QStringLiteral("science"), 20, primary, m_demoBox));
+        titleRow->addWidget(
+            icons::label(QStringLiteral("science"), 20, &ColourRoles::accent, m_demoBox));
         m_demoTitle = new QLabel(m_demoBox);
         m_demoTitle->setObjectName(QStringLiteral("demoTitleLabel"));
         m_demoTitle->setFont(AppTheme::font(14, 600));

@@ -50,7 +50,8 @@ QLabel* makeIconBadge(const QString& objectName, const QString& iconName, int si
     badge->setObjectName(objectName);
     badge->setFixedSize(size, size);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(icons::pixmap(iconName, size / 2, primary(), parent->devicePixelRatioF()));
+    badge->setPixmap(
+        icons::pixmap(iconName, size / 2, &ColourRoles::accent, parent->devicePixelRatioF()));
     styling::setStyleSheet(badge, [=] {
         return QStringLiteral(
                    "QLabel#%1 { background: rgba(99, 102, 241, 28); border-radius: %2px; }")
@@ -66,16 +67,18 @@ QPushButton* makeLinkButton(const QString& objectName, const QString& padding,
     button->setObjectName(objectName);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    QString style = QStringLiteral(
-                        "QPushButton#%1 { border: none; background: transparent; color: %2;"
-                        " font-weight: 600; padding: %3; }")
-                        .arg(objectName, primary().name(), padding);
-    if (greyWhenDisabled)
-        style += QStringLiteral(" QPushButton#%1:disabled { color: %2; }")
-                     .arg(objectName, AppTheme::colours().mutedText.name());
-    style +=
-        QStringLiteral(" QPushButton#%1:focus { text-decoration: underline; }").arg(objectName);
-    button->setStyleSheet(style);
+    styling::setStyleSheet(button, [=] {
+        QString style = QStringLiteral(
+                            "QPushButton#%1 { border: none; background: transparent; color: %2;"
+                            " font-weight: 600; padding: %3; }")
+                            .arg(objectName, primary().name(), padding);
+        if (greyWhenDisabled)
+            style += QStringLiteral(" QPushButton#%1:disabled { color: %2; }")
+                         .arg(objectName, AppTheme::colours().mutedText.name());
+        style +=
+            QStringLiteral(" QPushButton#%1:focus { text-decoration: underline; }").arg(objectName);
+        return style;
+    });
     return button;
 }
 

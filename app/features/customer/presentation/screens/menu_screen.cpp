@@ -184,7 +184,7 @@ QWidget* MenuScreen::_buildMenuPage() {
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     QWidget* content = makePage();
-    content->setStyleSheet(menuStyleSheet(currentTheme(this)));
+    styling::setStyleSheet(content, [] { return menuStyleSheet(styling::theme()); });
     m_scroll->setWidget(content);
     auto* column = new QVBoxLayout(content);
     // Cards and headings keep 16 pixels to the page's sides.
@@ -302,7 +302,7 @@ QWidget* MenuScreen::_buildProductCard(const Json& product, QWidget* parent) {
     price->setObjectName(QStringLiteral("productPriceLabel"));
     row->addWidget(price, 0, Qt::AlignVCenter);
     if (_allowOrders && available) {
-        auto* add = iconButton(QStringLiteral("add_circle"), primaryColor(), 28,
+        auto* add = iconButton(QStringLiteral("add_circle"), &ColourRoles::accent, 28,
                                QStringLiteral("addToCartButton"), card);
         ui::setActionText(add, &AppLocalizations::add);
         add->setEnabled(!_isSubmitting);

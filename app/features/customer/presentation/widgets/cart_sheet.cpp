@@ -179,7 +179,7 @@ QWidget* CartSheet::buildLine(const GuestCart& cart, int i, const ThemeData& the
     // The minus (-1) and the plus (+1) of the line.
     const auto step = [&](const char* icon, const char* objectName,
                           QString (AppLocalizations::*text)() const, int delta) {
-        auto* button = iconButton(QLatin1String(icon), primaryColor(), 26,
+        auto* button = iconButton(QLatin1String(icon), &ColourRoles::accent, 26,
                                   QLatin1String(objectName), rowWidget);
         ui::setActionText(button, text);
         m_lineButtons.append(button);

@@ -61,9 +61,13 @@ void MenuHeader::resizeEvent(QResizeEvent*) {
 
 void MenuHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // The look's own primary and secondary, under white text: in the dark look a shade
+    // deeper, as the page around it is.
+    const ThemeData& look = AppTheme::shown();
+    const int depth = look.dark ? 160 : 100;
     QLinearGradient gradient(0, 0, width(), height());
-    gradient.setColorAt(0, guestlook::primaryColor());
-    gradient.setColorAt(1, AppTheme::lightTheme().secondary);
+    gradient.setColorAt(0, look.primary.darker(depth));
+    gradient.setColorAt(1, look.secondary.darker(depth));
     painter.fillRect(rect(), gradient);
 }
 

@@ -1,6 +1,5 @@
 #include "features/customer/presentation/widgets/menu_look.h"
 
-#include <QHash>
 #include <QLabel>
 #include <QToolButton>
 
@@ -14,15 +13,6 @@ QColor primaryColor() {
     return AppTheme::colours().accent;
 }
 
-QIcon cachedIcon(const QString& name, const QColor& color, int size) {
-    static QHash<QString, QIcon> cache;
-    const QString key =
-        name + QLatin1Char('/') + color.name() + QLatin1Char('/') + QString::number(size);
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.insert(key, icons::icon(name, color, size));
-    return *it;
-}
-
 void alignToStart(QLabel* label) {
     label->setProperty("alignStart", true);
     ui::alignToLeadingEdge(label);
@@ -34,11 +24,11 @@ void realignToStart(QWidget* root) {
     }
 }
 
-QToolButton* iconButton(const QString& icon, const QColor& color, int size,
-                        const QString& objectName, QWidget* parent) {
+QToolButton* iconButton(const QString& icon, ColourRole role, int size, const QString& objectName,
+                        QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
-    button->setIcon(cachedIcon(icon, color, size));
+    button->setIcon(icons::icon(icon, role, size));
     button->setIconSize(QSize(size, size));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);

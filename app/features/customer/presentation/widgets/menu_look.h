@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QString>
 
+#include "core/theme/colour_roles.h"
+
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -15,17 +17,15 @@ namespace guestlook {
 
 QColor primaryColor();
 
-// Icons are drawn from the icon font; a menu draws the same few many times.
-QIcon cachedIcon(const QString& name, const QColor& color, int size);
-
 // A label's text sits at the side where the screen's lines start, and moves with the
 // language's direction (realignToStart, for every such label under `root`).
 void alignToStart(QLabel* label);
 void realignToStart(QWidget* root);
 
 // A flat round icon button of `size` pixels with room around it.
-QToolButton* iconButton(const QString& icon, const QColor& color, int size,
-                        const QString& objectName, QWidget* parent);
+// Drawn in the role's colour of each look (the icon kit keeps the few a menu draws many times).
+QToolButton* iconButton(const QString& icon, ColourRole role, int size, const QString& objectName,
+                        QWidget* parent);
 
 // The look of the current theme, told by the page colour the root view gave the palette.
 const ThemeData& currentTheme(const QWidget* widget);

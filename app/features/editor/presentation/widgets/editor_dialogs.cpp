@@ -314,21 +314,37 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     m_price =
         lineField(price ? json::asReceived(*price) : QString(), QStringLiteral("priceField"), form);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_price->addAction(textIcon(QStringLiteral("₺"), styling::theme().colours.textStrong),
-                       QLineEdit::LeadingPosition);
+    QAction* currency = m_price->addAction(QIcon(), QLineEdit::LeadingPosition);
+    styling::restyle(currency, [currency] {
+        currency->setIcon(textIcon(QStringLiteral("₺"), styling::theme().colours.textStrong));
+    });
     // Prices read left to right in every language.
     m_price->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(m_price);
     column->addStretch(1);
     scroll->setWidget(form);
     setContent(scroll);
-    // Measured with the window's style, which sets the fields' padding.
-    form->ensurePolished();
-    const int photoHeight = qMax(kMinPhotoHeight, beside->sizeHint().height());
-    m_photo->setFixedSize(photoHeight * 3 / 2, photoHeight);
-    // As tall as the form, but no taller than the window leaves room for.
-    const int room = qMax(240, context->window()->height() - 220);
-    scroll->setMinimumHeight(qMin(form->sizeHint().height(), room));
+    // Measured with the window's style, which sets the fields' padding; again in a new look,
+    // whose fields have other frames, once its sizes are in.
+    QWidget* window = context->window();
+    const auto fit = [this, form, beside, scroll, window] {
+        form->ensurePolished();
+        const int photoHeight = qMax(kMinPhotoHeight, beside->sizeHint().height());
+        m_photo->setFixedSize(photoHeight * 3 / 2, photoHeight);
+        // As tall as the form, but no taller than the window leaves room for.
+        const int room = qMax(240, window->height() - 220);
+        scroll->setMinimumHeight(qMin(form->sizeHint().height(), room));
+    };
+    fit();
+    styling::rebuildOnNewLook(form, [this, fit] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, fit] {
+                fit();
+                place();
+            },
+            Qt::QueuedConnection);
+    });
 
     std::tie(m_cancel, m_save) = addDialogActions(this, m_isNew);
     connect(m_save, &QPushButton::clicked, this, &EditorProductDialog::saveRequested);

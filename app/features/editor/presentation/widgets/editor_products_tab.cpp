@@ -173,7 +173,6 @@ void EditorProductsTab::setAvailabilityShown(const Json& id, bool on, bool busy)
 QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categories,
                                       QWidget* parent) {
     const Json id = product.is_object() && product.contains("id") ? product["id"] : Json();
-    const ColourRoles& colours = styling::theme().colours;
     auto* card = new ProductCard(parent);
     card->setObjectName(QStringLiteral("productCard"));
     card->setProperty("productId", json::asReceived(id));
@@ -206,7 +205,7 @@ QWidget* EditorProductsTab::buildCard(const Json& product, const Json& categorie
 
     auto* available = new ToggleSwitch(card);
     available->setObjectName(QStringLiteral("availabilitySwitch"));
-    available->setOnColor(colours.success);
+    available->setOnColor(&ColourRoles::success);
     card->availability = available;
     // The switch is named by the card's title, not by the price laid before it.
     available->setAccessibleName(name->text());

@@ -57,10 +57,10 @@ void PillLabel::setIcon(const QString& icon) {
     update();
 }
 
-void PillLabel::setColors(const QColor& border, const QColor& fill, const QColor& foreground) {
-    m_border = border;
-    m_fill = fill;
-    m_foreground = foreground;
+void PillLabel::setColors(LookColour border, LookColour fill, LookColour foreground) {
+    m_border = std::move(border);
+    m_fill = std::move(fill);
+    m_foreground = std::move(foreground);
     update();
 }
 
@@ -97,8 +97,9 @@ void PillLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(m_border, 1));
-    p.setBrush(m_fill);
+    const QColor foreground = m_foreground.current();
+    p.setPen(QPen(m_border.current(), 1));
+    p.setBrush(m_fill.current());
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -108,13 +109,13 @@ void PillLabel::paintEvent(QPaintEvent*) {
     if (!m_icon.isEmpty()) {
         const int ix = rtl ? width() - kPadX - iconSize : x;
         p.drawPixmap(ix, (height() - iconSize) / 2,
-                     icons::pixmap(m_icon, iconSize, m_foreground, devicePixelRatioF()));
+                     icons::pixmap(m_icon, iconSize, foreground, devicePixelRatioF()));
         if (rtl)
             textRect.setRight(ix - kIconGap);
         else
             textRect.setLeft(x + iconSize + kIconGap);
     }
-    p.setPen(m_foreground);
+    p.setPen(foreground);
     p.setFont(font());
     // Logical alignment: the painter mirrors it on a right-to-left page.
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, m_text);
@@ -122,21 +123,21 @@ void PillLabel::paintEvent(QPaintEvent*) {
 
 TintedCard::TintedCard(QWidget* parent) : QWidget(parent) {}
 
-void TintedCard::setTint(const QColor& tint) {
-    m_tint = tint;
+void TintedCard::setTint(LookColour tint) {
+    m_tint = std::move(tint);
     update();
 }
 
-void TintedCard::setOutline(const QColor& outline) {
-    m_outline = outline;
+void TintedCard::setOutline(LookColour outline) {
+    m_outline = std::move(outline);
     update();
 }
 
 void TintedCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(m_outline.isValid() ? QPen(m_outline, 1) : Qt::NoPen);
-    p.setBrush(m_tint);
+    p.setPen(m_outline.isValid() ? QPen(m_outline.current(), 1) : Qt::NoPen);
+    p.setBrush(m_tint.current());
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 

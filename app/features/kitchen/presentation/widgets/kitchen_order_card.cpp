@@ -33,21 +33,26 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
+// A status's colour at `alpha`, in the look shown whenever it is drawn.
+LookColour statusTint(const QString& status, int alpha) {
+    return LookColour::from([status, alpha] {
+        QColor color = kitchen::statusColor(status);
+        color.setAlpha(alpha);
+        return color;
+    });
 }
 
-// Drawn once for the whole board: the icon kit keeps what it has drawn.
-QPixmap iconPixmap(const QString& name, int size, QRgb color, qreal devicePixelRatio) {
-    return icons::pixmap(name, size, QColor::fromRgba(color), devicePixelRatio);
+LookColour statusColour(const QString& status) {
+    return LookColour::from([status] { return kitchen::statusColor(status); });
 }
 
-QLabel* iconLabel(const QString& name, int size, QRgb color, const QString& objectName,
+// Drawn once for the whole board: the icon kit keeps what it has drawn, and draws it again
+// in the role's colour of a new look.
+QLabel* iconLabel(const QString& name, int size, ColourRole role, const QString& objectName,
                   QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setPixmap(iconPixmap(name, size, color, parent->devicePixelRatioF()));
+    label->setPixmap(icons::pixmap(name, size, role, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
 }
@@ -77,8 +82,11 @@ const QFont& lineFont(bool done) {
 // outlined, with its text in the middle. The board has no style sheet to draw it.
 class StepButton : public QPushButton {
 public:
-    StepButton(QColor fill, QColor text, QColor outline, QWidget* parent)
-        : QPushButton(parent), m_fill(fill), m_text(text), m_outline(outline) {
+    StepButton(LookColour fill, LookColour text, LookColour outline, QWidget* parent)
+        : QPushButton(parent),
+          m_fill(std::move(fill)),
+          m_text(std::move(text)),
+          m_outline(std::move(outline)) {
         static const QFont font = AppTheme::font(14, 600);
         setFont(font);
         setCursor(Qt::PointingHandCursor);
@@ -100,10 +108,10 @@ protected:
         // An outline of one pixel is drawn on the pixels just inside the edge.
         const qreal inset = m_outline.isValid() ? 0.5 : 0;
         const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        p.setPen(m_outline.isValid() ? QPen(m_outline, 1) : QPen(Qt::NoPen));
-        p.setBrush(m_fill.isValid() ? QBrush(m_fill) : QBrush(Qt::NoBrush));
+        p.setPen(m_outline.isValid() ? QPen(m_outline.current(), 1) : QPen(Qt::NoPen));
+        p.setBrush(m_fill.isValid() ? QBrush(m_fill.current()) : QBrush(Qt::NoBrush));
         p.drawRoundedRect(box, 8, 8);
-        p.setPen(m_text);
+        p.setPen(m_text.current());
         p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
         if (hasFocus()) {
             QStyleOptionButton button;
@@ -116,18 +124,17 @@ protected:
     }
 
 private:
-    QColor m_fill;
-    QColor m_text;
-    QColor m_outline;
+    LookColour m_fill;
+    LookColour m_text;
+    LookColour m_outline;
 };
 
 }  // namespace
 
 KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedCard(parent) {
     const QString status = kitchen::boardStatus(order);
-    const QColor color = kitchen::statusColor(status);
     setObjectName(QStringLiteral("orderCard"));
-    setTint(withAlpha(color, 26));
+    setTint(statusTint(status, 26));
     if (const auto id = json::integer(order, "id")) setProperty("orderId", *id);
 
     auto* column = new QVBoxLayout(this);
@@ -172,12 +179,11 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         const bool done = kitchen::lineDone(line);
-        QLabel* mark = done ? iconLabel(QStringLiteral("check_circle"), kMarkSize,
-                                        AppTheme::colours().success.rgba(),
-                                        QStringLiteral("lineDoneIcon"), this)
-                            : iconLabel(QStringLiteral("radio_button_unchecked"), kMarkSize,
-                                        AppTheme::colours().mutedText.rgba(),
-                                        QStringLiteral("lineOpenIcon"), this);
+        QLabel* mark =
+            done ? iconLabel(QStringLiteral("check_circle"), kMarkSize, &ColourRoles::success,
+                             QStringLiteral("lineDoneIcon"), this)
+                 : iconLabel(QStringLiteral("radio_button_unchecked"), kMarkSize,
+                             &ColourRoles::mutedText, QStringLiteral("lineOpenIcon"), this);
         // The mark says the line's state to a screen reader, as its picture does to the eye.
         if (const AppLocalizations* l10n = AppLocalizations::of(parent ? parent : this))
             mark->setAccessibleName(done ? l10n->ready() : l10n->pending());
@@ -190,8 +196,7 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
         const QString notes = kitchen::lineNotes(line);
         if (!notes.isEmpty()) {
             QLabel* info = iconLabel(QStringLiteral("info_outline"), kNotesIconSize,
-                                     AppTheme::colours().warning.rgba(),
-                                     QStringLiteral("lineNotesIcon"), this);
+                                     &ColourRoles::warning, QStringLiteral("lineNotesIcon"), this);
             info->setToolTip(plainToolTip(notes));
             // Read as text, not only shown on hover: with the line it belongs to.
             info->setAccessibleName(notes);
@@ -217,11 +222,10 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
 }
 
 QWidget* KitchenOrderCard::_buildStatusChip(const QString& status) {
-    const QColor color = kitchen::statusColor(status);
     auto* chip = new PillLabel(this);
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setText(kitchen::statusText(status));
-    chip->setColors(color, withAlpha(color, 26), color);
+    chip->setColors(statusColour(status), statusTint(status, 26), statusColour(status));
     return chip;
 }
 
@@ -231,18 +235,15 @@ QList<QPushButton*> KitchenOrderCard::_buildActionButtons(const QString& status)
     QPushButton* button = nullptr;
     switch (step->kind) {
         case kitchen::ForwardStep::Kind::StartPreparing:
-            button = new StepButton(AppTheme::colours().warningAmber, AppTheme::colours().onColour,
-                                    QColor(), this);
+            button = new StepButton(&ColourRoles::warningAmber, &ColourRoles::onColour, {}, this);
             button->setObjectName(QStringLiteral("startPreparingButton"));
             break;
         case kitchen::ForwardStep::Kind::Ready:
-            button = new StepButton(AppTheme::colours().success, AppTheme::colours().onColour,
-                                    QColor(), this);
+            button = new StepButton(&ColourRoles::success, &ColourRoles::onColour, {}, this);
             button->setObjectName(QStringLiteral("readyButton"));
             break;
         case kitchen::ForwardStep::Kind::SentToService:
-            button = new StepButton(QColor(), AppTheme::colours().accent,
-                                    AppTheme::colours().accent, this);
+            button = new StepButton({}, &ColourRoles::accent, &ColourRoles::accent, this);
             button->setObjectName(QStringLiteral("sentToServiceButton"));
             break;
     }
@@ -287,8 +288,8 @@ void KitchenOrderCard::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect icon = m_tableIcon->geometry();
     p.drawPixmap(icon.topLeft(),
-                 iconPixmap(QStringLiteral("table_restaurant"), kTableIconSize,
-                            palette().color(QPalette::WindowText).rgba(), devicePixelRatioF()));
+                 icons::pixmap(QStringLiteral("table_restaurant"), kTableIconSize,
+                               palette().color(QPalette::WindowText), devicePixelRatioF()));
     const QRect divider = m_divider->geometry();
     const int y = divider.y() + divider.height() / 2;
     p.setPen(QPen(QColor(0, 0, 0, 30), 1));

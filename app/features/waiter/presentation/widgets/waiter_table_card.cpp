@@ -16,9 +16,13 @@
 
 namespace {
 
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
+// The badge's colour at `alpha`, in the look shown whenever it is drawn.
+LookColour badgeColour(const QString& status, int alpha = 255) {
+    return LookColour::from([status, alpha] {
+        QColor color = waiter::statusBadge(status).color;
+        color.setAlpha(alpha);
+        return color;
+    });
 }
 
 }  // namespace
@@ -37,10 +41,12 @@ TintedCard* buildWaiterTableCard(const Json& table, const std::optional<Json>& o
     }
     card->setProperty("hasOpenOrder", order.has_value());
     if (order) {
-        card->setTint(withAlpha(AppTheme::colours().success, 26));
+        card->setTint(LookColour::of(&ColourRoles::success, 26));
     } else {
-        card->setTint(card->palette().color(QPalette::Base));
-        card->setOutline(AppTheme::colours().outlineBorder);
+        // The look's field colour, which the card's texts are drawn to read on.
+        card->setTint(
+            LookColour::from([] { return AppTheme::shown().palette.color(QPalette::Base); }));
+        card->setOutline(&ColourRoles::outlineBorder);
     }
 
     auto* column = new QVBoxLayout(card);
@@ -49,9 +55,8 @@ TintedCard* buildWaiterTableCard(const Json& table, const std::optional<Json>& o
     column->addStretch(1);
     if (order)
         column->addWidget(buildOrderStatusBadge(orderStatus(*order), card), 0, Qt::AlignHCenter);
-    QLabel* icon =
-        icons::label(QStringLiteral("table_restaurant"), 40,
-                     order ? AppTheme::colours().success : AppTheme::colours().mutedText, card);
+    QLabel* icon = icons::label(QStringLiteral("table_restaurant"), 40,
+                                order ? &ColourRoles::success : &ColourRoles::mutedText, card);
     icon->setObjectName(QStringLiteral("tableIcon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new PlainLabel(floorTableTitle(&table), card);
@@ -109,9 +114,9 @@ QWidget* buildOrderStatusBadge(const QString& status, QWidget* context) {
     pill->setIcon(badge.icon);
     pill->setPixelSize(11);
     if (badge.filled)
-        pill->setColors(badge.color, withAlpha(badge.color, 200), AppTheme::colours().onColour);
+        pill->setColors(badgeColour(status), badgeColour(status, 200), &ColourRoles::onColour);
     else
-        pill->setColors(badge.color, withAlpha(badge.color, 50), badge.color);
+        pill->setColors(badgeColour(status), badgeColour(status, 50), badgeColour(status));
     return pill;
 }
 
