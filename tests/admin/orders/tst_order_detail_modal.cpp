@@ -290,12 +290,15 @@ private Q_SLOTS:
     void statusAnswerUnreadable_data() {
         QTest::addColumn<bool>("routeRuns");
         QTest::addColumn<QString>("pill");
-        QTest::newRow("web page, nothing changed") << false << "Bekliyor";
-        QTest::newRow("cut body, changed") << true << "Hazırlanıyor";
+        QTest::addColumn<bool>("readFails");  // the order cannot be read after it either
+        QTest::newRow("web page, nothing changed") << false << "Bekliyor" << false;
+        QTest::newRow("cut body, changed") << true << "Hazırlanıyor" << false;
+        QTest::newRow("cut body, order unreadable") << true << "Bekliyor" << true;
     }
     void statusAnswerUnreadable() {
         QFETCH(bool, routeRuns);
         QFETCH(QString, pill);
+        QFETCH(bool, readFails);
         Fault fault = Fault::malformedBody();
         if (!routeRuns) {
             fault = Fault();
@@ -305,12 +308,18 @@ private Q_SLOTS:
         }
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), fault);
         open(1);
+        if (readFails) {
+            Fault down = Fault::withStatus(503);
+            down.times = 1;
+            f->server.injectFault("GET", QStringLiteral("/orders/<id>"), down);
+        }
         const int reads = orderReads(1);
         QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
         // Not "updated": the sheet stays, shows the order as the backend holds it, and says
-        // that the change may have been made.
-        QCOMPARE(snackTexts().first(), l10n()->orderChangeUncertain());
+        // that the change may have been made; "reloaded" only when it was.
+        QCOMPARE(snackTexts().first(),
+                 readFails ? l10n()->changeMayHaveBeenMade() : l10n()->orderChangeUncertain());
         QCOMPARE(orderReads(1), reads + 1);
         QVERIFY(modal && !modal->sheet()->isClosed());
         QVERIFY(!modal->isBusy());
@@ -963,13 +972,15 @@ private Q_SLOTS:
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
         open(4);  // Künefe 2 × 150, Baklava 1 × "175.50": ₺476
         const Json mercimek = *f->server.store().find("products", 1);
+        auto once = std::make_shared<bool>(false);
         connect(
             &f->server, &devserver::DevServer::requestFinished, this,
-            [this, mercimek](const devserver::LoggedRequest& request) {
-                if (request.method == "GET" && request.path == QLatin1String("/orders/4"))
-                    devserver::addOrderLine(f->server.store(), *stored(4), mercimek, 1);
-            },
-            Qt::SingleShotConnection);
+            [this, mercimek, once](const devserver::LoggedRequest& request) {
+                if (*once || request.method != "GET" || request.path != QLatin1String("/orders/4"))
+                    return;
+                *once = true;
+                devserver::addOrderLine(f->server.store(), *stored(4), mercimek, 1);
+            });
         closeBillWith(QStringLiteral("cash"));
         AppDialog* dialog = decisionDialog();
         QVERIFY(dialog);
@@ -1036,15 +1047,15 @@ private Q_SLOTS:
         cut.times = 1;
         f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), cut);
         open(4);
-        connect(
-            &f->server, &devserver::DevServer::requestFinished, this,
-            [this](const devserver::LoggedRequest& request) {
-                if (request.method != "POST") return;
-                Fault down = Fault::withStatus(503);
-                down.times = 2;  // the closing's read, and the sheet's
-                f->server.injectFault("GET", QStringLiteral("/orders/<id>"), down);
-            },
-            Qt::SingleShotConnection);
+        auto once = std::make_shared<bool>(false);
+        connect(&f->server, &devserver::DevServer::requestFinished, this,
+                [this, once](const devserver::LoggedRequest& request) {
+                    if (*once || request.method != "POST") return;
+                    *once = true;
+                    Fault down = Fault::withStatus(503);
+                    down.times = 2;  // the closing's read, and the sheet's
+                    f->server.injectFault("GET", QStringLiteral("/orders/<id>"), down);
+                });
         closeBillWith(QStringLiteral("cash"));
         QTRY_VERIFY(snackTexts().contains(l10n()->billCloseUncertain()));
         QTRY_VERIFY(modal && !modal->isBusy());

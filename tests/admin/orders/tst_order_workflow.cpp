@@ -661,13 +661,13 @@ private Q_SLOTS:
                 f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), cut);
                 Fault down = Fault::withStatus(503);
                 down.times = 1;
-                connect(
-                    &f->server, &devserver::DevServer::requestFinished, this,
-                    [this, down](const devserver::LoggedRequest& request) {
-                        if (request.method == "POST")
+                auto once = std::make_shared<bool>(false);
+                connect(&f->server, &devserver::DevServer::requestFinished, this,
+                        [this, down, once](const devserver::LoggedRequest& request) {
+                            if (*once || request.method != "POST") return;
+                            *once = true;
                             f->server.injectFault("GET", QStringLiteral("/orders/<id>"), down);
-                    },
-                    Qt::SingleShotConnection);
+                        });
                 const BillClosing first = testing::await(
                     closeBill(api(), getIt.get<FiscalService>(), seen, QStringLiteral("cash")));
                 QCOMPARE(endOf(first).end, QStringLiteral("notKnown"));

@@ -57,6 +57,7 @@ QCoro::Task<bool> askToPrint(QWidget* context, billend::CashierDecides decision)
     Q_UNUSED(print);
     // The safe answer is what Enter gives: a second receipt of one bill cannot be taken back.
     dialog->setDefaultButton(skip);
+    skip->setFocus(Qt::OtherFocusReason);
     const QVariant answer = co_await dialog->exec();
     co_return answer.isValid() && answer.toBool();
 }
