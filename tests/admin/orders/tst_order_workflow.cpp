@@ -64,6 +64,7 @@ enum class Bill {
     closedWhenRead,
     refusedAlreadyClosed,
     refusedClosedByAnotherMethodWithNumber,
+    closedWhenReadReportedLater,
     otherTerminalReportsLater,
     otherTerminalNeverReports,
     otherTerminalReportsBeforePrint,
@@ -500,6 +501,10 @@ private Q_SLOTS:
             << 0 << 1;
         QTest::newRow("closed when read") << Bill::closedWhenRead << "alreadyClosed"
                                           << "" << false << false << "" << none << 0 << 0;
+        // Another terminal's close by the same method, still printing when this one reads.
+        QTest::newRow("closed when read, its number reported later")
+            << Bill::closedWhenReadReportedLater << "closedElsewhere"
+            << "0003" << false << false << "" << none << 0 << 0;
         QTest::newRow("refused as already closed, no number comes")
             << Bill::refusedAlreadyClosed << "cashierDecides"
             << "" << false << false << "" << none << 0 << 1;
@@ -625,8 +630,13 @@ private Q_SLOTS:
                                       maintenancePage());
                 break;
             case Bill::closedWhenRead:
+            case Bill::closedWhenReadReportedLater:
                 stored["status"] = "closed";
                 stored["payment_method"] = "cash";
+                if (bill == Bill::closedWhenReadReportedLater) {
+                    QTimer::singleShot(
+                        1500, this, [this] { (*this->stored(4))["fiscal_receipt_no"] = "0003"; });
+                }
                 break;
             case Bill::refusedAlreadyClosed:
                 closedMeanwhile("cash", "");

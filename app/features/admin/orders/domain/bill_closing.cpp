@@ -114,8 +114,13 @@ billend::CashierDecides decisionOn(const Json& closed, const QString& method, co
 // The order reads closed by this closing's payment method without a receipt number, and
 // this closing cannot tell whose close it was: it is read again for as long as another
 // terminal's print and report take. A number appearing is that terminal's receipt.
+//
+// `mayBeOurs`: this terminal may have closed it (its close's answer was lost): without a
+// number the cashier decides. Otherwise it was closed before this closing sent anything, and
+// its receipt is the other closing's, numbered or not.
 QCoro::Task<BillClosing> awaitReceiptNumber(std::shared_ptr<ApiClient> api, SeenBill seen,
-                                            QString method, Json closed, ReceiptWait wait) {
+                                            QString method, Json closed, ReceiptWait wait,
+                                            bool mayBeOurs) {
     const qint64 orderId = seen.orderId;
     Json last = std::move(closed);
     const QDeadlineTimer deadline(wait.window);
@@ -138,6 +143,7 @@ QCoro::Task<BillClosing> awaitReceiptNumber(std::shared_ptr<ApiClient> api, Seen
         }
         last = *now;
     }
+    if (!mayBeOurs) co_return billend::ClosedElsewhere{};
     co_return decisionOn(last, method, seen, true);
 }
 
@@ -308,11 +314,13 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
         if (readsClosed(*before)) {
             const std::optional<QString> number = receiptNumberOf(*before);
             const bool byThisMethod = json::string(*before, "payment_method") == method;
-            if (attempt == ClosingAttempt::afterNotKnown && byThisMethod && !number && prints) {
-                // Perhaps this terminal's own close, whose answer was lost: whose it is and
+            if (byThisMethod && !number && prints) {
+                // Another terminal's close, still printing (its number tells), or, after a
+                // close of this terminal's whose answer was lost, perhaps that one: then
                 // whether its receipt was printed is not known.
+                const bool mayBeOurs = attempt == ClosingAttempt::afterNotKnown;
                 QCoro::Task<BillClosing> waiting =
-                    awaitReceiptNumber(api, seen, method, *before, receiptWait);
+                    awaitReceiptNumber(api, seen, method, *before, receiptWait, mayBeOurs);
                 co_return co_await std::move(waiting);
             }
             // Closed before this closing began: its receipt is the other closing's.
@@ -400,7 +408,8 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     }
     // Closed by this method without a receipt number: this closing's, whose answer was lost,
     // or another terminal's, still printing. Its number tells.
-    QCoro::Task<BillClosing> waiting = awaitReceiptNumber(api, seen, method, *now, receiptWait);
+    QCoro::Task<BillClosing> waiting =
+        awaitReceiptNumber(api, seen, method, *now, receiptWait, true);
     co_return co_await std::move(waiting);
 }
 
