@@ -85,6 +85,15 @@ QString amounts(const FiscalReceiptData& data) {
         .arg(money(data.totalAmount), data.paymentMethod);
 }
 
+// A receipt number came while this closing waited: another terminal printed the bill.
+billend::ClosedElsewhere printedElsewhere(qint64 orderId, const QString& number) {
+    qCInfo(lcBillClosing).noquote()
+        << QStringLiteral("order %1: receipt %2 recorded by another terminal; nothing printed here")
+               .arg(orderId)
+               .arg(number);
+    return billend::ClosedElsewhere{number, true};
+}
+
 // What the cashier is asked about the bill `closed`.
 billend::CashierDecides decisionOn(const Json& closed, const QString& method, const SeenBill& seen,
                                    bool receiptUnknown) {
@@ -132,15 +141,8 @@ QCoro::Task<BillClosing> awaitReceiptNumber(std::shared_ptr<ApiClient> api, Seen
         QCoro::Task<std::optional<Json>> check = reread(api, orderId);
         const std::optional<Json> now = co_await std::move(check);
         if (!now) continue;
-        if (const std::optional<QString> number = receiptNumberOf(*now)) {
-            qCInfo(lcBillClosing).noquote()
-                << QStringLiteral(
-                       "order %1: receipt %2 recorded by another terminal; nothing "
-                       "printed here")
-                       .arg(orderId)
-                       .arg(*number);
-            co_return billend::ClosedElsewhere{number, true};
-        }
+        if (const std::optional<QString> number = receiptNumberOf(*now))
+            co_return printedElsewhere(orderId, *number);
         last = *now;
     }
     if (!mayBeOurs) co_return billend::ClosedElsewhere{};
@@ -430,15 +432,9 @@ QCoro::Task<BillClosing> printDecided(std::shared_ptr<ApiClient> api,
                    .arg(orderId);
         co_return billend::PrintFailed{ui_texts::current().dataLoadFailed(failure)};
     }
-    if (const std::optional<QString> number = receiptNumberOf(*now)) {
-        qCInfo(lcBillClosing).noquote()
-            << QStringLiteral(
-                   "order %1: receipt %2 recorded by another terminal before "
-                   "printing; nothing printed here")
-                   .arg(orderId)
-                   .arg(*number);
-        co_return billend::ClosedElsewhere{number, true};
-    }
+    // A number now: another terminal printed it while the cashier decided.
+    if (const std::optional<QString> number = receiptNumberOf(*now))
+        co_return printedElsewhere(orderId, *number);
     QCoro::Task<BillClosing> printing =
         printAndReport(api, fiscal, orderId, decision.method, decision.closedBill);
     co_return co_await std::move(printing);
