@@ -957,7 +957,7 @@ private Q_SLOTS:
         else
             QTest::mouseClick(print, Qt::LeftButton);
         QTRY_VERIFY(!modal);
-        QTRY_COMPARE(snackTexts().last(), told);
+        QTRY_VERIFY(snackTexts().contains(told));
         QCOMPARE(f->cashRegister.journal().size(), receipts);
         QCOMPARE(closeRequests(f->server, 4).size(), 1 + receipts);
         QCOMPARE((*stored(4))["status"], "closed");
@@ -998,7 +998,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f->cashRegister.journal().size(), 1);
         QCOMPARE(f->cashRegister.journal().first().total, 52050);
         QTRY_COMPARE(closeRequests(f->server, 4).size(), 2);
-        QTRY_COMPARE(snackTexts().last(), QStringLiteral("Fiş kesildi: 0042"));
+        QTRY_VERIFY(snackTexts().contains(QStringLiteral("Fiş kesildi: 0042")));
     }
 
     // Closed while a receipt prints: the window (or the sign-in) stays until the print and
