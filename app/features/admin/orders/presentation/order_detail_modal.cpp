@@ -135,6 +135,12 @@ void OrderDetailModal::_closeSheet() {
     if (m_sheet && !m_sheet->isClosed()) m_sheet->close();
 }
 
+void OrderDetailModal::_showBill(const Json& bill) {
+    ordersheet::takeOrder(m_order, _items, bill, bill.value("items", Json::array()));
+    _isLoading = false;
+    _rebuild();
+}
+
 void OrderDetailModal::_runOnUpdated() {
     if (m_onUpdated) m_onUpdated();
 }
@@ -588,13 +594,7 @@ QCoro::Task<void> OrderDetailModal::_endClosing(QPointer<OrderDetailModal> self,
                    [&](const billend::Changed& end) {
                        // Nothing was closed: the sheet shows the bill as it stands, to be closed
                        // again.
-                       if (shown) {
-                           const Json& bill = end.currentBill;
-                           ordersheet::takeOrder(self->m_order, self->_items, bill,
-                                                 bill.value("items", Json::array()));
-                           self->_isLoading = false;
-                           self->_rebuild();
-                       }
+                       if (shown) self->_showBill(end.currentBill);
                        tell(end);
                        if (context.onUpdated) context.onUpdated();
                    },
@@ -619,12 +619,8 @@ QCoro::Task<void> OrderDetailModal::_endClosing(QPointer<OrderDetailModal> self,
                        // Closed: the sheet shows the bill as the backend closed it while the
                        // cashier decides over it.
                        if (shown) {
-                           const Json& bill = end.closedBill;
-                           ordersheet::takeOrder(self->m_order, self->_items, bill,
-                                                 bill.value("items", Json::array()));
                            self->m_notKnownClose.reset();
-                           self->_isLoading = false;
-                           self->_rebuild();
+                           self->_showBill(end.closedBill);
                        }
                        decision = end;
                    },

@@ -75,6 +75,9 @@ private:
     void _setBusy(bool busy);
     void _closeSheet();
     void _runOnUpdated();
+    // Shows `bill` (an order read from the backend, "items" its lines) in place of the copy,
+    // no longer busy.
+    void _showBill(const Json& bill);
     void _showError(const QString& failure);
 
     // Sends one change of the order with the sheet busy and tells its outcome: a refusal
