@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -11,8 +12,10 @@
 #include <engine/app_view.h>
 
 #include "core/di/injection.h"
+#include "core/services/closings_in_flight.h"
 #include "core/services/firebase_service.h"
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
 #include "router/app_router.h"
 #include "ui/icons.h"
 #include "ui/localization_scope.h"
@@ -85,6 +88,15 @@ DAVaviApp::DAVaviApp(QWidget* parent) : QWidget(parent) {
     ScaffoldMessenger::setRootHost(this);
     connect(&SystemThemeSource::instance(), &SystemThemeSource::changed, this,
             &DAVaviApp::applyTheme);
+    connect(&ClosingsInFlight::instance(), &ClosingsInFlight::waitBegan, this,
+            [this](ClosingsInFlight::Waiter waiter) {
+                const AppLocalizations* l10n = AppLocalizations::of(this);
+                showInfoSnackBar(this,
+                                 waiter == ClosingsInFlight::Waiter::windowClose
+                                     ? l10n->receiptPrintingBeforeClose()
+                                     : l10n->receiptPrintingBeforeSignOut(),
+                                 15000);
+            });
 }
 
 DAVaviApp::~DAVaviApp() {
@@ -97,12 +109,14 @@ DAVaviApp::~DAVaviApp() {
 }
 
 bool DAVaviApp::event(QEvent* event) {
+    if (holdCloseForClosings(event)) return true;
     // The desktop is asked for its colour scheme only once the first frame is on screen: it
     // takes helper processes, which the start does not wait for (the answer re-themes). The
     // page stack covers this view, so it never paints itself: the window's first exposure,
     // which paints every widget in it, is what tells the frame is out.
     if (event->type() == QEvent::Show && !m_shownOnScreen) {
         m_shownOnScreen = true;
+        if (window() != this) window()->installEventFilter(this);
         if (QWindow* shown = window()->windowHandle(); shown && !shown->isExposed())
             shown->installEventFilter(this);
         else
@@ -113,6 +127,7 @@ bool DAVaviApp::event(QEvent* event) {
 }
 
 bool DAVaviApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && holdCloseForClosings(event)) return true;
     if (event->type() == QEvent::Expose && watched == window()->windowHandle() &&
         window()->windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
@@ -121,6 +136,24 @@ bool DAVaviApp::eventFilter(QObject* watched, QEvent* event) {
                            [] { SystemThemeSource::instance().askDesktop(); });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool DAVaviApp::holdCloseForClosings(QEvent* event) {
+    // A bill closing still out (its close, print or report) ends within its time-outs; the
+    // window closes then, so no receipt is cut off and no printed number is lost.
+    if (event->type() != QEvent::Close || !ClosingsInFlight::instance().any()) return false;
+    event->ignore();
+    if (!m_closeWaiting) closeWhenClosingsEnd();
+    return true;
+}
+
+QCoro::Task<void> DAVaviApp::closeWhenClosingsEnd() {
+    QPointer<DAVaviApp> self(this);
+    m_closeWaiting = true;
+    co_await ClosingsInFlight::untilEnded(ClosingsInFlight::Waiter::windowClose);
+    if (!self) co_return;
+    self->m_closeWaiting = false;
+    self->window()->close();
 }
 
 void DAVaviApp::_onLocaleChanged() {

@@ -35,11 +35,16 @@ private:
     // What the state object of the root view holds.
     void _onLocaleChanged();
     void rebuildLocale();
+    // Holds a request to close the window while a bill closing is out, and closes it when
+    // the closing ends. True when `event` was such a request.
+    bool holdCloseForClosings(QEvent* event);
+    QCoro::Task<void> closeWhenClosingsEnd();
 
     std::shared_ptr<LocaleService> _localeService;
     int m_localeListener = 0;
     bool m_dark = false;
     bool m_shownOnScreen = false;
+    bool m_closeWaiting = false;
     QString m_appliedLanguage;
 };
 

@@ -468,6 +468,10 @@ private Q_SLOTS:
         QTest::newRow("no number") << hex("00 01 00 01 00") << true << "UNKNOWN";
         QTest::newRow("nothing readable") << hex("FF") << true << "UNKNOWN";
         QTest::newRow("error code") << hex("00 01 00 01 07") << false << "Cihaz hata kodu: 7";
+        // The smallest refusal: any code but 0 is one, with or without a number beside it.
+        QTest::newRow("error code 1") << hex("00 01 00 01 01") << false << "Cihaz hata kodu: 1";
+        QTest::newRow("error code 1 beside a number")
+            << hex("00 01 00 01 01 00 02 00 04 31 32 33 34") << false << "Cihaz hata kodu: 1";
         QTest::newRow("error code of four bytes")
             << hex("00 01 00 04 00 00 01 00") << false << "Cihaz hata kodu: 256";
         QTest::newRow("error with message")

@@ -218,7 +218,7 @@ FiscalResult GMP3Protocol::parseResponse(const QByteArray& reply) {
                 if (decoded.contains(GMP3Tag::errorMessage))
                     return FiscalResult::error(
                         GMP3TLV::decodeString(decoded.value(GMP3Tag::errorMessage)));
-                return FiscalResult::error(QStringLiteral("Cihaz hata kodu: ") +
+                return FiscalResult::error(FIXED_TURKISH("Cihaz hata kodu: ") +
                                            QString::number(code));
             }
         }

@@ -1,6 +1,7 @@
 #include "core/services/stored_sign_in.h"
 
 #include "core/network/api_client.h"
+#include "core/services/closings_in_flight.h"
 #include "core/services/debug_log.h"
 #include "core/storage/secure_storage.h"
 
@@ -13,6 +14,8 @@ void noteFailure(const std::exception_ptr& failure) {
 }  // namespace
 
 QCoro::Task<void> forgetStoredSignIn(std::shared_ptr<ApiClient> api) {
+    // A bill closing still out reports its receipt's number with this sign-in.
+    co_await ClosingsInFlight::untilEnded(ClosingsInFlight::Waiter::signOut);
     try {
         co_await api->clearToken();
     } catch (...) {

@@ -7,7 +7,8 @@
 
 class ApiClient;
 
-// Forgets the sign-in kept on this device: the token (through the REST client, so it stops
+// Forgets the sign-in kept on this device, once no bill closing is out (its report of the
+// receipt's number needs the sign-in): the token (through the REST client, so it stops
 // sending it), the role and the account. Each of the three is removed on its own, so one
 // that cannot be reached does not keep the others; the call never fails.
 QCoro::Task<void> forgetStoredSignIn(std::shared_ptr<ApiClient> api);

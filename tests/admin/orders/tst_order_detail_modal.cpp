@@ -10,6 +10,7 @@
 #include "await.h"
 #include "core/di/injection.h"
 #include "core/services/fiscal_service.h"
+#include "core/services/stored_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "devserver/orders_logic.h"
 #include "features/admin/orders/presentation/order_detail_modal.h"
@@ -71,6 +72,27 @@ class TestOrderDetailModal : public QObject {
         QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
         QCOMPARE(updates, 0);
         QCOMPARE((*stored(id))["status"], "served");
+    }
+
+    // A register that gives up after a second: a closing that cannot tell whose close it
+    // was waits that long for another terminal's receipt number, and a margin.
+    void useShortRegisterTimeOut() {
+        FiscalConfig config = getIt.get<FiscalService>()->config();
+        config.timeoutSeconds = 1;
+        getIt.registerSingleton<FiscalService>(std::make_shared<GMP3FiscalDriver>(config));
+    }
+
+    // The receipt decision dialog, once it asks.
+    AppDialog* decisionDialog() {
+        AppDialog* dialog = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                dialog = AppDialog::current(f->root());
+                return dialog && dialog->objectName() == QLatin1String("receiptDecisionDialog");
+            },
+            8000);
+        return dialog && dialog->objectName() == QLatin1String("receiptDecisionDialog") ? dialog
+                                                                                        : nullptr;
     }
 
     // Taps the close-bill button and the method in the payment dialog.
@@ -268,12 +290,15 @@ private Q_SLOTS:
     void statusAnswerUnreadable_data() {
         QTest::addColumn<bool>("routeRuns");
         QTest::addColumn<QString>("pill");
-        QTest::newRow("web page, nothing changed") << false << "Bekliyor";
-        QTest::newRow("cut body, changed") << true << "Hazırlanıyor";
+        QTest::addColumn<bool>("readFails");  // the order cannot be read after it either
+        QTest::newRow("web page, nothing changed") << false << "Bekliyor" << false;
+        QTest::newRow("cut body, changed") << true << "Hazırlanıyor" << false;
+        QTest::newRow("cut body, order unreadable") << true << "Bekliyor" << true;
     }
     void statusAnswerUnreadable() {
         QFETCH(bool, routeRuns);
         QFETCH(QString, pill);
+        QFETCH(bool, readFails);
         Fault fault = Fault::malformedBody();
         if (!routeRuns) {
             fault = Fault();
@@ -283,12 +308,18 @@ private Q_SLOTS:
         }
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), fault);
         open(1);
+        if (readFails) {
+            Fault down = Fault::withStatus(503);
+            down.times = 1;
+            f->server.injectFault("GET", QStringLiteral("/orders/<id>"), down);
+        }
         const int reads = orderReads(1);
         QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
         // Not "updated": the sheet stays, shows the order as the backend holds it, and says
-        // that the change may have been made.
-        QCOMPARE(snackTexts().first(), l10n()->orderChangeUncertain());
+        // that the change may have been made; "reloaded" only when it was.
+        QCOMPARE(snackTexts().first(),
+                 readFails ? l10n()->changeMayHaveBeenMade() : l10n()->orderChangeUncertain());
         QCOMPARE(orderReads(1), reads + 1);
         QVERIFY(modal && !modal->sheet()->isClosed());
         QVERIFY(!modal->isBusy());
@@ -708,6 +739,8 @@ private Q_SLOTS:
         QCOMPARE(bar.background, QColor::fromRgba(0xFF009688));
         QCOMPARE(bar.durationMs, 3000);
         QCOMPARE(bar.icon, QStringLiteral("receipt"));
+        // It fades like any success: its number is on the receipt and on the backend.
+        QVERIFY(!bar.toCopy);
         QCOMPARE(updates, updatesBefore + 1);
     }
 
@@ -831,12 +864,7 @@ private Q_SLOTS:
         };
         QTest::qWait(100);
         QCOMPARE(shownText(), QStringLiteral("Fiş kesildi: 0002"));
-        // The number is there until it is dismissed; then the reload's failure follows.
-        QFrame* receipt = ScaffoldMessenger::of(f->root())->currentBar();
-        QVERIFY(receipt);
-        auto* close = receipt->findChild<QAbstractButton*>(QStringLiteral("snackBarCloseButton"));
-        QVERIFY(close);
-        close->click();
+        // Then the reload's failure follows.
         QTRY_COMPARE_WITH_TIMEOUT(shownText(), reloadFailed, 8000);
     }
 
@@ -880,6 +908,172 @@ private Q_SLOTS:
         QCOMPARE(updates, 1);
     }
 
+    // The close's answer is lost and the order reads closed by this method without a receipt
+    // number, whoever closed it: the cashier decides, and not printing is what Enter, Escape
+    // and a tap beside the dialog give.
+    void receiptDecision_data() {
+        QTest::addColumn<QString>("answer");  // "enter", "escape", "beside" or "print"
+        QTest::addColumn<int>("receipts");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("Enter: not printed") << "enter" << 0 << "Sipariş güncellendi";
+        QTest::newRow("Escape: not printed") << "escape" << 0 << "Sipariş güncellendi";
+        QTest::newRow("a tap beside: not printed") << "beside" << 0 << "Sipariş güncellendi";
+        QTest::newRow("printed once when asked") << "print" << 1 << "Fiş kesildi: 0042";
+    }
+    void receiptDecision() {
+        QFETCH(QString, answer);
+        QFETCH(int, receipts);
+        QFETCH(QString, told);
+        useShortRegisterTimeOut();
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
+        Fault lost = Fault::lostAnswer();
+        lost.times = 1;
+        f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), lost);
+        open(4);
+        closeBillWith(QStringLiteral("cash"));
+        AppDialog* dialog = decisionDialog();
+        QVERIFY(dialog);
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QCOMPARE(labelText(dialog, "receiptUnknownLabel"), l10n()->receiptMaybePrintedElsewhere());
+        QCOMPARE(labelText(dialog, "closedTotalLabel"), l10n()->closedBillTotal("₺476"));
+        QVERIFY(visible<QLabel>(dialog, QStringLiteral("shownTotalLabel")).isEmpty());
+        // The sheet behind shows the bill as closed, with nothing left to close.
+        QCOMPARE(labelText(modal, "statusPillLabel"), QStringLiteral("Tamamlandı"));
+        QVERIFY(actionButtons().isEmpty());
+        auto* skip = dialog->findChild<QPushButton*>(QStringLiteral("doNotPrintButton"));
+        auto* print = dialog->findChild<QPushButton*>(QStringLiteral("printReceiptButton"));
+        QVERIFY(skip && print);
+        QCOMPARE(skip->text(), l10n()->doNotPrint());
+        QCOMPARE(print->text(), l10n()->printTheReceipt());
+        // Not printing is the default, and the button that has the keyboard.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(skip));
+        if (answer == QLatin1String("print")) AppFixture::screenshot(f->root(), "receipt-decision");
+        if (answer == QLatin1String("enter"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else if (answer == QLatin1String("escape"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (answer == QLatin1String("beside"))
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
+        else
+            QTest::mouseClick(print, Qt::LeftButton);
+        QTRY_VERIFY(!modal);
+        QTRY_VERIFY(snackTexts().contains(told));
+        QCOMPARE(f->cashRegister.journal().size(), receipts);
+        QCOMPARE(closeRequests(f->server, 4).size(), 1 + receipts);
+        QCOMPARE((*stored(4))["status"], "closed");
+        if (receipts) QCOMPARE((*stored(4))["fiscal_receipt_no"], "0042");
+        QCOMPARE(updates, 1);
+    }
+
+    // A line lands between the closing's read and its close: the bill closed is not the one
+    // the cashier charged. Nothing is printed on its own; the closed bill is shown with both
+    // totals, to print once the difference is charged.
+    void closedBillWithBothTotals() {
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
+        open(4);  // Künefe 2 × 150, Baklava 1 × "175.50": ₺476
+        const Json mercimek = *f->server.store().find("products", 1);
+        auto once = std::make_shared<bool>(false);
+        connect(
+            &f->server, &devserver::DevServer::requestFinished, this,
+            [this, mercimek, once](const devserver::LoggedRequest& request) {
+                if (*once || request.method != "GET" || request.path != QLatin1String("/orders/4"))
+                    return;
+                *once = true;
+                devserver::addOrderLine(f->server.store(), *stored(4), mercimek, 1);
+            });
+        closeBillWith(QStringLiteral("cash"));
+        AppDialog* dialog = decisionDialog();
+        QVERIFY(dialog);
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QCOMPARE(labelText(dialog, "closedBillDiffersLabel"), l10n()->closedBillDiffers());
+        QVERIFY(visible<QLabel>(dialog, QStringLiteral("receiptUnknownLabel")).isEmpty());
+        QCOMPARE(labelTexts(dialog, "closedLineLabel").size(), 3);
+        QVERIFY(labelTexts(dialog, "closedLineLabel").last().contains("Mercimek"));
+        QCOMPARE(labelText(dialog, "shownTotalLabel"), l10n()->shownBillTotal("₺476"));
+        QCOMPARE(labelText(dialog, "closedTotalLabel"), l10n()->closedBillTotal("₺521"));
+        QCOMPARE(labelTexts(modal, "lineNameLabel").size(), 3);
+        AppFixture::screenshot(f->root(), QStringLiteral("closed-bill-both-totals"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("printReceiptButton")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(f->cashRegister.journal().size(), 1);
+        QCOMPARE(f->cashRegister.journal().first().total, 52050);
+        QTRY_COMPARE(closeRequests(f->server, 4).size(), 2);
+        QTRY_VERIFY(snackTexts().contains(QStringLiteral("Fiş kesildi: 0042")));
+    }
+
+    // Closed while a receipt prints: the window (or the sign-in) stays until the print and
+    // the report of its number are done, and says why.
+    void closingOutlivesTheWindow_data() {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("the window closed mid-print") << false;
+        QTest::newRow("signed out mid-print") << true;
+    }
+    void closingOutlivesTheWindow() {
+        QFETCH(bool, signOut);
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042"))
+                                     .inChunks(2, std::chrono::milliseconds(800)));
+        open(4);
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_VERIFY(f->cashRegister.requests().size() == 1);
+        bool signedOut = false;
+        if (signOut) {
+            QCoro::Task<void> leaving = ::signOut(getIt.get<ApiClient>());
+            QCoro::connect(std::move(leaving), this, [&signedOut] { signedOut = true; });
+        } else {
+            f->root()->close();
+        }
+        QTRY_VERIFY(snackTexts().contains(signOut ? l10n()->receiptPrintingBeforeSignOut()
+                                                  : l10n()->receiptPrintingBeforeClose()));
+        QVERIFY(f->root()->isVisible());
+        QVERIFY(!signedOut);
+        // The receipt is printed and its number reaches the backend, with the sign-in.
+        QTRY_COMPARE(f->cashRegister.journal().size(), 1);
+        QTRY_COMPARE(closeRequests(f->server, 4).size(), 2);
+        QTRY_COMPARE(closeRequests(f->server, 4).last().status, 200);
+        QCOMPARE((*stored(4))["fiscal_receipt_no"], "0042");
+        if (signOut)
+            QTRY_VERIFY(signedOut);
+        else
+            QTRY_VERIFY(!f->root()->isVisible());
+    }
+
+    // A close that may have been made, whose order cannot be read again: the message says
+    // only that, the sheet offers a read instead of the old bill, and that read asks the
+    // cashier once it finds the bill closed without a receipt number.
+    void closeNotKnownIsTriedAgain() {
+        useShortRegisterTimeOut();
+        f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
+        Fault cut = Fault::malformedBody();
+        cut.times = 1;
+        f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), cut);
+        open(4);
+        auto once = std::make_shared<bool>(false);
+        connect(&f->server, &devserver::DevServer::requestFinished, this,
+                [this, once](const devserver::LoggedRequest& request) {
+                    if (*once || request.method != "POST") return;
+                    *once = true;
+                    Fault down = Fault::withStatus(503);
+                    down.times = 2;  // the closing's read, and the sheet's
+                    f->server.injectFault("GET", QStringLiteral("/orders/<id>"), down);
+                });
+        closeBillWith(QStringLiteral("cash"));
+        QTRY_VERIFY(snackTexts().contains(l10n()->billCloseUncertain()));
+        QTRY_VERIFY(modal && !modal->isBusy());
+        QVERIFY(!l10n()->billCloseUncertain().contains(QStringLiteral("yüklendi")));
+        // No stale close button: a read of the order, with its retry.
+        QVERIFY(actionButtons().isEmpty());
+        QVERIFY(!visible<QPushButton>(modal, QStringLiteral("retryButton")).isEmpty());
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QVERIFY(click(modal, QStringLiteral("retryButton")));
+        AppDialog* dialog = decisionDialog();
+        QVERIFY(dialog);
+        QCOMPARE(closeRequests(f->server, 4).size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!modal);
+        QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+        QCOMPARE(closeRequests(f->server, 4).size(), 1);
+    }
+
     // A change whose answer comes after the sheet was dismissed: its outcome is told on the
     // window, and the opener reloads to show the order as it now is.
     void dismissedDuringAChange_data() {
@@ -895,7 +1089,7 @@ private Q_SLOTS:
             << "Hata: Injected fault. (durum 422)";
         QTest::newRow("status change answer cut")
             << "startPreparingButton" << 0 << true << "preparing"
-            << "orderChangeUncertain";
+            << "changeMayHaveBeenMade";
         QTest::newRow("line change") << "incrementButton" << 0 << false << "pending"
                                      << "Sipariş güncellendi";
         QTest::newRow("line change refused") << "incrementButton" << 500 << false << "pending"
@@ -907,7 +1101,8 @@ private Q_SLOTS:
         QFETCH(bool, cut);
         QFETCH(QString, stored);
         QFETCH(QString, told);
-        if (told == QLatin1String("orderChangeUncertain")) told = l10n()->orderChangeUncertain();
+        // The sheet is gone and read nothing again: it does not say the order was reloaded.
+        if (told == QLatin1String("changeMayHaveBeenMade")) told = l10n()->changeMayHaveBeenMade();
         Fault slow = cut ? Fault::malformedBody() : Fault::withStatus(answer);
         slow.delayMs = 300;
         const bool line = button == QLatin1String("incrementButton");

@@ -64,11 +64,75 @@ enum class Bill {
     closedWhenRead,
     refusedAlreadyClosed,
     refusedClosedByAnotherMethodWithNumber,
+    closedWhenReadReportedLater,
+    otherTerminalReportsLater,
+    otherTerminalNeverReports,
+    otherTerminalReportsBeforePrint,
+    lineBetweenReadAndClose,
+    retryAfterNotKnown,
 };
+
+// The name of an end, and the text it carries (a number, a reason, the backend's words).
+struct EndSaid {
+    QString end;
+    QString said;
+};
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+EndSaid endOf(const BillClosing& closing) {
+    return std::visit(Overloaded{
+                          [](const billend::Printed& end) {
+                              return EndSaid{"printed", end.receiptNo};
+                          },
+                          [](const billend::PrintFailed& end) {
+                              return EndSaid{"printFailed", end.reason};
+                          },
+                          [](const billend::NumberNotRecorded& end) {
+                              return EndSaid{"numberNotRecorded", end.reportFailure};
+                          },
+                          [](const billend::NotPrinted&) {
+                              return EndSaid{"notPrinted", QString()};
+                          },
+                          [](const billend::Changed&) {
+                              return EndSaid{"changed", QString()};
+                          },
+                          [](const billend::ClosedElsewhere& end) {
+                              return EndSaid{
+                                  end.atAnotherTerminal ? "closedElsewhere" : "alreadyClosed",
+                                  end.receiptNo.value_or(QString())};
+                          },
+                          [](const billend::CashierDecides&) {
+                              return EndSaid{"cashierDecides", QString()};
+                          },
+                          [](const billend::NotKnown& end) {
+                              return EndSaid{"notKnown", end.detail};
+                          },
+                          [](const billend::Refused& end) {
+                              return EndSaid{"refused", end.words};
+                          },
+                      },
+                      closing);
+}
+
+// How a change ended, read the one way an outcome is read.
+QString kindOf(const ChangeOutcome& outcome) {
+    return outcome.match([](const ApiResponse&) { return QStringLiteral("done"); },
+                         [](const auto&) { return QStringLiteral("refused"); },
+                         [](const auto&) { return QStringLiteral("uncertain"); });
+}
+bool movedOn(const ChangeOutcome& outcome) {
+    return outcome.match([](const ApiResponse&) { return false; },
+                         [](const auto& refusal) { return refusal.recordMovedOn(); },
+                         [](const auto&) { return false; });
+}
 }  // namespace
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Bill)
-Q_DECLARE_METATYPE(ChangeOutcome::Kind)
 
 // The order workflows of the administrator's order sheet, run without a window against the
 // in-process backend and the stand-in cash register: the bill closing with its receipt, and
@@ -191,6 +255,11 @@ private Q_SLOTS:
     void init() {
         f = std::make_unique<AppFixture>(QStringLiteral("tr"));
         f->signIn(QStringLiteral("admin"));
+        // A register that gives up after a second: a closing waits for another terminal's
+        // receipt number that long, and a margin.
+        FiscalConfig config = getIt.get<FiscalService>()->config();
+        config.timeoutSeconds = 1;
+        getIt.registerSingleton<FiscalService>(std::make_shared<GMP3FiscalDriver>(config));
         loggedLines().clear();
     }
     void cleanup() { f.reset(); }
@@ -199,99 +268,96 @@ private Q_SLOTS:
 
     void closing_data() {
         QTest::addColumn<Setup>("setup");
-        QTest::addColumn<bool>("closed");
-        QTest::addColumn<bool>("printApplied");
-        QTest::addColumn<bool>("printed");
-        QTest::addColumn<bool>("recorded");
-        QTest::addColumn<QString>("failure");  // what the outcome says went wrong
-        QTest::addColumn<int>("closes");       // close requests the backend received
-        QTest::addColumn<int>("receipts");     // receipts the register accepted
-        QTest::addColumn<QString>("status");   // the order on the backend afterwards
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("said");    // what the end carries; empty: nothing
+        QTest::addColumn<int>("closes");      // close requests the backend received
+        QTest::addColumn<int>("receipts");    // receipts the register accepted
+        QTest::addColumn<QString>("status");  // the order on the backend afterwards
         QTest::addColumn<QString>("receiptNo");
         QTest::addColumn<QString>("logged");  // a line of the fiscal log
 
-        QTest::newRow("printing off")
-            << Setup::printingOff << true << false << false << false << "" << 1 << 0 << "closed"
-            << ""
-            << "";
-        QTest::newRow("receipt printed and recorded")
-            << Setup::receiptPrinted << true << true << true << true << "" << 2 << 1 << "closed"
-            << "0042"
-            << "";
-        QTest::newRow("device gives no number") << Setup::receiptWithoutNumber << true << true
-                                                << true << true << "" << 2 << 1 << "closed"
+        QTest::newRow("printing off") << Setup::printingOff << "notPrinted"
+                                      << "" << 1 << 0 << "closed"
+                                      << ""
+                                      << "";
+        QTest::newRow("receipt printed and recorded") << Setup::receiptPrinted << "printed"
+                                                      << "0042" << 2 << 1 << "closed"
+                                                      << "0042"
+                                                      << "";
+        QTest::newRow("device gives no number") << Setup::receiptWithoutNumber << "printed"
+                                                << "UNKNOWN" << 2 << 1 << "closed"
                                                 << "UNKNOWN"
                                                 << "";
         QTest::newRow("register unreachable")
-            << Setup::registerUnreachable << true << true << false << false
+            << Setup::registerUnreachable << "printFailed"
             << "Yazar kasaya bağlanılamadı: " << 1 << 0 << "closed"
             << ""
             << "receipt not printed (2 lines, total 475.50, cash): Yazar kasaya bağlanılamadı";
-        QTest::newRow("device refuses") << Setup::deviceRefuses << true << true << false << false
-                                        << "KAGIT" << 1 << 0 << "closed"
-                                        << ""
-                                        << "receipt not printed (2 lines, total 475.50, cash): "
-                                           "KAGIT";
+        QTest::newRow("device refuses")
+            << Setup::deviceRefuses << "printFailed"
+            << "KAGIT" << 1 << 0 << "closed"
+            << ""
+            << "receipt not printed (2 lines, total 475.50, cash): KAGIT";
         QTest::newRow("device reply unreadable")
-            << Setup::deviceReplyUnreadable << true << true << false << false
+            << Setup::deviceReplyUnreadable << "printFailed"
             << "Yanıt parse hatası" << 1 << 1 << "closed"
             << ""
             << "receipt not printed (2 lines, total 475.50, cash): Yanıt parse hatası";
-        QTest::newRow("register silent") << Setup::registerSilent << true << true << false << false
-                                         << "zaman aşımı" << 1 << 0 << "closed"
-                                         << ""
-                                         << "receipt not printed (2 lines, total 475.50, cash): "
-                                            "Yazar kasa yanıt vermedi (zaman aşımı)";
-        QTest::newRow("close fails") << Setup::closeFails << false << false << false << false
+        QTest::newRow("register silent")
+            << Setup::registerSilent << "printFailed"
+            << "zaman aşımı" << 1 << 0 << "closed"
+            << ""
+            << "receipt not printed (2 lines, total 475.50, cash): Yazar kasa yanıt vermedi "
+               "(zaman aşımı)";
+        QTest::newRow("close fails") << Setup::closeFails << "refused"
                                      << "Injected fault. (durum 500)" << 1 << 0 << "served"
                                      << ""
                                      << "";
         QTest::newRow("close answered with a web page")
-            << Setup::closeAnsweredWithPage << false << false << false << false << "Yanıt okunamadı"
+            << Setup::closeAnsweredWithPage << "refused" << QStringLiteral("Yanıt okunamadı")
             << 1 << 0 << "served"
             << ""
             << "order 4: the close was answered unreadably; the order does not read closed";
+        // Closed, but nothing says by whom: no receipt number comes, and the cashier decides.
         QTest::newRow("close answer cut, bill closed")
-            << Setup::closeAnswerCut << true << true << true << true << "" << 2 << 1 << "closed"
-            << "0043"
-            << "order 4: the close was answered unreadably; the order reads closed";
+            << Setup::closeAnswerCut << "cashierDecides"
+            << "" << 1 << 0 << "closed"
+            << ""
+            << "order 4: the cashier decides whether to print";
         QTest::newRow("close answer cut, order unreadable")
-            << Setup::closeUnreadableAndOrderUnreadable << false << false << false << false
-            << "Yanıt okunamadı" << 1 << 0 << "closed"
+            << Setup::closeUnreadableAndOrderUnreadable << "notKnown" << QStringLiteral("Yanıt okunamadı") << 1 << 0
+            << "closed"
             << ""
             << "order 4 could not be read";
         QTest::newRow("cancelled order")
-            << Setup::cancelledOrder << false << false << false << false
+            << Setup::cancelledOrder << "refused"
             << "A cancelled order has no bill to close." << 1 << 0 << "cancelled"
             << ""
             << "";
         QTest::newRow("the bill cannot be read before the close")
-            << Setup::orderUnreadableBeforeClose << false << false << false << false
+            << Setup::orderUnreadableBeforeClose << "refused"
             << "(durum 503)" << 0 << 0 << "served"
             << ""
             << "order 4 could not be read";
         QTest::newRow("report of the number fails")
-            << Setup::reportFails << true << true << true << false << "(durum 503)" << 2 << 1
-            << "closed"
-            << ""
+            << Setup::reportFails << "numberNotRecorded"
+            << "(durum 503)" << 2 << 1 << "closed"
+            << "7777"
             << "receipt 7777 printed but its number not recorded";
         QTest::newRow("report answered with a web page")
-            << Setup::reportAnsweredWithPage << true << true << true << false << "Yanıt okunamadı"
-            << 2 << 1 << "closed"
-            << ""
+            << Setup::reportAnsweredWithPage << "numberNotRecorded"
+            << QStringLiteral("Yanıt okunamadı") << 2 << 1 << "closed"
+            << "7778"
             << "receipt 7778 printed but its number not recorded";
-        QTest::newRow("report answer cut, number recorded")
-            << Setup::reportAnswerCut << true << true << true << true << "" << 2 << 1 << "closed"
-            << "7779"
-            << "";
+        QTest::newRow("report answer cut, number recorded") << Setup::reportAnswerCut << "printed"
+                                                            << "7779" << 2 << 1 << "closed"
+                                                            << "7779"
+                                                            << "";
     }
     void closing() {
         QFETCH(Setup, setup);
-        QFETCH(bool, closed);
-        QFETCH(bool, printApplied);
-        QFETCH(bool, printed);
-        QFETCH(bool, recorded);
-        QFETCH(QString, failure);
+        QFETCH(QString, end);
+        QFETCH(QString, said);
         QFETCH(int, closes);
         QFETCH(int, receipts);
         QFETCH(QString, status);
@@ -304,35 +370,29 @@ private Q_SLOTS:
         const BillClosing outcome =
             testing::await(closeBill(api(), fiscal, seen, QStringLiteral("cash")));
 
-        QCOMPARE(outcome.closed, closed);
-        QCOMPARE(outcome.printApplied, printApplied);
-        QCOMPARE(outcome.printed.success, printed);
-        QCOMPARE(outcome.numberRecorded, recorded);
-        const QString said = !outcome.closed            ? outcome.closeFailure
-                             : !outcome.printed.success ? outcome.printed.errorMessage.value_or("")
-                                                        : outcome.reportFailure;
-        if (failure.isEmpty() && (outcome.closed && (!printApplied || printed) && recorded))
-            QCOMPARE(said, QString());
+        const EndSaid ended = endOf(outcome);
+        QCOMPARE(ended.end, end);
+        if (said.isEmpty())
+            QCOMPARE(ended.said, QString());
         else
-            QVERIFY2(said.contains(failure), qPrintable(said));
-        if (!outcome.closed) QVERIFY(!outcome.closeFailure.isEmpty());
+            QVERIFY2(ended.said.contains(said), qPrintable(ended.said));
         QCOMPARE(closeRequests(f->server, 4).size(), closes);
         if (closes > 0)
             QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).first().body),
                      QStringLiteral(R"({"payment_method":"cash"})"));
         if (closes == 2) {
-            const QString number = outcome.printed.fiscalReceiptNo.value_or(QString());
             QCOMPARE(QString::fromUtf8(closeRequests(f->server, 4).last().body),
                      QStringLiteral(R"({"payment_method":"cash","fiscal_receipt_no":"%1",)"
                                     R"("fiscal_status":"success"})")
-                         .arg(number));
+                         .arg(receiptNo));
         }
         QCOMPARE(f->cashRegister.journal().size(), receipts);
         QCOMPARE(QString::fromStdString((*stored(4))["status"].get<std::string>()), status);
-        if (!receiptNo.isEmpty()) {
-            QCOMPARE(outcome.printed.fiscalReceiptNo, std::optional<QString>(receiptNo));
+        // The number the backend holds: the one reported, when the report was taken.
+        if (end == QLatin1String("printed"))
             QCOMPARE((*stored(4))["fiscal_receipt_no"], receiptNo.toStdString());
-        }
+        else
+            QVERIFY(!stored(4)->contains("fiscal_receipt_no"));
         if (!logged.isEmpty())
             QVERIFY2(!loggedLines().filter(logged).isEmpty(), qPrintable(loggedLines().join('\n')));
         // The log names amounts, never what was sold.
@@ -341,7 +401,7 @@ private Q_SLOTS:
             QVERIFY(!line.contains(QStringLiteral("Baklava")));
         }
         // Each failed print leaves its line.
-        if (printApplied && !printed)
+        if (end == QLatin1String("printFailed"))
             QVERIFY(!loggedLines().filter(QStringLiteral("receipt not printed")).isEmpty());
     }
 
@@ -352,8 +412,7 @@ private Q_SLOTS:
         order["items"].erase(order["items"].begin());  // a copy that lacks Künefe
         const BillClosing outcome = testing::await(closeBill(
             api(), getIt.get<FiscalService>(), SeenBill::of(order), QStringLiteral("card")));
-        QVERIFY(!outcome.closed);
-        QVERIFY(outcome.billChanged);
+        QCOMPARE(endOf(outcome).end, QStringLiteral("changed"));
         QCOMPARE(closeRequests(f->server, 4).size(), 0);
         QCOMPARE(f->cashRegister.journal().size(), 0);
         QCOMPARE((*stored(4))["status"], "served");
@@ -378,81 +437,109 @@ private Q_SLOTS:
     }
 
     // The bill closed is the bill the cashier saw, and its receipt is the bill as the backend
-    // closed it, or nothing: one receipt for one bill, whichever terminal was first.
+    // closed it, or nothing: one receipt for one bill, whichever terminal was first. Where the
+    // program cannot know, the cashier decides (and prints when asked to).
     void closedBill_data() {
         QTest::addColumn<Bill>("bill");
-        QTest::addColumn<bool>("closed");
-        QTest::addColumn<bool>("changed");        // not closed: the bill is not the one seen
-        QTest::addColumn<bool>("alreadyClosed");  // closed by another closing
-        QTest::addColumn<bool>("elsewhere");      // by another payment method
-        QTest::addColumn<QString>("recordedNo");  // the number the backend held before
-        QTest::addColumn<QStringList>("lines");   // of the printed receipt; none: nothing printed
-        QTest::addColumn<int>("total");           // hundredths
-        QTest::addColumn<QString>("failure");     // what the outcome says went wrong
-        QTest::addColumn<int>("closes");          // close requests the backend received
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("said");       // what the end carries; empty: nothing
+        QTest::addColumn<bool>("differs");       // asked: the bill closed is not the one seen
+        QTest::addColumn<bool>("print");         // asked: the cashier prints, and then...
+        QTest::addColumn<QString>("decided");    // ...the end of that
+        QTest::addColumn<QStringList>("lines");  // of the printed receipt; none: nothing printed
+        QTest::addColumn<int>("total");          // hundredths
+        QTest::addColumn<int>("closes");         // close requests the backend received
         const QStringList asSeen{"2 Künefe", "1 Baklava"};
+        const QStringList none;
         const QString unreadable = QStringLiteral("Yanıt okunamadı");
-        QTest::newRow("the bill as seen")
-            << Bill::asSeen << true << false << false << false << "" << asSeen << 47550 << "" << 2;
-        QTest::newRow("a waiter added a line") << Bill::lineAddedByAWaiter << false << true << false
-                                               << false << "" << QStringList{} << 0 << "" << 0;
+        QTest::newRow("the bill as seen") << Bill::asSeen << "printed"
+                                          << "0042" << false << false << "" << asSeen << 47550 << 2;
+        QTest::newRow("a waiter added a line") << Bill::lineAddedByAWaiter << "changed"
+                                               << "" << false << false << "" << none << 0 << 0;
         QTest::newRow("a waiter changed a quantity")
-            << Bill::quantityChangedByAWaiter << false << true << false << false << ""
-            << QStringList{} << 0 << "" << 0;
+            << Bill::quantityChangedByAWaiter << "changed"
+            << "" << false << false << "" << none << 0 << 0;
         QTest::newRow("close answer without the order")
-            << Bill::closedAnswerWithoutOrder << true << false << false << false << "" << asSeen
-            << 47550 << "" << 2;
+            << Bill::closedAnswerWithoutOrder << "printed"
+            << "0042" << false << false << "" << asSeen << 47550 << 2;
         QTest::newRow("closed bill unreadable")
-            << Bill::closedAnswerWithoutOrderUnreadable << true << false << false << false << ""
-            << QStringList{} << 0 << "kapatılan hesap okunamadı" << 1;
+            << Bill::closedAnswerWithoutOrderUnreadable << "printFailed"
+            << "kapatılan hesap okunamadı" << false << false << "" << none << 0 << 1;
         QTest::newRow("a quantity that is no number")
-            << Bill::quantityUnreadable << true << false << false << false << "" << QStringList{}
-            << 0 << "kapatılan hesap okunamadı" << 1;
+            << Bill::quantityUnreadable << "printFailed"
+            << "kapatılan hesap okunamadı" << false << false << "" << none << 0 << 1;
         QTest::newRow("quantity as text")
-            << Bill::quantityAsText << true << false << false << false << ""
-            << QStringList{"3 Künefe", "1 Baklava"} << 62550 << "" << 2;
+            << Bill::quantityAsText << "printed"
+            << "0042" << false << false << "" << QStringList{"3 Künefe", "1 Baklava"} << 62550 << 2;
         QTest::newRow("answer cut, closed by this method")
-            << Bill::lostCloseReadsClosed << true << false << false << false << "" << asSeen
-            << 47550 << "" << 2;
-        QTest::newRow("answer lost, closed by this method")
-            << Bill::closeAnswerLost << true << false << false << false << "" << asSeen << 47550
-            << "" << 2;
+            << Bill::lostCloseReadsClosed << "cashierDecides"
+            << "" << false << false << "" << none << 0 << 1;
+        QTest::newRow("answer lost, closed by this method, printed when asked")
+            << Bill::closeAnswerLost << "cashierDecides"
+            << "" << false << true << "printed" << asSeen << 47550 << 2;
         QTest::newRow("answer late, closed by this method")
-            << Bill::closeAnswerLate << true << false << false << false << "" << asSeen << 47550
-            << "" << 2;
+            << Bill::closeAnswerLate << "cashierDecides"
+            << "" << false << false << "" << none << 0 << 1;
         QTest::newRow("answer lost, closed by this method with a number")
-            << Bill::lostCloseReadsClosedWithNumber << true << false << true << false << "0009"
-            << QStringList{} << 0 << "" << 1;
+            << Bill::lostCloseReadsClosedWithNumber << "alreadyClosed"
+            << "0009" << false << false << "" << none << 0 << 1;
         QTest::newRow("answer lost, closed by another method")
-            << Bill::lostCloseClosedByAnotherMethod << true << false << true << true << ""
-            << QStringList{} << 0 << "" << 1;
+            << Bill::lostCloseClosedByAnotherMethod << "closedElsewhere"
+            << "" << false << false << "" << none << 0 << 1;
         QTest::newRow("answer lost, closed by another method with a number")
-            << Bill::lostCloseClosedByAnotherMethodWithNumber << true << false << true << true
-            << "0007" << QStringList{} << 0 << "" << 1;
-        QTest::newRow("answer lost, open") << Bill::lostCloseReadsOpen << false << false << false
-                                           << false << "" << QStringList{} << 0 << unreadable << 1;
+            << Bill::lostCloseClosedByAnotherMethodWithNumber << "closedElsewhere"
+            << "0007" << false << false << "" << none << 0 << 1;
+        QTest::newRow("answer lost, open") << Bill::lostCloseReadsOpen << "refused" << unreadable
+                                           << false << false << "" << none << 0 << 1;
         QTest::newRow("answered with a page, open")
-            << Bill::pageCloseReadsOpen << false << false << false << false << "" << QStringList{}
-            << 0 << unreadable << 1;
-        QTest::newRow("closed when read") << Bill::closedWhenRead << true << false << true << false
-                                          << "" << QStringList{} << 0 << "" << 0;
-        QTest::newRow("refused as already closed")
-            << Bill::refusedAlreadyClosed << true << false << true << false << "" << QStringList{}
-            << 0 << "" << 1;
+            << Bill::pageCloseReadsOpen << "refused" << unreadable << false << false << "" << none
+            << 0 << 1;
+        QTest::newRow("closed when read") << Bill::closedWhenRead << "alreadyClosed"
+                                          << "" << false << false << "" << none << 0 << 0;
+        // Another terminal's close by the same method, still printing when this one reads.
+        QTest::newRow("closed when read, its number reported later")
+            << Bill::closedWhenReadReportedLater << "closedElsewhere"
+            << "0003" << false << false << "" << none << 0 << 0;
+        QTest::newRow("refused as already closed, no number comes")
+            << Bill::refusedAlreadyClosed << "cashierDecides"
+            << "" << false << false << "" << none << 0 << 1;
         QTest::newRow("refused, closed by another method with a number")
-            << Bill::refusedClosedByAnotherMethodWithNumber << true << false << true << true
-            << "0001" << QStringList{} << 0 << "" << 1;
+            << Bill::refusedClosedByAnotherMethodWithNumber << "closedElsewhere"
+            << "0001" << false << false << "" << none << 0 << 1;
+        // Another terminal's close by the same method lands just before this one, whose
+        // answer is lost; that terminal prints and reports its number 1.5 s later.
+        QTest::newRow("the same method elsewhere, its number reported later")
+            << Bill::otherTerminalReportsLater << "closedElsewhere"
+            << "0003" << false << false << "" << none << 0 << 1;
+        QTest::newRow("the same method elsewhere, no number ever: asked")
+            << Bill::otherTerminalNeverReports << "cashierDecides"
+            << "" << false << false << "" << none << 0 << 1;
+        QTest::newRow("the same method elsewhere, no number ever: printed once when asked")
+            << Bill::otherTerminalNeverReports << "cashierDecides"
+            << "" << false << true << "printed" << asSeen << 47550 << 2;
+        QTest::newRow("the number comes while the cashier decides")
+            << Bill::otherTerminalReportsBeforePrint << "cashierDecides"
+            << "" << false << true << "closedElsewhere" << none << 0 << 1;
+        QTest::newRow("a line lands between the read and the close")
+            << Bill::lineBetweenReadAndClose << "cashierDecides"
+            << "" << true << false << "" << none << 0 << 1;
+        QTest::newRow("a line lands between the read and the close, printed when asked")
+            << Bill::lineBetweenReadAndClose << "cashierDecides"
+            << "" << true << true << "printed"
+            << QStringList{"2 Künefe", "1 Baklava", "1 Mercimek Çorbası"} << 52050 << 2;
+        QTest::newRow("tried again after a close not known")
+            << Bill::retryAfterNotKnown << "cashierDecides"
+            << "" << false << false << "" << none << 0 << 1;
     }
     void closedBill() {
         QFETCH(Bill, bill);
-        QFETCH(bool, closed);
-        QFETCH(bool, changed);
-        QFETCH(bool, alreadyClosed);
-        QFETCH(bool, elsewhere);
-        QFETCH(QString, recordedNo);
+        QFETCH(QString, end);
+        QFETCH(QString, said);
+        QFETCH(bool, differs);
+        QFETCH(bool, print);
+        QFETCH(QString, decided);
         QFETCH(QStringList, lines);
         QFETCH(int, total);
-        QFETCH(QString, failure);
         QFETCH(int, closes);
         using namespace std::chrono_literals;
         const auto timeouts = qScopeGuard([] { ApiClient::setTimeouts(30000ms, 30000ms); });
@@ -476,6 +563,7 @@ private Q_SLOTS:
                 if (*number) order["fiscal_receipt_no"] = number;
             });
         };
+        ClosingAttempt attempt = ClosingAttempt::first;
         switch (bill) {
             case Bill::asSeen:
                 break;
@@ -537,8 +625,13 @@ private Q_SLOTS:
                                       maintenancePage());
                 break;
             case Bill::closedWhenRead:
+            case Bill::closedWhenReadReportedLater:
                 stored["status"] = "closed";
                 stored["payment_method"] = "cash";
+                if (bill == Bill::closedWhenReadReportedLater) {
+                    QTimer::singleShot(
+                        1500, this, [this] { (*this->stored(4))["fiscal_receipt_no"] = "0003"; });
+                }
                 break;
             case Bill::refusedAlreadyClosed:
                 closedMeanwhile("cash", "");
@@ -546,38 +639,89 @@ private Q_SLOTS:
             case Bill::refusedClosedByAnotherMethodWithNumber:
                 closedMeanwhile("card", "0001");
                 break;
+            case Bill::otherTerminalReportsLater:
+            case Bill::otherTerminalNeverReports:
+            case Bill::otherTerminalReportsBeforePrint:
+                closedMeanwhile("cash", "");
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), lost);
+                if (bill == Bill::otherTerminalReportsLater) {
+                    connect(&f->server, &devserver::DevServer::requestFinished, this,
+                            [this](const devserver::LoggedRequest& request) {
+                                if (request.method != "POST") return;
+                                QTimer::singleShot(1500, this, [this] {
+                                    (*this->stored(4))["fiscal_receipt_no"] = "0003";
+                                });
+                            });
+                }
+                break;
+            case Bill::lineBetweenReadAndClose:
+                afterFirstRead([this, mercimek] {
+                    devserver::addOrderLine(f->server.store(), *this->stored(4), mercimek, 1);
+                });
+                break;
+            case Bill::retryAfterNotKnown: {
+                // This terminal's close: its answer cut, and the order unreadable after it.
+                Fault cut = Fault::malformedBody();
+                cut.times = 1;
+                f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), cut);
+                Fault down = Fault::withStatus(503);
+                down.times = 1;
+                auto once = std::make_shared<bool>(false);
+                connect(&f->server, &devserver::DevServer::requestFinished, this,
+                        [this, down, once](const devserver::LoggedRequest& request) {
+                            if (*once || request.method != "POST") return;
+                            *once = true;
+                            f->server.injectFault("GET", QStringLiteral("/orders/<id>"), down);
+                        });
+                const BillClosing first = testing::await(
+                    closeBill(api(), getIt.get<FiscalService>(), seen, QStringLiteral("cash")));
+                QCOMPARE(endOf(first).end, QStringLiteral("notKnown"));
+                QCOMPARE((*this->stored(4))["status"], "closed");
+                attempt = ClosingAttempt::afterNotKnown;
+                break;
+            }
         }
 
+        QElapsedTimer clock;
+        clock.start();
         const BillClosing outcome = testing::await(
-            closeBill(api(), getIt.get<FiscalService>(), seen, QStringLiteral("cash")));
-
-        QCOMPARE(outcome.closed, closed);
-        QCOMPARE(outcome.billChanged, changed);
-        QCOMPARE(outcome.alreadyClosed, alreadyClosed);
-        QCOMPARE(outcome.closedElsewhere, elsewhere);
-        QCOMPARE(outcome.recordedReceiptNo.value_or(QString()), recordedNo);
-        QCOMPARE(closeRequests(f->server, 4).size(), closes);
-        QCOMPARE(f->cashRegister.journal().size(), lines.isEmpty() ? 0 : 1);
-        const QString said = !outcome.closed ? outcome.closeFailure
-                                             : outcome.printed.errorMessage.value_or(QString());
-        if (failure.isEmpty())
-            QCOMPARE(said, QString());
+            closeBill(api(), getIt.get<FiscalService>(), seen, QStringLiteral("cash"), attempt));
+        const EndSaid ended = endOf(outcome);
+        QCOMPARE(ended.end, end);
+        if (said.isEmpty())
+            QCOMPARE(ended.said, QString());
         else
-            QVERIFY2(said.contains(failure), qPrintable(said));
-        if (changed) {
+            QVERIFY2(ended.said.contains(said), qPrintable(ended.said));
+        if (const auto* changed = std::get_if<billend::Changed>(&outcome)) {
             // The bill as it stands, to be shown and closed again.
-            QVERIFY(outcome.currentBill);
-            QCOMPARE(json::string(*outcome.currentBill, "status"),
+            QCOMPARE(json::string(changed->currentBill, "status"),
                      std::optional<QString>(QStringLiteral("served")));
-            QVERIFY(!::sameBill(seen, (*outcome.currentBill)["items"],
-                                SeenBill::of(*outcome.currentBill).total));
+            QVERIFY(!::sameBill(seen, changed->currentBill["items"],
+                                SeenBill::of(changed->currentBill).total));
             QCOMPARE(stored["status"], "served");
         }
-        if (alreadyClosed) {
-            // Nothing printed and nothing reported: the receipt is the first closing's.
-            QVERIFY(!outcome.printApplied);
-            QCOMPARE(json::string(stored, "fiscal_receipt_no").value_or(QString()), recordedNo);
+        if (const auto* decision = std::get_if<billend::CashierDecides>(&outcome)) {
+            // Nothing is printed before the cashier says so.
+            QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
+            QCOMPARE(decision->billDiffers, differs);
+            QCOMPARE(decision->receiptUnknown, !differs);
+            QCOMPARE(std::llround(decision->seenTotal * 100), 47550);
+            QCOMPARE(std::llround(decision->closedTotal * 100), differs ? 52050 : 47550);
+            QCOMPARE(json::string(decision->closedBill, "status"),
+                     std::optional<QString>(QStringLiteral("closed")));
+            // Asked only once another terminal's print and report would have ended.
+            if (decision->receiptUnknown) QVERIFY(clock.elapsed() >= 3000);
+            if (bill == Bill::otherTerminalReportsBeforePrint) stored["fiscal_receipt_no"] = "0004";
+            if (print) {
+                const BillClosing afterDecision =
+                    testing::await(printDecided(api(), getIt.get<FiscalService>(), *decision));
+                QCOMPARE(endOf(afterDecision).end, decided);
+            }
         }
+        if (std::holds_alternative<billend::ClosedElsewhere>(outcome))
+            QCOMPARE(json::string(stored, "fiscal_receipt_no").value_or(QString()), said);
+        QCOMPARE(closeRequests(f->server, 4).size(), closes);
+        QCOMPARE(f->cashRegister.journal().size(), lines.isEmpty() ? 0 : 1);
         if (lines.isEmpty()) return;
         const auto receipt = f->cashRegister.journal().first();
         QStringList printed;
@@ -585,67 +729,61 @@ private Q_SLOTS:
             printed << QStringLiteral("%1 %2").arg(line.quantity).arg(line.name);
         QCOMPARE(printed, lines);
         QCOMPARE(receipt.total, total);
-        QVERIFY(outcome.numberRecorded);
         QCOMPARE(stored["fiscal_receipt_no"], "0042");
     }
 
     void withoutFiscalLink() {
         const BillClosing outcome = testing::await(
             closeBill(api(), nullptr, SeenBill::of(handed(4)), QStringLiteral("other")));
-        QVERIFY(outcome.closed);
-        QVERIFY(!outcome.printApplied);
+        QCOMPARE(endOf(outcome).end, QStringLiteral("notPrinted"));
         QCOMPARE(f->cashRegister.connectionsAccepted(), 0);
     }
 
     // ---- what the user is told
 
     void message_data() {
-        QTest::addColumn<bool>("printApplied");
-        QTest::addColumn<bool>("printed");
-        QTest::addColumn<bool>("recorded");
+        QTest::addColumn<int>("end");  // 0 not printed, 1 printed, 2 number not recorded, 3 failed
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QRgb>("background");
         QTest::addColumn<int>("duration");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<bool>("kept");  // not replaced by the reload's message behind it
-        QTest::newRow("closed without a receipt")
-            << false << false << false << "Sipariş güncellendi"
-            << "" << QRgb(0xFF009688) << 4000 << "" << false;
-        QTest::newRow("receipt recorded") << true << true << true << "Fiş kesildi: 0042"
+        QTest::newRow("closed without a receipt") << 0 << "Sipariş güncellendi"
+                                                  << "" << QRgb(0xFF009688) << 4000 << "" << false;
+        QTest::newRow("receipt recorded") << 1 << "Fiş kesildi: 0042"
                                           << "" << QRgb(0xFF009688) << 3000 << "receipt" << false;
         QTest::newRow("receipt not recorded")
-            << true << true << false << "Fiş kesildi: 0042"
+            << 2 << "Fiş kesildi: 0042"
             << "Fiş numarası sisteme kaydedilemedi: Injected fault. (status 503)"
             << QRgb(0xFF009688) << 6000 << "warning" << true;
-        QTest::newRow("receipt failed") << true << false << false << "Fiş kesilemedi: KAGIT"
+        QTest::newRow("receipt failed") << 3 << "Fiş kesilemedi: KAGIT"
                                         << "" << QRgb(0xFFD32F2F) << 5000 << "warning" << true;
     }
     void message() {
-        QFETCH(bool, printApplied);
-        QFETCH(bool, printed);
-        QFETCH(bool, recorded);
+        QFETCH(int, end);
         QFETCH(QString, text);
         QFETCH(QString, subtitle);
         QFETCH(QRgb, background);
         QFETCH(int, duration);
         QFETCH(QString, icon);
         QFETCH(bool, kept);
-        BillClosing closing;
-        closing.closed = true;
-        closing.printApplied = printApplied;
-        closing.printed = printed ? FiscalResult::ok(QStringLiteral("0042"))
-                                  : FiscalResult::error(QStringLiteral("KAGIT"));
-        closing.numberRecorded = recorded;
-        if (!recorded) closing.reportFailure = QStringLiteral("Injected fault. (status 503)");
         const std::unique_ptr<AppLocalizations> l10n = lookupAppLocalizations(QStringLiteral("tr"));
-        const SnackBar bar = billClosingMessage(closing, l10n.get());
+        const QString failure = QStringLiteral("Injected fault. (status 503)");
+        const SnackBar bar =
+            end == 0   ? billClosingMessage(billend::NotPrinted{}, l10n.get())
+            : end == 1 ? billClosingMessage(billend::Printed{QStringLiteral("0042")}, l10n.get())
+            : end == 2
+                ? billClosingMessage(billend::NumberNotRecorded{"0042", failure}, l10n.get())
+                : billClosingMessage(billend::PrintFailed{QStringLiteral("KAGIT")}, l10n.get());
         QCOMPARE(bar.text, text);
         QCOMPARE(bar.subtitle, subtitle);
         QCOMPARE(bar.background, QColor::fromRgba(background));
         QCOMPARE(bar.durationMs, duration);
         QCOMPARE(bar.icon, icon);
         QCOMPARE(bar.keepInView, kept);
+        // The number is on the receipt and on the backend: the message fades like any other.
+        QVERIFY(!bar.toCopy);
     }
 
     // Not this closing's bill: a warning, never the green of a success.
@@ -676,11 +814,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, icon);
         QFETCH(bool, kept);
-        BillClosing closing;
-        closing.closed = true;
-        closing.alreadyClosed = true;
-        closing.closedElsewhere = elsewhere;
-        if (!recorded.isEmpty()) closing.recordedReceiptNo = recorded;
+        billend::ClosedElsewhere closing;
+        closing.atAnotherTerminal = elsewhere;
+        if (!recorded.isEmpty()) closing.receiptNo = recorded;
         const std::unique_ptr<AppLocalizations> l10n = lookupAppLocalizations(QStringLiteral("tr"));
         const SnackBar bar = billClosingMessage(closing, l10n.get());
         QCOMPARE(bar.text, text);
@@ -689,24 +825,31 @@ private Q_SLOTS:
         QCOMPARE(bar.kind, MessageKind::warning);
     }
 
+    // A close that may have been made says only that: nothing was read again.
+    void notKnownMessage() {
+        const std::unique_ptr<AppLocalizations> l10n = lookupAppLocalizations(QStringLiteral("tr"));
+        const SnackBar bar = billClosingMessage(billend::NotKnown{}, l10n.get());
+        QCOMPARE(bar.text, QStringLiteral("Hesap kapatılmış olabilir; yeniden okunamadı: tekrar "
+                                          "kapatmadan önce kontrol edin"));
+        QVERIFY(!bar.text.contains(QStringLiteral("yüklendi")));
+        QCOMPARE(bar.kind, MessageKind::error);
+    }
+
     // ---- the order changes
 
     void statusChange_data() {
         QTest::addColumn<int>("fault");  // 0 none, 1 web page, 2 cut body, 3 refused 422
-        QTest::addColumn<ChangeOutcome::Kind>("kind");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("movedOn");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("answered") << 0 << ChangeOutcome::Kind::done << false << "preparing";
-        QTest::newRow("web page, nothing changed")
-            << 1 << ChangeOutcome::Kind::uncertain << false << "pending";
-        QTest::newRow("cut body, changed")
-            << 2 << ChangeOutcome::Kind::uncertain << false << "preparing";
-        QTest::newRow("refused, the order moved on")
-            << 3 << ChangeOutcome::Kind::refused << true << "pending";
+        QTest::newRow("answered") << 0 << "done" << false << "preparing";
+        QTest::newRow("web page, nothing changed") << 1 << "uncertain" << false << "pending";
+        QTest::newRow("cut body, changed") << 2 << "uncertain" << false << "preparing";
+        QTest::newRow("refused, the order moved on") << 3 << "refused" << true << "pending";
     }
     void statusChange() {
         QFETCH(int, fault);
-        QFETCH(ChangeOutcome::Kind, kind);
+        QFETCH(QString, kind);
         QFETCH(bool, movedOn);
         QFETCH(QString, stored);
         const QString route = QStringLiteral("/orders/<id>/status");
@@ -715,8 +858,8 @@ private Q_SLOTS:
         if (fault == 3) f->server.injectFault("PUT", route, Fault::withStatus(422));
         const ChangeOutcome outcome =
             testing::await(orderchanges::updateStatus(api(), 1, QStringLiteral("preparing")));
-        QCOMPARE(outcome.kind(), kind);
-        QCOMPARE(outcome.recordMovedOn(), movedOn);
+        QCOMPARE(kindOf(outcome), kind);
+        QCOMPARE(::movedOn(outcome), movedOn);
         QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/orders/1/status"))),
                  QStringLiteral(R"({"status":"preparing"})"));
         QCOMPARE((*this->stored(1))["status"], stored.toStdString());
@@ -736,16 +879,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         QFETCH(QString, sent);
         QFETCH(int, lines);
-        QCOMPARE(testing::await(orderchanges::setLineQuantity(api(), 1, 1, quantity)).kind(),
-                 ChangeOutcome::Kind::done);
+        QCOMPARE(kindOf(testing::await(orderchanges::setLineQuantity(api(), 1, 1, quantity))),
+                 QStringLiteral("done"));
         QCOMPARE(body(f->server.lastRequest(method, QStringLiteral("/orders/1/items/1"))), sent);
         const Json answer = testing::await(orderchanges::fetchOrder(api(), 1));
         QCOMPARE(orderLinesFrom(answer).size(), size_t(lines));
     }
 
     void addProduct() {
-        QCOMPARE(testing::await(orderchanges::addProduct(api(), 1, 14)).kind(),
-                 ChangeOutcome::Kind::done);
+        QCOMPARE(kindOf(testing::await(orderchanges::addProduct(api(), 1, 14))),
+                 QStringLiteral("done"));
         QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/orders/1/items"))),
                  QStringLiteral(R"({"product_id":14,"quantity":1})"));
         QCOMPARE(orderLinesFrom(testing::await(orderchanges::fetchOrder(api(), 1))).size(),

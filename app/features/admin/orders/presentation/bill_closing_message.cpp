@@ -1,67 +1,90 @@
 #include "features/admin/orders/presentation/bill_closing_message.h"
 
 #include "core/theme/app_theme.h"
-#include "features/admin/orders/domain/bill_closing.h"
 #include "l10n/app_localizations.h"
 #include "l10n/fixed_turkish.h"
 
-SnackBar billClosingMessage(const BillClosing& closing, const AppLocalizations* l10n) {
-    const ColourRoles& colours = AppTheme::colours();
+namespace {
+
+SnackBar ofKind(MessageKind kind, const QString& text, int durationMs) {
     SnackBar bar;
-    if (closing.alreadyClosed) {
-        // Nothing printed here: the receipt is the closing's that was first. Told as a
-        // warning: this closing did not close the bill.
-        const std::optional<QString>& number = closing.recordedReceiptNo;
-        if (closing.closedElsewhere)
-            bar.text = number ? l10n->billClosedElsewhereWithReceipt(*number)
-                              : l10n->billClosedElsewhereNoReceipt();
-        else
-            bar.text = number ? l10n->billAlreadyClosedWithReceipt(*number)
-                              : l10n->billAlreadyClosedNoReceipt();
-        bar.icon = number ? QStringLiteral("receipt") : QStringLiteral("warning");
-        // A bill without a recorded receipt may still need one made at the register.
-        bar.keepInView = !number;
-        bar.kind = MessageKind::warning;
-        bar.durationMs = 6000;
-    } else if (!closing.printApplied) {
-        bar.text = l10n->orderUpdated();
-        bar.background = colours.accentBill;
-    } else if (closing.printed.success) {
-        bar.text =
-            FIXED_TURKISH("Fiş kesildi: ") + closing.printed.fiscalReceiptNo.value_or(QString());
-        bar.icon = QStringLiteral("receipt");
-        bar.background = colours.accentBill;
-        bar.durationMs = 3000;
-        // The number is read off and written down: it stays until dismissed.
-        bar.toCopy = closing.printed.fiscalReceiptNo.has_value();
-        if (!closing.numberRecorded && closing.printed.fiscalReceiptNo) {
-            // Printed, but the backend does not know the number: said beside it, for longer.
-            bar.icon = QStringLiteral("warning");
-            bar.subtitle =
-                l10n->receiptNumberNotRecorded() + QStringLiteral(": ") + closing.reportFailure;
-            bar.durationMs = 6000;
-            bar.keepInView = true;
-        }
-    } else {
-        bar.text =
-            FIXED_TURKISH("Fiş kesilemedi: ") + closing.printed.errorMessage.value_or(QString());
-        bar.icon = QStringLiteral("warning");
-        bar.background = colours.dangerReceipt;
-        bar.durationMs = 5000;
-        // A receipt still to be made at the register is not hidden by the reload behind it.
-        bar.keepInView = true;
-    }
+    bar.kind = kind;
+    bar.text = text;
+    bar.durationMs = durationMs;
     return bar;
 }
 
-void tellBillClosing(QWidget* host, const BillClosing& closing) {
-    const AppLocalizations* l10n = AppLocalizations::of(host);
-    if (closing.closed)
-        showSnackBar(host, billClosingMessage(closing, l10n));
-    else if (closing.billChanged)
-        showWarningSnackBar(host, l10n->billChanged(), 8000);
-    else if (closing.closeUncertain)
-        showErrorSnackBar(host, l10n->orderChangeUncertain(), 8000);
+SnackBar receiptBar(const QString& number) {
+    SnackBar bar;
+    bar.text = FIXED_TURKISH("Fiş kesildi: ") + number;
+    bar.icon = QStringLiteral("receipt");
+    bar.background = AppTheme::colours().accentBill;
+    bar.durationMs = 3000;
+    return bar;
+}
+
+}  // namespace
+
+SnackBar billClosingMessage(const billend::Printed& end, const AppLocalizations*) {
+    return receiptBar(end.receiptNo);
+}
+
+SnackBar billClosingMessage(const billend::NumberNotRecorded& end, const AppLocalizations* l10n) {
+    // Printed, but the backend does not know the number: said beside it, for longer.
+    SnackBar bar = receiptBar(end.receiptNo);
+    bar.icon = QStringLiteral("warning");
+    bar.subtitle = l10n->receiptNumberNotRecorded() + QStringLiteral(": ") + end.reportFailure;
+    bar.durationMs = 6000;
+    bar.keepInView = true;
+    return bar;
+}
+
+SnackBar billClosingMessage(const billend::PrintFailed& end, const AppLocalizations*) {
+    SnackBar bar;
+    bar.text = FIXED_TURKISH("Fiş kesilemedi: ") + end.reason;
+    bar.icon = QStringLiteral("warning");
+    bar.background = AppTheme::colours().dangerReceipt;
+    bar.durationMs = 5000;
+    // A receipt still to be made at the register is not hidden by the reload behind it.
+    bar.keepInView = true;
+    return bar;
+}
+
+SnackBar billClosingMessage(const billend::NotPrinted&, const AppLocalizations* l10n) {
+    SnackBar bar;
+    bar.text = l10n->orderUpdated();
+    bar.background = AppTheme::colours().accentBill;
+    return bar;
+}
+
+SnackBar billClosingMessage(const billend::ClosedElsewhere& end, const AppLocalizations* l10n) {
+    // Nothing printed here: the receipt is the closing's that was first. Told as a warning:
+    // this closing did not close the bill.
+    const std::optional<QString>& number = end.receiptNo;
+    SnackBar bar;
+    if (end.atAnotherTerminal)
+        bar.text = number ? l10n->billClosedElsewhereWithReceipt(*number)
+                          : l10n->billClosedElsewhereNoReceipt();
     else
-        showErrorSnackBar(host, l10n->error() + QStringLiteral(": ") + closing.closeFailure);
+        bar.text = number ? l10n->billAlreadyClosedWithReceipt(*number)
+                          : l10n->billAlreadyClosedNoReceipt();
+    bar.icon = number ? QStringLiteral("receipt") : QStringLiteral("warning");
+    // A bill without a recorded receipt may still need one made at the register.
+    bar.keepInView = !number;
+    bar.kind = MessageKind::warning;
+    bar.durationMs = 6000;
+    return bar;
+}
+
+SnackBar billClosingMessage(const billend::Changed&, const AppLocalizations* l10n) {
+    return ofKind(MessageKind::warning, l10n->billChanged(), 8000);
+}
+
+SnackBar billClosingMessage(const billend::NotKnown&, const AppLocalizations* l10n) {
+    // Only what happened: nothing was read again, so nothing says it was reloaded.
+    return ofKind(MessageKind::error, l10n->billCloseUncertain(), 8000);
+}
+
+SnackBar billClosingMessage(const billend::Refused& end, const AppLocalizations* l10n) {
+    return ofKind(MessageKind::error, l10n->error() + QStringLiteral(": ") + end.words, 4000);
 }

@@ -17,6 +17,7 @@
 #include "core/models/order_model.h"
 #include "core/network/api_client.h"
 #include "core/network/change_outcome.h"
+#include "core/services/closings_in_flight.h"
 #include "core/services/debug_log.h"
 #include "core/services/fiscal_service.h"
 #include "core/theme/app_theme.h"
@@ -29,6 +30,7 @@
 #include "features/admin/orders/presentation/order_sheet_parts.h"
 #include "features/admin/orders/presentation/order_sheet_read.h"
 #include "features/admin/orders/presentation/payment_method_dialog.h"
+#include "features/admin/orders/presentation/receipt_decision_dialog.h"
 #include "features/menu/domain/menu_lists.h"
 #include "l10n/app_localizations.h"
 #include "ui/buttons.h"
@@ -131,6 +133,12 @@ void OrderDetailModal::_setBusy(bool busy) {
 void OrderDetailModal::_closeSheet() {
     m_dismissed = true;
     if (m_sheet && !m_sheet->isClosed()) m_sheet->close();
+}
+
+void OrderDetailModal::_showBill(const Json& bill) {
+    ordersheet::takeOrder(m_order, _items, bill, bill.value("items", Json::array()));
+    _isLoading = false;
+    _rebuild();
 }
 
 void OrderDetailModal::_runOnUpdated() {
@@ -282,8 +290,7 @@ QWidget* OrderDetailModal::_buildFooter() {
             _readOrder();
         };
     }
-    return ordersheet::footer(_status(), ordersheet::linesTotal(_items), _isLoading,
-                              std::move(actions), this);
+    return ordersheet::footer(_status(), billTotal(_items), _isLoading, std::move(actions), this);
 }
 
 qint64 OrderDetailModal::_getItemQtyForProduct(qint64 productId) const {
@@ -323,7 +330,8 @@ QCoro::Task<void> OrderDetailModal::_updateStatus(QString status) {
     }
 }
 
-QCoro::Task<void> OrderDetailModal::_showOrderAfter(QString message, bool failure) {
+QCoro::Task<void> OrderDetailModal::_showOrderAfter(QString message, bool failure,
+                                                    QString ifNotRead) {
     // The sheet shows the order as the backend now holds it, with what became of the change:
     // an answer that was lost says nothing about it, so that it is not made twice; a refusal
     // because the order moved on shows where it moved.
@@ -333,6 +341,9 @@ QCoro::Task<void> OrderDetailModal::_showOrderAfter(QString message, bool failur
     if (!self || !self->_isShown()) co_return;
     if (read.record)
         ordersheet::takeOrder(self->m_order, self->_items, *read.record, std::move(read.lines));
+    // A message says the order was reloaded only when it was.
+    else if (!ifNotRead.isEmpty())
+        message = ifNotRead;
     self->_isLoading = false;
     self->_rebuild();
     if (failure)
@@ -399,6 +410,14 @@ QCoro::Task<void> OrderDetailModal::_readOrder() {
     self->_readFailure.reset();
     const bool changed =
         ordersheet::takeOrder(self->m_order, self->_items, *read.record, std::move(read.lines));
+    if (self->m_notKnownClose && self->_status() == OrderStatus::closed) {
+        // The close whose answer was lost did close the bill (or another terminal did): the
+        // closing goes on from there, and it asks before it prints. Nothing is sent again.
+        const QString method = *self->m_notKnownClose;
+        QCoro::Task<void> closing = self->_closeBillWithPayment(method);
+        co_await std::move(closing);
+        co_return;
+    }
     self->_rebuild();
     // The card behind the sheet is brought to agree with it.
     if (changed) self->_runOnUpdated();
@@ -457,32 +476,53 @@ QCoro::Task<bool> OrderDetailModal::_sendChange(Request send) {
         if (onUpdated) onUpdated();
         co_return false;
     }
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            co_return true;
-        case ChangeOutcome::Kind::refused:
-            if (outcome.recordMovedOn()) {
-                // The order was closed, cancelled or removed meanwhile: the sheet shows it as
-                // it now is, after the refusal.
-                QCoro::Task<void> showing = self->_showOrderAfter(outcome.description(), true);
-                co_await std::move(showing);
-            } else {
-                self->_setBusy(false);
-                self->_showError(outcome.description());
-            }
-            co_return false;
-        case ChangeOutcome::Kind::uncertain: {
+    // What follows the outcome: nothing more (done), the refusal told on the sheet as it is,
+    // or the order read again and then the message.
+    struct Next {
+        bool done = false;
+        bool readAgain = false;
+        bool failure = false;
+        QString message;
+    };
+    const AppLocalizations* l10n = AppLocalizations::of(self);
+    const Next next = outcome.match(
+        [](const ApiResponse&) {
+            return Next{true, false, false, QString()};
+        },
+        [](const auto& refusal) {
+            // The order was closed, cancelled or removed meanwhile: the sheet shows it as it
+            // now is, after the refusal.
+            return Next{false, refusal.recordMovedOn(), true, refusal.description()};
+        },
+        [&](const auto&) {
             // Taken, perhaps, but its answer was lost or cut: never sent again by itself.
-            const QString message = AppLocalizations::of(self)->orderChangeUncertain();
-            QCoro::Task<void> showing = self->_showOrderAfter(message, false);
-            co_await std::move(showing);
-            co_return false;
-        }
+            return Next{false, true, false, l10n->orderChangeUncertain()};
+        });
+    if (next.done) co_return true;
+    if (!next.readAgain) {
+        self->_setBusy(false);
+        self->_showError(next.message);
+        co_return false;
     }
+    const QString notRead = next.failure ? QString() : l10n->changeMayHaveBeenMade();
+    QCoro::Task<void> showing = self->_showOrderAfter(next.message, next.failure, notRead);
+    co_await std::move(showing);
     co_return false;
 }
 
 // ---- bill closing
+
+namespace {
+
+// The handlers of one std::visit, one per end.
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+}  // namespace
 
 QCoro::Task<void> OrderDetailModal::_showPaymentMethodDialog() {
     QPointer<OrderDetailModal> self(this);
@@ -500,48 +540,116 @@ QCoro::Task<void> OrderDetailModal::_closeBillWithPayment(QString method) {
     // Everything the closing needs is copied now: the sheet may be dismissed (and gone)
     // before the bill is closed, printed and its number reported, and its outcome is still
     // told and its opener still reloads.
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const std::shared_ptr<FiscalService> fiscal =
-        getIt.isRegistered<FiscalService>() ? getIt.get<FiscalService>() : nullptr;
-    const QPointer<QWidget> host = m_window ? m_window.data() : window();
-    const std::function<void()> onUpdated = m_onUpdated;
+    ClosingContext context;
+    context.api = _apiClient;
+    context.fiscal = getIt.isRegistered<FiscalService>() ? getIt.get<FiscalService>() : nullptr;
+    context.host = m_window ? m_window.data() : window();
+    context.onUpdated = m_onUpdated;
+    context.method = method;
     // The bill closed is the one the cashier sees and takes the money for: these lines and
-    // this total, or none.
+    // this total, or the cashier is told.
     SeenBill seen;
     seen.orderId = _orderId();
     seen.lines = _items;
-    seen.total = ordersheet::linesTotal(_items);
+    seen.total = billTotal(_items);
+    const ClosingAttempt attempt =
+        m_notKnownClose ? ClosingAttempt::afterNotKnown : ClosingAttempt::first;
 
-    QCoro::Task<BillClosing> closingTask = closeBill(api, fiscal, seen, method);
-    const BillClosing closing = co_await std::move(closingTask);
+    // The window and a sign-out wait for the close, the print, the report and the telling of
+    // its end; not for a cashier who decides.
+    context.hold = std::make_shared<ClosingsInFlight::Hold>();
+    QCoro::Task<BillClosing> closingTask =
+        closeBill(context.api, context.fiscal, seen, method, attempt);
+    BillClosing closing = co_await std::move(closingTask);
+    QCoro::Task<void> ending = _endClosing(self, std::move(context), std::move(closing));
+    co_await std::move(ending);
+}
+
+QCoro::Task<void> OrderDetailModal::_endClosing(QPointer<OrderDetailModal> self,
+                                                ClosingContext context, BillClosing closing) {
     const bool shown = self && self->_isShown();
+    // Where the end is told: the sheet while it is shown, else the window.
+    QPointer<QWidget> teller = shown ? static_cast<QWidget*>(self.data()) : context.host.data();
+    auto tell = [&](const auto& end) {
+        if (teller) showSnackBar(teller, billClosingMessage(end, AppLocalizations::of(teller)));
+    };
+    // The bill is closed: the sheet goes, the end is told (before the opener reloads, so
+    // that a failing reload cannot hide it), and the opener reloads.
+    auto closed = [&](const auto& end) {
+        if (shown) self->_closeSheet();
+        if (context.host) {
+            const AppLocalizations* l10n = AppLocalizations::of(context.host);
+            showSnackBar(context.host, billClosingMessage(end, l10n));
+        }
+        if (context.onUpdated) context.onUpdated();
+    };
+    bool readAgain = false;
+    std::optional<billend::CashierDecides> decision;
+    std::visit(Overloaded{
+                   [&](const billend::Printed& end) { closed(end); },
+                   [&](const billend::PrintFailed& end) { closed(end); },
+                   [&](const billend::NumberNotRecorded& end) { closed(end); },
+                   [&](const billend::NotPrinted& end) { closed(end); },
+                   [&](const billend::ClosedElsewhere& end) { closed(end); },
+                   [&](const billend::Changed& end) {
+                       // Nothing was closed: the sheet shows the bill as it stands, to be closed
+                       // again.
+                       if (shown) self->_showBill(end.currentBill);
+                       tell(end);
+                       if (context.onUpdated) context.onUpdated();
+                   },
+                   [&](const billend::NotKnown& end) {
+                       // The bill may have been closed: the sheet reads the order again rather than
+                       // offer the old bill, and a close tried again asks before printing.
+                       tell(end);
+                       if (shown) {
+                           self->m_notKnownClose = context.method;
+                           readAgain = true;
+                       } else if (context.onUpdated) {
+                           context.onUpdated();
+                       }
+                   },
+                   [&](const billend::Refused& end) {
+                       // The sheet stays open with its actions, so that the closing may be tried
+                       // again.
+                       if (shown) self->_setBusy(false);
+                       tell(end);
+                   },
+                   [&](const billend::CashierDecides& end) {
+                       // Closed: the sheet shows the bill as the backend closed it while the
+                       // cashier decides over it.
+                       if (shown) {
+                           self->m_notKnownClose.reset();
+                           self->_showBill(end.closedBill);
+                       }
+                       decision = end;
+                   },
+               },
+               closing);
 
-    if (closing.billChanged && shown && closing.currentBill) {
-        // Nothing was closed: the sheet shows the bill as it stands, to be closed again.
-        const Json& bill = *closing.currentBill;
-        ordersheet::takeOrder(self->m_order, self->_items, bill,
-                              bill.value("items", Json::array()));
-        self->_isLoading = false;
+    if (readAgain && self) {
+        // Only a read follows; a closing it leads to holds the window itself.
+        context.hold.reset();
+        self->_readFailure.reset();
+        self->_isLoading = true;
         self->_rebuild();
-        showWarningSnackBar(self, AppLocalizations::of(self)->billChanged(), 8000);
-        self->_runOnUpdated();
+        QCoro::Task<void> reading = self->_readOrder();
+        co_await std::move(reading);
         co_return;
     }
-    if (closing.closeUncertain && shown) {
-        // The bill may have been closed: the sheet reads the order again rather than guess.
-        const QString message = AppLocalizations::of(self)->orderChangeUncertain();
-        QCoro::Task<void> showing = self->_showOrderAfter(message, false);
-        co_await std::move(showing);
-        co_return;
+    if (!decision) co_return;
+    QWidget* asker = shown && self ? static_cast<QWidget*>(self.data()) : context.host.data();
+    if (!asker) co_return;
+    context.hold.reset();
+    QCoro::Task<bool> asking = receiptdecision::askToPrint(asker, *decision);
+    const bool print = co_await std::move(asking);
+    context.hold = std::make_shared<ClosingsInFlight::Hold>();
+    BillClosing decided = billend::NotPrinted{};
+    if (print) {
+        QCoro::Task<BillClosing> printing = printDecided(context.api, context.fiscal, *decision);
+        decided = co_await std::move(printing);
     }
-    if (!closing.closed && shown) {
-        // The sheet stays open with its actions, so that the closing may be tried again.
-        self->_setBusy(false);
-        self->_showError(closing.closeFailure);
-        co_return;
-    }
-    if (shown) self->_closeSheet();
-    // Told before the opener reloads, so that a failing reload cannot hide it.
-    if (host) tellBillClosing(host, closing);
-    if (onUpdated) onUpdated();
+    // Never another decision: the decided end is a closed bill's, told as such.
+    QCoro::Task<void> ending = _endClosing(self, std::move(context), std::move(decided));
+    co_await std::move(ending);
 }

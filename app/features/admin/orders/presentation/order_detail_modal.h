@@ -12,9 +12,12 @@
 
 #include "core/json/json.h"
 #include "core/network/change_outcome.h"
+#include "core/services/closings_in_flight.h"
+#include "features/admin/orders/domain/bill_closing.h"
 #include "ui/bottom_sheet.h"
 
 class ApiClient;
+class FiscalService;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -72,6 +75,9 @@ private:
     void _setBusy(bool busy);
     void _closeSheet();
     void _runOnUpdated();
+    // Shows `bill` (an order read from the backend, "items" its lines) in place of the copy,
+    // no longer busy.
+    void _showBill(const Json& bill);
     void _showError(const QString& failure);
 
     // Sends one change of the order with the sheet busy and tells its outcome: a refusal
@@ -82,8 +88,9 @@ private:
     QCoro::Task<bool> _sendChange(Request send);
     QCoro::Task<void> _readOrder();
     QCoro::Task<void> _updateStatus(QString status);
-    // Reads the order again, shows it and then `message` (as an error when `failure`).
-    QCoro::Task<void> _showOrderAfter(QString message, bool failure);
+    // Reads the order again, shows it and then `message` (as an error when `failure`); when
+    // the order cannot be read, `ifNotRead` in its place, if given.
+    QCoro::Task<void> _showOrderAfter(QString message, bool failure, QString ifNotRead = {});
     QCoro::Task<void> _incrementItem(Json line, qint64 quantity);
     QCoro::Task<void> _decrementItem(Json line, qint64 quantity);
     QCoro::Task<void> _changeLine(qint64 lineId, qint64 quantity);
@@ -93,6 +100,22 @@ private:
     qint64 _getItemQtyForProduct(qint64 productId) const;
     QCoro::Task<void> _showPaymentMethodDialog();
     QCoro::Task<void> _closeBillWithPayment(QString method);
+
+    // What a bill closing needs once the sheet may be gone.
+    struct ClosingContext {
+        std::shared_ptr<ApiClient> api;
+        std::shared_ptr<FiscalService> fiscal;
+        QPointer<QWidget> host;
+        std::function<void()> onUpdated;
+        QString method;
+        // Held while the closing talks to the backend or the register, or tells its end.
+        std::shared_ptr<ClosingsInFlight::Hold> hold;
+    };
+    // Shows how the closing ended, on the sheet while `self` is shown, else on the window:
+    // one handler for each end. Asks the cashier when the program cannot decide, and prints
+    // on the answer.
+    static QCoro::Task<void> _endClosing(QPointer<OrderDetailModal> self, ClosingContext context,
+                                         BillClosing closing);
 
     void _rebuild();
     QWidget* _buildHeader();
@@ -107,6 +130,9 @@ private:
     // Why the order could not be read as the sheet opened; the sheet then offers a retry in
     // place of its actions.
     std::optional<QString> _readFailure;
+    // The payment method of this sheet's close whose answer was lost and whose re-read
+    // failed: the bill may be closed, and the next closing asks before it prints.
+    std::optional<QString> m_notKnownClose;
     Json _items = Json::array();
     Json _categories = Json::array();
     Json _products = Json::array();

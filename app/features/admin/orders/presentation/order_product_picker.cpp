@@ -14,6 +14,7 @@
 
 #include "core/models/order_model.h"
 #include "core/theme/app_theme.h"
+#include "features/admin/orders/domain/bill_closing.h"
 #include "features/admin/orders/presentation/order_sheet_kit.h"
 #include "l10n/app_localizations.h"
 #include "ui/accessible_names.h"
@@ -29,12 +30,6 @@
 using namespace ui;
 
 namespace {
-
-double linesTotal(const Json& lines) {
-    double total = 0;
-    for (const Json& line : lines) total += lineTotal(line);
-    return total;
-}
 
 // A page of the picker: two columns whose cards are 0.9 as wide as they are high, whatever
 // the sheet's width.
@@ -130,7 +125,7 @@ QWidget* OrderProductPicker::_buildSummary(const Json& lines) {
     cart->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     setTextColor(cart, green);
     texts->addWidget(cart);
-    auto* total = ui::label(formatMoney(linesTotal(lines)), summary, 17, 700, {},
+    auto* total = ui::label(formatMoney(billTotal(lines)), summary, 17, 700, {},
                             QStringLiteral("pickerSummaryTotal"));
     total->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     texts->addWidget(total);

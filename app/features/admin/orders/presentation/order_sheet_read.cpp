@@ -56,26 +56,27 @@ StatusLook statusLook(const QString& status, const AppLocalizations* l10n) {
 
 void tellOutcome(QWidget* host, const ChangeOutcome& outcome) {
     const AppLocalizations* l10n = AppLocalizations::of(host);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done: {
-            SnackBar bar;
-            bar.text = l10n->orderUpdated();
-            showSnackBar(host, bar);
-            break;
-        }
-        case ChangeOutcome::Kind::refused:
-            showErrorSnackBar(host, l10n->error() + QStringLiteral(": ") + outcome.description());
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            showErrorSnackBar(host, l10n->orderChangeUncertain(), 8000);
-            break;
-    }
-}
-
-double linesTotal(const Json& lines) {
-    double total = 0;
-    for (const Json& line : lines) total += lineTotal(line);
-    return total;
+    const SnackBar bar = outcome.match(
+        [&](const ApiResponse&) {
+            SnackBar done;
+            done.text = l10n->orderUpdated();
+            return done;
+        },
+        [&](const auto& refusal) {
+            SnackBar refused;
+            refused.kind = MessageKind::error;
+            refused.text = l10n->error() + QStringLiteral(": ") + refusal.description();
+            return refused;
+        },
+        [&](const auto&) {
+            // The sheet is gone and read nothing again: only that the change may stand.
+            SnackBar uncertain;
+            uncertain.kind = MessageKind::error;
+            uncertain.text = l10n->changeMayHaveBeenMade();
+            uncertain.durationMs = 8000;
+            return uncertain;
+        });
+    showSnackBar(host, bar);
 }
 
 }  // namespace ordersheet

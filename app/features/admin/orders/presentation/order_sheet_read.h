@@ -42,7 +42,4 @@ StatusLook statusLook(const QString& status, const AppLocalizations* l10n);
 // refusal, or that the change may have been made.
 void tellOutcome(QWidget* host, const ChangeOutcome& outcome);
 
-// The total of the lines shown.
-double linesTotal(const Json& lines);
-
 }  // namespace ordersheet
