@@ -85,14 +85,13 @@ class TestOrderDetailModal : public QObject {
     // The receipt decision dialog, once it asks.
     AppDialog* decisionDialog() {
         AppDialog* dialog = nullptr;
-        QTest::qWaitFor(
+        const bool asked = QTest::qWaitFor(
             [&] {
                 dialog = AppDialog::current(f->root());
                 return dialog && dialog->objectName() == QLatin1String("receiptDecisionDialog");
             },
             8000);
-        return dialog && dialog->objectName() == QLatin1String("receiptDecisionDialog") ? dialog
-                                                                                        : nullptr;
+        return asked ? dialog : nullptr;
     }
 
     // Taps the close-bill button and the method in the payment dialog.
