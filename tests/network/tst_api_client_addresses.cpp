@@ -18,6 +18,7 @@
 #include "secure_storage/memory_store.h"
 
 using namespace std::chrono_literals;
+using testing::endOf;
 
 namespace {
 using testing::await;
@@ -45,13 +46,6 @@ ScriptedHttpServer::Reply redirect(int status, const QByteArray& location) {
     r.status = status;
     r.headers = {{"Location", location}};
     return r;
-}
-
-// The ends of a change, for the comparisons.
-QString endOf(const ChangeOutcome& outcome) {
-    return outcome.match([](const ApiResponse&) { return QStringLiteral("done"); },
-                         [](const auto&) { return QStringLiteral("refused"); },
-                         [](const auto&) { return QStringLiteral("uncertain"); });
 }
 
 QCoro::Task<ChangeOutcome> change(ApiClient& api, const QByteArray& method, const QString& path,

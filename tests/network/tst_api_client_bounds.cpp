@@ -30,6 +30,7 @@
 #include "server_thread.h"
 
 using namespace std::chrono_literals;
+using testing::endOf;
 
 // A slow name server, for the names under ".slow.test": each lookup takes g_lookupDelayMs and
 // finds 127.0.0.1. The test program's own getaddrinfo comes before the C library's for the
@@ -320,12 +321,6 @@ public:
 private:
     QTcpServer m_server;
 };
-
-QString endOf(const ChangeOutcome& outcome) {
-    return outcome.match([](const ApiResponse&) { return QStringLiteral("done"); },
-                         [](const auto&) { return QStringLiteral("refused"); },
-                         [](const auto&) { return QStringLiteral("uncertain"); });
-}
 
 // The call's failure; an answer it should not have had is told in full.
 std::optional<ApiException> failureOf(QCoro::Task<ApiResponse> task) {

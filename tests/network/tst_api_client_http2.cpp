@@ -22,6 +22,7 @@
 #include "test_certificates.h"
 
 using namespace std::chrono_literals;
+using testing::endOf;
 
 namespace {
 
@@ -212,12 +213,6 @@ public:
 private:
     QSslServer m_server;
 };
-
-QString endOf(const ChangeOutcome& outcome) {
-    return outcome.match([](const ApiResponse&) { return QStringLiteral("done"); },
-                         [](const auto&) { return QStringLiteral("refused"); },
-                         [](const auto&) { return QStringLiteral("uncertain"); });
-}
 
 }  // namespace
 

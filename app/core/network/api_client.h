@@ -152,8 +152,9 @@ public:
     // The same for the deadline of a whole request (two minutes in a real client).
     static void setDeadline(std::chrono::milliseconds deadline);
     static constexpr int maxRedirects = 5;
-    // The longest answer read: far above the largest the backend gives (a restaurant's public
-    // menu of 2,000 products is about 1.5 MB), far below what would strain a device.
+    // The longest answer read: far above the largest the backend gives (2,000 products with
+    // names of 60 and descriptions of 300 characters: 1.4 MB as the product list, 0.96 MB as
+    // the public menu), far below what would strain a device.
     static constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
 
 private:

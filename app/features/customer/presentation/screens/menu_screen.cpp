@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QCoroTimer>
+
 #include "core/constants/constants.h"
 #include "core/di/injection.h"
 #include "core/models/order_model.h"
@@ -117,6 +119,9 @@ QCoro::Task<void> MenuScreen::_loadMenu() {
         if (ApiConstants::isPathSegment(code)) {
             const Json body = co_await repository->getMenu(code);
             menu = MenuResponse::fromJson(body);
+        } else {
+            // Nothing is asked; the page turns as it does when an answer comes.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
     } catch (...) {
         // Every failure, a code the backend does not know included, shows the same page.
