@@ -256,8 +256,9 @@ private Q_SLOTS:
         const qsizetype before = f->server.requests().size();
         MenuScreen* screen = openMenu(code);
         QVERIFY(screen);
-        QCOMPARE(labelText(screen, "menuErrorLabel"),
-                 QStringLiteral("This code is not a menu code"));
+        // Waited for: the loading page it replaced goes a moment later.
+        QTRY_COMPARE(labelText(screen, "menuErrorLabel"),
+                     QStringLiteral("This code is not a menu code"));
         LocalizationScope::setLocale(QStringLiteral("tr"));
         QTRY_COMPARE(labelText(screen, "menuErrorLabel"),
                      QStringLiteral("Bu kod bir menü kodu değil"));

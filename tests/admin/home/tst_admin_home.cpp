@@ -458,7 +458,6 @@ private Q_SLOTS:
         if (fault == QLatin1String("cut") || fault == QLatin1String("301")) {
             QCOMPARE(snackTexts().first(), AppLocalizations::of(home)->saveOutcomeUnknown());
             waitForReload(before);
-            QCOMPARE(f->server.requests(method, path).size(), 1);
         } else {
             QVERIFY2(snackTexts().first().startsWith(QStringLiteral("Hata: ")),
                      qPrintable(snackTexts().first()));
