@@ -249,6 +249,30 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, "menuErrorLabel"), QStringLiteral("Error loading menu"));
     }
 
+    // "." and ".." would lead to other paths of the backend: nothing is asked, and the guest
+    // reads that this is no menu code, in the UI language.
+    void aDotCodeIsNoMenuCode_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow(".") << ".";
+        QTest::newRow("..") << "..";
+        QTest::newRow("%2E%2E") << "%2E%2E";
+    }
+    void aDotCodeIsNoMenuCode() {
+        QFETCH(QString, code);
+        const qsizetype before = f->server.requests().size();
+        MenuScreen* screen = openMenu(code);
+        QVERIFY(screen);
+        // Waited for: the loading page it replaced goes a moment later.
+        QTRY_COMPARE(labelText(screen, "menuErrorLabel"),
+                     QStringLiteral("This code is not a menu code"));
+        LocalizationScope::setLocale(QStringLiteral("tr"));
+        QTRY_COMPARE(labelText(screen, "menuErrorLabel"),
+                     QStringLiteral("Bu kod bir menü kodu değil"));
+        click(screen->findChild<QPushButton*>(QStringLiteral("retryButton")));
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(f->server.requests().size(), before);
+    }
+
     void retryAfterAFailureShowsTheMenu() {
         Fault once = Fault::withStatus(500);
         once.times = 1;

@@ -396,9 +396,9 @@ private Q_SLOTS:
     }
 
     // A read follows every redirect. A change is never turned into a read that reports it
-    // done, nor sent on by a 301 or 302: a 303 (the change was made) is followed as a GET
-    // without the body, a 307 or 308 (not processed here) as the same method with the same
-    // body.
+    // done, nor sent on by a 301 or 302, which leave it uncertain (post, redirect, get is how
+    // a stored form is answered): a 303 (the change was made) is followed as a GET without
+    // the body, a 307 or 308 (not processed here) as the same method with the same body.
     void redirectOfEachMethod_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<int>("status");
@@ -427,9 +427,7 @@ private Q_SLOTS:
         if (followedAs.isEmpty()) {
             auto failure = failureOf(std::move(call));
             QVERIFY(failure);
-            QCOMPARE(failure->type(), ApiException::Type::BadResponse);
-            QCOMPARE(failure->response()->statusCode, status);
-            QVERIFY(failure->description().contains(QString::number(status)));
+            QCOMPARE(failure->type(), ApiException::Type::UncertainOutcome);
             QCOMPARE(server->requests().size(), 1);
             return;
         }
@@ -444,8 +442,9 @@ private Q_SLOTS:
             QCOMPARE(server->requests()[1].body, server->requests()[0].body);
     }
 
-    // A 307 or 308 of a change: the client sends the same method and body to the new address
-    // itself, once per redirect; the token stays with the backend's origin.
+    // A 307 or 308 of a change: the client sends the same method, body and token to the new
+    // address itself, once per redirect, within the origin; sent to another origin, the
+    // change ends there, uncertain, and nothing reaches that origin.
     void temporaryAndPermanentRedirectOfAChange_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<int>("status");
@@ -460,27 +459,31 @@ private Q_SLOTS:
         memory->values.insert(QStringLiteral("auth_token"), QStringLiteral("secret"));
         ScriptedHttpServer moved;
         moved.enqueue(reply(201, {{"Content-Type", "application/json"}}, R"({"data":{"id":9}})"));
-        // Once on its own origin, then to another.
+        // Once on its own origin, where it is answered.
         server->enqueue(reply(status, {{"Location", "/api/tables/again"}}, {}));
-        server->enqueue(
-            reply(status, {{"Location", moved.url(QStringLiteral("/api/tables")).toUtf8()}}, {}));
+        server->enqueue(reply(201, {{"Content-Type", "application/json"}}, R"({"data":{"id":9}})"));
         const Json body{{"name", "Masa 4"}, {"seats", 6}};
         const ApiResponse answer =
             await(method == "PUT" ? ApiClientProbe(*api).rawPut(QStringLiteral("/tables/4"), body)
                                   : ApiClientProbe(*api).rawPost(QStringLiteral("/tables"), body));
         QCOMPARE(answer.statusCode, 201);
         QCOMPARE(answer.data["data"]["id"].get<int>(), 9);
-
         QCOMPARE(server->requests().size(), 2);
         QCOMPARE(server->requests()[1].method, method);
         QCOMPARE(server->requests()[1].target, QByteArray("/api/tables/again"));
         QCOMPARE(server->requests()[1].body, json::dump(body));
         QCOMPARE(server->requests()[1].headers.value("authorization"), QByteArray("Bearer secret"));
-        QCOMPARE(moved.requests().size(), 1);
-        QCOMPARE(moved.requests()[0].method, method);
-        QCOMPARE(moved.requests()[0].target, QByteArray("/api/tables"));
-        QCOMPARE(moved.requests()[0].body, json::dump(body));
-        QVERIFY(!moved.requests()[0].headers.contains("authorization"));
+
+        // Then to another origin: not followed.
+        server->enqueue(
+            reply(status, {{"Location", moved.url(QStringLiteral("/api/tables")).toUtf8()}}, {}));
+        const auto elsewhere = failureOf(
+            method == "PUT" ? ApiClientProbe(*api).rawPut(QStringLiteral("/tables/4"), body)
+                            : ApiClientProbe(*api).rawPost(QStringLiteral("/tables"), body));
+        QVERIFY(elsewhere && elsewhere->isUncertain());
+        QCOMPARE(server->requests().size(), 3);
+        QCOMPARE(moved.requests().size(), 0);
+        server->clearLog();
 
         // A change sent on and on stops after five redirects, as refused: no address took it.
         for (int i = 0; i < 6; ++i)
@@ -490,8 +493,8 @@ private Q_SLOTS:
                                   : api->post(QStringLiteral("/tables"), body));
         QCOMPARE(outcome.kind(), ChangeOutcome::Kind::refused);
         QCOMPARE(outcome.description(), QStringLiteral("too many redirects (more than 5)"));
-        QCOMPARE(server->requests().size(), 2 + 6);
-        for (qsizetype i = 2; i < server->requests().size(); ++i)
+        QCOMPARE(server->requests().size(), 6);
+        for (qsizetype i = 0; i < server->requests().size(); ++i)
             QCOMPARE(server->requests()[i].body, json::dump(body));
     }
 

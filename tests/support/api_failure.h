@@ -17,4 +17,11 @@ inline std::optional<ApiException> failureOf(QCoro::Task<ApiResponse> task) {
     return std::nullopt;
 }
 
+// The end a change came to, as a word: "done", "refused" or "uncertain".
+inline QString endOf(const ChangeOutcome& outcome) {
+    return outcome.match([](const ApiResponse&) { return QStringLiteral("done"); },
+                         [](const auto&) { return QStringLiteral("refused"); },
+                         [](const auto&) { return QStringLiteral("uncertain"); });
+}
+
 }  // namespace testing

@@ -31,9 +31,11 @@ public:
         QByteArray body;
     };
 
-    ScriptedHttpServer() {
+    // Listens on `address` (another loopback address is another host).
+    explicit ScriptedHttpServer(const QHostAddress& address = QHostAddress::LocalHost) {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                ++m_connections;
                 auto* buffer = new QByteArray;
                 connect(s, &QTcpSocket::disconnected, s, [s, buffer] {
                     delete buffer;
@@ -45,15 +47,21 @@ public:
                 });
             }
         });
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(address, 0);
     }
 
     quint16 port() const { return m_server.serverPort(); }
     QString url(const QString& path = {}) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+        return QStringLiteral("http://%1:%2%3")
+            .arg(m_server.serverAddress().toString())
+            .arg(port())
+            .arg(path);
     }
+    // The connections taken so far.
+    int connections() const { return m_connections; }
     void enqueue(Reply reply) { m_replies.append(std::move(reply)); }
     const QList<Request>& requests() const { return m_requests; }
+    void clearLog() { m_requests.clear(); }
 
 private:
     void tryServe(QTcpSocket* s, QByteArray& buffer) {
@@ -104,4 +112,5 @@ private:
     QTcpServer m_server;
     QList<Reply> m_replies;
     QList<Request> m_requests;
+    int m_connections = 0;
 };

@@ -48,8 +48,12 @@ QString ApiConstants::cashClose(qint64 id) {
     return QStringLiteral("/cash/close/%1").arg(id);
 }
 
-static QString segment(const QString& text) {
+QString ApiConstants::segment(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+bool ApiConstants::isPathSegment(const QString& text) {
+    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..");
 }
 
 QString ApiConstants::menu(const QString& qrCode) {
@@ -59,7 +63,7 @@ QString ApiConstants::menuOrder(const QString& qrCode) {
     return QStringLiteral("/menu/") + segment(qrCode) + QStringLiteral("/order");
 }
 QString ApiConstants::deleteTranslation(const QString& code) {
-    return QStringLiteral("/translations/") + code;
+    return QStringLiteral("/translations/") + segment(code);
 }
 
 QString ApiConstants::imageUrl(const QString& stored) {

@@ -22,6 +22,13 @@ public:
     static QString orderItems(qint64 id);
     static QString orderItem(qint64 orderId, qint64 itemId);
     static QString cashClose(qint64 id);
+    // A text from data (a scanned code, a backend value) as one path segment,
+    // percent-encoded: its "/", "?" and "#" stay inside it. "." and ".." stay as they are,
+    // and the client refuses a path holding them (isPathSegment() tells beforehand).
+    static QString segment(const QString& text);
+    // False for what cannot be one segment of a path: nothing, "." and "..".
+    static bool isPathSegment(const QString& text);
+
     // The QR code is percent-encoded as one path segment, so a scanned text cannot reach
     // another path of the backend.
     static QString menu(const QString& qrCode);

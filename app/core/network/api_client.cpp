@@ -19,6 +19,7 @@ namespace {
 
 std::chrono::milliseconds g_connectTimeout{30000};
 std::chrono::milliseconds g_receiveTimeout{30000};
+std::chrono::milliseconds g_deadline{120000};
 
 const char* typeName(ApiException::Type type) {
     switch (type) {
@@ -86,6 +87,17 @@ bool followsRedirect(const QByteArray& method, int status) {
     if (!isChange(method))
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     return status == 303 || status == 307 || status == 308;
+}
+
+// "." and ".." in a path are steps to other paths of the backend, also percent-encoded, as
+// the network layer and web servers decode them.
+bool hasDotSegment(const QUrl& url) {
+    const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
+    for (const QString& segment : segments) {
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded == QLatin1String(".") || decoded == QLatin1String("..")) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -181,6 +193,13 @@ ApiException::ApiException(Type type, QString detail, std::optional<ApiResponse>
     m_what = m_description.toUtf8();
 }
 
+ApiException ApiException::saying(Type type, QString words, QString detail) {
+    ApiException failure(type, std::move(detail));
+    failure.m_description = std::move(words);
+    failure.m_what = failure.m_description.toUtf8();
+    return failure;
+}
+
 QString ApiException::description() const {
     return m_description;
 }
@@ -265,6 +284,10 @@ network_module::HttpSession* ApiClient::session() {
 void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
     g_connectTimeout = connect;
     g_receiveTimeout = receive;
+}
+
+void ApiClient::setDeadline(std::chrono::milliseconds deadline) {
+    g_deadline = deadline;
 }
 
 QUrl ApiClient::resolve(const QString& path) {
@@ -364,6 +387,10 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
                                   uiTexts().insecureBackend(base.toString(QUrl::RemoveUserInfo))));
 
     QUrl url = resolve(path);
+    if (hasDotSegment(url))
+        throw logged(ApiException::saying(
+            ApiException::Type::Unknown, uiTexts().invalidRequestPath(),
+            where(method, url) + QStringLiteral("a segment of the path is \".\" or \"..\"")));
     QPointer<network_module::HttpSession> http = session();
     if (!http)
         throw logged(ApiException(ApiException::Type::ConnectionError,
@@ -410,6 +437,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
             }
             request.connectTimeout = g_connectTimeout;
             request.receiveTimeout = g_receiveTimeout;
+            request.deadline = g_deadline;
+            request.maxAnswerBytes = maxAnswerBytes;
 
             auto sending = http->send(std::move(request));
             const HttpAnswer answer = co_await std::move(sending);
@@ -437,6 +466,19 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
                                                  : ApiException::Type::ReceiveTimeout,
                                        where(method, url) + detail);
                 }
+                case HttpAnswer::Outcome::DeadlinePassed:
+                    throw ApiException(
+                        mayBeMade ? ApiException::Type::UncertainOutcome
+                                  : ApiException::Type::ReceiveTimeout,
+                        where(method, url) + QStringLiteral("not done within the deadline of %1 ms")
+                                                 .arg(g_deadline.count()));
+                case HttpAnswer::Outcome::TooLarge:
+                    if (mayBeMade)
+                        throw ApiException(ApiException::Type::UncertainOutcome,
+                                           where(method, url) + answer.error);
+                    throw ApiException::saying(ApiException::Type::Unknown,
+                                               uiTexts().answerTooLarge(),
+                                               where(method, url) + answer.error);
                 case HttpAnswer::Outcome::Cancelled:
                     throw ApiException(ApiException::Type::Cancel,
                                        where(method, url) + answer.error);
@@ -452,22 +494,60 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
                         throw ApiException(
                             ApiException::Type::UncertainOutcome,
                             where(method, url) + QStringLiteral("no answer came: ") + answer.error);
+                    switch (answer.certificate) {
+                        case HttpAnswer::Certificate::Accepted:
+                            break;
+                        case HttpAnswer::Certificate::Untrusted:
+                            throw ApiException::saying(ApiException::Type::ConnectionError,
+                                                       uiTexts().certificateUntrusted(),
+                                                       where(method, url) + answer.error);
+                        case HttpAnswer::Certificate::OtherHost:
+                            throw ApiException::saying(ApiException::Type::ConnectionError,
+                                                       uiTexts().certificateForOtherHost(),
+                                                       where(method, url) + answer.error);
+                    }
                     throw ApiException(ApiException::Type::ConnectionError,
                                        where(method, url) + answer.error);
             }
             const int status = answer.status;
 
+            // Sent on (post, redirect, get) or moved: the change may have been stored.
+            if (isChange(method) && (status == 301 || status == 302))
+                throw ApiException(
+                    ApiException::Type::UncertainOutcome,
+                    where(method, url) +
+                        QStringLiteral("status %1, a redirect of a change").arg(status));
             if (status >= 300 && status < 400 && answer.location &&
                 followsRedirect(method, status)) {
                 if (hop >= maxRedirects)
                     throw ApiException(ApiException::Type::Unknown,
                                        uiTexts().tooManyRedirects(maxRedirects));
-                url = url.resolved(QUrl::fromEncoded(*answer.location));
+                const QUrl target = url.resolved(QUrl::fromEncoded(*answer.location));
+                if (status == 303 && isChange(method)) taken = true;
+                // The same request elsewhere: only within the origin it was sent to, so that
+                // its body never leaves it. The backend has seen the request (or its body);
+                // whether it kept it is not known.
+                if (isChange(method) && status != 303 && !sameOrigin(target, url)) {
+                    const QString detail =
+                        where(method, url) +
+                        QStringLiteral("status %1 to another origin, not followed").arg(status);
+                    const bool bodiless = body->kind == Body::Kind::None;
+                    if (answer.bodyWentOut || bodiless)
+                        throw ApiException(ApiException::Type::UncertainOutcome, detail);
+                    throw ApiException(ApiException::Type::BadResponse, detail,
+                                       ApiResponse{status, nullptr});
+                }
+                // Held to the rule of the base address, for what a read brings back as well.
+                if (!ApiConstants::isAllowedBaseUrl(target))
+                    throw ApiException(
+                        ApiException::Type::Unknown,
+                        uiTexts().insecureBackend(target.toString(
+                            QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)));
+                url = target;
                 // A 303 says the change was made and where its outcome is read: it is read, not
                 // repeated. A 307 or 308 says it was not processed here: the same request, body
                 // and all, goes to the new address (the token only to the backend's origin).
                 if (status == 303 && method != "GET") {
-                    taken = true;
                     method = "GET";
                     body = std::make_shared<Body>();
                 }

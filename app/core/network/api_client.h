@@ -49,6 +49,9 @@ public:
     // request carried the sign-in that is still stored, so a 401 says that it has ended.
     ApiException(Type type, QString detail, std::optional<ApiResponse> response = std::nullopt,
                  bool sentSignIn = false);
+    // A failure of the kind `type` that users read as `words` (in the UI language), when the
+    // kind's own words say too little (a refused certificate, an answer too large).
+    static ApiException saying(Type type, QString words, QString detail);
 
     Type type() const { return m_type; }
     bool isUncertain() const { return m_type == Type::UncertainOutcome; }
@@ -98,18 +101,27 @@ bool isUncertainOutcome(const std::exception_ptr& failure);
 // request's failure only). It asks for answers in the UI language the program shows
 // (Accept-Language).
 //
-// Redirects, at most maxRedirects of them: a GET follows 301, 302, 303, 307 and 308. A change
+// Redirects, at most maxRedirects of them, each to an address a base address could be
+// (https, or http on a loopback host): a GET follows 301, 302, 303, 307 and 308. A change
 // (POST, PUT, DELETE, an upload) answered 303 was taken and follows it as a GET without its
 // body; when that read fails, the outcome is uncertain. A change answered 307 or 308 was not
 // processed there: the client sends the same method and body again to the new address, once
-// per redirect (the network layer itself never sends a body twice). A 301 or 302 of a change
-// is not followed, as sending the change again or turning it into a read would report as done
-// what was never stored: it fails as a bad answer with its status.
+// per redirect (the network layer itself never sends a body twice), but only within the
+// origin it was sent to; one sent elsewhere ends there, uncertain once its body (or, without
+// one, the request) had left, refused before. A 301 or 302 of a change is not followed and
+// is uncertain: the classic answer to a stored form (post, redirect, get) says nothing of
+// what was stored. The token and a body never leave their origin.
+//
+// A path whose segments hold "." or ".." (as they stand or percent-encoded) is refused before
+// anything is sent: the network layer would take them as steps to another path of the
+// backend. Build a segment from data with ApiConstants::segment().
 //
 // Time-outs: connecting (the lookup, TCP and TLS, for every new connection) has the connect
 // time-out; once connected, the receive time-out bounds every wait, for the body to move on
-// and for the answer and each of its pieces. A change whose connection never came up is
-// refused; one that went out and got no answer is uncertain.
+// and for the answer and each of its pieces; the deadline bounds the whole request, the time
+// its body is on the way aside. An answer longer than maxAnswerBytes ends the request
+// unread. A change whose connection never came up is refused; one that may have gone out and
+// got no answer is uncertain.
 class ApiClient : public QObject {
     Q_OBJECT
 public:
@@ -137,7 +149,13 @@ public:
 
     // Tests use shorter time-outs than the 30 seconds of a real client.
     static void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+    // The same for the deadline of a whole request (two minutes in a real client).
+    static void setDeadline(std::chrono::milliseconds deadline);
     static constexpr int maxRedirects = 5;
+    // The longest answer read: far above the largest the backend gives (2,000 products with
+    // names of 60 and descriptions of 300 characters: 1.4 MB as the product list, 0.96 MB as
+    // the public menu), far below what would strain a device.
+    static constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
 
 private:
     // The changes as they come off the wire: the answer, or the ApiException that outcomeOf()

@@ -33,6 +33,11 @@ struct HttpRequest {
     FormData form;
     std::chrono::milliseconds connectTimeout{30000};
     std::chrono::milliseconds receiveTimeout{30000};
+    // The whole request, from its start to the answer's last byte; the time its body takes
+    // to leave is not counted (the receive time-out watches it move).
+    std::chrono::milliseconds deadline{120000};
+    // An answer's body longer than this ends the request (TooLarge) without reading on.
+    qint64 maxAnswerBytes = 16 * 1024 * 1024;
 };
 
 struct HttpAnswer {
@@ -43,7 +48,12 @@ struct HttpAnswer {
         Cancelled,
         ConnectionError,
         UnreadableFile,  // a form's file could not be opened; `error` names it
+        TooLarge,        // the answer's body is longer than maxAnswerBytes
+        DeadlinePassed,  // the whole request took longer than its deadline
     };
+    // Why a TLS handshake was refused: the server's certificate is not one we trust, or it
+    // names another host.
+    enum class Certificate { Accepted, Untrusted, OtherHost };
 
     Outcome outcome = Outcome::Answered;
     // The network layer's own words for a failure.
@@ -54,6 +64,10 @@ struct HttpAnswer {
     // have acted on it, whatever became of its answer. False when it never left (the host
     // was not found, refused the connection, the connection or its TLS could not be made).
     bool requestWentOut = false;
+    // Some of the request's body was written: what the server answered came after it had
+    // (part of) the body. False for a request without a body.
+    bool bodyWentOut = false;
+    Certificate certificate = Certificate::Accepted;
     QByteArray contentType;
     std::optional<QByteArray> location;
     QByteArray body;

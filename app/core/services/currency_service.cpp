@@ -1,5 +1,6 @@
 #include "core/services/currency_service.h"
 
+#include "core/constants/constants.h"
 #include "core/models/user_model.h"
 #include "core/network/api_client.h"
 
@@ -197,7 +198,7 @@ QCoro::Task<QHash<QString, double>> CurrencyService::getExchangeRates() {
 
 QCoro::Task<CurrencyPricesResponse> CurrencyService::getCurrencyPrices(QString code) {
     const std::shared_ptr<ApiClient> api = _apiClient;
-    const QString path = QStringLiteral("/currency/prices/") + code;
+    const QString path = QStringLiteral("/currency/prices/") + ApiConstants::segment(code);
     const ApiResponse response = co_await api->get(path);
     co_return CurrencyPricesResponse::fromJson(response.data);
 }
@@ -207,7 +208,8 @@ QCoro::Task<CurrencyChange<QList<ConvertedPrice>>> CurrencyService::convertPrice
     const std::shared_ptr<ApiClient> api = _apiClient;
     Json body = Json::object();
     if (categoryId) body["category_id"] = *categoryId;
-    const QString path = QStringLiteral("/currency/prices/") + code + QStringLiteral("/convert");
+    const QString path = QStringLiteral("/currency/prices/") + ApiConstants::segment(code) +
+                         QStringLiteral("/convert");
     ChangeOutcome sent = co_await api->post(path, std::move(body));
     std::optional<QList<ConvertedPrice>> prices;
     ChangeOutcome outcome = std::move(sent).read([&prices](const Json& data) {
@@ -226,6 +228,6 @@ QCoro::Task<ChangeOutcome> CurrencyService::saveCurrencyPrices(QString code,
     for (const ProductPrice& price : prices) list.push_back(price.toJson());
     Json body = Json::object();
     body["prices"] = std::move(list);
-    const QString path = QStringLiteral("/currency/prices/") + code;
+    const QString path = QStringLiteral("/currency/prices/") + ApiConstants::segment(code);
     co_return co_await api->put(path, std::move(body));
 }

@@ -212,17 +212,20 @@ private Q_SLOTS:
         QCOMPARE(puts(), 2);
     }
 
-    // A theme saved behind a redirect is not stored: the PUT is not turned into a read that
-    // reports it saved. A 307 asks for the same PUT again, which is sent once more and saves.
-    // One whose answer cannot be read reads the stored theme back.
+    // A theme sent back by a 301 or 302 is not sent on nor turned into a read that reports it
+    // saved: as the classic answer to a stored form, it may have been saved, and the stored
+    // theme is read back (here nothing was stored). A 307 asks for the same PUT again, which
+    // is sent once more and saves. One whose answer cannot be read reads the stored theme
+    // back.
     void aSaveWithoutAReadableOutcome_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("301") << "301"
-                             << "Error: the server answered with status 301" << false;
-        QTest::newRow("302") << "302"
-                             << "Error: the server answered with status 302" << false;
+        const char* unknown =
+            "The answer could not be read; the list was reloaded: check whether it was saved "
+            "before saving again";
+        QTest::newRow("301") << "301" << unknown << false;
+        QTest::newRow("302") << "302" << unknown << false;
         QTest::newRow("307") << "307"
                              << "Saved!" << true;
         QTest::newRow("cut") << "cut"

@@ -459,14 +459,15 @@ private Q_SLOTS:
             QCOMPARE(f->server.requests(method, path).size(), 1);
             return;
         }
-        if (fault == QLatin1String("cut")) {
+        // A 301 of a save is the classic answer to a stored form: it may have been saved (here
+        // it was not), as a cut answer may.
+        if (fault == QLatin1String("cut") || fault == QLatin1String("301")) {
             QCOMPARE(snackTexts().first(), AppLocalizations::of(home)->saveOutcomeUnknown());
             waitForReload(before);
         } else {
-            const QString status = fault == QLatin1String("301") ? QStringLiteral("301") : fault;
             QVERIFY2(snackTexts().first().startsWith(QStringLiteral("Hata: ")),
                      qPrintable(snackTexts().first()));
-            QVERIFY2(snackTexts().first().contains(status), qPrintable(snackTexts().first()));
+            QVERIFY2(snackTexts().first().contains(fault), qPrintable(snackTexts().first()));
             // An edit refused as the record stands now (422) reads it again; anything else
             // changed nothing: no reload.
             if (editing && fault == QLatin1String("422"))

@@ -746,7 +746,8 @@ private Q_SLOTS:
     // again at once. A new record found in them was saved: the sheet closes and says so (a
     // second save would make a duplicate). Otherwise the sheet keeps what was typed, and
     // the user is told to check before saving again. A save sent back by a 301 is not sent
-    // on nor turned into a read: it fails with its status and nothing is stored. One sent
+    // on nor turned into a read: as the classic answer to a stored form, it may have been
+    // saved, and is told as the unreadable answers are (here nothing was stored). One sent
     // back by a 307 or 308, which ask for it again, is sent once more and saved.
     void aSaveWithoutAReadableOutcomeKeepsTheSheet_data() {
         QTest::addColumn<QString>("kind");
@@ -817,11 +818,13 @@ private Q_SLOTS:
             QCOMPARE(requestCount(f->server, method, path), 1);
             return;
         }
-        if (fault == QLatin1String("cut") || fault == QLatin1String("page")) {
+        if (fault == QLatin1String("cut") || fault == QLatin1String("page") ||
+            fault == QLatin1String("301")) {
             waitForLoads(loadsBefore);
             QTRY_COMPARE(lastSnack(), LocalizationScope::current()->saveOutcomeUnknown());
-            // The cut answer's record was made and is listed now; the page's never was.
+            // The cut answer's record was made and is listed now; the others' never was.
             QCOMPARE(stored(), fault == QLatin1String("cut"));
+            QCOMPARE(requestCount(f->server, method, path), 1);
             if (fault == QLatin1String("cut") && !editing) {
                 const QStringList shown = category ? categoryNames() : productNames();
                 QVERIFY2(shown.contains(QStringLiteral("Künefe 77")), qPrintable(shown.join(", ")));

@@ -1,5 +1,6 @@
 #include "features/menu/domain/menu_changes.h"
 
+#include "core/constants/constants.h"
 #include "core/json/answer_list.h"
 #include "core/network/api_client.h"
 
@@ -29,15 +30,16 @@ QCoro::Task<ChangeOutcome> saveRecord(std::shared_ptr<ApiClient> api, QString co
         ChangeOutcome outcome = co_await api->post(collection, std::move(body));
         co_return std::move(outcome).requireSaved();
     }
-    const QString path = collection + QStringLiteral("/") + *id;
+    const QString path = collection + QStringLiteral("/") + ApiConstants::segment(*id);
     ChangeOutcome outcome = co_await api->put(path, std::move(body));
     co_return std::move(outcome).requireSaved();
 }
 
 QCoro::Task<ChangeOutcome> uploadRecord(std::shared_ptr<ApiClient> api, QString collection,
                                         std::optional<QString> id, FormData form) {
-    const QString path =
-        id ? collection + QStringLiteral("/") + *id + QStringLiteral("?_method=PUT") : collection;
+    const QString path = id ? collection + QStringLiteral("/") + ApiConstants::segment(*id) +
+                                  QStringLiteral("?_method=PUT")
+                            : collection;
     ChangeOutcome outcome = co_await api->post(path, std::move(form));
     co_return std::move(outcome).requireSaved();
 }

@@ -10,6 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QCoroTimer>
+
+#include "core/constants/constants.h"
 #include "core/di/injection.h"
 #include "core/models/order_model.h"
 #include "core/repositories/repositories.h"
@@ -93,6 +96,15 @@ BottomSheet* MenuScreen::cartSheet() const {
     return _cartSheet && !_cartSheet->isClosed() ? _cartSheet.data() : nullptr;
 }
 
+namespace {
+
+// "." and ".." cannot stand for a table: they are not sent, and the guest is told so.
+QString loadFailureText(const AppLocalizations& l10n, const QString& code) {
+    return ApiConstants::isPathSegment(code) ? l10n.menuLoadError() : l10n.notAMenuCode();
+}
+
+}  // namespace
+
 QCoro::Task<void> MenuScreen::_loadMenu() {
     _isLoading = true;
     _error.reset();
@@ -104,8 +116,13 @@ QCoro::Task<void> MenuScreen::_loadMenu() {
     const QString code = qrCode;
     std::optional<MenuResponse> menu;
     try {
-        const Json body = co_await repository->getMenu(code);
-        menu = MenuResponse::fromJson(body);
+        if (ApiConstants::isPathSegment(code)) {
+            const Json body = co_await repository->getMenu(code);
+            menu = MenuResponse::fromJson(body);
+        } else {
+            // Nothing is asked; the page turns as it does when an answer comes.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        }
     } catch (...) {
         // Every failure, a code the backend does not know included, shows the same page.
     }
@@ -120,7 +137,7 @@ QCoro::Task<void> MenuScreen::_loadMenu() {
     } else {
         _loadFailed = true;
         if (const AppLocalizations* l10n = AppLocalizations::of(this))
-            _error = l10n->menuLoadError();
+            _error = loadFailureText(*l10n, code);
     }
     _rebuild();
 }
@@ -453,7 +470,7 @@ void MenuScreen::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     if (!l10n) return;
     if (_loadFailed) {
-        _error = l10n->menuLoadError();
+        _error = loadFailureText(*l10n, qrCode);
         if (m_errorText) m_errorText->setText(*_error);
     }
     if (m_strip) m_strip->setText(l10n->callWaiterForOrder());

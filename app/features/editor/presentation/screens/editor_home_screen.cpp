@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/constants/constants.h"
 #include "core/di/injection.h"
 #include "core/json/answer_list.h"
 #include "core/network/api_client.h"
@@ -367,7 +368,8 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     Json body = Json::object();
     body["is_active"] = value;
-    const QString path = QStringLiteral("/categories/") + json::asReceived(id);
+    const QString path =
+        QStringLiteral("/categories/") + ApiConstants::segment(json::asReceived(id));
     const ChangeOutcome outcome = co_await api->put(path, body);
     if (!self) co_return;
     switch (outcome.kind()) {
@@ -476,7 +478,8 @@ QCoro::Task<void> EditorHomeScreen::_endSave(ChangeOutcome outcome, QPointer<App
 
 QCoro::Task<void> EditorHomeScreen::_deleteCategory(Json id) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const QString path = QStringLiteral("/categories/") + json::asReceived(id);
+    const QString path =
+        QStringLiteral("/categories/") + ApiConstants::segment(json::asReceived(id));
     co_await _deleteRecord(QStringLiteral("deleteCategoryDialog"), l10n->deleteCategory(),
                            l10n->deleteCategoryConfirm(), path, &AppLocalizations::categoryDeleted);
 }
@@ -539,8 +542,8 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     QString failure;
     bool uncertain = false;
     bool movedOn = false;
-    const QString path =
-        QStringLiteral("/products/") + key + QStringLiteral("/toggle-availability");
+    const QString path = QStringLiteral("/products/") + ApiConstants::segment(key) +
+                         QStringLiteral("/toggle-availability");
     const ChangeOutcome outcome = co_await api->post(path);
     switch (outcome.kind()) {
         case ChangeOutcome::Kind::done:
@@ -647,7 +650,7 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
 
 QCoro::Task<void> EditorHomeScreen::_deleteProduct(Json id) {
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const QString path = QStringLiteral("/products/") + json::asReceived(id);
+    const QString path = QStringLiteral("/products/") + ApiConstants::segment(json::asReceived(id));
     co_await _deleteRecord(QStringLiteral("deleteProductDialog"), l10n->deleteProduct(),
                            l10n->deleteProductConfirm(), path, &AppLocalizations::productDeleted);
 }
