@@ -806,8 +806,8 @@ private Q_SLOTS:
         QCOMPARE(updates, 1);
     }
 
-    // The opener's reload fails right after (the backend is still down): its message waits
-    // until the receipt's has been read.
+    // The opener's reload fails right after (the backend is still down): its message shows at
+    // once, beside the receipt's, which stays until it has been read.
     void receiptNumberLossStaysOverAFailingReload() {
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0002")));
         connect(&f->cashRegister, &devserver::CashRegister::requestReceived, this, [this] {
@@ -822,21 +822,25 @@ private Q_SLOTS:
             });
         QTRY_VERIFY(!modal->isBusy());
         closeBillWith(QStringLiteral("cash"));
-        QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 0002")});
+        QTRY_COMPARE(snackTexts(),
+                     (QStringList{QStringLiteral("Fiş kesildi: 0002"), reloadFailed}));
         QCOMPARE(updates, 1);
-        auto shownText = [this] {
-            QFrame* bar = ScaffoldMessenger::of(f->root())->currentBar();
-            auto* label = bar ? bar->findChild<QLabel*>(QStringLiteral("snackBarText")) : nullptr;
-            return label ? label->text() : QString();
+        const auto shownBar = [this](const QString& text) -> QFrame* {
+            for (QFrame* bar : ScaffoldMessenger::of(f->root())->bars()) {
+                auto* label = bar->findChild<QLabel*>(QStringLiteral("snackBarText"));
+                if (bar->isVisible() && label && label->text() == text) return bar;
+            }
+            return nullptr;
         };
-        QTest::qWait(100);
-        QCOMPARE(shownText(), QStringLiteral("Fiş kesildi: 0002"));
-        // The number is there until it is dismissed; then the reload's failure follows.
-        QFrame* receipt = ScaffoldMessenger::of(f->root())->currentBar();
+        QVERIFY(shownBar(reloadFailed));
+        // The number is there until it is dismissed, past the failure's time.
+        QTRY_VERIFY_WITH_TIMEOUT(!shownBar(reloadFailed), 8000);
+        QFrame* receipt = shownBar(QStringLiteral("Fiş kesildi: 0002"));
+        QVERIFY(receipt);
         auto* close = receipt->findChild<QAbstractButton*>(QStringLiteral("snackBarCloseButton"));
         QVERIFY(close);
         close->click();
-        QTRY_COMPARE_WITH_TIMEOUT(shownText(), reloadFailed, 8000);
+        QVERIFY(!shownBar(QStringLiteral("Fiş kesildi: 0002")));
     }
 
     void dismissedWhileClosing_data() {
