@@ -196,7 +196,6 @@ QList<SnackBar>& ScaffoldMessenger::shownForTests() {
 }
 
 void ScaffoldMessenger::setRootHost(QWidget* host) {
-    if (g_rootMessenger) g_rootMessenger->clearSnackBars();
     g_rootHost = host;
     delete g_rootMessenger;
     g_rootMessenger = host ? new ScaffoldMessenger(host) : nullptr;
@@ -255,7 +254,9 @@ ScaffoldMessenger::ScaffoldMessenger(QWidget* host) : QObject(host), m_host(host
 }
 
 ScaffoldMessenger::~ScaffoldMessenger() {
-    // The host may be going too: what was taken from it is given back by clearSnackBars().
+    // The host and its window may be going too (the root view ends with the window): nothing
+    // of theirs is touched; what a strip took from a host that stays is given back by
+    // clearSnackBars().
     for (const Shown& shown : std::as_const(m_shown))
         if (shown.frame) shown.frame->deleteLater();
 }

@@ -391,6 +391,7 @@ private Q_SLOTS:
         QVERIFY(kept && kept->isVisible());
         covered = coveredBy(kept);
         QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QLatin1Char('\n'))));
+        AppFixture::screenshot(kept, QStringLiteral("messages_left_%1_%2").arg(language, page));
         QWidget* now = AppRouter::router()->currentPage();
         QVERIFY(tabUntil([now](QWidget* w) { return now->isAncestorOf(w); }, 50));
         QVERIFY(tabUntil([kept](QWidget* w) { return kept->isAncestorOf(w); }));
