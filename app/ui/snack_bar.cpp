@@ -510,70 +510,75 @@ void ScaffoldMessenger::place() {
     if (!m_host) return;
     QWidget* window = m_host->window();
     const QRect area(m_host->mapTo(window, QPoint(0, 0)), m_host->size());
-    const auto heightOf = [](QFrame* frame, int width) {
-        const int forWidth = frame->heightForWidth(width);
-        return forWidth > 0 ? forWidth : frame->sizeHint().height();
-    };
     const auto marginsOf = [](const SnackBar& bar) {
         return bar.floating ? bar.margin : QMargins();
     };
-    QList<const Shown*> kept;
-    QList<const Shown*> fading;
-    for (const Shown& shown : std::as_const(m_shown))
-        if (shown.frame) (shown.spec.toCopy ? kept : fading).append(&shown);
-
-    // The messages to copy, the newest at the bottom, in the strip they take from the host.
-    int bottom = area.bottom() + 1;
-    for (auto it = kept.crbegin(); it != kept.crend(); ++it) {
-        const QMargins m = marginsOf((*it)->spec);
-        const int width = qMax(0, area.width() - m.left() - m.right());
-        const int height = heightOf((*it)->frame, width);
-        bottom -= m.bottom();
-        (*it)->frame->setGeometry(area.left() + m.left(), bottom - height, width, height);
-        bottom -= height + m.top();
-    }
-    reserveStrip(area.bottom() + 1 - bottom);
-
-    // The others above them, the newest lowest: at the bottom, unless that covers a control of
-    // the layer in use (a sheet's Save, the bottom bar, a row's actions); then just above the
-    // controls they would cover, and at the bottom after all when no such place is left.
-    watchControls(!fading.isEmpty());
-    if (fading.isEmpty()) {
-        Overlay::restack(window);
-        return;
-    }
-    QList<int> heights;
-    int block = 0;
-    for (const Shown* shown : fading) {
+    const auto widthOf = [&](const Shown* shown) {
         const QMargins m = marginsOf(shown->spec);
-        heights.append(heightOf(shown->frame, qMax(0, area.width() - m.left() - m.right())));
-        block += heights.last() + m.top() + m.bottom();
-    }
-    QWidget* layer = Overlay::top(window);
-    const QList<QRect> controls = controlsShownIn(layer ? layer : m_host.data(), window);
-    const int top = area.top();
-    const int lowest = bottom;
-    bottom = lowest;
-    for (;;) {
-        const QRect spot(area.left(), bottom - block, area.width(), block);
-        if (spot.top() < top) {
-            bottom = lowest;
-            break;
+        return qMax(0, area.width() - m.left() - m.right());
+    };
+    const auto heightOf = [&](const Shown* shown) {
+        const int forWidth = shown->frame->heightForWidth(widthOf(shown));
+        return forWidth > 0 ? forWidth : shown->frame->sizeHint().height();
+    };
+    const auto heightOfAll = [&](const QList<Shown*>& bars) {
+        int height = 0;
+        for (const Shown* shown : bars)
+            height +=
+                heightOf(shown) + marginsOf(shown->spec).top() + marginsOf(shown->spec).bottom();
+        return height;
+    };
+    // Lays `bars` out upwards from `bottom`, the newest lowest; gives the top they reach.
+    const auto stack = [&](const QList<Shown*>& bars, int bottom) {
+        for (auto it = bars.crbegin(); it != bars.crend(); ++it) {
+            const QMargins m = marginsOf((*it)->spec);
+            const int height = heightOf(*it);
+            bottom -= m.bottom();
+            (*it)->frame->setGeometry(area.left() + m.left(), bottom - height, widthOf(*it),
+                                      height);
+            bottom -= height + m.top();
         }
-        int highest = bottom;
-        for (const QRect& control : controls)
-            if (control.intersects(spot)) highest = qMin(highest, control.top() - 8);
-        if (highest == bottom) break;
-        bottom = highest;
+        return bottom;
+    };
+
+    // The messages to copy lie in the strip taken from the bottom of the host, and above them
+    // those that found no free place: the strip covers nothing.
+    QList<Shown*> kept;
+    QList<Shown*> inStrip;
+    QList<Shown*> floating;
+    for (Shown& shown : m_shown)
+        if (shown.frame)
+            (shown.spec.toCopy ? kept : shown.inStrip ? inStrip : floating).append(&shown);
+    const int lowest = area.bottom() + 1 - heightOfAll(kept) - heightOfAll(inStrip);
+
+    // The others float above the strip, the newest lowest: at its top, unless that covers a
+    // control of the layer in use (a sheet's Save, the bottom bar, a row's actions); then just
+    // above the controls they would cover. When no such place is left, they join the strip
+    // until they go, so that a page full of controls is never covered either.
+    int floatBottom = lowest;
+    if (!floating.isEmpty()) {
+        const int block = heightOfAll(floating);
+        QWidget* layer = Overlay::top(window);
+        const QList<QRect> controls = controlsShownIn(layer ? layer : m_host.data(), window);
+        for (;;) {
+            const QRect spot(area.left(), floatBottom - block, area.width(), block);
+            if (spot.top() < area.top()) {
+                for (Shown* shown : floating) shown->inStrip = true;
+                inStrip += floating;
+                floating.clear();
+                break;
+            }
+            int highest = floatBottom;
+            for (const QRect& control : controls)
+                if (control.intersects(spot)) highest = qMin(highest, control.top() - 8);
+            if (highest == floatBottom) break;
+            floatBottom = highest;
+        }
     }
-    for (qsizetype i = fading.size() - 1; i >= 0; --i) {
-        const QMargins m = marginsOf(fading[i]->spec);
-        const int width = qMax(0, area.width() - m.left() - m.right());
-        bottom -= m.bottom();
-        fading[i]->frame->setGeometry(area.left() + m.left(), bottom - heights[i], width,
-                                      heights[i]);
-        bottom -= heights[i] + m.top();
-    }
+    const int stripTop = stack(inStrip, stack(kept, area.bottom() + 1));
+    reserveStrip(area.bottom() + 1 - stripTop);
+    stack(floating, floatBottom);
+    watchControls(!floating.isEmpty());
     Overlay::restack(window);
 }
 

@@ -101,6 +101,8 @@ private:
     struct Shown {
         QPointer<QFrame> frame;
         SnackBar spec;
+        // It found no place off the controls: it lies in the strip until it goes.
+        bool inStrip = false;
     };
 
     QFrame* makeBar(const SnackBar& bar);

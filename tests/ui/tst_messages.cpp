@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -250,6 +251,46 @@ private Q_SLOTS:
         QCOMPARE(same, 1);
         w.messenger->clearSnackBars();
         QVERIFY(w.messenger->bars().isEmpty());
+    }
+
+    // On a page whose controls leave no free place, a failure takes room at the bottom, as a
+    // kept message does, instead of lying on a control; the page has the room back once it
+    // has gone.
+    void failureOnAFullPageTakesRoom_data() {
+        QTest::addColumn<bool>("withKept");
+        QTest::newRow("alone") << false;
+        QTest::newRow("above a kept password") << true;
+    }
+    void failureOnAFullPageTakesRoom() {
+        QFETCH(bool, withKept);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        QList<QPushButton*> buttons;
+        for (int i = 0; i < 10; ++i) {
+            buttons << new QPushButton(QStringLiteral("Sil — Masa %1").arg(i + 1), &window);
+            buttons.last()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            column->addWidget(buttons.last());
+        }
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ScaffoldMessenger* messenger = ScaffoldMessenger::of(&window);
+        const QRect lastBefore = buttons.last()->geometry();
+        if (withKept)
+            messenger->showSnackBar(message(QStringLiteral("toCopy"),
+                                            QStringLiteral("Personel eklendi! Şifre: jb6s5gdm")));
+        const QString failure = QStringLiteral("Hata: Sunucu hatası (durum 500)");
+        messenger->showSnackBar(message(QStringLiteral("error"), failure, 500));
+        QFrame* error = shownWith(messenger, failure);
+        QVERIFY(error);
+        QTRY_VERIFY2(coveredBy(error).isEmpty(),
+                     qPrintable(coveredBy(error).join(QLatin1Char('\n'))));
+        for (QFrame* bar : messenger->bars())
+            QVERIFY2(coveredBy(bar).isEmpty(), qPrintable(coveredBy(bar).join(QLatin1Char('\n'))));
+        QTRY_VERIFY(!shownWith(messenger, failure));
+        if (!withKept) QTRY_COMPARE(buttons.last()->geometry(), lastBefore);
+        messenger->clearSnackBars();
+        QTRY_COMPARE(buttons.last()->geometry(), lastBefore);
     }
 
     // Each message that fades goes in its time, the receipt's in 3 s and an ordinary success
