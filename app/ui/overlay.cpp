@@ -28,6 +28,7 @@
 namespace {
 
 constexpr char kAboveLayers[] = "_aboveLayers";
+constexpr char kReservedBottom[] = "_reservedForMessages";
 quint64 g_nextOrder = 1;
 
 // A field a person types into: the one a form should open on.
@@ -158,7 +159,7 @@ Overlay::Overlay(QWidget* host, QColor scrim)
     // A layer lies outside the pages, so it carries the look itself.
     styling::apply(this);
     setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(host->rect());
+    setGeometry(coveredRect());
     host->installEventFilter(this);
     // Enter is seen before the field that has the keyboard takes it (see enterInField).
     qApp->installEventFilter(this);
@@ -228,6 +229,19 @@ QAbstractButton* Overlay::defaultAction() const {
 void Overlay::keepAboveLayers(QWidget* widget) {
     widget->setProperty(kAboveLayers, true);
     if (widget->parentWidget()) restack(widget->parentWidget());
+}
+
+QRect Overlay::coveredRect() const {
+    if (!m_host) return geometry();
+    const int reserved = m_host->property(kReservedBottom).toInt();
+    return m_host->rect().adjusted(0, 0, 0, -qBound(0, reserved, m_host->height()));
+}
+
+void Overlay::setReservedBottom(QWidget* host, int height) {
+    if (host->property(kReservedBottom).toInt() == height) return;
+    host->setProperty(kReservedBottom, height);
+    for (QObject* child : host->children())
+        if (auto* layer = qobject_cast<Overlay*>(child)) layer->setGeometry(layer->coveredRect());
 }
 
 void Overlay::restack(QWidget* host) {
@@ -345,7 +359,7 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event) {
         return enterInField(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
     if (watched == m_host &&
         (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
-        setGeometry(m_host->rect());
+        setGeometry(coveredRect());
         restack(m_host);
     }
     return QWidget::eventFilter(watched, event);

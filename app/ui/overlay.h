@@ -51,6 +51,9 @@ public:
     static void keepAboveLayers(QWidget* widget);
     // Puts the layers of `host` in the order they were opened and the messages above them.
     static void restack(QWidget* host);
+    // Leaves the bottom `height` pixels of `host` to the messages that stay there: the layers
+    // cover the rest.
+    static void setReservedBottom(QWidget* host, int height);
 
     // Where the keyboard goes back to when the layer ends.
     const focusreturn::Mark& focusBefore() const { return m_focusBefore; }
@@ -68,6 +71,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The part of the host a layer covers.
+    QRect coveredRect() const;
     void focusFirstField();
     // The first text field, or else the default button, or else the first control.
     void focusFirstControl();

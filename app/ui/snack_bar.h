@@ -6,10 +6,8 @@
 #include <QMargins>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
-#include <optional>
 
 #include "core/theme/app_theme.h"
 
@@ -39,12 +37,12 @@ struct SnackBar {
     std::function<QWidget*()> content;
     QString subtitle;  // a second, smaller line under the text
     // A message that must be read (a printed receipt whose number the backend lacks): a later
-    // bar that does not keep itself in view waits until this one has gone, instead of
-    // replacing it.
+    // message does not replace it; it shows beside the later ones until its time is up.
     bool keepInView = false;
-    // A message that carries what the person must copy (a receipt number, a new account's
-    // password): it stays until it is dismissed, its text can be selected, and a screen reader
-    // announces it as it shows. A later message waits for it, as for keepInView.
+    // A message that carries what cannot be had again (a new account's password): it stays
+    // until it is dismissed, in a strip of its own at the bottom of the window that the pages
+    // and layers leave free, so that it covers nothing. Its text can be selected and copied,
+    // and Tab reaches it and its close button from every page.
     bool toCopy = false;
 };
 
@@ -52,10 +50,16 @@ struct SnackBar {
 QColor messageBackground(const SnackBar& bar);
 QColor messageInk(const SnackBar& bar);
 
-// The application-wide snack-bar host: one bar at a time, a new one replacing the shown one
-// (unless the shown one keeps itself in view: then the newest waits for it).
-// The bar is drawn above every sheet and dialog of the window, placed off the controls of
-// the one in use where it can be.
+// Whether a screen reader hears the message as an alert: a failure, a warning, or what must be
+// copied.
+bool isAlert(const SnackBar& bar);
+
+// The application-wide snack-bar host. A message shows at once, whatever else shows: a new
+// one replaces the one before it only when that one asks for nothing (no failure, warning,
+// message to read or to copy); the others stay beside it until their time is up, or, for one
+// to copy, until it is dismissed. The messages are drawn above every sheet and dialog of the
+// window, placed off the controls of the one in use where they can be; those to copy lie in
+// the strip at the bottom that the pages and layers leave free for them.
 class ScaffoldMessenger : public QObject {
     Q_OBJECT
 public:
@@ -66,14 +70,26 @@ public:
     static void setRootHost(QWidget* host);
 
     explicit ScaffoldMessenger(QWidget* host);
+    ~ScaffoldMessenger() override;
 
     // Marks a text that a message must not cover while it shows (the line naming where a
     // code went): a bar is placed off it as it is off the controls.
     static void keepClear(QWidget* widget);
 
     void showSnackBar(const SnackBar& bar);
+    // Hides the newest message.
     void hideCurrentSnackBar();
-    QFrame* currentBar() const { return m_current; }
+    // Hides every message.
+    void clearSnackBars();
+    // The newest message shown, or null.
+    QFrame* currentBar() const;
+    // The messages shown, the oldest first.
+    QList<QFrame*> bars() const;
+
+    // The controls of the messages in `window` that Tab stops at, as they read from the top.
+    static QList<QWidget*> tabStops(const QWidget* window);
+    // Whether `widget` is a message or a part of one.
+    static bool isInMessage(const QWidget* widget);
 
     // Every bar shown since the last clear, for tests. Bars are kept only after a test asked
     // for it with recordForTests(true): a bar may carry a secret, such as the temporary
@@ -82,17 +98,33 @@ public:
     static void recordForTests(bool on);
 
 private:
-    void dropCurrent();
-    QWidget* barParent() const;
+    struct Shown {
+        QPointer<QFrame> frame;
+        SnackBar spec;
+        // It found no place off the controls: it lies in the strip until it goes.
+        bool inStrip = false;
+    };
+
+    QFrame* makeBar(const SnackBar& bar);
+    void remove(QFrame* frame);
     void place();
+    // The strip of the messages to copy: its height is taken from the bottom of the host.
+    void reserveStrip(int height);
+    // Tab or Shift+Tab from the last (or first) control of the messages: on to the screen the
+    // keyboard came from.
+    void stepOut(bool next);
+    void watchControls(bool on);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    friend class MessageFrame;
+
     QPointer<QWidget> m_host;
-    QPointer<QFrame> m_current;
-    SnackBar m_currentSpec;
-    std::optional<SnackBar> m_waiting;
+    QList<Shown> m_shown;  // the oldest first
+    QPointer<QWidget> m_cameFrom;
+    QMargins m_hostMargins;
+    int m_strip = 0;
+    bool m_watching = false;
     bool m_placeSoon = false;
-    QTimer m_timer;
 };
 
 // Shorthands for the conventions: failures as "<error>: <text>" in red, green successes.
@@ -102,5 +134,3 @@ void showSuccessSnackBar(QWidget* context, const QString& text);
 // Something the user should know before going on, that is neither a failure nor a success
 // (a bill another terminal had already closed).
 void showWarningSnackBar(QWidget* context, const QString& text, int durationMs = 4000);
-// Something to know that asks for nothing (a state the screen is in).
-void showInfoSnackBar(QWidget* context, const QString& text, int durationMs = 4000);

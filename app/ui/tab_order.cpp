@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "ui/snack_bar.h"
+
 namespace {
 
 bool tabStop(const QWidget* widget, const QWidget* screen) {
@@ -18,11 +20,15 @@ namespace taborder {
 
 bool step(QWidget* screen, const QList<QWidget*>& last, bool next) {
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || !screen->isAncestorOf(focused)) return false;
-    // The screen's stops in the window's order, those of `last` at the end.
+    QWidget* window = screen->window();
+    // From a message the keyboard comes back into the screen it came from.
+    const bool inMessage =
+        focused && focused->window() == window && ScaffoldMessenger::isInMessage(focused);
+    if (!focused || (!screen->isAncestorOf(focused) && !inMessage)) return false;
+    // The screen's stops in the window's order, those of `last` at the end, and the messages
+    // that show after them all.
     QList<QWidget*> stops;
     QList<QList<QWidget*>> lastStops(last.size());
-    QWidget* window = screen->window();
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
         if (!screen->isAncestorOf(w) || (w != focused && !tabStop(w, screen))) continue;
         qsizetype group = -1;
@@ -31,12 +37,15 @@ bool step(QWidget* screen, const QList<QWidget*>& last, bool next) {
         (group >= 0 ? lastStops[group] : stops).append(w);
     }
     for (const QList<QWidget*>& group : lastStops) stops += group;
+    stops += ScaffoldMessenger::tabStops(window);
     const qsizetype at = stops.indexOf(focused);
     if (at < 0 || stops.size() < 2) return false;
     const qsizetype count = stops.size();
     for (qsizetype i = 1; i < count; ++i) {
         QWidget* candidate = stops[(at + (next ? i : count - i)) % count];
-        if (candidate == focused || !tabStop(candidate, screen)) continue;
+        if (candidate == focused ||
+            (!tabStop(candidate, screen) && !ScaffoldMessenger::isInMessage(candidate)))
+            continue;
         candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }

@@ -11,8 +11,9 @@ namespace taborder {
 
 // Moves the keyboard from the focused control of `screen` to the next (or previous) one,
 // visiting the controls inside the widgets of `last` (each one or its children) after all
-// the others, in that order, and going round. For a screen's focusNextPrevChild; false when
-// the keyboard is not in `screen`.
+// the others, in that order, then those of the window's messages, and going round. For a
+// screen's focusNextPrevChild; false when the keyboard is neither in `screen` nor in a
+// message.
 bool step(QWidget* screen, const QList<QWidget*>& last, bool next);
 
 }  // namespace taborder

@@ -140,53 +140,9 @@ private Q_SLOTS:
         messenger.hideCurrentSnackBar();
     }
 
-    // A message that must be read is not replaced by an ordinary one that comes while it
-    // shows (a failing reload behind a receipt whose number was lost): that one waits, the
-    // newest of them only, and shows once the first has gone. Two that must be read replace
-    // each other as any two messages do.
-    void keptMessageOutlastsTheNextOne_data() {
-        QTest::addColumn<bool>("nextKept");
-        QTest::newRow("an ordinary message waits") << false;
-        QTest::newRow("another kept message replaces it") << true;
-    }
-    void keptMessageOutlastsTheNextOne() {
-        QFETCH(bool, nextKept);
-        QWidget window;
-        window.resize(800, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ScaffoldMessenger messenger(&window);
-        auto shownText = [&messenger] {
-            QFrame* bar = messenger.currentBar();
-            auto* label = bar ? bar->findChild<QLabel*>(QStringLiteral("snackBarText")) : nullptr;
-            return label ? label->text() : QStringLiteral("<none>");
-        };
-        SnackBar kept;
-        kept.text = QStringLiteral("Fiş kesildi: 7001");
-        kept.keepInView = true;
-        kept.durationMs = 300;
-        messenger.showSnackBar(kept);
-        SnackBar older;
-        older.text = QStringLiteral("Veri yüklenemedi: eski");
-        messenger.showSnackBar(older);
-        SnackBar next;
-        next.text = QStringLiteral("Veri yüklenemedi: Bağlantı kurulamadı");
-        next.keepInView = nextKept;
-        messenger.showSnackBar(next);
-        if (nextKept) {
-            QCOMPARE(shownText(), next.text);
-            messenger.hideCurrentSnackBar();
-            return;
-        }
-        QCOMPARE(shownText(), kept.text);
-        QTRY_COMPARE(shownText(), next.text);
-        messenger.hideCurrentSnackBar();
-        QCOMPARE(shownText(), QStringLiteral("<none>"));
-    }
-
     // A message that carries what must be copied (a receipt number, a new password) stays
     // past its time until it is dismissed, its text can be selected, a screen reader meets it
-    // as an alert, and an ordinary message that comes meanwhile waits for it.
+    // as an alert, and an ordinary message that comes meanwhile shows beside it at once.
     void messageToCopyStaysUntilDismissed() {
         QWidget window;
         window.resize(800, 600);
@@ -215,15 +171,15 @@ private Q_SLOTS:
         SnackBar next;
         next.text = QStringLiteral("Kaydedildi");
         messenger.showSnackBar(next);
-        QCOMPARE(messenger.currentBar(), shown);
+        QFrame* nextBar = messenger.currentBar();
+        QVERIFY(nextBar && nextBar != shown && nextBar->isVisible());
+        QVERIFY(shown->isVisible());
         auto* close = shown->findChild<QToolButton*>(QStringLiteral("snackBarCloseButton"));
         QVERIFY(close);
         close->click();
-        QTRY_VERIFY(messenger.currentBar() && messenger.currentBar() != shown);
-        auto* nextText = messenger.currentBar()->findChild<QLabel*>(QStringLiteral("snackBarText"));
-        QVERIFY(nextText);
-        QCOMPARE(nextText->text(), next.text);
-        messenger.hideCurrentSnackBar();
+        QVERIFY(!messenger.bars().contains(shown));
+        QCOMPARE(messenger.currentBar(), nextBar);
+        messenger.clearSnackBars();
     }
 
     void plainLabelShowsTextAsTyped_data() {

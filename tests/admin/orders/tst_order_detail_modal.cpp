@@ -838,8 +838,8 @@ private Q_SLOTS:
         QCOMPARE(updates, 1);
     }
 
-    // The opener's reload fails right after (the backend is still down): its message waits
-    // until the receipt's has been read.
+    // The opener's reload fails right after (the backend is still down): its message shows at
+    // once, beside the receipt's, which stays until it has been read.
     void receiptNumberLossStaysOverAFailingReload() {
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0002")));
         connect(&f->cashRegister, &devserver::CashRegister::requestReceived, this, [this] {
@@ -854,17 +854,19 @@ private Q_SLOTS:
             });
         QTRY_VERIFY(!modal->isBusy());
         closeBillWith(QStringLiteral("cash"));
-        QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Fiş kesildi: 0002")});
+        QTRY_COMPARE(snackTexts(),
+                     (QStringList{QStringLiteral("Fiş kesildi: 0002"), reloadFailed}));
         QCOMPARE(updates, 1);
-        auto shownText = [this] {
-            QFrame* bar = ScaffoldMessenger::of(f->root())->currentBar();
-            auto* label = bar ? bar->findChild<QLabel*>(QStringLiteral("snackBarText")) : nullptr;
-            return label ? label->text() : QString();
+        const auto shownBar = [this](const QString& text) -> QFrame* {
+            for (QFrame* bar : ScaffoldMessenger::of(f->root())->bars()) {
+                auto* label = bar->findChild<QLabel*>(QStringLiteral("snackBarText"));
+                if (bar->isVisible() && label && label->text() == text) return bar;
+            }
+            return nullptr;
         };
-        QTest::qWait(100);
-        QCOMPARE(shownText(), QStringLiteral("Fiş kesildi: 0002"));
-        // Then the reload's failure follows.
-        QTRY_COMPARE_WITH_TIMEOUT(shownText(), reloadFailed, 8000);
+        QVERIFY(shownBar(reloadFailed));
+        // The receipt's message is not kept: it fades, and nothing waited behind it.
+        QTRY_VERIFY_WITH_TIMEOUT(!shownBar(QStringLiteral("Fiş kesildi: 0002")), 8000);
     }
 
     void dismissedWhileClosing_data() {
