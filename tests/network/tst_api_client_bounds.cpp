@@ -16,6 +16,7 @@
 #include "api_failure.h"
 #include "await.h"
 #include "core/network/api_client.h"
+#include "outcome_end.h"
 #include "scripted_http_server.h"
 #include "secure_storage/memory_store.h"
 
@@ -350,7 +351,7 @@ private Q_SLOTS:
         const qint64 elapsed = clock.elapsed();
         const auto bound = keptAlive ? kReceive : kConnect;
         QVERIFY2(elapsed < bound.count() + kSlackMs, qPrintable(QString::number(elapsed)));
-        QCOMPARE(outcome.kind(),
+        QCOMPARE(testing::endOf(outcome),
                  keptAlive ? ChangeOutcome::Kind::uncertain : ChangeOutcome::Kind::refused);
         if (keptAlive) {
             QCOMPARE(held.requests().size(), 2);

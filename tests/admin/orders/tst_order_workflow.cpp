@@ -18,6 +18,7 @@
 #include "features/admin/orders/domain/order_changes.h"
 #include "features/admin/orders/presentation/bill_closing_message.h"
 #include "l10n/app_localizations.h"
+#include "outcome_end.h"
 
 using namespace admintest;
 using devserver::CashRegisterReply;
@@ -257,7 +258,7 @@ private Q_SLOTS:
             << "order 4: the close was answered unreadably; the order reads closed";
         QTest::newRow("close answer cut, order unreadable")
             << Setup::closeUnreadableAndOrderUnreadable << false << false << false << false
-            << ChangeOutcome::uncertain(QString()).description() << 1 << 0 << "closed"
+            << testing::wordsOf(ChangeOutcome::uncertain(QString())) << 1 << 0 << "closed"
             << ""
             << "order 4 could not be read";
         QTest::newRow("cancelled order")
@@ -715,8 +716,11 @@ private Q_SLOTS:
         if (fault == 3) f->server.injectFault("PUT", route, Fault::withStatus(422));
         const ChangeOutcome outcome =
             testing::await(orderchanges::updateStatus(api(), 1, QStringLiteral("preparing")));
-        QCOMPARE(outcome.kind(), kind);
-        QCOMPARE(outcome.recordMovedOn(), movedOn);
+        QCOMPARE(testing::endOf(outcome), kind);
+        QCOMPARE(outcome.match([](const ApiResponse&) { return false; },
+                               [](const auto& refusal) { return refusal.recordMovedOn(); },
+                               [](const auto&) { return false; }),
+                 movedOn);
         QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/orders/1/status"))),
                  QStringLiteral(R"({"status":"preparing"})"));
         QCOMPARE((*this->stored(1))["status"], stored.toStdString());
@@ -736,7 +740,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         QFETCH(QString, sent);
         QFETCH(int, lines);
-        QCOMPARE(testing::await(orderchanges::setLineQuantity(api(), 1, 1, quantity)).kind(),
+        QCOMPARE(testing::endOf(testing::await(orderchanges::setLineQuantity(api(), 1, 1, quantity))),
                  ChangeOutcome::Kind::done);
         QCOMPARE(body(f->server.lastRequest(method, QStringLiteral("/orders/1/items/1"))), sent);
         const Json answer = testing::await(orderchanges::fetchOrder(api(), 1));
@@ -744,7 +748,7 @@ private Q_SLOTS:
     }
 
     void addProduct() {
-        QCOMPARE(testing::await(orderchanges::addProduct(api(), 1, 14)).kind(),
+        QCOMPARE(testing::endOf(testing::await(orderchanges::addProduct(api(), 1, 14))),
                  ChangeOutcome::Kind::done);
         QCOMPARE(body(f->server.lastRequest("POST", QStringLiteral("/orders/1/items"))),
                  QStringLiteral(R"({"product_id":14,"quantity":1})"));

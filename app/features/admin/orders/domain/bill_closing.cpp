@@ -27,8 +27,8 @@ QString unreadableText() {
 
 // A close the backend answered and refused (its status names why); a 401 is no refusal of
 // the bill but the end of the sign-in.
-bool isRefusal(const ChangeOutcome& outcome) {
-    const int status = outcome.status();
+bool isRefusal(const ChangeOutcome::Refusal& refusal) {
+    const int status = refusal.status();
     return status >= 400 && status < 500 && status != 401;
 }
 
@@ -152,26 +152,31 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     QCoro::Task<ChangeOutcome> closing = api->post(path, closeBody);
     const ChangeOutcome close =
         (co_await std::move(closing)).read([](const Json& answer) { json::requireObject(answer); });
-    bool refused = false;
-    switch (close.kind()) {
-        case ChangeOutcome::Kind::done:
-            if (const Json* record = json::objectMember(close.data(), "order"))
+    enum class Close { done, failed, refused, uncertain };
+    QString closeWords;
+    const Close closed = close.match(
+        [&closedBill](const ApiResponse& answer) {
+            if (const Json* record = json::objectMember(answer.data, "order"))
                 closedBill = *record;
-            break;
-        case ChangeOutcome::Kind::refused:
-            if (!isRefusal(close)) {
-                outcome.closeFailure = close.description();
-                co_return outcome;
-            }
+            return Close::done;
+        },
+        [&closeWords](const auto& refusal) {
+            closeWords = refusal.description();
             // A bill another terminal (or an earlier try) closed is refused; the order says
             // whether that is why.
-            refused = true;
-            break;
-        case ChangeOutcome::Kind::uncertain:
+            return isRefusal(refusal) ? Close::refused : Close::failed;
+        },
+        [&closeWords](const auto& uncertain) {
             // Taken, perhaps, but its answer was lost or cut: the order says what became of it.
-            break;
+            closeWords = uncertain.description();
+            return Close::uncertain;
+        });
+    if (closed == Close::failed) {
+        outcome.closeFailure = closeWords;
+        co_return outcome;
     }
-    if (close.kind() != ChangeOutcome::Kind::done) {
+    const bool refused = closed == Close::refused;
+    if (closed != Close::done) {
         QCoro::Task<std::optional<Json>> check = reread(api, orderId);
         const std::optional<Json> now = co_await std::move(check);
         const bool closedNow = now && readsClosed(*now);
@@ -188,11 +193,11 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
         if (!now && !refused) {
             // Nothing says whether the bill was closed; nothing is printed on a guess.
             outcome.closeUncertain = true;
-            outcome.closeFailure = close.description();
+            outcome.closeFailure = closeWords;
             co_return outcome;
         }
         if (!closedNow) {
-            outcome.closeFailure = refused ? close.description() : unreadableText();
+            outcome.closeFailure = refused ? closeWords : unreadableText();
             co_return outcome;
         }
         outcome.recordedReceiptNo = receiptNumberOf(*now);
@@ -254,21 +259,22 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     QCoro::Task<ChangeOutcome> sending = api->post(path, reportBody);
     const ChangeOutcome report =
         (co_await std::move(sending)).read([](const Json& answer) { json::requireObject(answer); });
-    switch (report.kind()) {
-        case ChangeOutcome::Kind::done:
+    const bool uncertain = report.match(
+        [&](const ApiResponse&) {
             outcome.numberRecorded = true;
-            break;
-        case ChangeOutcome::Kind::refused:
-            outcome.reportFailure = report.description();
-            break;
-        case ChangeOutcome::Kind::uncertain: {
-            // The order says whether the number reached it; it is never reported twice.
-            QCoro::Task<std::optional<Json>> check = reread(api, orderId);
-            const std::optional<Json> now = co_await std::move(check);
-            outcome.numberRecorded = now && json::string(*now, "fiscal_receipt_no") == number;
-            if (!outcome.numberRecorded) outcome.reportFailure = unreadableText();
-            break;
-        }
+            return false;
+        },
+        [&](const auto& refusal) {
+            outcome.reportFailure = refusal.description();
+            return false;
+        },
+        [](const auto&) { return true; });
+    if (uncertain) {
+        // The order says whether the number reached it; it is never reported twice.
+        QCoro::Task<std::optional<Json>> check = reread(api, orderId);
+        const std::optional<Json> now = co_await std::move(check);
+        outcome.numberRecorded = now && json::string(*now, "fiscal_receipt_no") == number;
+        if (!outcome.numberRecorded) outcome.reportFailure = unreadableText();
     }
     if (!outcome.numberRecorded) {
         qCWarning(lcBillClosing).noquote()

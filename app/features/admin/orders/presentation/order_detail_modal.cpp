@@ -457,21 +457,30 @@ QCoro::Task<bool> OrderDetailModal::_sendChange(Request send) {
         if (onUpdated) onUpdated();
         co_return false;
     }
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    enum class Next { done, movedOn, refused, uncertain };
+    QString words;
+    const Next next = outcome.match(
+        [](const ApiResponse&) { return Next::done; },
+        [&words](const auto& refusal) {
+            words = refusal.description();
+            return refusal.recordMovedOn() ? Next::movedOn : Next::refused;
+        },
+        [](const auto&) { return Next::uncertain; });
+    switch (next) {
+        case Next::done:
             co_return true;
-        case ChangeOutcome::Kind::refused:
-            if (outcome.recordMovedOn()) {
-                // The order was closed, cancelled or removed meanwhile: the sheet shows it as
-                // it now is, after the refusal.
-                QCoro::Task<void> showing = self->_showOrderAfter(outcome.description(), true);
-                co_await std::move(showing);
-            } else {
-                self->_setBusy(false);
-                self->_showError(outcome.description());
-            }
+        case Next::movedOn: {
+            // The order was closed, cancelled or removed meanwhile: the sheet shows it as it
+            // now is, after the refusal.
+            QCoro::Task<void> showing = self->_showOrderAfter(words, true);
+            co_await std::move(showing);
             co_return false;
-        case ChangeOutcome::Kind::uncertain: {
+        }
+        case Next::refused:
+            self->_setBusy(false);
+            self->_showError(words);
+            co_return false;
+        case Next::uncertain: {
             // Taken, perhaps, but its answer was lost or cut: never sent again by itself.
             const QString message = AppLocalizations::of(self)->orderChangeUncertain();
             QCoro::Task<void> showing = self->_showOrderAfter(message, false);

@@ -56,20 +56,16 @@ StatusLook statusLook(const QString& status, const AppLocalizations* l10n) {
 
 void tellOutcome(QWidget* host, const ChangeOutcome& outcome) {
     const AppLocalizations* l10n = AppLocalizations::of(host);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done: {
+    outcome.match(
+        [&](const ApiResponse&) {
             SnackBar bar;
             bar.text = l10n->orderUpdated();
             showSnackBar(host, bar);
-            break;
-        }
-        case ChangeOutcome::Kind::refused:
-            showErrorSnackBar(host, l10n->error() + QStringLiteral(": ") + outcome.description());
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            showErrorSnackBar(host, l10n->orderChangeUncertain(), 8000);
-            break;
-    }
+        },
+        [&](const auto& refusal) {
+            showErrorSnackBar(host, l10n->error() + QStringLiteral(": ") + refusal.description());
+        },
+        [&](const auto&) { showErrorSnackBar(host, l10n->orderChangeUncertain(), 8000); });
 }
 
 double linesTotal(const Json& lines) {

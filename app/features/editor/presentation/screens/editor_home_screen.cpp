@@ -298,7 +298,7 @@ void EditorHomeScreen::_buildProducts() {
 
 // ---- loading
 
-QCoro::Task<void> EditorHomeScreen::_loadData() {
+QCoro::Task<bool> EditorHomeScreen::_loadData() {
     QPointer<EditorHomeScreen> self(this);
     _isLoading = true;
     _error.reset();
@@ -308,7 +308,7 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
     QCoro::Task<menuanswers::MenuListsLoad> load = menuanswers::loadMenuListsOrFailure(api);
     menuanswers::MenuListsLoad loaded = co_await std::move(load);
     QString failure = loaded.failure;
-    if (!self) co_return;
+    if (!self) co_return false;
 
     _isLoading = false;
     if (failure.isEmpty()) {
@@ -322,6 +322,7 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
         _error = FIXED_TURKISH("Veri yüklenemedi: ") + failure;
     }
     _buildBody();
+    co_return failure.isEmpty();
 }
 
 // ---- categories
@@ -341,16 +342,12 @@ QCoro::Task<void> EditorHomeScreen::_reorderCategories(int oldIndex, int newInde
     const QString path = QStringLiteral("/categories/reorder");
     const ChangeOutcome outcome = co_await api->post(path, body);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            co_return;
-        case ChangeOutcome::Kind::refused:
-        case ChangeOutcome::Kind::uncertain:
-            // No message: the backend's order simply comes back (an order sent twice is
-            // the same order).
-            break;
-    }
-    co_await _loadData();
+    // No message: the backend's order simply comes back (an order sent twice is the same
+    // order).
+    const bool done = outcome.match([](const ApiResponse&) { return true; },
+                                    [](const auto&) { return false; },
+                                    [](const auto&) { return false; });
+    if (!done) co_await _loadData();
 }
 
 QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
@@ -370,22 +367,31 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     const QString path = QStringLiteral("/categories/") + json::asReceived(id);
     const ChangeOutcome outcome = co_await api->put(path, body);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    enum class Next { done, putBack, reload, uncertain };
+    QString refusal;
+    const Next next = outcome.match(
+        [](const ApiResponse&) { return Next::done; },
+        [&refusal](const auto& refused) {
+            refusal = refused.description();
+            // Gone or changed meanwhile: the lists show what the backend holds.
+            return refused.recordMovedOn() ? Next::reload : Next::putBack;
+        },
+        [](const auto&) { return Next::uncertain; });
+    switch (next) {
+        case Next::done:
             co_return;
-        case ChangeOutcome::Kind::refused:
-            if (outcome.recordMovedOn()) {
-                // Gone or changed meanwhile: the lists show what the backend holds.
-                showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + outcome.description());
-                co_await _loadData();
-                co_return;
-            }
+        case Next::putBack:
             break;
-        case ChangeOutcome::Kind::uncertain:
-            // The backend may have switched the category: the lists show what it holds.
-            save_outcome::showUncertain(this);
+        case Next::reload:
+            showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + refusal);
             co_await _loadData();
             co_return;
+        case Next::uncertain: {
+            // The backend may have switched the category: the lists show what it holds.
+            const bool read = co_await _loadData();
+            if (self) save_outcome::showUncertain(this, save_outcome::reloaded(read));
+            co_return;
+        }
     }
     const int now = indexOfId(_categories, id);
     if (now >= 0 && previous) {
@@ -396,7 +402,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     }
     const bool shown = now >= 0 ? editor::switchValue(_categories[now], "is_active") : !value;
     m_categoriesTab->setActiveShown(id, shown);
-    showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + outcome.description());
+    showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + refusal);
 }
 
 void EditorHomeScreen::_showCategoryDialog(const Json* category) {
@@ -443,31 +449,43 @@ QCoro::Task<void> EditorHomeScreen::_endSave(ChangeOutcome outcome, QPointer<App
                                              bool edited, std::function<void(bool)> setSaving,
                                              std::function<bool()> madeAfterReload) {
     QPointer<EditorHomeScreen> self(this);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
+    enum class Next { close, stay, reload, uncertain };
+    const Next next = outcome.match(
+        [](const ApiResponse&) { return Next::close; },
+        [&](const auto& refusal) {
             // The dialog stays with what was typed, so the next try sends it again. An edited
             // record that is gone or changed meanwhile is read again; a new one refused was
             // only not valid.
             setSaving(false);
-            showPlainSnackBar(this, FIXED_TURKISH("Hata: ") + outcome.description());
-            if (edited && outcome.recordMovedOn()) co_await _loadData();
+            showPlainSnackBar(this, FIXED_TURKISH("Hata: ") + refusal.description());
+            return edited && refusal.recordMovedOn() ? Next::reload : Next::stay;
+        },
+        [&](const auto&) {
+            setSaving(false);
+            return Next::uncertain;
+        });
+    switch (next) {
+        case Next::close:
+            break;
+        case Next::stay:
             co_return;
-        case ChangeOutcome::Kind::uncertain:
+        case Next::reload:
+            co_await _loadData();
+            co_return;
+        case Next::uncertain: {
             // An answer that could not be read may hide a saved record: the lists show what
             // the backend holds. A new record found there was saved, and its dialog closes;
             // otherwise the dialog keeps what was typed.
-            setSaving(false);
-            co_await _loadData();
+            const bool read = co_await _loadData();
             if (!self) co_return;
-            if (madeAfterReload()) {
+            if (read && madeAfterReload()) {
                 if (dialog) dialog->close(true);
                 save_outcome::showSavedAfterReread(this);
             } else {
-                save_outcome::showUncertain(this);
+                save_outcome::showUncertain(this, save_outcome::reloaded(read));
             }
             co_return;
+        }
     }
     if (dialog) dialog->close(true);
     if (!self) co_return;
@@ -497,30 +515,23 @@ QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString ti
     const std::shared_ptr<ApiClient> api = _apiClient;
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-        case ChangeOutcome::Kind::uncertain:
-            break;
-        case ChangeOutcome::Kind::refused: {
+    enum class Next { deleted, stay, reload, uncertain };
+    const Next next = outcome.match(
+        [](const ApiResponse&) { return Next::deleted; },
+        [&](const auto& refusal) {
             showPlainSnackBar(this, AppLocalizations::of(this)->couldNotDelete() +
-                                        QStringLiteral(": ") + outcome.description());
+                                        QStringLiteral(": ") + refusal.description());
             // Gone already, or changed: the lists show what the backend holds.
-            if (outcome.recordMovedOn()) co_await _loadData();
-            co_return;
-        }
-    }
-    co_await _loadData();
+            return refusal.recordMovedOn() ? Next::reload : Next::stay;
+        },
+        [](const auto&) { return Next::uncertain; });
+    if (next == Next::stay) co_return;
+    const bool read = co_await _loadData();
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            showPlainSnackBar(this, (AppLocalizations::of(this)->*deleted)());
-            break;
-        case ChangeOutcome::Kind::refused:
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            save_outcome::showUncertain(this);
-            break;
-    }
+    if (next == Next::deleted)
+        showPlainSnackBar(this, (AppLocalizations::of(this)->*deleted)());
+    else if (next == Next::uncertain)
+        save_outcome::showUncertain(this, save_outcome::reloaded(read));
 }
 
 // ---- products
@@ -537,24 +548,22 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     const std::shared_ptr<ApiClient> api = _apiClient;
     std::optional<bool> answered;
     QString failure;
-    bool uncertain = false;
     bool movedOn = false;
     const QString path =
         QStringLiteral("/products/") + key + QStringLiteral("/toggle-availability");
     const ChangeOutcome outcome = co_await api->post(path);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            if (const Json* product = json::objectMember(outcome.data(), "product"))
+    const bool uncertain = outcome.match(
+        [&answered](const ApiResponse& done) {
+            if (const Json* product = json::objectMember(done.data, "product"))
                 answered = json::boolean(*product, "is_available");
-            break;
-        case ChangeOutcome::Kind::refused:
-            failure = outcome.description();
-            movedOn = outcome.recordMovedOn();
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            uncertain = true;
-            break;
-    }
+            return false;
+        },
+        [&](const auto& refusal) {
+            failure = refusal.description();
+            movedOn = refusal.recordMovedOn();
+            return false;
+        },
+        [](const auto&) { return true; });
     if (!self) co_return;
     if (uncertain) {
         // The backend may have switched the product: the switch shows what it holds now,
@@ -568,15 +577,15 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
             // Neither state can be shown as the backend's: the lists are loaded again, and
             // their failure page says when that fails too.
             m_productsTab->setAvailabilityShown(id, value, false);
-            save_outcome::showUncertain(this);
-            co_await _loadData();
+            const bool reloaded = co_await _loadData();
+            if (self) save_outcome::showUncertain(this, save_outcome::reloaded(reloaded));
             co_return;
         }
         const bool heldOn = editor::switchValue(read.lists.products[held], "is_available");
         const int shownAt = indexOfId(*_products, id);
         if (shownAt >= 0) (*_products)[shownAt]["is_available"] = heldOn;
         m_productsTab->setAvailabilityShown(id, heldOn, false);
-        save_outcome::showUncertain(this);
+        save_outcome::showUncertain(this, save_outcome::Shown::list);
         co_return;
     }
     m_togglingProducts.remove(key);

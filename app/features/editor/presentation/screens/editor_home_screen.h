@@ -69,7 +69,8 @@ private:
     void _buildProducts();
     void placeAddButton();
 
-    QCoro::Task<void> _loadData();
+    // True when the lists were read.
+    QCoro::Task<bool> _loadData();
     QCoro::Task<void> _reorderCategories(int oldIndex, int newIndex);
     QCoro::Task<void> _toggleCategoryActive(Json id, bool value);
     void _showCategoryDialog(const Json* category = nullptr);
