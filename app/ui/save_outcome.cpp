@@ -38,6 +38,17 @@ Shown reloaded(bool succeeded) {
     return succeeded ? Shown::list : Shown::unread;
 }
 
+AfterChange afterChange(const ChangeOutcome& outcome,
+                        const std::function<void(const QString&)>& tellRefusal) {
+    return outcome.match([](const ApiResponse&) { return AfterChange::reload; },
+                         [&tellRefusal](const auto& refusal) {
+                             tellRefusal(refusal.description());
+                             return refusal.recordMovedOn() ? AfterChange::reload
+                                                            : AfterChange::stay;
+                         },
+                         [](const auto&) { return AfterChange::reloadAndTell; });
+}
+
 QCoro::Task<void> waitFor(QCoro::Task<bool> load) {
     co_await std::move(load);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "core/network/change_outcome.h"
 
 class QWidget;
 
@@ -37,6 +38,18 @@ Shown reloaded(bool succeeded);
 // Awaits a load that tells whether it read, for a caller that only waits for it (a pull on
 // the list, the page's first load).
 QCoro::Task<void> waitFor(QCoro::Task<bool> load);
+
+// What a list does once a change of one of its records (a deletion) has ended.
+enum class AfterChange {
+    reload,         // done, or refused as the record moved on: the list is read again
+    stay,           // refused otherwise: the list stays as it is
+    reloadAndTell,  // uncertain: the list is read again, then showUncertain(reloaded(read))
+};
+
+// The ending most lists take: done reloads; a refusal is told by `tellRefusal` (with its
+// words) and reloads only when the record moved on; uncertain reloads and tells.
+AfterChange afterChange(const ChangeOutcome& outcome,
+                        const std::function<void(const QString&)>& tellRefusal);
 
 // Says that a new record whose answer could not be read is in the list read again: it was
 // saved. The caller closes the form.

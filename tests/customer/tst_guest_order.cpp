@@ -36,9 +36,15 @@ struct Ended {
 };
 Ended endOf(const GuestOrderOutcome& outcome) {
     return outcome.match(
-        [] { return Ended{GuestOrderOutcome::Kind::Sent, QString()}; },
-        [](const QString& failure) { return Ended{GuestOrderOutcome::Kind::Refused, failure}; },
-        [](const QString& failure) { return Ended{GuestOrderOutcome::Kind::Uncertain, failure}; });
+        [] {
+            return Ended{GuestOrderOutcome::Kind::Sent, QString()};
+        },
+        [](const QString& failure) {
+            return Ended{GuestOrderOutcome::Kind::Refused, failure};
+        },
+        [](const QString& failure) {
+            return Ended{GuestOrderOutcome::Kind::Uncertain, failure};
+        });
 }
 
 }  // namespace

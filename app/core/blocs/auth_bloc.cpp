@@ -49,16 +49,16 @@ static QCoro::Task<void> runRegister(AuthBloc* bloc, std::shared_ptr<bool> alive
     // A sign-up whose answer was lost is told as a failure: sent again, it makes no second
     // account, as the phone is then refused as taken.
     QString refused;
-    const std::optional<Json> registered = outcome.match(
-        [](const ApiResponse& answer) { return std::optional<Json>(answer.data); },
-        [&refused](const auto& refusal) {
-            refused = AuthBloc::_parseError(refusal);
-            return std::optional<Json>();
-        },
-        [&refused](const auto& uncertain) {
-            refused = describedError(uncertain.description());
-            return std::optional<Json>();
-        });
+    const std::optional<Json> registered =
+        outcome.match([](const ApiResponse& answer) { return std::optional<Json>(answer.data); },
+                      [&refused](const auto& refusal) {
+                          refused = AuthBloc::_parseError(refusal);
+                          return std::optional<Json>();
+                      },
+                      [&refused](const auto& uncertain) {
+                          refused = describedError(uncertain.description());
+                          return std::optional<Json>();
+                      });
     if (!registered) {
         if (*alive) report(AuthError{refused});
         co_return;

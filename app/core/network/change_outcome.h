@@ -114,18 +114,18 @@ private:
     // One handler per end, each giving back what the done handler gives back.
     template <class OnDone, class OnRefused, class OnUncertain>
     static constexpr bool Handlers =
-        std::invocable<OnDone, const ApiResponse&> && std::invocable<OnRefused, const Refusal&> &&
-        std::invocable<OnUncertain, const Uncertainty&> &&
-        std::same_as<std::invoke_result_t<OnRefused, const Refusal&>,
-                     std::invoke_result_t<OnDone, const ApiResponse&>> &&
-        std::same_as<std::invoke_result_t<OnUncertain, const Uncertainty&>,
-                     std::invoke_result_t<OnDone, const ApiResponse&>>;
+        std::invocable<OnDone, const ApiResponse&>&& std::invocable<OnRefused, const Refusal&>&&
+            std::invocable<OnUncertain, const Uncertainty&>&&
+                std::same_as<std::invoke_result_t<OnRefused, const Refusal&>,
+                             std::invoke_result_t<OnDone, const ApiResponse&>>&&
+                    std::same_as<std::invoke_result_t<OnUncertain, const Uncertainty&>,
+                                 std::invoke_result_t<OnDone, const ApiResponse&>>;
 
 public:
     // Calls the handler of the end this is, and gives back what it gives back (the three
     // give back the same type; a value given back is not to be ignored).
     template <class OnDone, class OnRefused, class OnUncertain>
-        requires Handlers<OnDone, OnRefused, OnUncertain>
+    requires Handlers<OnDone, OnRefused, OnUncertain>
     [[nodiscard]] decltype(auto) match(OnDone&& onDone, OnRefused&& onRefused,
                                        OnUncertain&& onUncertain) const {
         switch (m_kind) {

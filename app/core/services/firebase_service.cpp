@@ -80,8 +80,9 @@ QCoro::Task<void> FirebaseService::_sendTokenToServer(QString token) {
     const auto failed = [](const auto& end) {
         debugPrint(QStringLiteral("❌ Failed to send FCM token: ") + end.description());
     };
-    outcome.match([](const ApiResponse&) { debugPrint(QStringLiteral("✅ FCM token sent to server")); },
-                  failed, failed);
+    outcome.match(
+        [](const ApiResponse&) { debugPrint(QStringLiteral("✅ FCM token sent to server")); },
+        failed, failed);
 }
 
 QCoro::Task<void> _firebaseMessagingBackgroundHandler(QVariantMap message) {

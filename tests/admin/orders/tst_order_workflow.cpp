@@ -740,8 +740,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         QFETCH(QString, sent);
         QFETCH(int, lines);
-        QCOMPARE(testing::endOf(testing::await(orderchanges::setLineQuantity(api(), 1, 1, quantity))),
-                 ChangeOutcome::Kind::done);
+        QCOMPARE(
+            testing::endOf(testing::await(orderchanges::setLineQuantity(api(), 1, 1, quantity))),
+            ChangeOutcome::Kind::done);
         QCOMPARE(body(f->server.lastRequest(method, QStringLiteral("/orders/1/items/1"))), sent);
         const Json answer = testing::await(orderchanges::fetchOrder(api(), 1));
         QCOMPARE(orderLinesFrom(answer).size(), size_t(lines));

@@ -4,9 +4,10 @@
 #include "features/customer/domain/guest_order.h"
 
 QString told(const ChangeOutcome& outcome) {
-    return outcome.match([](const ApiResponse& answer) { return QString::number(answer.statusCode); },
-                         [](const auto& refusal) { return refusal.description(); },
-                         [](const auto& uncertain) { return uncertain.description(); });
+    return outcome.match(
+        [](const ApiResponse& answer) { return QString::number(answer.statusCode); },
+        [](const auto& refusal) { return refusal.description(); },
+        [](const auto& uncertain) { return uncertain.description(); });
 }
 
 QString toldOfTheGuest(const GuestOrderOutcome& outcome) {

@@ -5,7 +5,7 @@
 
 QString told(const ChangeOutcome& outcome) {
     std::optional<ChangeOutcome::Refusal> kept;
-    outcome.match([](const ApiResponse&) {}, [&kept](const auto& refusal) { kept.emplace(refusal); },
-                  [](const auto&) {});
+    outcome.match([](const ApiResponse&) {},
+                  [&kept](const auto& refusal) { kept.emplace(refusal); }, [](const auto&) {});
     return kept ? kept->description() : QString();
 }

@@ -27,17 +27,18 @@ QCoro::Task<GuestOrderOutcome> sendGuestOrder(std::shared_ptr<MenuRepository> re
         qCWarning(lcGuestOrder).noquote()
             << QStringLiteral("the order of %1 %2: %3").arg(qrCode, what, failure);
     };
-    GuestOrderOutcome outcome = sent.match([](const ApiResponse&) { return GuestOrderOutcome::sent(); },
-                         [&logged](const auto& refusal) {
-                             logged(QStringLiteral("was not stored"), refusal.description());
-                             return GuestOrderOutcome::refused(refusal.description());
-                         },
-                         [&logged](const auto& uncertain) {
-                             // A 2xx whose order cannot be read, a lost answer, a cut one: the
-                             // backend may hold the order. The guest cannot read the
-                             // restaurant's orders, so nothing is re-read; the staff can.
-                             logged(QStringLiteral("may have been stored"), uncertain.description());
-                             return GuestOrderOutcome::uncertain(uncertain.description());
-                         });
+    GuestOrderOutcome outcome =
+        sent.match([](const ApiResponse&) { return GuestOrderOutcome::sent(); },
+                   [&logged](const auto& refusal) {
+                       logged(QStringLiteral("was not stored"), refusal.description());
+                       return GuestOrderOutcome::refused(refusal.description());
+                   },
+                   [&logged](const auto& uncertain) {
+                       // A 2xx whose order cannot be read, a lost answer, a cut one: the
+                       // backend may hold the order. The guest cannot read the
+                       // restaurant's orders, so nothing is re-read; the staff can.
+                       logged(QStringLiteral("may have been stored"), uncertain.description());
+                       return GuestOrderOutcome::uncertain(uncertain.description());
+                   });
     co_return outcome;
 }

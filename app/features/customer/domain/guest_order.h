@@ -36,12 +36,12 @@ public:
     // Calls the handler of the end this is (onSent(), onRefused(failure),
     // onUncertain(failure)), and gives back what it gives back.
     template <class OnSent, class OnRefused, class OnUncertain>
-        requires std::invocable<OnSent> && std::invocable<OnRefused, const QString&> &&
-                 std::invocable<OnUncertain, const QString&> &&
-                 std::same_as<std::invoke_result_t<OnRefused, const QString&>,
-                              std::invoke_result_t<OnSent>> &&
-                 std::same_as<std::invoke_result_t<OnUncertain, const QString&>,
-                              std::invoke_result_t<OnSent>>
+    requires std::invocable<OnSent> && std::invocable<OnRefused, const QString&> &&
+        std::invocable<OnUncertain, const QString&> &&
+        std::same_as<std::invoke_result_t<OnRefused, const QString&>,
+                     std::invoke_result_t<OnSent>> &&
+        std::same_as<std::invoke_result_t<OnUncertain, const QString&>,
+                     std::invoke_result_t<OnSent>>
     [[nodiscard]] decltype(auto) match(OnSent&& onSent, OnRefused&& onRefused,
                                        OnUncertain&& onUncertain) const {
         switch (m_kind) {

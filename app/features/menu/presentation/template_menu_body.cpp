@@ -498,19 +498,19 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
 QCoro::Task<bool> TemplateMenuView::_copyMade(ChangeOutcome outcome) {
     QPointer<TemplateMenuView> self(this);
     enum class Next { made, stay, reload };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::made; },
-        [&](const auto& refusal) {
-            _showError(refusal.description());
-            return refusal.recordMovedOn() ? Next::reload : Next::stay;
-        },
-        [&](const auto&) {
-            // The copy may be in the menu already: a second one would make the category or
-            // the product twice, so nothing is sent again; the sheet stays for the user to
-            // check first.
-            save_outcome::showUncertain(this, save_outcome::Shown::form);
-            return Next::stay;
-        });
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::made; },
+                      [&](const auto& refusal) {
+                          _showError(refusal.description());
+                          return refusal.recordMovedOn() ? Next::reload : Next::stay;
+                      },
+                      [&](const auto&) {
+                          // The copy may be in the menu already: a second one would make the
+                          // category or the product twice, so nothing is sent again; the sheet
+                          // stays for the user to check first.
+                          save_outcome::showUncertain(this, save_outcome::Shown::form);
+                          return Next::stay;
+                      });
     if (next == Next::reload) co_await _loadCategories();
     co_return next == Next::made;
 }

@@ -374,7 +374,8 @@ QCoro::Task<void> AccountDeletionScreen::_requestDeletionOtp() {
             return std::optional<QString>();
         },
         [](const auto& refusal) {
-            return std::optional(QString(refusal.description()).remove(QStringLiteral("Exception: ")));
+            return std::optional(
+                QString(refusal.description()).remove(QStringLiteral("Exception: ")));
         },
         [&](const auto&) {
             // A code may be on its way; asking again sends another one, which only replaces

@@ -603,21 +603,23 @@ QCoro::Task<bool> DomainSettingsScreen::_updateDomain(QString domain) {
     if (!self) co_return false;
     const AppLocalizations* l10n = AppLocalizations::of(this);
     enum class Next { saved, refused, uncertain };
-    const Next next = change.match(
-        [](const std::optional<DomainStatus>&) { return Next::saved; },
-        [&](const auto& refusal) {
-            // A change the backend refused ("success" false) is a failure, not a saved change.
-            SnackBar bar;
-            const QString& words = refusal.description();
-            // A refusal may come without the backend's words: the error word stands alone then.
-            bar.text =
-                words.isEmpty() ? l10n->error() : l10n->error() + QStringLiteral(": ") + words;
-            showSnackBar(this, bar);
-            _isLoading = false;
-            _showBody();
-            return Next::refused;
-        },
-        [](const auto&) { return Next::uncertain; });
+    const Next next =
+        change.match([](const std::optional<DomainStatus>&) { return Next::saved; },
+                     [&](const auto& refusal) {
+                         // A change the backend refused ("success" false) is a failure, not a saved
+                         // change.
+                         SnackBar bar;
+                         const QString& words = refusal.description();
+                         // A refusal may come without the backend's words: the error word stands
+                         // alone then.
+                         bar.text = words.isEmpty() ? l10n->error()
+                                                    : l10n->error() + QStringLiteral(": ") + words;
+                         showSnackBar(this, bar);
+                         _isLoading = false;
+                         _showBody();
+                         return Next::refused;
+                     },
+                     [](const auto&) { return Next::uncertain; });
     if (next == Next::refused) co_return false;
     if (next == Next::uncertain) {
         const bool reread = co_await _loadStatus();

@@ -286,16 +286,15 @@ QCoro::Task<void> MenuManagementScreen::_sendReorder(QString path, Json body) {
     const ChangeOutcome outcome = co_await api->post(path, std::move(body));
     if (!self) co_return;
     enum class Next { stay, reload, reloadAndTell };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::stay; },
-        [&](const auto& refusal) {
-            SnackBar bar;
-            bar.text = AppLocalizations::of(self)->sortingError() + QStringLiteral(": ") +
-                       refusal.description();
-            showSnackBar(self, bar);
-            return Next::reload;
-        },
-        [](const auto&) { return Next::reloadAndTell; });
+    const Next next = outcome.match([](const ApiResponse&) { return Next::stay; },
+                                    [&](const auto& refusal) {
+                                        SnackBar bar;
+                                        bar.text = AppLocalizations::of(self)->sortingError() +
+                                                   QStringLiteral(": ") + refusal.description();
+                                        showSnackBar(self, bar);
+                                        return Next::reload;
+                                    },
+                                    [](const auto&) { return Next::reloadAndTell; });
     if (next == Next::stay) co_return;
     // The backend's order comes back. Sending the order again would do no harm, but which
     // one stands is read back.
@@ -405,15 +404,16 @@ QCoro::Task<void> MenuManagementScreen::_endSave(ChangeOutcome outcome, QPointer
     QPointer<MenuManagementScreen> self(this);
     if (button) button->setBusy(false);
     enum class Next { close, stay, reload, uncertain };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::close; },
-        [&](const auto& refusal) {
-            // The form stays open with what was typed. An edited record that is gone or
-            // changed meanwhile is read again; a new one refused was only not valid.
-            _showFailure(refusal.description());
-            return !created && refusal.recordMovedOn() ? Next::reload : Next::stay;
-        },
-        [](const auto&) { return Next::uncertain; });
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::close; },
+                      [&](const auto& refusal) {
+                          // The form stays open with what was typed. An edited record that is gone
+                          // or changed meanwhile is read again; a new one refused was only not
+                          // valid.
+                          _showFailure(refusal.description());
+                          return !created && refusal.recordMovedOn() ? Next::reload : Next::stay;
+                      },
+                      [](const auto&) { return Next::uncertain; });
     switch (next) {
         case Next::close:
             break;
@@ -487,18 +487,12 @@ QCoro::Task<void> MenuManagementScreen::_delete(QString path) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    enum class Next { reload, stay, reloadAndTell };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::reload; },
-        [&](const auto& refusal) {
-            self->_showFailure(refusal.description());
-            // Gone already: the lists show that.
-            return refusal.recordMovedOn() ? Next::reload : Next::stay;
-        },
-        [](const auto&) { return Next::reloadAndTell; });
-    if (next == Next::stay) co_return;
+    // Gone already: the lists show that.
+    const save_outcome::AfterChange next = save_outcome::afterChange(
+        outcome, [&self](const QString& words) { self->_showFailure(words); });
+    if (next == save_outcome::AfterChange::stay) co_return;
     const bool read = co_await self->_load();
-    if (self && next == Next::reloadAndTell)
+    if (self && next == save_outcome::AfterChange::reloadAndTell)
         save_outcome::showUncertain(self, save_outcome::reloaded(read));
 }
 
@@ -534,15 +528,15 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
     for (const Json& record : records) {
         const QString path = base + idText(record);
         const ChangeOutcome outcome = co_await api->delete_(path);
-        stopped = outcome.match(
-            [](const ApiResponse&) { return Stop::none; },
-            [&self](const auto& refusal) {
-                if (self)
-                    showErrorSnackBar(self, AppLocalizations::of(self)->error() +
-                                                QStringLiteral(": ") + refusal.description());
-                return Stop::refused;
-            },
-            [](const auto&) { return Stop::uncertain; });
+        stopped = outcome.match([](const ApiResponse&) { return Stop::none; },
+                                [&self](const auto& refusal) {
+                                    if (self)
+                                        showErrorSnackBar(
+                                            self, AppLocalizations::of(self)->error() +
+                                                      QStringLiteral(": ") + refusal.description());
+                                    return Stop::refused;
+                                },
+                                [](const auto&) { return Stop::uncertain; });
         if (stopped != Stop::none) break;
     }
     if (!self) co_return;

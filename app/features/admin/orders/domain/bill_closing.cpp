@@ -156,8 +156,7 @@ QCoro::Task<BillClosing> closeBill(std::shared_ptr<ApiClient> api,
     QString closeWords;
     const Close closed = close.match(
         [&closedBill](const ApiResponse& answer) {
-            if (const Json* record = json::objectMember(answer.data, "order"))
-                closedBill = *record;
+            if (const Json* record = json::objectMember(answer.data, "order")) closedBill = *record;
             return Close::done;
         },
         [&closeWords](const auto& refusal) {

@@ -459,13 +459,13 @@ QCoro::Task<bool> OrderDetailModal::_sendChange(Request send) {
     }
     enum class Next { done, movedOn, refused, uncertain };
     QString words;
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::done; },
-        [&words](const auto& refusal) {
-            words = refusal.description();
-            return refusal.recordMovedOn() ? Next::movedOn : Next::refused;
-        },
-        [](const auto&) { return Next::uncertain; });
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::done; },
+                      [&words](const auto& refusal) {
+                          words = refusal.description();
+                          return refusal.recordMovedOn() ? Next::movedOn : Next::refused;
+                      },
+                      [](const auto&) { return Next::uncertain; });
     switch (next) {
         case Next::done:
             co_return true;

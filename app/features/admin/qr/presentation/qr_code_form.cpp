@@ -298,9 +298,9 @@ QCoro::Task<void> QrCodeForm::_save() {
         bool read = false;
         if (reload) read = co_await reload();
         if (!self) co_return;
-        const bool made = read && !self->_record && self->_shownList && before.is_array() &&
-                          save_outcome::newRecord(before, self->_shownList(),
-                                                  save_outcome::textIs("name", name));
+        const bool made =
+            read && !self->_record && self->_shownList && before.is_array() &&
+            save_outcome::newRecord(before, self->_shownList(), save_outcome::textIs("name", name));
         if (!made) {
             save_outcome::showUncertain(self, save_outcome::reloaded(read));
             co_return;

@@ -358,19 +358,14 @@ QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
     const QString path = QrCodeModel::path(id);
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    enum class Next { reload, stay, reloadAndTell };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::reload; },
-        [&](const auto& refusal) {
-            showErrorSnackBar(self,
-                              AppLocalizations::of(self)->errorWithMessage(refusal.description()));
-            // Gone already: the list shows that.
-            return refusal.recordMovedOn() ? Next::reload : Next::stay;
-        },
-        [](const auto&) { return Next::reloadAndTell; });
-    if (next == Next::stay) co_return;
+    // Gone already: the list shows that.
+    const save_outcome::AfterChange next =
+        save_outcome::afterChange(outcome, [&self](const QString& words) {
+            showErrorSnackBar(self, AppLocalizations::of(self)->errorWithMessage(words));
+        });
+    if (next == save_outcome::AfterChange::stay) co_return;
     const bool read = co_await self->_load();
-    if (self && next == Next::reloadAndTell)
+    if (self && next == save_outcome::AfterChange::reloadAndTell)
         save_outcome::showUncertain(self, save_outcome::reloaded(read));
 }
 

@@ -72,8 +72,8 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : SettingsPage(par
     setObjectName(QStringLiteral("staffManagementScreen"));
     _apiClient = getIt.get<ApiClient>();
 
-    ui::ScrollColumn scroll =
-        ui::scrollColumn(QStringLiteral("staffList"), [this] { return save_outcome::waitFor(_load()); });
+    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("staffList"),
+                                               [this] { return save_outcome::waitFor(_load()); });
     m_content = scroll.area;
     m_scrollArea = scroll.area;
     m_list = scroll.holder;
@@ -414,18 +414,14 @@ QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
     const QString path = QStringLiteral("/users/%1").arg(id);
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    enum class Next { reload, stay, reloadAndTell };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::reload; },
-        [&](const auto& refusal) {
-            showErrorSnackBar(this, AppLocalizations::of(this)->error() + QStringLiteral(": ") +
-                                        refusal.description());
-            // Gone already: the list shows that.
-            return refusal.recordMovedOn() ? Next::reload : Next::stay;
-        },
-        [](const auto&) { return Next::reloadAndTell; });
-    if (next == Next::stay) co_return;
+    // Gone already: the list shows that.
+    const save_outcome::AfterChange next =
+        save_outcome::afterChange(outcome, [this](const QString& words) {
+            showErrorSnackBar(this,
+                              AppLocalizations::of(this)->error() + QStringLiteral(": ") + words);
+        });
+    if (next == save_outcome::AfterChange::stay) co_return;
     const bool read = co_await _load();
-    if (self && next == Next::reloadAndTell)
+    if (self && next == save_outcome::AfterChange::reloadAndTell)
         save_outcome::showUncertain(this, save_outcome::reloaded(read));
 }

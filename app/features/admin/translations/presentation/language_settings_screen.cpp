@@ -596,5 +596,6 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
         [](const auto&) { return true; });
     if (!uncertain) co_return;
     co_await _loadData();
-    if (self) save_outcome::showUncertain(this, save_outcome::reloaded(!_loadFailed && !_isLoading));
+    if (self)
+        save_outcome::showUncertain(this, save_outcome::reloaded(!_loadFailed && !_isLoading));
 }

@@ -346,11 +346,11 @@ QCoro::Task<void> PhoneLoginScreen::_login() {
         return std::optional<ApiResponse>();
     };
     const std::optional<ApiResponse> answered = outcome.match(
-        [](const ApiResponse& answer) { return std::optional(answer); }, notSignedIn,
-        notSignedIn);
+        [](const ApiResponse& answer) { return std::optional(answer); }, notSignedIn, notSignedIn);
     if (!answered) {
         if (!self) co_return;
-        setErrorText([failure](const AppLocalizations& l) { return l.connectionErrorMsg(failure); });
+        setErrorText(
+            [failure](const AppLocalizations& l) { return l.connectionErrorMsg(failure); });
         setBusy(false);
         co_return;
     }

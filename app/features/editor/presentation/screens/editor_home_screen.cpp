@@ -61,21 +61,6 @@ EditorHomeScreen::PageFactory& bulkPricePage() {
     return factory;
 }
 
-// The first record of a list whose "id" equals `id`; -1 when none does.
-int indexOfId(const Json& list, const Json& id) {
-    for (int i = 0; i < int(list.size()); ++i) {
-        const Json* own = json::member(list[i], "id");
-        if (own && *own == id) return i;
-    }
-    return -1;
-}
-
-void showPlainSnackBar(QWidget* context, const QString& text) {
-    SnackBar bar;
-    bar.text = text;
-    showSnackBar(context, bar);
-}
-
 }  // namespace
 
 void EditorHomeScreen::setMenuPages(PageFactory templates, PageFactory bulkPrice) {
@@ -296,6 +281,12 @@ void EditorHomeScreen::_buildProducts() {
     }
 }
 
+void EditorHomeScreen::showMessage(const QString& text) {
+    SnackBar bar;
+    bar.text = text;
+    showSnackBar(this, bar);
+}
+
 // ---- loading
 
 QCoro::Task<bool> EditorHomeScreen::_loadData() {
@@ -344,15 +335,15 @@ QCoro::Task<void> EditorHomeScreen::_reorderCategories(int oldIndex, int newInde
     if (!self) co_return;
     // No message: the backend's order simply comes back (an order sent twice is the same
     // order).
-    const bool done = outcome.match([](const ApiResponse&) { return true; },
-                                    [](const auto&) { return false; },
-                                    [](const auto&) { return false; });
+    const bool done =
+        outcome.match([](const ApiResponse&) { return true; }, [](const auto&) { return false; },
+                      [](const auto&) { return false; });
     if (!done) co_await _loadData();
 }
 
 QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     QPointer<EditorHomeScreen> self(this);
-    const int index = indexOfId(_categories, id);
+    const int index = editor::indexOfId(_categories, id);
     // What the switch showed, kept whole: a category without "is_active" gets the key back
     // out of its record, and so shows on again.
     std::optional<Json> previous;
@@ -369,21 +360,21 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     if (!self) co_return;
     enum class Next { done, putBack, reload, uncertain };
     QString refusal;
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::done; },
-        [&refusal](const auto& refused) {
-            refusal = refused.description();
-            // Gone or changed meanwhile: the lists show what the backend holds.
-            return refused.recordMovedOn() ? Next::reload : Next::putBack;
-        },
-        [](const auto&) { return Next::uncertain; });
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::done; },
+                      [&refusal](const auto& refused) {
+                          refusal = refused.description();
+                          // Gone or changed meanwhile: the lists show what the backend holds.
+                          return refused.recordMovedOn() ? Next::reload : Next::putBack;
+                      },
+                      [](const auto&) { return Next::uncertain; });
     switch (next) {
         case Next::done:
             co_return;
         case Next::putBack:
             break;
         case Next::reload:
-            showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + refusal);
+            showMessage(FIXED_TURKISH("Güncellenemedi: ") + refusal);
             co_await _loadData();
             co_return;
         case Next::uncertain: {
@@ -393,7 +384,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
             co_return;
         }
     }
-    const int now = indexOfId(_categories, id);
+    const int now = editor::indexOfId(_categories, id);
     if (now >= 0 && previous) {
         if (previous->is_null())
             _categories[now].erase("is_active");
@@ -402,7 +393,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     }
     const bool shown = now >= 0 ? editor::switchValue(_categories[now], "is_active") : !value;
     m_categoriesTab->setActiveShown(id, shown);
-    showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + refusal);
+    showMessage(FIXED_TURKISH("Güncellenemedi: ") + refusal);
 }
 
 void EditorHomeScreen::_showCategoryDialog(const Json* category) {
@@ -450,20 +441,20 @@ QCoro::Task<void> EditorHomeScreen::_endSave(ChangeOutcome outcome, QPointer<App
                                              std::function<bool()> madeAfterReload) {
     QPointer<EditorHomeScreen> self(this);
     enum class Next { close, stay, reload, uncertain };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::close; },
-        [&](const auto& refusal) {
-            // The dialog stays with what was typed, so the next try sends it again. An edited
-            // record that is gone or changed meanwhile is read again; a new one refused was
-            // only not valid.
-            setSaving(false);
-            showPlainSnackBar(this, FIXED_TURKISH("Hata: ") + refusal.description());
-            return edited && refusal.recordMovedOn() ? Next::reload : Next::stay;
-        },
-        [&](const auto&) {
-            setSaving(false);
-            return Next::uncertain;
-        });
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::close; },
+                      [&](const auto& refusal) {
+                          // The dialog stays with what was typed, so the next try sends it again.
+                          // An edited record that is gone or changed meanwhile is read again; a new
+                          // one refused was only not valid.
+                          setSaving(false);
+                          showMessage(FIXED_TURKISH("Hata: ") + refusal.description());
+                          return edited && refusal.recordMovedOn() ? Next::reload : Next::stay;
+                      },
+                      [&](const auto&) {
+                          setSaving(false);
+                          return Next::uncertain;
+                      });
     switch (next) {
         case Next::close:
             break;
@@ -516,149 +507,22 @@ QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString ti
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
     enum class Next { deleted, stay, reload, uncertain };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::deleted; },
-        [&](const auto& refusal) {
-            showPlainSnackBar(this, AppLocalizations::of(this)->couldNotDelete() +
-                                        QStringLiteral(": ") + refusal.description());
-            // Gone already, or changed: the lists show what the backend holds.
-            return refusal.recordMovedOn() ? Next::reload : Next::stay;
-        },
-        [](const auto&) { return Next::uncertain; });
+    const Next next = outcome.match([](const ApiResponse&) { return Next::deleted; },
+                                    [&](const auto& refusal) {
+                                        showMessage(AppLocalizations::of(this)->couldNotDelete() +
+                                                    QStringLiteral(": ") + refusal.description());
+                                        // Gone already, or changed: the lists show what the backend
+                                        // holds.
+                                        return refusal.recordMovedOn() ? Next::reload : Next::stay;
+                                    },
+                                    [](const auto&) { return Next::uncertain; });
     if (next == Next::stay) co_return;
     const bool read = co_await _loadData();
     if (!self) co_return;
     if (next == Next::deleted)
-        showPlainSnackBar(this, (AppLocalizations::of(this)->*deleted)());
+        showMessage((AppLocalizations::of(this)->*deleted)());
     else if (next == Next::uncertain)
         save_outcome::showUncertain(this, save_outcome::reloaded(read));
-}
-
-// ---- products
-
-QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool value) {
-    QPointer<EditorHomeScreen> self(this);
-    const QString key = json::asReceived(id);
-    // A tap while this product's request runs is not taken: the switch waits for the answer.
-    if (m_togglingProducts.contains(key)) co_return;
-    m_togglingProducts.insert(key);
-    const int index = indexOfId(*_products, id);
-    if (index >= 0) (*_products)[index]["is_available"] = value;
-    m_productsTab->setAvailabilityShown(id, value, true);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    std::optional<bool> answered;
-    QString failure;
-    bool movedOn = false;
-    const QString path =
-        QStringLiteral("/products/") + key + QStringLiteral("/toggle-availability");
-    const ChangeOutcome outcome = co_await api->post(path);
-    const bool uncertain = outcome.match(
-        [&answered](const ApiResponse& done) {
-            if (const Json* product = json::objectMember(done.data, "product"))
-                answered = json::boolean(*product, "is_available");
-            return false;
-        },
-        [&](const auto& refusal) {
-            failure = refusal.description();
-            movedOn = refusal.recordMovedOn();
-            return false;
-        },
-        [](const auto&) { return true; });
-    if (!self) co_return;
-    if (uncertain) {
-        // The backend may have switched the product: the switch shows what it holds now,
-        // so that the next tap does not undo a change that was made. It stays busy meanwhile.
-        QCoro::Task<menuanswers::MenuListsLoad> reading = menuanswers::loadMenuListsOrFailure(api);
-        const menuanswers::MenuListsLoad read = co_await std::move(reading);
-        if (!self) co_return;
-        m_togglingProducts.remove(key);
-        const int held = read.failure.isEmpty() ? indexOfId(read.lists.products, id) : -1;
-        if (held < 0) {
-            // Neither state can be shown as the backend's: the lists are loaded again, and
-            // their failure page says when that fails too.
-            m_productsTab->setAvailabilityShown(id, value, false);
-            const bool reloaded = co_await _loadData();
-            if (self) save_outcome::showUncertain(this, save_outcome::reloaded(reloaded));
-            co_return;
-        }
-        const bool heldOn = editor::switchValue(read.lists.products[held], "is_available");
-        const int shownAt = indexOfId(*_products, id);
-        if (shownAt >= 0) (*_products)[shownAt]["is_available"] = heldOn;
-        m_productsTab->setAvailabilityShown(id, heldOn, false);
-        save_outcome::showUncertain(this, save_outcome::Shown::list);
-        co_return;
-    }
-    m_togglingProducts.remove(key);
-    const bool shown = !failure.isEmpty() ? !value : answered.value_or(value);
-    const int now = indexOfId(*_products, id);
-    if (now >= 0) (*_products)[now]["is_available"] = shown;
-    m_productsTab->setAvailabilityShown(id, shown, false);
-    if (!failure.isEmpty()) showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + failure);
-    // Gone or changed meanwhile: the lists show what the backend holds.
-    if (movedOn) co_await _loadData();
-}
-
-void EditorHomeScreen::_showProductDialog(const Json* product) {
-    auto* dialog = new EditorProductDialog(this, product, _categories);
-    const Json id =
-        product && product->is_object() && product->contains("id") ? (*product)["id"] : Json();
-    QPointer<EditorProductDialog> guard(dialog);
-    connect(dialog, &EditorProductDialog::saveRequested, this,
-            [this, guard, id] { _saveProduct(guard, id); });
-}
-
-QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> dialog, Json id) {
-    QPointer<EditorHomeScreen> self(this);
-    if (!dialog) co_return;
-    // A price that is not a number is refused here rather than saved as 0, which would put
-    // the product on the menu for free.
-    const std::optional<double> price = menurules::parsePrice(dialog->priceText());
-    if (!price) {
-        showPlainSnackBar(this, FIXED_TURKISH("Hata: ") + editor::invalidPriceReason());
-        co_return;
-    }
-    const editor::ProductInput input = dialog->input(*price);
-    const QString photo = dialog->photoPath();
-    const bool isNew = dialog->isNew();
-    dialog->setSaving(true);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const std::optional<QString> recordId =
-        isNew ? std::nullopt : std::optional<QString>(json::asReceived(id));
-    std::optional<ChangeOutcome> outcome;
-    if (photo.isEmpty()) {
-        QCoro::Task<ChangeOutcome> saving = menuchanges::saveRecord(
-            api, QStringLiteral("/products"), recordId, editor::productBody(input));
-        outcome.emplace(co_await std::move(saving));
-    } else {
-        // The photo's file belongs to the dialog, which stays open until the upload ended.
-        FormData form;
-        editor::fillProductForm(form, input, photo);
-        QCoro::Task<ChangeOutcome> saving =
-            menuchanges::uploadRecord(api, QStringLiteral("/products"), recordId, std::move(form));
-        outcome.emplace(co_await std::move(saving));
-    }
-    if (!self) co_return;
-    const Json before = *_products;
-    const QString name = input.name;
-    // The closures are made before the wait (docs/architecture.md, "A temporary in a
-    // co_await expression").
-    const QPointer<AppDialog> shown(dialog);
-    const std::function<void(bool)> setSaving = [dialog](bool saving) {
-        if (dialog) dialog->setSaving(saving);
-    };
-    const std::function<bool()> made = [self, isNew, before, name] {
-        return isNew && self &&
-               save_outcome::newRecord(before, *self->_products,
-                                       save_outcome::textIs("name", name));
-    };
-    co_await _endSave(*outcome, shown, !isNew, setSaving, made);
-}
-
-QCoro::Task<void> EditorHomeScreen::_deleteProduct(Json id) {
-    const AppLocalizations* l10n = AppLocalizations::of(this);
-    const QString path = QStringLiteral("/products/") + json::asReceived(id);
-    co_await _deleteRecord(QStringLiteral("deleteProductDialog"), l10n->deleteProduct(),
-                           l10n->deleteProductConfirm(), path, &AppLocalizations::productDeleted);
 }
 
 // ---- menu

@@ -68,6 +68,8 @@ private:
     void _buildCategories();
     void _buildProducts();
     void placeAddButton();
+    // A message in the plain bar.
+    void showMessage(const QString& text);
 
     // True when the lists were read.
     QCoro::Task<bool> _loadData();
@@ -83,6 +85,7 @@ private:
                                std::function<void(bool)> setSaving,
                                std::function<bool()> madeAfterReload);
     QCoro::Task<void> _deleteCategory(Json id);
+    // The product actions (editor_home_products.cpp).
     QCoro::Task<void> _toggleProductAvailability(Json id, bool value);
     void _showProductDialog(const Json* product = nullptr);
     QCoro::Task<void> _saveProduct(QPointer<EditorProductDialog> dialog, Json id);

@@ -211,17 +211,17 @@ QCoro::Task<void> KitchenHomeScreen::_updateOrderStatus(qint64 orderId, QString 
     _showCardBusy(orderId, false);
     const AppLocalizations* l10n = AppLocalizations::of(this);
     enum class Next { updated, stay, reload, uncertain };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::updated; },
-        [&](const auto& refusal) {
-            SnackBar bar;
-            bar.text = l10n->statusCouldNotUpdate() + QStringLiteral(": ") + refusal.description();
-            showSnackBar(this, bar);
-            // An order closed, cancelled or gone meanwhile leaves the board now, not at the
-            // next tick.
-            return refusal.recordMovedOn() ? Next::reload : Next::stay;
-        },
-        [](const auto&) { return Next::uncertain; });
+    const Next next = outcome.match([](const ApiResponse&) { return Next::updated; },
+                                    [&](const auto& refusal) {
+                                        SnackBar bar;
+                                        bar.text = l10n->statusCouldNotUpdate() +
+                                                   QStringLiteral(": ") + refusal.description();
+                                        showSnackBar(this, bar);
+                                        // An order closed, cancelled or gone meanwhile leaves the
+                                        // board now, not at the next tick.
+                                        return refusal.recordMovedOn() ? Next::reload : Next::stay;
+                                    },
+                                    [](const auto&) { return Next::uncertain; });
     if (next == Next::stay) co_return;
     co_await _loadOrders();
     if (!self) co_return;
@@ -234,7 +234,8 @@ QCoro::Task<void> KitchenHomeScreen::_updateOrderStatus(qint64 orderId, QString 
         // The board shows the status the backend holds, when it could be read; nothing says
         // it was updated, and nothing is sent again by itself.
         const AppLocalizations* texts = AppLocalizations::of(this);
-        showErrorSnackBar(this, _error ? texts->orderChangeNotReadAgain() : texts->orderChangeUncertain(), 8000);
+        showErrorSnackBar(
+            this, _error ? texts->orderChangeNotReadAgain() : texts->orderChangeUncertain(), 8000);
     }
 }
 

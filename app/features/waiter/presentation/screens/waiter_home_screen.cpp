@@ -539,19 +539,19 @@ QCoro::Task<void> WaiterHomeScreen::_changeOrder(_OrderChange change) {
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(this);
     enum class Next { changed, stay, reload, uncertain };
-    const Next next = outcome.match(
-        [](const ApiResponse&) { return Next::changed; },
-        [&](const auto& refusal) {
-            const QString& why = refusal.description();
-            showPlainSnackBar(this, adds ? l10n->couldNotAddProduct(why)
-                                    : change.kind == _OrderChange::Kind::quantity
-                                        ? l10n->quantityUpdateError(why)
-                                        : l10n->couldNotRemoveProduct(why));
-            // The order was closed, cancelled or its line removed meanwhile: the lists show
-            // it as it now is, after the message.
-            return refusal.recordMovedOn() ? Next::reload : Next::stay;
-        },
-        [](const auto&) { return Next::uncertain; });
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::changed; },
+                      [&](const auto& refusal) {
+                          const QString& why = refusal.description();
+                          showPlainSnackBar(this, adds ? l10n->couldNotAddProduct(why)
+                                                  : change.kind == _OrderChange::Kind::quantity
+                                                      ? l10n->quantityUpdateError(why)
+                                                      : l10n->couldNotRemoveProduct(why));
+                          // The order was closed, cancelled or its line removed meanwhile: the
+                          // lists show it as it now is, after the message.
+                          return refusal.recordMovedOn() ? Next::reload : Next::stay;
+                      },
+                      [](const auto&) { return Next::uncertain; });
     if (next == Next::stay) co_return;
     co_await _loadData();
     if (!self) co_return;
