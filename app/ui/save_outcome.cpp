@@ -19,9 +19,38 @@ bool isUncertain(const std::exception_ptr& failure) {
 void showUncertain(QWidget* context, Shown shown) {
     if (!context) return;
     const AppLocalizations* l10n = AppLocalizations::of(context);
-    showErrorSnackBar(
-        context, shown == Shown::list ? l10n->saveOutcomeUnknown() : l10n->changeMayHaveBeenMade(),
-        kReadingTimeMs);
+    QString text;
+    switch (shown) {
+        case Shown::list:
+            text = l10n->saveOutcomeUnknown();
+            break;
+        case Shown::form:
+            text = l10n->changeMayHaveBeenMade();
+            break;
+        case Shown::unread:
+            text = l10n->changeNotReadAgain();
+            break;
+    }
+    showErrorSnackBar(context, text, kReadingTimeMs);
+}
+
+Shown reloaded(bool succeeded) {
+    return succeeded ? Shown::list : Shown::unread;
+}
+
+AfterChange afterChange(const ChangeOutcome& outcome,
+                        const std::function<void(const QString&)>& tellRefusal) {
+    return outcome.match([](const ApiResponse&) { return AfterChange::reload; },
+                         [&tellRefusal](const auto& refusal) {
+                             tellRefusal(refusal.description());
+                             return refusal.recordMovedOn() ? AfterChange::reload
+                                                            : AfterChange::stay;
+                         },
+                         [](const auto&) { return AfterChange::reloadAndTell; });
+}
+
+QCoro::Task<void> waitFor(QCoro::Task<bool> load) {
+    co_await std::move(load);
 }
 
 void showSavedAfterReread(QWidget* context) {

@@ -1,10 +1,9 @@
 // How a change sent to the backend ends (done, refused, uncertain) against the devserver's
-// faults, and a check of the application's sources that every change's outcome is handled.
+// faults. That every change's outcome is handled in full is held by the compiler: the
+// snippets of compile_checks/ that half-handle one must fail to build (CMakeLists.txt).
 
 #include <QtTest>
 
-#include <QDirIterator>
-#include <QRegularExpression>
 #include <QTcpServer>
 
 #include "app_fixture.h"
@@ -20,61 +19,40 @@ Q_DECLARE_METATYPE(ChangeOutcome::Kind)
 
 namespace {
 
-// Where an outcome is not handled in full, as "file:line: name" (empty when all are).
-//
-// A change gives its outcome to a variable, or hands it on as it is (`return`, `co_return`).
-// Each variable of an outcome type is then looked for in the rest of its file: it must be
-// switched over (`switch (name.kind())`, `switch (name->kind())`, `switch
-// (name.outcome.kind())`), matched (`name.match(`), or handed on (returned, moved into a
-// reader or a variable, passed to a function). -Werror=switch makes every switch over a kind
-// handle each end, and match() takes a handler per end, so a variable that meets one of these
-// has its three ends handled; one that meets none was looked at, if at all, for one end
-// only (a `description()` shown whatever happened). A change awaited as a statement of its
-// own drops its outcome unread: that is reported too. Text, not a parse: the rules are kept
-// simple enough to hold for the code as it is written here, and the test below shows them
-// catching what they must.
-QStringList unhandledOutcomes(const QString& file, const QString& source) {
-    QStringList found;
-    // Comments say "ChangeOutcome" without declaring one.
-    QString code = source;
-    code.replace(QRegularExpression(QStringLiteral("//[^\n]*")), QString());
-    const auto lineOf = [&code](qsizetype at) {
-        return code.left(at).count(QLatin1Char('\n')) + 1;
-    };
+// What a test reads of an outcome, each part from its own end's handler.
+struct Seen {
+    ChangeOutcome::Kind kind = ChangeOutcome::Kind::done;
+    int status = 0;
+    bool movedOn = false;
+    bool signInEnded = false;
+    QString words;
+    // Done: the answer's status. Refused: the backend's refusal's status, when it answered.
+    std::optional<int> answered;
+};
 
-    static const QRegularExpression declared(
-        QStringLiteral(R"((?:ChangeOutcome|std::optional<ChangeOutcome>|CurrencyChange<[\w:<>]+>|)"
-                       R"(DomainSubscriptionService::Change)\s+(\w+)\s*(?:=|;|\{))"));
-    for (auto it = declared.globalMatch(code); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const QString name = match.captured(1);
-        const QString rest = code.mid(match.capturedEnd());
-        const QString n = QRegularExpression::escape(name);
-        const QRegularExpression handled(
-            QStringLiteral(
-                R"(switch\s*\(\s*%1\s*(?:\.|->)\s*(?:outcome\s*\.\s*)?kind\s*\(\s*\)\s*\))"
-                R"(|\b%1\s*(?:\.|->)\s*match\s*\()"
-                R"(|\bco_return\b[^;]*\b%1\b)"
-                R"(|\breturn\b[^;]*\b%1\b)"
-                R"(|std::move\s*\(\s*\*?%1\s*\))"
-                R"(|[(,]\s*\*?%1\s*[,)])")
-                .arg(n));
-        if (!handled.match(rest).hasMatch())
-            found << QStringLiteral("%1:%2: %3")
-                         .arg(file)
-                         .arg(lineOf(match.capturedStart()))
-                         .arg(name);
-    }
-
-    static const QRegularExpression dropped(
-        QStringLiteral(R"((?:^|[;{}])\s*co_await\s+[^;=]*->(?:post|put|delete_)\s*\()"));
-    for (auto it = dropped.globalMatch(code); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        found << QStringLiteral("%1:%2: a change awaited and dropped")
-                     .arg(file)
-                     .arg(lineOf(match.capturedEnd()));
-    }
-    return found;
+Seen seen(const ChangeOutcome& outcome) {
+    return outcome.match(
+        [](const ApiResponse& answer) {
+            Seen done;
+            done.answered = answer.statusCode;
+            return done;
+        },
+        [](const auto& refusal) {
+            Seen refused;
+            refused.kind = ChangeOutcome::Kind::refused;
+            refused.status = refusal.status();
+            refused.movedOn = refusal.recordMovedOn();
+            refused.signInEnded = refusal.signInEnded();
+            refused.words = refusal.description();
+            if (refusal.refusal()) refused.answered = refusal.refusal()->statusCode;
+            return refused;
+        },
+        [](const auto& uncertain) {
+            Seen unknown;
+            unknown.kind = ChangeOutcome::Kind::uncertain;
+            unknown.words = uncertain.description();
+            return unknown;
+        });
 }
 
 }  // namespace
@@ -159,24 +137,23 @@ private Q_SLOTS:
             send(QStringLiteral("POST"), QStringLiteral("/categories"), Json{{"name", "Yeni Kat"}});
         if (requireSaved) outcome = std::move(outcome).requireSaved();
 
-        QCOMPARE(outcome.kind(), kind);
-        QCOMPARE(outcome.status(), status);
-        QCOMPARE(outcome.recordMovedOn(), movedOn);
-        QCOMPARE(outcome.signInEnded(), signInEnded);
-        switch (outcome.kind()) {
+        const Seen ended = seen(outcome);
+        QCOMPARE(ended.kind, kind);
+        QCOMPARE(ended.status, status);
+        QCOMPARE(ended.movedOn, movedOn);
+        QCOMPARE(ended.signInEnded, signInEnded);
+        switch (kind) {
             case ChangeOutcome::Kind::done:
-                QVERIFY(outcome.description().isEmpty());
-                QCOMPARE(outcome.response().statusCode, fault.status ? fault.status : 201);
+                QVERIFY(ended.words.isEmpty());
+                QCOMPARE(ended.answered.value_or(0), fault.status ? fault.status : 201);
                 break;
             case ChangeOutcome::Kind::refused:
-                QVERIFY(outcome.refusal());
-                QCOMPARE(outcome.refusal()->statusCode, status);
-                QVERIFY2(outcome.description().contains(words), qPrintable(outcome.description()));
-                QVERIFY(outcome.data().is_null());
+                QCOMPARE(ended.answered.value_or(0), status);
+                QVERIFY2(ended.words.contains(words), qPrintable(ended.words));
                 break;
             case ChangeOutcome::Kind::uncertain:
-                QVERIFY(!outcome.description().isEmpty());
-                QVERIFY(outcome.refusal() == std::nullopt);
+                QVERIFY(!ended.words.isEmpty());
+                QVERIFY(!ended.answered);
                 break;
         }
         // A late answer's change is made when it comes in; it is given the time to.
@@ -193,10 +170,11 @@ private Q_SLOTS:
         for (const char* method : {"POST", "PUT", "DELETE"}) {
             const ChangeOutcome outcome =
                 send(QString::fromLatin1(method), QStringLiteral("/categories/1"), Json::object());
-            QCOMPARE(outcome.kind(), ChangeOutcome::Kind::refused);
-            QCOMPARE(outcome.status(), 0);
-            QVERIFY(!outcome.recordMovedOn());
-            QVERIFY(!outcome.description().isEmpty());
+            const Seen ended = seen(outcome);
+            QCOMPARE(ended.kind, ChangeOutcome::Kind::refused);
+            QCOMPARE(ended.status, 0);
+            QVERIFY(!ended.movedOn);
+            QVERIFY(!ended.words.isEmpty());
         }
     }
 
@@ -207,7 +185,7 @@ private Q_SLOTS:
             send(QStringLiteral("POST"), QStringLiteral("/categories"), Json{{"name", "Tatlılar"}});
         const ChangeOutcome read = std::move(done).read(
             [](const Json&) { throw UnreadableAnswer("no \"category\" in the answer"); });
-        QCOMPARE(read.kind(), ChangeOutcome::Kind::uncertain);
+        QCOMPARE(seen(read).kind, ChangeOutcome::Kind::uncertain);
 
         f->server.injectFault("POST", QStringLiteral("/categories"), Fault::withStatus(422));
         ChangeOutcome refused =
@@ -215,68 +193,8 @@ private Q_SLOTS:
         bool called = false;
         const ChangeOutcome stays =
             std::move(refused).read([&called](const Json&) { called = true; });
-        QCOMPARE(stays.kind(), ChangeOutcome::Kind::refused);
+        QCOMPARE(seen(stays).kind, ChangeOutcome::Kind::refused);
         QVERIFY(!called);
-    }
-
-    // The source check catches what it must, and lets pass what handles the outcome.
-    void checkCatchesUnhandledOutcomes_data() {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<int>("found");
-        QTest::newRow("switched") << R"(const ChangeOutcome outcome = co_await api->post(p, b);
-            switch (outcome.kind()) {})"
-                                  << 0;
-        QTest::newRow("switched through a pointer")
-            << R"(std::optional<ChangeOutcome> sent; sent.emplace(co_await api->put(p, b));
-            switch (sent->kind()) {})"
-            << 0;
-        QTest::newRow("matched")
-            << "ChangeOutcome outcome = co_await api->delete_(p); outcome.match(a, b, c);" << 0;
-        QTest::newRow("handed to a reader") << "ChangeOutcome sent = co_await api->post(p); "
-                                               "co_return std::move(sent).requireSaved();"
-                                            << 0;
-        QTest::newRow("returned") << "return api->post(p, b);" << 0;
-        QTest::newRow("passed on")
-            << "const ChangeOutcome outcome = co_await s; co_await _endSave(outcome, form);" << 0;
-        QTest::newRow("one end looked at")
-            << R"(const ChangeOutcome outcome = co_await api->post(p, b);
-            if (!outcome.description().isEmpty()) show(outcome.description());)"
-            << 1;
-        QTest::newRow("not looked at")
-            << "const ChangeOutcome outcome = co_await api->put(p, b); close();" << 1;
-        QTest::newRow("dropped") << "co_await api->post(p, b); close();" << 1;
-        QTest::newRow("dropped after a statement") << "close(); co_await m_api->delete_(p);" << 1;
-        QTest::newRow("a currency change looked at for one end")
-            << "const CurrencyChange<CurrencySettings> changed = co_await s; if (changed.value) "
-               "ok();"
-            << 1;
-        QTest::newRow("a comment names no outcome")
-            << "// const ChangeOutcome outcome = co_await api->post(p);" << 0;
-    }
-    void checkCatchesUnhandledOutcomes() {
-        QFETCH(QString, source);
-        QFETCH(int, found);
-        const QStringList report = unhandledOutcomes(QStringLiteral("x.cpp"), source);
-        QVERIFY2(report.size() == found, qPrintable(report.join('\n')));
-    }
-
-    // Every change the application sends has its outcome handled in full.
-    void everyChangeIsHandled() {
-        const QString root = QStringLiteral(APP_SOURCE_DIR);
-        QStringList report;
-        int files = 0;
-        for (QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QString path = it.next();
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            report << unhandledOutcomes(QDir(root).relativeFilePath(path),
-                                        QString::fromUtf8(file.readAll()));
-            ++files;
-        }
-        QVERIFY(files > 100);
-        QVERIFY2(report.isEmpty(), qPrintable(report.join('\n')));
     }
 };
 

@@ -29,6 +29,24 @@ enum class Setup {
 
 const char* kOrderRoute = "/menu/<code>/order";
 
+// Which end a sending came to, and its failure's text (empty when sent).
+struct Ended {
+    GuestOrderOutcome::Kind kind;
+    QString failure;
+};
+Ended endOf(const GuestOrderOutcome& outcome) {
+    return outcome.match(
+        [] {
+            return Ended{GuestOrderOutcome::Kind::Sent, QString()};
+        },
+        [](const QString& failure) {
+            return Ended{GuestOrderOutcome::Kind::Refused, failure};
+        },
+        [](const QString& failure) {
+            return Ended{GuestOrderOutcome::Kind::Uncertain, failure};
+        });
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -137,9 +155,10 @@ private Q_SLOTS:
             sendGuestOrder(getIt.get<MenuRepository>(), QStringLiteral("masa-1"), items));
         qputenv("DAVAVI_API_BASE_URL", baseUrl);
 
-        QCOMPARE(outcome.kind, kind);
-        QCOMPARE(outcome.failure.isEmpty(), kind == GuestOrderOutcome::Kind::Sent);
-        if (!said.isEmpty()) QVERIFY2(outcome.failure.contains(said), qPrintable(outcome.failure));
+        const Ended ended = endOf(outcome);
+        QCOMPARE(ended.kind, kind);
+        QCOMPARE(ended.failure.isEmpty(), kind == GuestOrderOutcome::Kind::Sent);
+        if (!said.isEmpty()) QVERIFY2(ended.failure.contains(said), qPrintable(ended.failure));
         QCOMPARE(int(storedOrders() - before), stored);
         QTRY_COMPARE(int(f->server.requests("POST", QStringLiteral("/menu/masa-1/order")).size()),
                      received);

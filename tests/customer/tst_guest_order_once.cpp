@@ -8,6 +8,7 @@
 #include "core/di/injection.h"
 #include "core/network/api_client.h"
 #include "core/repositories/repositories.h"
+#include "outcome_end.h"
 
 using devserver::Fault;
 using namespace std::chrono_literals;
@@ -42,7 +43,8 @@ private Q_SLOTS:
         Json items = Json::array({Json{{"product_id", 1}, {"quantity", 2}}});
         const ChangeOutcome outcome =
             testing::await(repository.createOrder(QStringLiteral("masa-1"), items));
-        QVERIFY2(outcome.kind() == ChangeOutcome::Kind::uncertain, qPrintable(outcome.detail()));
+        QVERIFY2(testing::endOf(outcome) == ChangeOutcome::Kind::uncertain,
+                 qPrintable(testing::detailOf(outcome)));
         // A second send would come at once; a late answer is given the time to arrive.
         QTest::qWait(fault.lateMs > 0 ? fault.lateMs : 300);
         QCOMPARE(f->server.requests("POST", QStringLiteral("/menu/masa-1/order")).size(), 1);

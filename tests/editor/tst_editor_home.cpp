@@ -816,8 +816,15 @@ private Q_SLOTS:
     }
 
     // An uncertain save that the lists read again do not show (an edit, or a record the
-    // backend did not keep) leaves the dialog with what was typed and says to check first.
+    // backend did not keep) leaves the dialog with what was typed and says to check first;
+    // that the list was reloaded only when reading it again succeeded.
+    void anUncertainSaveNotFoundKeepsTheDialog_data() {
+        QTest::addColumn<bool>("rereadFails");
+        QTest::newRow("the lists read again") << false;
+        QTest::newRow("the lists not read again") << true;
+    }
     void anUncertainSaveNotFoundKeepsTheDialog() {
+        QFETCH(bool, rereadFails);
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
         click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
@@ -831,9 +838,17 @@ private Q_SLOTS:
         html.body = "<html>ok</html>";
         html.contentType = "text/html";
         f->server.injectFault("POST", QStringLiteral("/categories"), html);
+        if (rereadFails)
+            f->server.injectFault("GET", QStringLiteral("/categories"), Fault::withStatus(500));
         click(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
-        QCOMPARE(snackTexts().first(), AppLocalizations::of(screen)->saveOutcomeUnknown());
+        QCOMPARE(snackTexts().first(),
+                 rereadFails ? QStringLiteral("Yanıt okunamadı; değişiklik yapılmış olabilir ve "
+                                              "yeniden okunamadı: tekrar göndermeden önce "
+                                              "kontrol edin")
+                             : QStringLiteral("Yanıt okunamadı; liste yeniden yüklendi: tekrar "
+                                              "kaydetmeden önce kaydedilip kaydedilmediğini "
+                                              "kontrol edin"));
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(dialog && !dialog->isClosed());
         QCOMPARE(nameField->text(), QStringLiteral("Yeni Kat"));

@@ -11,6 +11,7 @@
 #include "core/services/locale_service.h"
 #include "core/services/stored_sign_in.h"
 #include "core/storage/preferences.h"
+#include "outcome_end.h"
 #include "scripted_http_server.h"
 #include "secure_storage/memory_store.h"
 
@@ -491,8 +492,8 @@ private Q_SLOTS:
         const ChangeOutcome outcome =
             await(method == "PUT" ? api->put(QStringLiteral("/tables/4"), body)
                                   : api->post(QStringLiteral("/tables"), body));
-        QCOMPARE(outcome.kind(), ChangeOutcome::Kind::refused);
-        QCOMPARE(outcome.description(), QStringLiteral("too many redirects (more than 5)"));
+        QCOMPARE(testing::endOf(outcome), ChangeOutcome::Kind::refused);
+        QCOMPARE(testing::wordsOf(outcome), QStringLiteral("too many redirects (more than 5)"));
         QCOMPARE(server->requests().size(), 6);
         for (qsizetype i = 0; i < server->requests().size(); ++i)
             QCOMPARE(server->requests()[i].body, json::dump(body));
@@ -533,7 +534,7 @@ private Q_SLOTS:
             await(method == "POST"  ? api->post(QStringLiteral("/orders"))
                   : method == "PUT" ? api->put(QStringLiteral("/orders/7"), Json{{"note", "x"}})
                                     : api->delete_(QStringLiteral("/orders/7")));
-        QCOMPARE(outcome.kind(), ChangeOutcome::Kind::uncertain);
+        QCOMPARE(testing::endOf(outcome), ChangeOutcome::Kind::uncertain);
         QCOMPARE(server->requests().first().method, method);
         if (readFails != QLatin1String("refused")) {
             QCOMPARE(server->requests().size(), 2);

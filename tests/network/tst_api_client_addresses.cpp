@@ -18,7 +18,7 @@
 #include "secure_storage/memory_store.h"
 
 using namespace std::chrono_literals;
-using testing::endOf;
+using testing::endWord;
 
 namespace {
 using testing::await;
@@ -123,7 +123,7 @@ private Q_SLOTS:
 
         const ChangeOutcome outcome =
             await(change(*api, method, QStringLiteral("/login-phone"), photo.fileName()));
-        QCOMPARE(endOf(outcome), QStringLiteral("uncertain"));
+        QCOMPARE(endWord(outcome), QStringLiteral("uncertain"));
         QCOMPARE(server->requests().size(), 1);
         QTest::qWait(50);
         QVERIFY(!elsewhere.reached());
@@ -173,7 +173,7 @@ private Q_SLOTS:
         server->enqueue({});
         const ChangeOutcome outcome =
             await(change(*api, method, QStringLiteral("/tables"), photo.fileName()));
-        QCOMPARE(endOf(outcome), QStringLiteral("uncertain"));
+        QCOMPARE(endWord(outcome), QStringLiteral("uncertain"));
         QCOMPARE(server->requests().size(), 1);
     }
 
@@ -182,7 +182,7 @@ private Q_SLOTS:
     void seeOtherToAForbiddenAddressIsUncertain() {
         server->enqueue(redirect(303, "http://menu.invalid/api/orders/7"));
         const ChangeOutcome outcome = await(api->post(QStringLiteral("/orders"), Json::object()));
-        QCOMPARE(endOf(outcome), QStringLiteral("uncertain"));
+        QCOMPARE(endWord(outcome), QStringLiteral("uncertain"));
         QCOMPARE(server->requests().size(), 1);
     }
 
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(read->description(), words);
         for (const QByteArray method : {"POST", "PUT", "DELETE"}) {
             const ChangeOutcome outcome = await(change(*api, method, path, photo.fileName()));
-            QCOMPARE(endOf(outcome), QStringLiteral("refused"));
+            QCOMPARE(endWord(outcome), QStringLiteral("refused"));
             outcome.match([](const ApiResponse&) {},
                           [&](const auto& refusal) { QCOMPARE(refusal.description(), words); },
                           [](const auto&) {});
@@ -234,7 +234,7 @@ private Q_SLOTS:
         }
         QVERIFY(failed);
         const ChangeOutcome order = await(menus.createOrder(code, Json::array()));
-        QCOMPARE(endOf(order), QStringLiteral("refused"));
+        QCOMPARE(endWord(order), QStringLiteral("refused"));
         QCOMPARE(server->connections(), 0);
     }
 

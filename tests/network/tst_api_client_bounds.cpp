@@ -24,13 +24,14 @@
 #include "core/network/api_client.h"
 #include "core/services/ui_texts.h"
 #include "l10n/app_localizations.h"
+#include "outcome_end.h"
 #include "peak_memory.h"
 #include "scripted_http_server.h"
 #include "secure_storage/memory_store.h"
 #include "server_thread.h"
 
 using namespace std::chrono_literals;
-using testing::endOf;
+using testing::endWord;
 
 // A slow name server, for the names under ".slow.test": each lookup takes g_lookupDelayMs and
 // finds 127.0.0.1. The test program's own getaddrinfo comes before the C library's for the
@@ -496,7 +497,7 @@ private Q_SLOTS:
         const qint64 elapsed = clock.elapsed();
         const auto bound = keptAlive ? kReceive : kConnect;
         QVERIFY2(elapsed < bound.count() + kSlackMs, qPrintable(QString::number(elapsed)));
-        QCOMPARE(endOf(outcome), QStringLiteral("uncertain"));
+        QCOMPARE(endWord(outcome), QStringLiteral("uncertain"));
         if (keptAlive) {
             QCOMPARE(held.requests().size(), 2);
             QCOMPARE(held.requests()[1].method, method);
@@ -524,7 +525,7 @@ private Q_SLOTS:
             const ChangeOutcome outcome =
                 testing::await(method == "POST" ? api.post(path) : api.delete_(path));
             QCOMPARE(server.stored, 1);
-            QCOMPARE(endOf(outcome), QStringLiteral("done"));
+            QCOMPARE(endWord(outcome), QStringLiteral("done"));
         }
     }
 
@@ -628,7 +629,7 @@ private Q_SLOTS:
                 testing::await(method == "POST"     ? api.post(path, Json{{"status", "closed"}})
                                : method == "DELETE" ? api.delete_(path)
                                                     : api.post(path));
-            end = endOf(outcome);
+            end = endWord(outcome);
         }
         const qint64 elapsed = clock.elapsed();
         g_lookupDelayMs = 0;

@@ -22,7 +22,7 @@
 #include "test_certificates.h"
 
 using namespace std::chrono_literals;
-using testing::endOf;
+using testing::endWord;
 
 namespace {
 
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(failure->type(), ApiException::Type::ConnectionError);
         QCOMPARE(failure->description(), words);
         const ChangeOutcome outcome = testing::await(api.post(QStringLiteral("/tables")));
-        QCOMPARE(endOf(outcome), QStringLiteral("refused"));
+        QCOMPARE(endWord(outcome), QStringLiteral("refused"));
         outcome.match([](const ApiResponse&) {},
                       [&](const auto& refusal) { QCOMPARE(refusal.description(), words); },
                       [](const auto&) {});

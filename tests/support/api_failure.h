@@ -18,7 +18,7 @@ inline std::optional<ApiException> failureOf(QCoro::Task<ApiResponse> task) {
 }
 
 // The end a change came to, as a word: "done", "refused" or "uncertain".
-inline QString endOf(const ChangeOutcome& outcome) {
+inline QString endWord(const ChangeOutcome& outcome) {
     return outcome.match([](const ApiResponse&) { return QStringLiteral("done"); },
                          [](const auto&) { return QStringLiteral("refused"); },
                          [](const auto&) { return QStringLiteral("uncertain"); });

@@ -13,6 +13,7 @@ const QString kInvalidInput = FIXED_TURKISH("Girilen bilgiler hatalı");
 const QString kWrongCredentials = FIXED_TURKISH("Telefon veya şifre hatalı");
 const QString kGeneral = FIXED_TURKISH("Bir hata oluştu. Lütfen tekrar deneyin.");
 
+QString describedError(const QString& description);
 }  // namespace
 
 AuthBloc::AuthBloc(std::shared_ptr<ApiClient> apiClient,
@@ -45,19 +46,26 @@ static QCoro::Task<void> runRegister(AuthBloc* bloc, std::shared_ptr<bool> alive
     QCoro::Task<ChangeOutcome> sending =
         repo->register_(e.name, e.phone, e.password, e.password, e.restaurantName);
     const ChangeOutcome outcome = co_await std::move(sending);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-        // A sign-up whose answer was lost is told as a failure: sent again, it makes no
-        // second account, as the phone is then refused as taken.
-        case ChangeOutcome::Kind::uncertain:
-            if (*alive) report(AuthError{AuthBloc::_parseError(outcome)});
-            co_return;
+    // A sign-up whose answer was lost is told as a failure: sent again, it makes no second
+    // account, as the phone is then refused as taken.
+    QString refused;
+    const std::optional<Json> registered =
+        outcome.match([](const ApiResponse& answer) { return std::optional<Json>(answer.data); },
+                      [&refused](const auto& refusal) {
+                          refused = AuthBloc::_parseError(refusal);
+                          return std::optional<Json>();
+                      },
+                      [&refused](const auto& uncertain) {
+                          refused = describedError(uncertain.description());
+                          return std::optional<Json>();
+                      });
+    if (!registered) {
+        if (*alive) report(AuthError{refused});
+        co_return;
     }
     std::exception_ptr failure;
     try {
-        const Json& answer = outcome.data();
+        const Json& answer = *registered;
         const Json* token = json::member(answer, "token");
         if (!token || !token->is_string())
             throw JsonTypeError("type error: \"token\" is not a text");
@@ -105,12 +113,7 @@ static QCoro::Task<void> runLogout(std::shared_ptr<bool> alive, std::shared_ptr<
     const ChangeOutcome outcome = co_await repo->logout();
     // The sign-in is forgotten on this device whatever became of the request: a token the
     // backend still holds is of no use without the device that kept it.
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-        case ChangeOutcome::Kind::refused:
-        case ChangeOutcome::Kind::uncertain:
-            break;
-    }
+    outcome.match([](const ApiResponse&) {}, [](const auto&) {}, [](const auto&) {});
     try {
         co_await api->clearToken();
     } catch (...) {
@@ -181,7 +184,7 @@ QString AuthBloc::_parseError(std::exception_ptr failure) {
     return kGeneral;
 }
 
-QString AuthBloc::_parseError(const ChangeOutcome& outcome) {
-    if (const auto& refusal = outcome.refusal()) return answeredError(*refusal);
-    return describedError(outcome.description());
+QString AuthBloc::_parseError(const ChangeOutcome::Refusal& refusal) {
+    if (const auto& answered = refusal.refusal()) return answeredError(*answered);
+    return describedError(refusal.description());
 }

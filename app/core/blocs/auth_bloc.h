@@ -61,8 +61,8 @@ public:
 
     // The fixed Turkish text shown for a failed sign-up.
     static QString _parseError(std::exception_ptr failure);
-    // The same for a sign-up that was not done: refused, or its answer lost.
-    static QString _parseError(const ChangeOutcome& outcome);
+    // The same for a sign-up that was refused.
+    static QString _parseError(const ChangeOutcome::Refusal& refusal);
 
 protected:
     void onEvent(AuthEvent event) override;

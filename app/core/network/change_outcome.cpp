@@ -57,25 +57,6 @@ ChangeOutcome ChangeOutcome::fromFailure(const std::exception_ptr& failure) {
     }
 }
 
-const ApiResponse& ChangeOutcome::response() const {
-    Q_ASSERT(m_kind == Kind::done);
-    return *m_response;
-}
-
-const Json& ChangeOutcome::data() const {
-    static const Json none;
-    return m_kind == Kind::done ? m_response->data : none;
-}
-
-const std::optional<ApiResponse>& ChangeOutcome::refusal() const {
-    static const std::optional<ApiResponse> none;
-    return m_kind == Kind::refused ? m_response : none;
-}
-
-bool ChangeOutcome::recordMovedOn() const {
-    return m_kind == Kind::refused && (m_status == 404 || m_status == 422);
-}
-
 ChangeOutcome ChangeOutcome::read(const std::function<void(const Json&)>& read) && {
     if (m_kind != Kind::done) return std::move(*this);
     try {

@@ -83,13 +83,10 @@ struct ProductPrice {
 };
 
 // How a change of the currencies ended (core/network/change_outcome.h), and what its answer
-// says once it is done: `value` is set exactly when the outcome is done. An answer that
-// cannot be read as such makes the change uncertain.
+// says once it is done, given to the done handler. An answer that cannot be read as such
+// makes the change uncertain.
 template <class T>
-struct CurrencyChange {
-    ChangeOutcome outcome;
-    std::optional<T> value;
-};
+using CurrencyChange = ChangeRead<T>;
 
 // The backend's currency API. It has a client of its own (same address, token and rules
 // as the shared one); it keeps nothing between calls.

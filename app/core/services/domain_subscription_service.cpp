@@ -95,17 +95,20 @@ QCoro::Task<DomainSubscriptionService::Change> sendDomain(std::shared_ptr<ApiCli
         refusal = refusalOf(data);
         if (!refusal) status = readEnvelope(data);
     });
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            // "success" false: the backend said no in a 2xx, which is no failure to log.
-            if (refusal) outcome = ChangeOutcome::refused(*refusal);
-            break;
-        case ChangeOutcome::Kind::refused:
-        case ChangeOutcome::Kind::uncertain:
-            debugPrint(logPrefix + outcome.detail());
-            break;
-    }
-    co_return DomainSubscriptionService::Change{std::move(outcome), std::move(status)};
+    enum class Read { done, saidNo, failed };
+    const auto logged = [&logPrefix](const auto& failed) {
+        debugPrint(logPrefix + failed.detail());
+        return Read::failed;
+    };
+    // "success" false: the backend said no in a 2xx, which is no failure to log.
+    const Read read = outcome.match(
+        [&refusal](const ApiResponse&) { return refusal ? Read::saidNo : Read::done; }, logged,
+        logged);
+    if (read == Read::saidNo)
+        co_return DomainSubscriptionService::Change(ChangeOutcome::refused(*refusal), std::nullopt);
+    std::optional<std::optional<DomainStatus>> record;
+    if (read == Read::done) record.emplace(std::move(status));
+    co_return DomainSubscriptionService::Change(std::move(outcome), std::move(record));
 }
 
 }  // namespace

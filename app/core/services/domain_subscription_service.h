@@ -31,14 +31,11 @@ public:
     // A failed read gives no status; when `failure` is given it then receives what went
     // wrong, except for a 404, which is a restaurant without a domain record.
     QCoro::Task<std::optional<DomainStatus>> getStatus(std::optional<QString>* failure = nullptr);
-    // How a request for a domain, or a change of it, ended; `status` is the record its
-    // answer holds once it is done (none when the answer holds no record). A 2xx answer
-    // with "success" false is a refusal with the answer's "message" (empty without one); an
+    // How a request for a domain, or a change of it, ended; its done handler is given the
+    // record its answer holds (none when the answer holds no record). A 2xx answer with
+    // "success" false is a refusal with the answer's "message" (empty without one); an
     // answer whose record cannot be read leaves the change uncertain. Failures are logged.
-    struct Change {
-        ChangeOutcome outcome;
-        std::optional<DomainStatus> status;
-    };
+    using Change = ChangeRead<std::optional<DomainStatus>>;
     QCoro::Task<Change> requestDomain(QString domain);
     QCoro::Task<Change> updateDomain(QString domain);
 

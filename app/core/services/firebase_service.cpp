@@ -77,15 +77,12 @@ QCoro::Task<void> FirebaseService::_sendTokenToServer(QString token) {
     const ChangeOutcome outcome = co_await api->post(path, body);
     // The token is sent again on the next sign-in, and sending it twice stores it once: no
     // end asks for more than a line in the log.
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            debugPrint(QStringLiteral("✅ FCM token sent to server"));
-            break;
-        case ChangeOutcome::Kind::refused:
-        case ChangeOutcome::Kind::uncertain:
-            debugPrint(QStringLiteral("❌ Failed to send FCM token: ") + outcome.description());
-            break;
-    }
+    const auto failed = [](const auto& end) {
+        debugPrint(QStringLiteral("❌ Failed to send FCM token: ") + end.description());
+    };
+    outcome.match(
+        [](const ApiResponse&) { debugPrint(QStringLiteral("✅ FCM token sent to server")); },
+        failed, failed);
 }
 
 QCoro::Task<void> _firebaseMessagingBackgroundHandler(QVariantMap message) {

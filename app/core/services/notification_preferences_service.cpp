@@ -55,17 +55,16 @@ QCoro::Task<void> NotificationPreferencesService::_syncToBackend() {
     const ChangeOutcome outcome = co_await api->put(path, body);
     // The choices are kept on the device either way, and the whole set is sent with the next
     // change: a lost answer needs no check, as sending the same set again changes nothing.
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    outcome.match(
+        [](const ApiResponse&) {
             debugPrint(QStringLiteral("✅ Notification settings synced to backend"));
-            break;
-        case ChangeOutcome::Kind::refused:
+        },
+        [](const auto& refusal) {
             debugPrint(QStringLiteral("⚠️ Failed to sync notification settings: ") +
-                       outcome.description());
-            break;
-        case ChangeOutcome::Kind::uncertain:
+                       refusal.description());
+        },
+        [](const auto& uncertain) {
             debugPrint(QStringLiteral("⚠️ Notification settings may not have been synced: ") +
-                       outcome.detail());
-            break;
-    }
+                       uncertain.detail());
+        });
 }

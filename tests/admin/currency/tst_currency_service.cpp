@@ -71,8 +71,10 @@ const char* pathOf(const QString& operation) {
 // A change that was not done fails as a read does.
 template <class T>
 T doneValue(const CurrencyChange<T>& change) {
-    if (!change.value) throw std::runtime_error(change.outcome.description().toStdString());
-    return *change.value;
+    const auto failed = [](const auto& end) -> T {
+        throw std::runtime_error(end.description().toStdString());
+    };
+    return change.match([](const T& value) { return value; }, failed, failed);
 }
 
 QString run(const QString& operation) {

@@ -203,8 +203,12 @@ private Q_SLOTS:
             const DomainSubscriptionService::Change change =
                 testing::await(operation == "request" ? service->requestDomain(domain)
                                                       : service->updateDomain(domain));
-            got = change.status;
-            failed = change.outcome.kind() != ChangeOutcome::Kind::done;
+            failed = change.match(
+                [&got](const std::optional<DomainStatus>& status) {
+                    got = status;
+                    return false;
+                },
+                [](const auto&) { return true; }, [](const auto&) { return true; });
         }
 
         QCOMPARE(failed, fails);

@@ -323,6 +323,43 @@ private Q_SLOTS:
         QCOMPARE(f->server.requests("POST", QStringLiteral("/users")).size(), 1);
     }
 
+    // An edit whose answer was lost may have been saved: the list is read again, and the
+    // message says it was reloaded only when that read succeeded.
+    void anUncertainEditSaysReloadedOnlyAfterAReload_data() {
+        QTest::addColumn<bool>("rereadFails");
+        QTest::newRow("the list read again") << false;
+        QTest::newRow("the list not read again") << true;
+    }
+    void anUncertainEditSaysReloadedOnlyAfterAReload() {
+        QFETCH(bool, rereadFails);
+        ApiClient::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(250));
+        open();
+        StaffFormSheet* form = openForm(cardOf(QStringLiteral("Ali Demir")));
+        QVERIFY(form);
+        fill(form, QStringLiteral("Ali Demirci"), QStringLiteral("555 000 00 03"));
+        f->server.injectFault("PUT", QStringLiteral("/users/<id>"), Fault::lostAnswer());
+        if (rereadFails)
+            f->server.injectFault("GET", QStringLiteral("/users"), Fault::withStatus(500));
+        const int listsBefore = int(f->server.requests("GET", QStringLiteral("/users")).size());
+        save(form);
+        QTRY_COMPARE(int(f->server.requests("GET", QStringLiteral("/users")).size()),
+                     listsBefore + 1);
+        QTRY_COMPARE(lastSnack(),
+                     rereadFails ? QStringLiteral("Yanıt okunamadı; değişiklik yapılmış olabilir "
+                                                  "ve yeniden okunamadı: tekrar göndermeden önce "
+                                                  "kontrol edin")
+                                 : QStringLiteral("Yanıt okunamadı; liste yeniden yüklendi: "
+                                                  "tekrar kaydetmeden önce kaydedilip "
+                                                  "kaydedilmediğini kontrol edin"));
+        // The sheet keeps what was typed, and nothing is sent again.
+        QVERIFY(screen->form());
+        QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("fullNameField"))->text(),
+                 QStringLiteral("Ali Demirci"));
+        QCOMPARE(f->server.requests("PUT", QStringLiteral("/users/3")).size(), 1);
+        // The lost answer's change stands on the backend; a list read again shows it.
+        QCOMPARE(cardOf(QStringLiteral("Ali Demirci")) != nullptr, !rereadFails);
+    }
+
     void deleteAsksFirst() {
         open();
         QTest::mouseClick(cardOf(QStringLiteral("Zeynep Şahin"))

@@ -14,6 +14,14 @@ bool switchValue(const Json& record, const char* key) {
     return json::boolean(record, key).value_or(true);
 }
 
+int indexOfId(const Json& list, const Json& id) {
+    for (int i = 0; i < int(list.size()); ++i) {
+        const Json* own = json::member(list[i], "id");
+        if (own && *own == id) return i;
+    }
+    return -1;
+}
+
 QString categoryIcon(const Json& category) {
     return json::string(category, "icon").value_or(QStringLiteral("📁"));
 }

@@ -17,6 +17,9 @@ namespace editor {
 // boolean.
 bool switchValue(const Json& record, const char* key);
 
+// The first record of a list whose "id" equals `id`; -1 when none does.
+int indexOfId(const Json& list, const Json& id);
+
 // The category's symbol in the list: its "icon", or "📁" without one.
 QString categoryIcon(const Json& category);
 

@@ -328,22 +328,24 @@ QCoro::Task<void> BulkPriceScreen::_applyChanges() {
     self->_isSaving = false;
     self->m_apply->setBusy(false);
     const AppLocalizations* now = AppLocalizations::of(self);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    enum class Next { close, stay, reload };
+    const Next next = outcome.match(
+        [&](const ApiResponse& done) {
             showSuccessSnackBar(
-                self, menuchanges::priceChangeAnswer(outcome.data(), now->pricesUpdated()).message);
-            Q_EMIT self->closeRequested();
-            co_return;
-        case ChangeOutcome::Kind::refused:
-            showErrorSnackBar(self, now->errorWithMessage(outcome.description()));
-            if (outcome.recordMovedOn()) co_await self->_loadCategories();
-            co_return;
-        case ChangeOutcome::Kind::uncertain:
+                self, menuchanges::priceChangeAnswer(done.data, now->pricesUpdated()).message);
+            return Next::close;
+        },
+        [&](const auto& refusal) {
+            showErrorSnackBar(self, now->errorWithMessage(refusal.description()));
+            return refusal.recordMovedOn() ? Next::reload : Next::stay;
+        },
+        [&](const auto&) {
             // The prices may have changed: a second change on top of them would raise them
             // twice, so nothing is sent again, and the page stays for the user to check the
             // products first. The categories it offers are read again.
             save_outcome::showUncertain(self, save_outcome::Shown::form);
-            co_await self->_loadCategories();
-            co_return;
-    }
+            return Next::reload;
+        });
+    if (next == Next::close) Q_EMIT self->closeRequested();
+    if (next == Next::reload) co_await self->_loadCategories();
 }

@@ -497,21 +497,22 @@ QCoro::Task<void> TemplateMenuView::_copyProduct(Json product) {
 
 QCoro::Task<bool> TemplateMenuView::_copyMade(ChangeOutcome outcome) {
     QPointer<TemplateMenuView> self(this);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            co_return true;
-        case ChangeOutcome::Kind::refused:
-            _showError(outcome.description());
-            if (outcome.recordMovedOn()) co_await _loadCategories();
-            co_return false;
-        case ChangeOutcome::Kind::uncertain:
-            // The copy may be in the menu already: a second one would make the category or
-            // the product twice, so nothing is sent again; the sheet stays for the user to
-            // check first.
-            save_outcome::showUncertain(this, save_outcome::Shown::form);
-            co_return false;
-    }
-    co_return false;
+    enum class Next { made, stay, reload };
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::made; },
+                      [&](const auto& refusal) {
+                          _showError(refusal.description());
+                          return refusal.recordMovedOn() ? Next::reload : Next::stay;
+                      },
+                      [&](const auto&) {
+                          // The copy may be in the menu already: a second one would make the
+                          // category or the product twice, so nothing is sent again; the sheet
+                          // stays for the user to check first.
+                          save_outcome::showUncertain(this, save_outcome::Shown::form);
+                          return Next::stay;
+                      });
+    if (next == Next::reload) co_await _loadCategories();
+    co_return next == Next::made;
 }
 
 void TemplateMenuView::_showError(const QString& failure) {

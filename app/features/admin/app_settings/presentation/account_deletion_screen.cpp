@@ -364,23 +364,24 @@ QCoro::Task<void> AccountDeletionScreen::_requestDeletionOtp() {
         answer = appsettings::DeletionCodeResponse::fromJson(data);
     });
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    failure = outcome.match(
+        [&](const ApiResponse&) {
             _codeSent = true;
             _phoneMasked = answer->phoneMasked;
             _remainingSeconds = answer->expiresIn;
             _startCountdown();
             showSuccessSnackBar(this, AppLocalizations::of(this)->whatsAppCodeSent());
-            break;
-        case ChangeOutcome::Kind::refused:
-            failure = QString(outcome.description()).remove(QStringLiteral("Exception: "));
-            break;
-        case ChangeOutcome::Kind::uncertain:
+            return std::optional<QString>();
+        },
+        [](const auto& refusal) {
+            return std::optional(
+                QString(refusal.description()).remove(QStringLiteral("Exception: ")));
+        },
+        [&](const auto&) {
             // A code may be on its way; asking again sends another one, which only replaces
             // it, so the button stays as it was and the page says so.
-            failure = AppLocalizations::of(this)->changeMayHaveBeenMade();
-            break;
-    }
+            return std::optional(AppLocalizations::of(this)->changeMayHaveBeenMade());
+        });
     if (failure) {
         _error = failure;
         _errorIsLengthCheck = false;
@@ -429,20 +430,18 @@ QCoro::Task<void> AccountDeletionScreen::_confirmDeletion() {
     QString message;
     const ChangeOutcome outcome = std::move(sent).read(
         [&message](const Json& data) { message = appsettings::deletionConfirmedMessage(data); });
-    bool deleted = false;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            deleted = true;
-            break;
-        case ChangeOutcome::Kind::refused:
-            failure = QString(outcome.description()).remove(QStringLiteral("Exception: "));
-            break;
-        case ChangeOutcome::Kind::uncertain:
+    const bool deleted = outcome.match(
+        [](const ApiResponse&) { return true; },
+        [&failure](const auto& refusal) {
+            failure = QString(refusal.description()).remove(QStringLiteral("Exception: "));
+            return false;
+        },
+        [&](const auto&) {
             // The account may be gone. The page keeps the code typed and says so: the sign-in
             // stays, and a second confirmation is refused once the account is deleted.
             if (self) failure = AppLocalizations::of(self)->changeMayHaveBeenMade();
-            break;
-    }
+            return false;
+        });
     if (deleted) {
         try {
             // The account is gone: the sign-in kept on this device goes with it, whether or

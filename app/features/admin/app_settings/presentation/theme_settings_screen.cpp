@@ -414,19 +414,20 @@ QCoro::Task<void> ThemeSettingsScreen::_saveTheme(QString identifier) {
     const ChangeOutcome outcome = co_await api->put(path, body);
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    const bool uncertain = outcome.match(
+        [&](const ApiResponse&) {
             showSuccessSnackBar(this, l10n->saved() + QStringLiteral("!"));
-            break;
-        case ChangeOutcome::Kind::refused:
-            showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + outcome.description());
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            // Which look the menu has now is read back from the backend.
-            save_outcome::showUncertain(this);
-            _isSaving = false;
-            co_await _loadCurrentTheme();
-            co_return;
-    }
+            return false;
+        },
+        [&](const auto& refusal) {
+            showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + refusal.description());
+            return false;
+        },
+        [](const auto&) { return true; });
     _isSaving = false;
+    if (!uncertain) co_return;
+    // Which look the menu has now is read back from the backend.
+    co_await _loadCurrentTheme();
+    if (!self) co_return;
+    save_outcome::showUncertain(this, save_outcome::reloaded(!_loadFailure));
 }

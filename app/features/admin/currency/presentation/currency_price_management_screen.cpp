@@ -491,30 +491,23 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_convertAllPrices() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     // A conversion stores nothing: whatever became of it, the fields keep what they held
     // unless its prices were read, and asking again is safe.
-    std::optional<QString> failure;
-    switch (changed.outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-        case ChangeOutcome::Kind::uncertain:
-            failure = changed.outcome.description();
-            break;
-    }
     SnackBar bar;
-    if (failure) {
-        bar.text = l10n->errorDetails(*failure);
+    const auto failed = [&](const auto& end) {
+        bar.text = l10n->errorDetails(end.description());
         bar.background = AppTheme::colours().danger;
-    } else {
-        const QList<ConvertedPrice>& converted = *changed.value;
-        for (const ConvertedPrice& price : std::as_const(converted)) {
-            const auto record = m_recordOf.constFind(price.productId);
-            if (record != m_recordOf.constEnd())
-                _setPriceText(*record, currencyrules::writeAmount(price.convertedPrice));
-        }
-        _hasChanges = true;
-        bar.text = l10n->productPricesConverted(converted.size());
-        bar.background = AppTheme::colours().successMaterial;
-    }
+    };
+    changed.match(
+        [&](const QList<ConvertedPrice>& converted) {
+            for (const ConvertedPrice& price : converted) {
+                const auto record = m_recordOf.constFind(price.productId);
+                if (record != m_recordOf.constEnd())
+                    _setPriceText(*record, currencyrules::writeAmount(price.convertedPrice));
+            }
+            _hasChanges = true;
+            bar.text = l10n->productPricesConverted(converted.size());
+            bar.background = AppTheme::colours().successMaterial;
+        },
+        failed, failed);
     _isLoading = false;
     _showBody();
     showSnackBar(this, bar);
@@ -576,24 +569,26 @@ QCoro::Task<void> CurrencyPriceManagementScreen::_savePrices() {
     _isSaving = false;
     const AppLocalizations* l10n = AppLocalizations::of(this);
     SnackBar bar;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    const bool uncertain = outcome.match(
+        [&](const ApiResponse&) {
             // Edits made while the save ran were not sent, so they still count as changes.
             if (m_changeCount == changesAtStart) _hasChanges = false;
             bar.text = l10n->pricesSavedCount(prices.size());
             bar.background = AppTheme::colours().successMaterial;
-            break;
-        case ChangeOutcome::Kind::refused:
-            bar.text = l10n->errorDetails(outcome.description());
+            return false;
+        },
+        [&](const auto& refusal) {
+            bar.text = l10n->errorDetails(refusal.description());
             bar.background = AppTheme::colours().danger;
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            // The prices may have been stored. The fields keep what was typed: saving them
-            // again puts the same prices, and makes nothing twice.
-            _showBody();
-            save_outcome::showUncertain(this, save_outcome::Shown::form);
-            co_return;
-    }
+            return false;
+        },
+        [](const auto&) { return true; });
     _showBody();
+    if (uncertain) {
+        // The prices may have been stored. The fields keep what was typed: saving them
+        // again puts the same prices, and makes nothing twice.
+        save_outcome::showUncertain(this, save_outcome::Shown::form);
+        co_return;
+    }
     showSnackBar(this, bar);
 }

@@ -514,35 +514,36 @@ QCoro::Task<void> CurrencySettingsScreen::_saveSettings() {
     SnackBar bar;
     bar.text = l10n->settingsSaved();
     bar.background = AppTheme::colours().successMaterial;
-    switch (changed.outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    const bool uncertain = changed.match(
+        [&](const CurrencySettings&) {
             _hasChanges = false;
-            break;
-        case ChangeOutcome::Kind::refused:
-            bar.text = l10n->errorDetails(changed.outcome.description());
+            return false;
+        },
+        [&](const auto& refusal) {
+            bar.text = l10n->errorDetails(refusal.description());
             bar.background = AppTheme::colours().danger;
-            break;
-        case ChangeOutcome::Kind::uncertain: {
-            // The settings are read again, apart from the page, which keeps what was chosen:
-            // when the backend holds them as sent they were saved.
-            std::optional<CurrencySettings> held;
-            try {
-                QCoro::Task<CurrencySettings> reading = _currencyService.getSettings();
-                held = co_await std::move(reading);
-            } catch (const std::exception&) {
-                // Unknown still: told below.
-            }
-            if (!self) co_return;
-            if (held && *held == sent) {
-                _hasChanges = false;
-                bar.text = AppLocalizations::of(this)->savedAfterReread();
-                break;
-            }
+            return false;
+        },
+        [](const auto&) { return true; });
+    if (uncertain) {
+        // The settings are read again, apart from the page, which keeps what was chosen:
+        // when the backend holds them as sent they were saved.
+        std::optional<CurrencySettings> held;
+        try {
+            QCoro::Task<CurrencySettings> reading = _currencyService.getSettings();
+            held = co_await std::move(reading);
+        } catch (const std::exception&) {
+            // Unknown still: told below.
+        }
+        if (!self) co_return;
+        if (!(held && *held == sent)) {
             _isLoading = false;
             _showBody();
             save_outcome::showUncertain(this, save_outcome::Shown::form);
             co_return;
         }
+        _hasChanges = false;
+        bar.text = AppLocalizations::of(this)->savedAfterReread();
     }
     _isLoading = false;
     _showBody();

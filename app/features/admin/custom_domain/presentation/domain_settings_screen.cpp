@@ -155,7 +155,7 @@ DomainSettingsScreen::DomainSettingsScreen(QWidget* parent) : SettingsPage(paren
 }
 
 QCoro::Task<void> DomainSettingsScreen::load() {
-    return _loadStatus();
+    co_await _loadStatus();
 }
 
 DomainSettingsScreen::~DomainSettingsScreen() = default;
@@ -432,7 +432,7 @@ DomainSettingsScreen::StatusInfo DomainSettingsScreen::_getStatusInfo(const QStr
 
 // ---- backend
 
-QCoro::Task<void> DomainSettingsScreen::_loadStatus() {
+QCoro::Task<bool> DomainSettingsScreen::_loadStatus() {
     QPointer<DomainSettingsScreen> self(this);
     _isLoading = true;
     _error.reset();
@@ -448,7 +448,7 @@ QCoro::Task<void> DomainSettingsScreen::_loadStatus() {
     } catch (const std::exception& e) {
         failure = describeFailure(e);
     }
-    if (!self) co_return;
+    if (!self) co_return false;
     if (failure && _loaded) {
         // A reload after a good one keeps the status it showed, and says it failed.
         const AppLocalizations* l10n = AppLocalizations::of(this);
@@ -462,6 +462,7 @@ QCoro::Task<void> DomainSettingsScreen::_loadStatus() {
     }
     _isLoading = false;
     _showBody();
+    co_return !failure;
 }
 
 QCoro::Task<void> DomainSettingsScreen::_requestDomain() {
@@ -483,27 +484,31 @@ QCoro::Task<void> DomainSettingsScreen::_requestDomain() {
     if (!self) co_return;
     _isLoading = false;
     // Only a done request holds a record; the form shows otherwise.
-    _status = change.status;
-    switch (change.outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    _status.reset();
+    const bool uncertain = change.match(
+        [&](const std::optional<DomainStatus>& status) {
+            _status = status;
             _showBody();
-            break;
-        case ChangeOutcome::Kind::refused: {
+            return false;
+        },
+        [&](const auto& refusal) {
             _showBody();
             // The form stays with what was typed; the message says why it was refused.
             const AppLocalizations* l10n = AppLocalizations::of(this);
-            const QString& words = change.outcome.description();
+            const QString& words = refusal.description();
             showErrorSnackBar(this, words.isEmpty() ? l10n->error()
                                                     : l10n->error() + QStringLiteral(": ") + words);
-            break;
-        }
-        case ChangeOutcome::Kind::uncertain:
+            return false;
+        },
+        [&](const auto&) {
             _showBody();
-            // A request may have been recorded: the status the backend holds is read again.
-            save_outcome::showUncertain(this);
-            co_await _loadStatus();
-            break;
-    }
+            return true;
+        });
+    if (!uncertain) co_return;
+    // A request may have been recorded: the status the backend holds is read again.
+    const bool reread = co_await _loadStatus();
+    if (!self) co_return;
+    save_outcome::showUncertain(this, save_outcome::reloaded(reread));
 }
 
 QCoro::Task<void> DomainSettingsScreen::_showEditDomainDialog() {
@@ -590,25 +595,29 @@ QCoro::Task<bool> DomainSettingsScreen::_updateDomain(QString domain) {
     const DomainSubscriptionService::Change change = co_await std::move(updating);
     if (!self) co_return false;
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    switch (change.outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused: {
-            // A change the backend refused ("success" false) is a failure, not a saved change.
-            SnackBar bar;
-            const QString& words = change.outcome.description();
-            // A refusal may come without the backend's words: the error word stands alone then.
-            bar.text =
-                words.isEmpty() ? l10n->error() : l10n->error() + QStringLiteral(": ") + words;
-            showSnackBar(this, bar);
-            _isLoading = false;
-            _showBody();
-            co_return false;
-        }
-        case ChangeOutcome::Kind::uncertain:
-            save_outcome::showUncertain(this);
-            co_await _loadStatus();
-            co_return false;
+    enum class Next { saved, refused, uncertain };
+    const Next next =
+        change.match([](const std::optional<DomainStatus>&) { return Next::saved; },
+                     [&](const auto& refusal) {
+                         // A change the backend refused ("success" false) is a failure, not a saved
+                         // change.
+                         SnackBar bar;
+                         const QString& words = refusal.description();
+                         // A refusal may come without the backend's words: the error word stands
+                         // alone then.
+                         bar.text = words.isEmpty() ? l10n->error()
+                                                    : l10n->error() + QStringLiteral(": ") + words;
+                         showSnackBar(this, bar);
+                         _isLoading = false;
+                         _showBody();
+                         return Next::refused;
+                     },
+                     [](const auto&) { return Next::uncertain; });
+    if (next == Next::refused) co_return false;
+    if (next == Next::uncertain) {
+        const bool reread = co_await _loadStatus();
+        if (self) save_outcome::showUncertain(this, save_outcome::reloaded(reread));
+        co_return false;
     }
     SnackBar bar;
     bar.text = l10n->saved() + QStringLiteral("!");

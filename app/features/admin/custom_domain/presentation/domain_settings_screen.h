@@ -59,7 +59,8 @@ private:
                             QLabel*& title, QWidget* content);
     StatusInfo _getStatusInfo(const QString& status) const;
 
-    QCoro::Task<void> _loadStatus();
+    // True when the status was read.
+    QCoro::Task<bool> _loadStatus();
     QCoro::Task<void> _requestDomain();
     QCoro::Task<void> _showEditDomainDialog();
     // True when the backend took the change; a failure is shown and leaves the dialog up.

@@ -39,10 +39,10 @@ using namespace ui;
 namespace {
 
 // What the tabs are handed must not outlive the home.
-QCoro::Task<bool> reloadIfAlive(QPointer<AdminHomeScreen> home) {
-    if (!home) co_return false;
-    co_await home->_loadData();
-    co_return bool(home);
+QCoro::Task<AdminListTab::Reloaded> reloadIfAlive(QPointer<AdminHomeScreen> home) {
+    if (!home) co_return AdminListTab::Reloaded();
+    const bool read = co_await home->_loadData();
+    co_return AdminListTab::Reloaded{bool(home), home && read};
 }
 
 // A pull on a tab's list: the same load as the refresh button.
@@ -230,7 +230,7 @@ void AdminHomeScreen::_showLists() {
 
 // ---- loading
 
-QCoro::Task<void> AdminHomeScreen::_loadData() {
+QCoro::Task<bool> AdminHomeScreen::_loadData() {
     QPointer<AdminHomeScreen> self(this);
     // Only the first load shows the loading page; a refresh leaves the tabs on screen.
     _isLoading = true;
@@ -244,7 +244,7 @@ QCoro::Task<void> AdminHomeScreen::_loadData() {
     Settled categories = co_await categoriesRequest;
     Settled active = co_await activeRequest;
     Settled closed = co_await closedRequest;
-    if (!self) co_return;
+    if (!self) co_return false;
 
     QString failure;
     for (const Settled* answer : {&tables, &categories, &active, &closed}) {
@@ -282,6 +282,7 @@ QCoro::Task<void> AdminHomeScreen::_loadData() {
         // The screen stays usable with what it had; the refresh button tries again.
         showErrorSnackBar(self, AppLocalizations::of(self)->dataLoadFailed(failure));
     }
+    co_return failure.isEmpty();
 }
 
 QCoro::Task<void> AdminHomeScreen::_signOut() {

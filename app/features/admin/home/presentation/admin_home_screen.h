@@ -43,8 +43,8 @@ public:
     const Json& activeOrders() const { return *_activeOrders; }
     const Json& closedOrders() const { return *_closedOrders; }
 
-    // Reloads the four lists; never fails to its caller.
-    QCoro::Task<void> _loadData();
+    // Reloads the four lists; never fails to its caller. True when they were read.
+    QCoro::Task<bool> _loadData();
 
     // Order cards made since the home opened, on the dashboard and the orders tab.
     int cardsBuilt() const;

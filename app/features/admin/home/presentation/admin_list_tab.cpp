@@ -35,38 +35,48 @@ QCoro::Task<bool> AdminListTab::_sendAndReload(QPointer<QWidget> window, Reload 
                                                Made madeAfterReload) {
     const ChangeOutcome outcome = co_await send();
     if (!window) co_return false;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
+    enum class Next { done, refused, movedOn, uncertain };
+    const Next next = outcome.match(
+        [](const ApiResponse&) { return Next::done; },
+        [&](const auto& refusal) {
             showErrorSnackBar(window, AppLocalizations::of(window)->error() + QStringLiteral(": ") +
-                                          outcome.description());
+                                          refusal.description());
             // An edited or deleted record that is gone or changed meanwhile is read again; a
             // new one refused (one that would be found after a lost answer) was only not valid.
-            if (outcome.recordMovedOn() && !madeAfterReload) co_await reload();
+            return refusal.recordMovedOn() && !madeAfterReload ? Next::movedOn : Next::refused;
+        },
+        [](const auto&) { return Next::uncertain; });
+    switch (next) {
+        case Next::done:
+            break;
+        case Next::refused:
             co_return false;
-        case ChangeOutcome::Kind::uncertain: {
+        case Next::movedOn:
+            co_await reload();
+            co_return false;
+        case Next::uncertain: {
             // It may have been saved: the lists show what the backend holds.
-            const bool homeStillThere = co_await reload();
+            const Reloaded reloaded = co_await reload();
             if (!window) co_return false;
-            if (homeStillThere && madeAfterReload && madeAfterReload()) {
+            if (reloaded.read && madeAfterReload && madeAfterReload()) {
                 save_outcome::showSavedAfterReread(window);
                 co_return true;
             }
-            save_outcome::showUncertain(window);
+            save_outcome::showUncertain(window, save_outcome::reloaded(reloaded.read));
             co_return false;
         }
     }
-    const bool homeStillThere = co_await reload();
-    if (homeStillThere && window && !doneMessage.isEmpty()) _showMessage(window, doneMessage);
+    const Reloaded reloaded = co_await reload();
+    if (reloaded.homeStillThere && window && !doneMessage.isEmpty())
+        _showMessage(window, doneMessage);
     co_return true;
 }
 
 QCoro::Task<void> AdminListTab::_reloadThenShow(QString doneMessage) {
     const QPointer<QWidget> window(this->window());
     const Reload reload = _reload;
-    const bool homeStillThere = co_await reload();
-    if (!homeStillThere || !window || doneMessage.isEmpty()) co_return;
+    const Reloaded reloaded = co_await reload();
+    if (!reloaded.homeStillThere || !window || doneMessage.isEmpty()) co_return;
     _showMessage(window, doneMessage);
 }
 

@@ -25,10 +25,15 @@ class QLineEdit;
 class AdminListTab : public QWidget {
     Q_OBJECT
 public:
-    // Reloads the home's lists; never fails to its caller. False when the home has gone
-    // meanwhile. A language change meanwhile builds the tabs afresh, so this tab may be gone
-    // once it completes.
-    using Reload = std::function<QCoro::Task<bool>()>;
+    // How reloading the home's lists ended: whether the home is still there, and whether the
+    // lists were read (a failed read leaves them as they were, and the home says so).
+    struct Reloaded {
+        bool homeStillThere = false;
+        bool read = false;
+    };
+    // Reloads the home's lists; never fails to its caller. A language change meanwhile builds
+    // the tabs afresh, so this tab may be gone once it completes.
+    using Reload = std::function<QCoro::Task<Reloaded>()>;
 
     explicit AdminListTab(Reload reload, QWidget* parent = nullptr);
     ~AdminListTab() override;

@@ -343,48 +343,53 @@ QCoro::Task<void> AdminTablesTab::_createBulkTables(int start, int end,
     // the tables made so far.
     int created = 0;
     // The first end that is not done stops the run.
-    std::optional<ChangeOutcome> stopped;
+    enum class Stop { none, refused, uncertain };
+    Stop stopped = Stop::none;
+    QString refusal;
     for (int number = start; number <= end; ++number) {
         const Json body = TableRequest{bulkTableName(word, number), categoryId}.toJson();
         const QString path = QStringLiteral("/tables");
-        ChangeOutcome outcome = co_await api->post(path, body);
-        switch (outcome.kind()) {
-            case ChangeOutcome::Kind::done:
-                ++created;
-                continue;
-            case ChangeOutcome::Kind::refused:
-            case ChangeOutcome::Kind::uncertain:
-                stopped.emplace(std::move(outcome));
-                break;
-        }
-        break;
+        const ChangeOutcome outcome = co_await api->post(path, body);
+        stopped = outcome.match([](const ApiResponse&) { return Stop::none; },
+                                [&refusal](const auto& refused) {
+                                    refusal = refused.description();
+                                    return Stop::refused;
+                                },
+                                [](const auto&) { return Stop::uncertain; });
+        if (stopped != Stop::none) break;
+        ++created;
     }
     // The progress dialog blocks the window, so it goes even when the home has gone.
     if (progress) progress->close();
     if (!self) co_return;
     const AppLocalizations* texts = AppLocalizations::of(self);
     const QString noMessage;
-    if (!stopped) {
-        const QString done = texts->tablesCreatedSuccess(created);
-        co_await self->_reloadThenShow(done);
-        co_return;
-    }
-    switch (stopped->kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-            showErrorSnackBar(self, texts->error() + QStringLiteral(": ") + stopped->description() +
+    switch (stopped) {
+        case Stop::none: {
+            const QString done = texts->tablesCreatedSuccess(created);
+            co_await self->_reloadThenShow(done);
+            co_return;
+        }
+        case Stop::refused:
+            showErrorSnackBar(self, texts->error() + QStringLiteral(": ") + refusal +
                                         QStringLiteral(" (") +
                                         texts->tablesCreatedSuccess(created) + QStringLiteral(")"));
+            co_await self->_reloadThenShow(noMessage);
+            co_return;
+        case Stop::uncertain:
             break;
-        case ChangeOutcome::Kind::uncertain: {
-            // The table whose answer was lost may exist: only those answered are counted as
-            // made, the one after them is named as possible, and the list shows what is
-            // there. The run is not taken up again: it would make that table twice.
-            constexpr int readingTimeMs = 8000;
-            showErrorSnackBar(self, texts->tablesCreatedUncertain(created), readingTimeMs);
-            break;
-        }
     }
-    co_await self->_reloadThenShow(noMessage);
+    // The table whose answer was lost may exist: only those answered are counted as made,
+    // the one after them is named as possible, and the list is read again to show what is
+    // there. The run is not taken up again: it would make that table twice.
+    const QPointer<QWidget> window(self->window());
+    const Reload reload = self->_reload;
+    const Reloaded reloaded = co_await reload();
+    if (!window || !reloaded.homeStillThere) co_return;
+    constexpr int readingTimeMs = 8000;
+    const AppLocalizations* shown = AppLocalizations::of(window);
+    showErrorSnackBar(window,
+                      reloaded.read ? shown->tablesCreatedUncertain(created)
+                                    : shown->tablesCreatedNotReadAgain(created),
+                      readingTimeMs);
 }

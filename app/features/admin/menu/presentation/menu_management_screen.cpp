@@ -213,7 +213,7 @@ void MenuManagementScreen::_showBody() {
 
 // ---- loading
 
-QCoro::Task<void> MenuManagementScreen::_load() {
+QCoro::Task<bool> MenuManagementScreen::_load() {
     QPointer<MenuManagementScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     QCoro::Task<Settled> currencyRequest = settle(api->get(QStringLiteral("/currency/settings")));
@@ -221,7 +221,7 @@ QCoro::Task<void> MenuManagementScreen::_load() {
     menuanswers::MenuListsLoad loaded = co_await std::move(load);
     QString failure = loaded.failure;
     const Settled currency = co_await currencyRequest;
-    if (!self) co_return;
+    if (!self) co_return false;
 
     if (failure.isEmpty() && currency.failure) failure = describeFailure(currency.failure);
     if (failure.isEmpty()) {
@@ -246,6 +246,7 @@ QCoro::Task<void> MenuManagementScreen::_load() {
     if (!self->_loaded)
         self->m_productsTab->showLoadFailure(AppLocalizations::of(self)->errorWithMessage(failure));
     ++self->m_finishedLoads;
+    co_return failure.isEmpty();
 }
 
 void MenuManagementScreen::_showFailure(const QString& failure) {
@@ -284,23 +285,22 @@ QCoro::Task<void> MenuManagementScreen::_sendReorder(QString path, Json body) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     const ChangeOutcome outcome = co_await api->post(path, std::move(body));
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            co_return;
-        case ChangeOutcome::Kind::refused: {
-            SnackBar bar;
-            bar.text = AppLocalizations::of(self)->sortingError() + QStringLiteral(": ") +
-                       outcome.description();
-            showSnackBar(self, bar);
-            break;
-        }
-        case ChangeOutcome::Kind::uncertain:
-            // Sending the order again would do no harm, but which one stands is read back.
-            save_outcome::showUncertain(self);
-            break;
-    }
-    // The backend's order comes back.
-    co_await self->_load();
+    enum class Next { stay, reload, reloadAndTell };
+    const Next next = outcome.match([](const ApiResponse&) { return Next::stay; },
+                                    [&](const auto& refusal) {
+                                        SnackBar bar;
+                                        bar.text = AppLocalizations::of(self)->sortingError() +
+                                                   QStringLiteral(": ") + refusal.description();
+                                        showSnackBar(self, bar);
+                                        return Next::reload;
+                                    },
+                                    [](const auto&) { return Next::reloadAndTell; });
+    if (next == Next::stay) co_return;
+    // The backend's order comes back. Sending the order again would do no harm, but which
+    // one stands is read back.
+    const bool read = co_await self->_load();
+    if (self && next == Next::reloadAndTell)
+        save_outcome::showUncertain(self, save_outcome::reloaded(read));
 }
 
 // ---- forms
@@ -403,30 +403,40 @@ QCoro::Task<void> MenuManagementScreen::_endSave(ChangeOutcome outcome, QPointer
                                                  std::function<bool()> heldAfterReload) {
     QPointer<MenuManagementScreen> self(this);
     if (button) button->setBusy(false);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    enum class Next { close, stay, reload, uncertain };
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::close; },
+                      [&](const auto& refusal) {
+                          // The form stays open with what was typed. An edited record that is gone
+                          // or changed meanwhile is read again; a new one refused was only not
+                          // valid.
+                          _showFailure(refusal.description());
+                          return !created && refusal.recordMovedOn() ? Next::reload : Next::stay;
+                      },
+                      [](const auto&) { return Next::uncertain; });
+    switch (next) {
+        case Next::close:
             break;
-        case ChangeOutcome::Kind::refused:
-            // The form stays open with what was typed. An edited record that is gone or
-            // changed meanwhile is read again; a new one refused was only not valid.
-            _showFailure(outcome.description());
-            if (!created && outcome.recordMovedOn()) co_await _load();
+        case Next::stay:
             co_return;
-        case ChangeOutcome::Kind::uncertain: {
+        case Next::reload:
+            co_await _load();
+            co_return;
+        case Next::uncertain: {
             // The lists show what the backend holds; the form keeps what was typed, unless
             // the new record is among them: then it was saved, and saving again would make
             // a second one.
-            co_await _load();
+            const bool read = co_await _load();
             if (!self) co_return;
-            if (created && heldAfterReload()) break;
-            save_outcome::showUncertain(self);
+            if (read && created && heldAfterReload()) break;
+            save_outcome::showUncertain(self, save_outcome::reloaded(read));
             co_return;
         }
     }
     if (form) {
         if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
     }
-    if (outcome.kind() == ChangeOutcome::Kind::uncertain) {
+    if (next == Next::uncertain) {
         save_outcome::showSavedAfterReread(self);
         co_return;
     }
@@ -477,19 +487,13 @@ QCoro::Task<void> MenuManagementScreen::_delete(QString path) {
     const std::shared_ptr<ApiClient> api = _apiClient;
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-            self->_showFailure(outcome.description());
-            // Gone already: the lists show that.
-            if (!outcome.recordMovedOn()) co_return;
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            save_outcome::showUncertain(self);
-            break;
-    }
-    co_await self->_load();
+    // Gone already: the lists show that.
+    const save_outcome::AfterChange next = save_outcome::afterChange(
+        outcome, [&self](const QString& words) { self->_showFailure(words); });
+    if (next == save_outcome::AfterChange::stay) co_return;
+    const bool read = co_await self->_load();
+    if (self && next == save_outcome::AfterChange::reloadAndTell)
+        save_outcome::showUncertain(self, save_outcome::reloaded(read));
 }
 
 QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
@@ -519,36 +523,29 @@ QCoro::Task<void> MenuManagementScreen::_showDeleteAllConfirmation() {
 
     const std::shared_ptr<ApiClient> api = _apiClient;
     // The first end that is not done stops the run.
-    std::optional<ChangeOutcome> stopped;
+    enum class Stop { none, refused, uncertain };
+    Stop stopped = Stop::none;
     for (const Json& record : records) {
         const QString path = base + idText(record);
-        ChangeOutcome outcome = co_await api->delete_(path);
-        switch (outcome.kind()) {
-            case ChangeOutcome::Kind::done:
-                continue;
-            case ChangeOutcome::Kind::refused:
-            case ChangeOutcome::Kind::uncertain:
-                stopped.emplace(std::move(outcome));
-                break;
-        }
-        break;
+        const ChangeOutcome outcome = co_await api->delete_(path);
+        stopped = outcome.match([](const ApiResponse&) { return Stop::none; },
+                                [&self](const auto& refusal) {
+                                    if (self)
+                                        showErrorSnackBar(
+                                            self, AppLocalizations::of(self)->error() +
+                                                      QStringLiteral(": ") + refusal.description());
+                                    return Stop::refused;
+                                },
+                                [](const auto&) { return Stop::uncertain; });
+        if (stopped != Stop::none) break;
     }
     if (!self) co_return;
-    if (stopped) {
-        switch (stopped->kind()) {
-            case ChangeOutcome::Kind::done:
-                break;
-            case ChangeOutcome::Kind::refused:
-                showErrorSnackBar(self, AppLocalizations::of(self)->error() + QStringLiteral(": ") +
-                                            stopped->description());
-                break;
-            case ChangeOutcome::Kind::uncertain:
-                save_outcome::showUncertain(self);
-                break;
-        }
+    if (stopped != Stop::none) {
         // What was deleted before the failure is gone on the backend: the lists show that,
         // so a second run does not trip over rows that are no longer there.
-        co_await self->_load();
+        const bool read = co_await self->_load();
+        if (self && stopped == Stop::uncertain)
+            save_outcome::showUncertain(self, save_outcome::reloaded(read));
         co_return;
     }
     showSuccessSnackBar(
@@ -566,23 +563,24 @@ QCoro::Task<void> MenuManagementScreen::_showBulkPriceUpdateDialog() {
     const ChangeOutcome outcome = co_await std::move(sending);
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(self);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done: {
+    enum class Next { reload, stay, reloadAndTell };
+    const Next next = outcome.match(
+        [&](const ApiResponse& done) {
             const menuchanges::PriceChangeAnswer answer =
-                menuchanges::priceChangeAnswer(outcome.data(), l10n->pricesUpdated());
+                menuchanges::priceChangeAnswer(done.data, l10n->pricesUpdated());
             SnackBar bar;
             bar.text = l10n->affectedProducts(answer.message, answer.affectedProducts);
             showSnackBar(self, bar);
-            break;
-        }
-        case ChangeOutcome::Kind::refused:
-            self->_showFailure(outcome.description());
-            if (!outcome.recordMovedOn()) co_return;
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            // The prices may have changed: they are read again, and nothing is sent twice.
-            save_outcome::showUncertain(self);
-            break;
-    }
-    co_await self->_load();
+            return Next::reload;
+        },
+        [&](const auto& refusal) {
+            self->_showFailure(refusal.description());
+            return refusal.recordMovedOn() ? Next::reload : Next::stay;
+        },
+        // The prices may have changed: they are read again, and nothing is sent twice.
+        [](const auto&) { return Next::reloadAndTell; });
+    if (next == Next::stay) co_return;
+    const bool read = co_await self->_load();
+    if (self && next == Next::reloadAndTell)
+        save_outcome::showUncertain(self, save_outcome::reloaded(read));
 }

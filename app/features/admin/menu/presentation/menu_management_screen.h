@@ -57,8 +57,8 @@ public:
     TemplateMenuBody* templatesView() const { return m_templatesTab; }
 
     // Loads the categories, the products and the currency together; never fails to its
-    // caller.
-    QCoro::Task<void> _load();
+    // caller. True when they were read.
+    QCoro::Task<bool> _load();
 
     void _showCategoryForm(std::optional<Json> category = std::nullopt);
     void _showProductForm(std::optional<Json> product = std::nullopt);

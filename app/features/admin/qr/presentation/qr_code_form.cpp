@@ -274,35 +274,37 @@ QCoro::Task<void> QrCodeForm::_save() {
     }
     if (!self) co_return;
     self->m_saveButton->setBusy(false);
-    switch (outcome->kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused: {
+    enum class Next { close, stay, uncertain };
+    const Next next = outcome->match(
+        [](const ApiResponse&) { return Next::close; },
+        [&](const auto& refusal) {
             const AppLocalizations* texts = AppLocalizations::of(self);
             self->_showDialog(QStringLiteral("error"), &ColourRoles::danger, texts->error(),
-                              texts->error() + QStringLiteral(": ") + outcome->description(),
+                              texts->error() + QStringLiteral(": ") + refusal.description(),
                               QStringLiteral("saveErrorDialog"));
-            if (outcome->recordMovedOn() && self->_onSaved) self->_onSaved();
+            if (refusal.recordMovedOn() && self->_onSaved) self->_onSaved();
+            return Next::stay;
+        },
+        [](const auto&) { return Next::uncertain; });
+    if (next == Next::stay) co_return;
+    if (next == Next::uncertain) {
+        // It may have been saved: the list behind shows what the backend holds, the form
+        // keeps what was chosen, unless the new QR menu is in that list.
+        const Json before = self->_shownList ? self->_shownList() : Json();
+        const Reload reload = self->_onSaved;
+        bool read = false;
+        if (reload) read = co_await reload();
+        if (!self) co_return;
+        const bool made =
+            read && !self->_record && self->_shownList && before.is_array() &&
+            save_outcome::newRecord(before, self->_shownList(), save_outcome::textIs("name", name));
+        if (!made) {
+            save_outcome::showUncertain(self, save_outcome::reloaded(read));
             co_return;
         }
-        case ChangeOutcome::Kind::uncertain: {
-            // It may have been saved: the list behind shows what the backend holds, the form
-            // keeps what was chosen, unless the new QR menu is in that list.
-            const Json before = self->_shownList ? self->_shownList() : Json();
-            const Reload reload = self->_onSaved;
-            if (reload) co_await reload();
-            if (!self) co_return;
-            const bool made = !self->_record && self->_shownList && before.is_array() &&
-                              save_outcome::newRecord(before, self->_shownList(),
-                                                      save_outcome::textIs("name", name));
-            if (!made) {
-                save_outcome::showUncertain(self);
-                co_return;
-            }
-            save_outcome::showSavedAfterReread(self);
-            if (BottomSheet* sheet = BottomSheet::of(self)) sheet->close();
-            co_return;
-        }
+        save_outcome::showSavedAfterReread(self);
+        if (BottomSheet* sheet = BottomSheet::of(self)) sheet->close();
+        co_return;
     }
     const Reload saved = self->_onSaved;
     if (BottomSheet* sheet = BottomSheet::of(self)) sheet->close();

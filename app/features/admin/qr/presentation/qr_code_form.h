@@ -29,7 +29,8 @@ class QWidget;
 class QrCodeForm : public QWidget {
     Q_OBJECT
 public:
-    using Reload = std::function<QCoro::Task<void>()>;
+    // Reads the list behind again; true when it was read.
+    using Reload = std::function<QCoro::Task<bool>()>;
     QrCodeForm(std::optional<Json> record, Json categories, Reload onSaved,
                std::function<Json()> shownList = {}, QWidget* parent = nullptr);
     ~QrCodeForm() override;

@@ -36,11 +36,20 @@
 
 using namespace ui;
 
+namespace {
+// The list read again (true when it was read); a free coroutine, so that the screen it
+// reads for is held by the coroutine itself and not by the form's callback.
+QCoro::Task<bool> reloadQrCodes(QPointer<QrCodesScreen> screen) {
+    if (!screen) co_return false;
+    co_return co_await screen->_load();
+}
+}  // namespace
+
 QrCodesScreen::QrCodesScreen(QWidget* parent) : SettingsPage(parent) {
     setObjectName(QStringLiteral("qrCodesScreen"));
     _apiClient = getIt.get<ApiClient>();
 
-    m_list = new PullToRefreshArea([this] { return _load(); });
+    m_list = new PullToRefreshArea([this] { return save_outcome::waitFor(_load()); });
     m_list->setObjectName(QStringLiteral("qrCodesList"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWidgetResizable(true);
@@ -118,10 +127,10 @@ void QrCodesScreen::_placeAddButton() {
 
 QCoro::Task<void> QrCodesScreen::load() {
     states().showLoading();
-    return _load();
+    return save_outcome::waitFor(_load());
 }
 
-QCoro::Task<void> QrCodesScreen::_load() {
+QCoro::Task<bool> QrCodesScreen::_load() {
     QPointer<QrCodesScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     QCoro::Task<Settled> codesRequest = settle(api->get(QStringLiteral("/qr-codes")));
@@ -130,7 +139,7 @@ QCoro::Task<void> QrCodesScreen::_load() {
     const Settled codes = co_await codesRequest;
     const Settled categories = co_await categoriesRequest;
     const Settled restaurant = co_await restaurantRequest;
-    if (!self) co_return;
+    if (!self) co_return false;
 
     std::exception_ptr failure;
     for (const Settled* answer : {&codes, &categories, &restaurant}) {
@@ -166,6 +175,7 @@ QCoro::Task<void> QrCodesScreen::_load() {
     }
     self->_isLoading = false;
     self->_rebuild();
+    co_return !failure;
 }
 
 void QrCodesScreen::_rebuild() {
@@ -325,14 +335,6 @@ QWidget* QrCodesScreen::_buildQrCard(const Json& record, QWidget* parent) {
     return card;
 }
 
-namespace {
-// The list behind a QR menu's form, read again; a free coroutine, so that the screen it
-// reads for is held by the coroutine itself and not by the form's callback.
-QCoro::Task<void> reloadQrCodes(QPointer<QrCodesScreen> screen) {
-    if (screen) co_await screen->_load();
-}
-}  // namespace
-
 void QrCodesScreen::_showForm(std::optional<Json> record) {
     QPointer<QrCodesScreen> self(this);
     auto* form = new QrCodeForm(
@@ -356,20 +358,15 @@ QCoro::Task<void> QrCodesScreen::_delete(qint64 id) {
     const QString path = QrCodeModel::path(id);
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-            showErrorSnackBar(self,
-                              AppLocalizations::of(self)->errorWithMessage(outcome.description()));
-            // Gone already: the list shows that.
-            if (!outcome.recordMovedOn()) co_return;
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            save_outcome::showUncertain(self);
-            break;
-    }
-    co_await self->_load();
+    // Gone already: the list shows that.
+    const save_outcome::AfterChange next =
+        save_outcome::afterChange(outcome, [&self](const QString& words) {
+            showErrorSnackBar(self, AppLocalizations::of(self)->errorWithMessage(words));
+        });
+    if (next == save_outcome::AfterChange::stay) co_return;
+    const bool read = co_await self->_load();
+    if (self && next == save_outcome::AfterChange::reloadAndTell)
+        save_outcome::showUncertain(self, save_outcome::reloaded(read));
 }
 
 void QrCodesScreen::_openDetail(const Json& record) {

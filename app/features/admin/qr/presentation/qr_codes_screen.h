@@ -32,8 +32,8 @@ public:
     const QString& restaurantName() const { return _restaurantName; }
 
     // Loads the QR menus, the menu categories and the restaurant together; never fails to
-    // its caller (a failure is shown and the lists stay).
-    QCoro::Task<void> _load();
+    // its caller (a failure is shown and the lists stay). True when they were read.
+    QCoro::Task<bool> _load();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -302,19 +302,20 @@ QCoro::Task<void> RestaurantSettingsScreen::_save() {
     if (!self) co_return;
     _setSaving(false);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    switch (outcome->kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
+    const bool done = outcome->match(
+        [](const ApiResponse&) { return true; },
+        [&](const auto& refusal) {
             // Everything stays, the picked logo too, so the next save sends it again.
-            showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + outcome->description());
-            co_return;
-        case ChangeOutcome::Kind::uncertain:
+            showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + refusal.description());
+            return false;
+        },
+        [&](const auto&) {
             // The profile may have been saved. The form keeps what was typed (and the
             // picked logo): saving it again puts the same profile, and makes nothing twice.
             save_outcome::showUncertain(this, save_outcome::Shown::form);
-            co_return;
-    }
+            return false;
+        });
+    if (!done) co_return;
     showSuccessSnackBar(this, l10n->saved());
     Q_EMIT closeRequested();
 }

@@ -72,8 +72,8 @@ StaffManagementScreen::StaffManagementScreen(QWidget* parent) : SettingsPage(par
     setObjectName(QStringLiteral("staffManagementScreen"));
     _apiClient = getIt.get<ApiClient>();
 
-    ui::ScrollColumn scroll =
-        ui::scrollColumn(QStringLiteral("staffList"), [this] { return _load(); });
+    ui::ScrollColumn scroll = ui::scrollColumn(QStringLiteral("staffList"),
+                                               [this] { return save_outcome::waitFor(_load()); });
     m_content = scroll.area;
     m_scrollArea = scroll.area;
     m_list = scroll.holder;
@@ -145,7 +145,7 @@ void StaffManagementScreen::retranslate() {
 
 QCoro::Task<void> StaffManagementScreen::load() {
     states().showLoading();
-    return _load();
+    return save_outcome::waitFor(_load());
 }
 
 QString StaffManagementScreen::_roleName(const QString& role) const {
@@ -165,18 +165,18 @@ QColor StaffManagementScreen::roleColor(const QString& role) {
     return AppTheme::colours().mutedText;
 }
 
-QCoro::Task<void> StaffManagementScreen::_load() {
+QCoro::Task<bool> StaffManagementScreen::_load() {
     QPointer<StaffManagementScreen> self(this);
     const std::shared_ptr<ApiClient> api = _apiClient;
     QString failure;
     try {
         const ApiResponse answer = co_await api->get(QStringLiteral("/users"));
-        if (!self) co_return;
+        if (!self) co_return false;
         self->_staff = restaurantanswers::staffList(answer.data);
     } catch (...) {
         failure = describeFailure(std::current_exception());
     }
-    if (!self) co_return;
+    if (!self) co_return false;
     const QString text = failure.isEmpty()
                              ? QString()
                              : AppLocalizations::of(this)->error() + QStringLiteral(": ") + failure;
@@ -187,10 +187,11 @@ QCoro::Task<void> StaffManagementScreen::_load() {
     // failure stays where the list would be, with a retry.
     if (!_loaded) {
         states().showError(text);
-        co_return;
+        co_return false;
     }
     m_newButton->show();
     _rebuildList();
+    co_return failure.isEmpty();
 }
 
 void StaffManagementScreen::_rebuildList() {
@@ -319,15 +320,28 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
     if (form) form->setBusy(false);
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
+    enum class Next { done, stay, reload, uncertain };
+    std::optional<QString> password;
+    const Next next = outcome.match(
+        [&](const ApiResponse& answer) {
+            if (!id) password = json::string(answer.data, "temp_password");
+            return Next::done;
+        },
+        [&](const auto& refusal) {
             // The sheet stays open with what was typed.
-            showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + outcome.description());
-            if (outcome.recordMovedOn()) co_await _load();
+            showErrorSnackBar(this, l10n->error() + QStringLiteral(": ") + refusal.description());
+            return refusal.recordMovedOn() ? Next::reload : Next::stay;
+        },
+        [](const auto&) { return Next::uncertain; });
+    switch (next) {
+        case Next::done:
+            break;
+        case Next::stay:
             co_return;
-        case ChangeOutcome::Kind::uncertain:
+        case Next::reload:
+            co_await _load();
+            co_return;
+        case Next::uncertain:
             co_await _endUncertainSave(form, !id.has_value(),
                                        json::string(body, "phone").value_or(QString()));
             co_return;
@@ -335,8 +349,6 @@ QCoro::Task<void> StaffManagementScreen::_submit(QPointer<StaffFormSheet> form,
     if (form) {
         if (BottomSheet* sheet = BottomSheet::of(form)) sheet->close();
     }
-    const std::optional<QString> password =
-        id ? std::nullopt : json::string(outcome.data(), "temp_password");
     if (!id && !password) {
         // The account exists, but nobody was told its password: the person signs in only
         // once one is sent from its form, which the list read again offers.
@@ -369,12 +381,13 @@ QCoro::Task<void> StaffManagementScreen::_endUncertainSave(QPointer<StaffFormShe
         // account with the phone typed was made by this save, and sending the form again
         // would only be refused; it is given a password from its own form instead.
         const Json before = _staff;
-        co_await _load();
+        const bool read = co_await _load();
         if (!self) co_return;
-        const std::optional<Json> made = newAccountWithPhone(before, _staff, phone);
+        const std::optional<Json> made =
+            read ? newAccountWithPhone(before, _staff, phone) : std::nullopt;
         if (!made) {
-            // Not listed (or the list could not be read): the sheet keeps what was typed.
-            save_outcome::showUncertain(this);
+            // Not listed, or the list could not be read: the sheet keeps what was typed.
+            save_outcome::showUncertain(this, save_outcome::reloaded(read));
             co_return;
         }
         if (form) {
@@ -385,8 +398,8 @@ QCoro::Task<void> StaffManagementScreen::_endUncertainSave(QPointer<StaffFormShe
         co_return;
     }
     // The sheet keeps what was typed; the list shows what the backend holds.
-    save_outcome::showUncertain(this);
-    co_await _load();
+    const bool read = co_await _load();
+    if (self) save_outcome::showUncertain(this, save_outcome::reloaded(read));
 }
 
 QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
@@ -401,18 +414,14 @@ QCoro::Task<void> StaffManagementScreen::_delete(qint64 id) {
     const QString path = QStringLiteral("/users/%1").arg(id);
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-            showErrorSnackBar(this, AppLocalizations::of(this)->error() + QStringLiteral(": ") +
-                                        outcome.description());
-            // Gone already: the list shows that.
-            if (!outcome.recordMovedOn()) co_return;
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            save_outcome::showUncertain(this);
-            break;
-    }
-    co_await _load();
+    // Gone already: the list shows that.
+    const save_outcome::AfterChange next =
+        save_outcome::afterChange(outcome, [this](const QString& words) {
+            showErrorSnackBar(this,
+                              AppLocalizations::of(this)->error() + QStringLiteral(": ") + words);
+        });
+    if (next == save_outcome::AfterChange::stay) co_return;
+    const bool read = co_await _load();
+    if (self && next == save_outcome::AfterChange::reloadAndTell)
+        save_outcome::showUncertain(this, save_outcome::reloaded(read));
 }

@@ -34,7 +34,8 @@ public:
     // The open form, or null.
     StaffFormSheet* form() const { return m_form; }
 
-    QCoro::Task<void> _load();
+    // True when the list was read.
+    QCoro::Task<bool> _load();
     QString _roleName(const QString& role) const;
     static QColor roleColor(const QString& role);
     void _showForm(std::optional<Json> record = std::nullopt);

@@ -347,18 +347,19 @@ QCoro::Task<void> WorkingHoursScreen::_save() {
     if (!self) co_return;
     _setSaving(false);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-            showErrorSnackBar(this, l10n->errorWithMessage(outcome.description()));
-            co_return;
-        case ChangeOutcome::Kind::uncertain:
-            // The hours may have been saved. The page keeps the hours as set: saving them
-            // again puts the same hours, and makes nothing twice.
-            save_outcome::showUncertain(this, save_outcome::Shown::form);
-            co_return;
-    }
+    const bool done =
+        outcome.match([](const ApiResponse&) { return true; },
+                      [&](const auto& refusal) {
+                          showErrorSnackBar(this, l10n->errorWithMessage(refusal.description()));
+                          return false;
+                      },
+                      [&](const auto&) {
+                          // The hours may have been saved. The page keeps the hours as set: saving
+                          // them again puts the same hours, and makes nothing twice.
+                          save_outcome::showUncertain(this, save_outcome::Shown::form);
+                          return false;
+                      });
+    if (!done) co_return;
     showSuccessSnackBar(this, l10n->workingHoursSaved());
     Q_EMIT closeRequested();
 }

@@ -535,33 +535,35 @@ QCoro::Task<void> LanguageSettingsScreen::_translateLanguage(QString code, QStri
     _isTranslating = false;
     _translatingCode.reset();
     _rebuild();
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done: {
+    enum class Next { reload, stay, uncertain };
+    const Next next = outcome.match(
+        [&](const ApiResponse&) {
             const QString text =
                 message.value_or(AppLocalizations::of(this)->translationComplete());
             showSnackBar(
                 this, floatingBar(QStringLiteral("✅ ") + text, styling::theme().colours.success));
-            _loadData();
-            co_return;
-        }
-        case ChangeOutcome::Kind::refused:
+            return Next::reload;
+        },
+        [&](const auto& refusal) {
             showSnackBar(
                 this,
-                floatingBar(AppLocalizations::of(this)->translationError(outcome.description()),
+                floatingBar(AppLocalizations::of(this)->translationError(refusal.description()),
                             styling::theme().colours.danger));
-            if (outcome.recordMovedOn()) _loadData();
-            co_return;
-        case ChangeOutcome::Kind::uncertain:
-            // The languages are read again: a language that is translated now and was not
-            // before was translated by this request, and is not sent again.
-            co_await _loadData();
-            if (!self) co_return;
-            if (!wasTranslated && !_loadFailed && _isTranslated(code))
-                save_outcome::showSavedAfterReread(this);
-            else
-                save_outcome::showUncertain(this);
-            co_return;
-    }
+            return refusal.recordMovedOn() ? Next::reload : Next::stay;
+        },
+        [](const auto&) { return Next::uncertain; });
+    if (next == Next::reload) _loadData();
+    if (next != Next::uncertain) co_return;
+    // The languages are read again: a language that is translated now and was not before
+    // was translated by this request, and is not sent again.
+    co_await _loadData();
+    if (!self) co_return;
+    // A newer load still running has not read them yet.
+    const bool read = !_loadFailed && !_isLoading;
+    if (!wasTranslated && read && _isTranslated(code))
+        save_outcome::showSavedAfterReread(this);
+    else
+        save_outcome::showUncertain(this, save_outcome::reloaded(read));
 }
 
 QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QString displayName) {
@@ -582,20 +584,22 @@ QCoro::Task<void> LanguageSettingsScreen::_deleteTranslation(QString code, QStri
     const QString path = ApiConstants::deleteTranslation(code);
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    const bool uncertain = outcome.match(
+        [&](const ApiResponse&) {
             showSnackBar(this,
                          floatingBar(AppLocalizations::of(this)->translationsDeleted(displayName),
                                      styling::theme().colours.warning));
             _loadData();
-            break;
-        case ChangeOutcome::Kind::refused:
-            showErrorSnackBar(this, AppLocalizations::of(this)->deleteError(outcome.description()));
-            if (outcome.recordMovedOn()) _loadData();
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            save_outcome::showUncertain(this);
-            _loadData();
-            break;
-    }
+            return false;
+        },
+        [&](const auto& refusal) {
+            showErrorSnackBar(this, AppLocalizations::of(this)->deleteError(refusal.description()));
+            if (refusal.recordMovedOn()) _loadData();
+            return false;
+        },
+        [](const auto&) { return true; });
+    if (!uncertain) co_return;
+    co_await _loadData();
+    if (self)
+        save_outcome::showUncertain(this, save_outcome::reloaded(!_loadFailed && !_isLoading));
 }

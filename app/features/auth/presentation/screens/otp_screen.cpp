@@ -261,23 +261,20 @@ QCoro::Task<void> OtpScreen::_verifyOtp() {
 
     // Storing goes on when the screen is left meanwhile; only what it shows needs the screen.
     QString path;
-    bool failed = false;
     const QString verifyPath = QStringLiteral("/verify-otp");
     const ChangeOutcome outcome = co_await api->post(verifyPath, request);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-        // A code whose answer was lost is told as a failure: the code is asked again, which
-        // signs in no second time and makes nothing twice.
-        case ChangeOutcome::Kind::uncertain:
-            debugPrint(QStringLiteral("❌ Code verification failed: %1").arg(outcome.detail()));
-            failed = true;
-            break;
-    }
-    if (!failed) {
+    // A code whose answer was lost is told as a failure: the code is asked again, which
+    // signs in no second time and makes nothing twice.
+    const auto notVerified = [](const auto& failure) {
+        debugPrint(QStringLiteral("❌ Code verification failed: %1").arg(failure.detail()));
+        return std::optional<ApiResponse>();
+    };
+    const std::optional<ApiResponse> verified = outcome.match(
+        [](const ApiResponse& answer) { return std::optional(answer); }, notVerified, notVerified);
+    bool failed = !verified;
+    if (verified) {
         try {
-            const ApiResponse& response = outcome.response();
+            const ApiResponse& response = *verified;
             debugPrint(
                 QStringLiteral("📡 Code verification answer status: %1").arg(response.statusCode));
             const signin::SignInAnswer answer = signin::readSignInAnswer(response.data);
@@ -320,20 +317,20 @@ QCoro::Task<void> OtpScreen::_resendOtp() {
     bool sent = false;
     const QString path = QStringLiteral("/request-otp");
     const ChangeOutcome outcome = co_await api->post(path, request);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    // A request whose answer was lost may have sent a code; asking again only sends a newer
+    // one, so it is told as a failure.
+    const auto notSent = [](const auto& failure) {
+        debugPrint(QStringLiteral("❌ Code request failed: %1").arg(failure.detail()));
+        return false;
+    };
+    sent = outcome.match(
+        [&phone](const ApiResponse& answer) {
             debugPrint(QStringLiteral("📨 New code requested for %1, answer status %2")
                            .arg(phone)
-                           .arg(outcome.response().statusCode));
-            sent = true;
-            break;
-        case ChangeOutcome::Kind::refused:
-        // A request whose answer was lost may have sent a code; asking again only sends a
-        // newer one, so it is told as a failure.
-        case ChangeOutcome::Kind::uncertain:
-            debugPrint(QStringLiteral("❌ Code request failed: %1").arg(outcome.detail()));
-            break;
-    }
+                           .arg(answer.statusCode));
+            return true;
+        },
+        notSent, notSent);
     if (!self) co_return;
     if (sent) {
         _startResendTimer();

@@ -337,22 +337,24 @@ QCoro::Task<void> PhoneLoginScreen::_login() {
 
     const QString loginPath = QStringLiteral("/login-phone");
     const ChangeOutcome outcome = co_await api->post(loginPath, request);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
-        // A sign-in whose answer was lost made nothing that a second one could make twice:
-        // it is told as a failure, and the user simply signs in again.
-        case ChangeOutcome::Kind::uncertain:
-            debugPrint(QStringLiteral("❌ Phone sign-in failed: %1").arg(outcome.detail()));
-            if (!self) co_return;
-            setErrorText([message = outcome.description()](const AppLocalizations& l) {
-                return l.connectionErrorMsg(message);
-            });
-            setBusy(false);
-            co_return;
+    // A sign-in whose answer was lost made nothing that a second one could make twice: it is
+    // told as a failure, and the user simply signs in again.
+    QString failure;
+    const auto notSignedIn = [&failure](const auto& end) {
+        debugPrint(QStringLiteral("❌ Phone sign-in failed: %1").arg(end.detail()));
+        failure = end.description();
+        return std::optional<ApiResponse>();
+    };
+    const std::optional<ApiResponse> answered = outcome.match(
+        [](const ApiResponse& answer) { return std::optional(answer); }, notSignedIn, notSignedIn);
+    if (!answered) {
+        if (!self) co_return;
+        setErrorText(
+            [failure](const AppLocalizations& l) { return l.connectionErrorMsg(failure); });
+        setBusy(false);
+        co_return;
     }
-    const ApiResponse& response = outcome.response();
+    const ApiResponse& response = *answered;
     debugPrint(QStringLiteral("📡 Phone sign-in answer status: %1").arg(response.statusCode));
     if (!self) co_return;
 

@@ -435,25 +435,23 @@ QCoro::Task<void> MenuScreen::_submitOrder() {
 
     _setSubmitting(false);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    switch (outcome.kind) {
-        case GuestOrderOutcome::Kind::Sent:
+    outcome.match(
+        [&] {
             _cart.clear();
             if (_cartSheet && !_cartSheet->isClosed()) _cartSheet->close();
             _updateCartButton();
             showSuccessSnackBar(this, l10n ? l10n->orderSentSuccess() : QString());
-            break;
-        case GuestOrderOutcome::Kind::Refused:
+        },
+        [&](const QString&) {
             // The cart and the sheet stay as they are, so the guest can send it again.
             showErrorSnackBar(this, l10n ? l10n->orderSendError() : QString());
-            break;
-        case GuestOrderOutcome::Kind::Uncertain: {
+        },
+        [&](const QString&) {
             // The order may be in the kitchen already: the cart stays, but the guest is asked to
             // check with the staff rather than invited to send a second one.
             constexpr int readingTimeMs = 8000;
             showErrorSnackBar(this, l10n ? l10n->orderSendUncertain() : QString(), readingTimeMs);
-            break;
-        }
-    }
+        });
     _followSnackBar();
 }
 

@@ -62,21 +62,6 @@ EditorHomeScreen::PageFactory& bulkPricePage() {
     return factory;
 }
 
-// The first record of a list whose "id" equals `id`; -1 when none does.
-int indexOfId(const Json& list, const Json& id) {
-    for (int i = 0; i < int(list.size()); ++i) {
-        const Json* own = json::member(list[i], "id");
-        if (own && *own == id) return i;
-    }
-    return -1;
-}
-
-void showPlainSnackBar(QWidget* context, const QString& text) {
-    SnackBar bar;
-    bar.text = text;
-    showSnackBar(context, bar);
-}
-
 }  // namespace
 
 void EditorHomeScreen::setMenuPages(PageFactory templates, PageFactory bulkPrice) {
@@ -297,9 +282,15 @@ void EditorHomeScreen::_buildProducts() {
     }
 }
 
+void EditorHomeScreen::showMessage(const QString& text) {
+    SnackBar bar;
+    bar.text = text;
+    showSnackBar(this, bar);
+}
+
 // ---- loading
 
-QCoro::Task<void> EditorHomeScreen::_loadData() {
+QCoro::Task<bool> EditorHomeScreen::_loadData() {
     QPointer<EditorHomeScreen> self(this);
     _isLoading = true;
     _error.reset();
@@ -309,7 +300,7 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
     QCoro::Task<menuanswers::MenuListsLoad> load = menuanswers::loadMenuListsOrFailure(api);
     menuanswers::MenuListsLoad loaded = co_await std::move(load);
     QString failure = loaded.failure;
-    if (!self) co_return;
+    if (!self) co_return false;
 
     _isLoading = false;
     if (failure.isEmpty()) {
@@ -323,6 +314,7 @@ QCoro::Task<void> EditorHomeScreen::_loadData() {
         _error = FIXED_TURKISH("Veri yüklenemedi: ") + failure;
     }
     _buildBody();
+    co_return failure.isEmpty();
 }
 
 // ---- categories
@@ -342,21 +334,17 @@ QCoro::Task<void> EditorHomeScreen::_reorderCategories(int oldIndex, int newInde
     const QString path = QStringLiteral("/categories/reorder");
     const ChangeOutcome outcome = co_await api->post(path, body);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            co_return;
-        case ChangeOutcome::Kind::refused:
-        case ChangeOutcome::Kind::uncertain:
-            // No message: the backend's order simply comes back (an order sent twice is
-            // the same order).
-            break;
-    }
-    co_await _loadData();
+    // No message: the backend's order simply comes back (an order sent twice is the same
+    // order).
+    const bool done =
+        outcome.match([](const ApiResponse&) { return true; }, [](const auto&) { return false; },
+                      [](const auto&) { return false; });
+    if (!done) co_await _loadData();
 }
 
 QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     QPointer<EditorHomeScreen> self(this);
-    const int index = indexOfId(_categories, id);
+    const int index = editor::indexOfId(_categories, id);
     // What the switch showed, kept whole: a category without "is_active" gets the key back
     // out of its record, and so shows on again.
     std::optional<Json> previous;
@@ -372,24 +360,33 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
         QStringLiteral("/categories/") + ApiConstants::segment(json::asReceived(id));
     const ChangeOutcome outcome = co_await api->put(path, body);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    enum class Next { done, putBack, reload, uncertain };
+    QString refusal;
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::done; },
+                      [&refusal](const auto& refused) {
+                          refusal = refused.description();
+                          // Gone or changed meanwhile: the lists show what the backend holds.
+                          return refused.recordMovedOn() ? Next::reload : Next::putBack;
+                      },
+                      [](const auto&) { return Next::uncertain; });
+    switch (next) {
+        case Next::done:
             co_return;
-        case ChangeOutcome::Kind::refused:
-            if (outcome.recordMovedOn()) {
-                // Gone or changed meanwhile: the lists show what the backend holds.
-                showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + outcome.description());
-                co_await _loadData();
-                co_return;
-            }
+        case Next::putBack:
             break;
-        case ChangeOutcome::Kind::uncertain:
-            // The backend may have switched the category: the lists show what it holds.
-            save_outcome::showUncertain(this);
+        case Next::reload:
+            showMessage(FIXED_TURKISH("Güncellenemedi: ") + refusal);
             co_await _loadData();
             co_return;
+        case Next::uncertain: {
+            // The backend may have switched the category: the lists show what it holds.
+            const bool read = co_await _loadData();
+            if (self) save_outcome::showUncertain(this, save_outcome::reloaded(read));
+            co_return;
+        }
     }
-    const int now = indexOfId(_categories, id);
+    const int now = editor::indexOfId(_categories, id);
     if (now >= 0 && previous) {
         if (previous->is_null())
             _categories[now].erase("is_active");
@@ -398,7 +395,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     }
     const bool shown = now >= 0 ? editor::switchValue(_categories[now], "is_active") : !value;
     m_categoriesTab->setActiveShown(id, shown);
-    showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + outcome.description());
+    showMessage(FIXED_TURKISH("Güncellenemedi: ") + refusal);
 }
 
 void EditorHomeScreen::_showCategoryDialog(const Json* category) {
@@ -445,31 +442,43 @@ QCoro::Task<void> EditorHomeScreen::_endSave(ChangeOutcome outcome, QPointer<App
                                              bool edited, std::function<void(bool)> setSaving,
                                              std::function<bool()> madeAfterReload) {
     QPointer<EditorHomeScreen> self(this);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
+    enum class Next { close, stay, reload, uncertain };
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::close; },
+                      [&](const auto& refusal) {
+                          // The dialog stays with what was typed, so the next try sends it again.
+                          // An edited record that is gone or changed meanwhile is read again; a new
+                          // one refused was only not valid.
+                          setSaving(false);
+                          showMessage(FIXED_TURKISH("Hata: ") + refusal.description());
+                          return edited && refusal.recordMovedOn() ? Next::reload : Next::stay;
+                      },
+                      [&](const auto&) {
+                          setSaving(false);
+                          return Next::uncertain;
+                      });
+    switch (next) {
+        case Next::close:
             break;
-        case ChangeOutcome::Kind::refused:
-            // The dialog stays with what was typed, so the next try sends it again. An edited
-            // record that is gone or changed meanwhile is read again; a new one refused was
-            // only not valid.
-            setSaving(false);
-            showPlainSnackBar(this, FIXED_TURKISH("Hata: ") + outcome.description());
-            if (edited && outcome.recordMovedOn()) co_await _loadData();
+        case Next::stay:
             co_return;
-        case ChangeOutcome::Kind::uncertain:
+        case Next::reload:
+            co_await _loadData();
+            co_return;
+        case Next::uncertain: {
             // An answer that could not be read may hide a saved record: the lists show what
             // the backend holds. A new record found there was saved, and its dialog closes;
             // otherwise the dialog keeps what was typed.
-            setSaving(false);
-            co_await _loadData();
+            const bool read = co_await _loadData();
             if (!self) co_return;
-            if (madeAfterReload()) {
+            if (read && madeAfterReload()) {
                 if (dialog) dialog->close(true);
                 save_outcome::showSavedAfterReread(this);
             } else {
-                save_outcome::showUncertain(this);
+                save_outcome::showUncertain(this, save_outcome::reloaded(read));
             }
             co_return;
+        }
     }
     if (dialog) dialog->close(true);
     if (!self) co_return;
@@ -500,159 +509,23 @@ QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString ti
     const std::shared_ptr<ApiClient> api = _apiClient;
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-        case ChangeOutcome::Kind::uncertain:
-            break;
-        case ChangeOutcome::Kind::refused: {
-            showPlainSnackBar(this, AppLocalizations::of(this)->couldNotDelete() +
-                                        QStringLiteral(": ") + outcome.description());
-            // Gone already, or changed: the lists show what the backend holds.
-            if (outcome.recordMovedOn()) co_await _loadData();
-            co_return;
-        }
-    }
-    co_await _loadData();
+    enum class Next { deleted, stay, reload, uncertain };
+    const Next next = outcome.match([](const ApiResponse&) { return Next::deleted; },
+                                    [&](const auto& refusal) {
+                                        showMessage(AppLocalizations::of(this)->couldNotDelete() +
+                                                    QStringLiteral(": ") + refusal.description());
+                                        // Gone already, or changed: the lists show what the backend
+                                        // holds.
+                                        return refusal.recordMovedOn() ? Next::reload : Next::stay;
+                                    },
+                                    [](const auto&) { return Next::uncertain; });
+    if (next == Next::stay) co_return;
+    const bool read = co_await _loadData();
     if (!self) co_return;
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            showPlainSnackBar(this, (AppLocalizations::of(this)->*deleted)());
-            break;
-        case ChangeOutcome::Kind::refused:
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            save_outcome::showUncertain(this);
-            break;
-    }
-}
-
-// ---- products
-
-QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool value) {
-    QPointer<EditorHomeScreen> self(this);
-    const QString key = json::asReceived(id);
-    // A tap while this product's request runs is not taken: the switch waits for the answer.
-    if (m_togglingProducts.contains(key)) co_return;
-    m_togglingProducts.insert(key);
-    const int index = indexOfId(*_products, id);
-    if (index >= 0) (*_products)[index]["is_available"] = value;
-    m_productsTab->setAvailabilityShown(id, value, true);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    std::optional<bool> answered;
-    QString failure;
-    bool uncertain = false;
-    bool movedOn = false;
-    const QString path = QStringLiteral("/products/") + ApiConstants::segment(key) +
-                         QStringLiteral("/toggle-availability");
-    const ChangeOutcome outcome = co_await api->post(path);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            if (const Json* product = json::objectMember(outcome.data(), "product"))
-                answered = json::boolean(*product, "is_available");
-            break;
-        case ChangeOutcome::Kind::refused:
-            failure = outcome.description();
-            movedOn = outcome.recordMovedOn();
-            break;
-        case ChangeOutcome::Kind::uncertain:
-            uncertain = true;
-            break;
-    }
-    if (!self) co_return;
-    if (uncertain) {
-        // The backend may have switched the product: the switch shows what it holds now,
-        // so that the next tap does not undo a change that was made. It stays busy meanwhile.
-        QCoro::Task<menuanswers::MenuListsLoad> reading = menuanswers::loadMenuListsOrFailure(api);
-        const menuanswers::MenuListsLoad read = co_await std::move(reading);
-        if (!self) co_return;
-        m_togglingProducts.remove(key);
-        const int held = read.failure.isEmpty() ? indexOfId(read.lists.products, id) : -1;
-        if (held < 0) {
-            // Neither state can be shown as the backend's: the lists are loaded again, and
-            // their failure page says when that fails too.
-            m_productsTab->setAvailabilityShown(id, value, false);
-            save_outcome::showUncertain(this);
-            co_await _loadData();
-            co_return;
-        }
-        const bool heldOn = editor::switchValue(read.lists.products[held], "is_available");
-        const int shownAt = indexOfId(*_products, id);
-        if (shownAt >= 0) (*_products)[shownAt]["is_available"] = heldOn;
-        m_productsTab->setAvailabilityShown(id, heldOn, false);
-        save_outcome::showUncertain(this);
-        co_return;
-    }
-    m_togglingProducts.remove(key);
-    const bool shown = !failure.isEmpty() ? !value : answered.value_or(value);
-    const int now = indexOfId(*_products, id);
-    if (now >= 0) (*_products)[now]["is_available"] = shown;
-    m_productsTab->setAvailabilityShown(id, shown, false);
-    if (!failure.isEmpty()) showPlainSnackBar(this, FIXED_TURKISH("Güncellenemedi: ") + failure);
-    // Gone or changed meanwhile: the lists show what the backend holds.
-    if (movedOn) co_await _loadData();
-}
-
-void EditorHomeScreen::_showProductDialog(const Json* product) {
-    auto* dialog = new EditorProductDialog(this, product, _categories);
-    const Json id =
-        product && product->is_object() && product->contains("id") ? (*product)["id"] : Json();
-    QPointer<EditorProductDialog> guard(dialog);
-    connect(dialog, &EditorProductDialog::saveRequested, this,
-            [this, guard, id] { _saveProduct(guard, id); });
-}
-
-QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> dialog, Json id) {
-    QPointer<EditorHomeScreen> self(this);
-    if (!dialog) co_return;
-    // A price that is not a number is refused here rather than saved as 0, which would put
-    // the product on the menu for free.
-    const std::optional<double> price = menurules::parsePrice(dialog->priceText());
-    if (!price) {
-        showPlainSnackBar(this, FIXED_TURKISH("Hata: ") + editor::invalidPriceReason());
-        co_return;
-    }
-    const editor::ProductInput input = dialog->input(*price);
-    const QString photo = dialog->photoPath();
-    const bool isNew = dialog->isNew();
-    dialog->setSaving(true);
-    const std::shared_ptr<ApiClient> api = _apiClient;
-    const std::optional<QString> recordId =
-        isNew ? std::nullopt : std::optional<QString>(json::asReceived(id));
-    std::optional<ChangeOutcome> outcome;
-    if (photo.isEmpty()) {
-        QCoro::Task<ChangeOutcome> saving = menuchanges::saveRecord(
-            api, QStringLiteral("/products"), recordId, editor::productBody(input));
-        outcome.emplace(co_await std::move(saving));
-    } else {
-        // The photo's file belongs to the dialog, which stays open until the upload ended.
-        FormData form;
-        editor::fillProductForm(form, input, photo);
-        QCoro::Task<ChangeOutcome> saving =
-            menuchanges::uploadRecord(api, QStringLiteral("/products"), recordId, std::move(form));
-        outcome.emplace(co_await std::move(saving));
-    }
-    if (!self) co_return;
-    const Json before = *_products;
-    const QString name = input.name;
-    // The closures are made before the wait (docs/architecture.md, "A temporary in a
-    // co_await expression").
-    const QPointer<AppDialog> shown(dialog);
-    const std::function<void(bool)> setSaving = [dialog](bool saving) {
-        if (dialog) dialog->setSaving(saving);
-    };
-    const std::function<bool()> made = [self, isNew, before, name] {
-        return isNew && self &&
-               save_outcome::newRecord(before, *self->_products,
-                                       save_outcome::textIs("name", name));
-    };
-    co_await _endSave(*outcome, shown, !isNew, setSaving, made);
-}
-
-QCoro::Task<void> EditorHomeScreen::_deleteProduct(Json id) {
-    const AppLocalizations* l10n = AppLocalizations::of(this);
-    const QString path = QStringLiteral("/products/") + ApiConstants::segment(json::asReceived(id));
-    co_await _deleteRecord(QStringLiteral("deleteProductDialog"), l10n->deleteProduct(),
-                           l10n->deleteProductConfirm(), path, &AppLocalizations::productDeleted);
+    if (next == Next::deleted)
+        showMessage((AppLocalizations::of(this)->*deleted)());
+    else if (next == Next::uncertain)
+        save_outcome::showUncertain(this, save_outcome::reloaded(read));
 }
 
 // ---- menu

@@ -68,8 +68,11 @@ private:
     void _buildCategories();
     void _buildProducts();
     void placeAddButton();
+    // A message in the plain bar.
+    void showMessage(const QString& text);
 
-    QCoro::Task<void> _loadData();
+    // True when the lists were read.
+    QCoro::Task<bool> _loadData();
     QCoro::Task<void> _reorderCategories(int oldIndex, int newIndex);
     QCoro::Task<void> _toggleCategoryActive(Json id, bool value);
     void _showCategoryDialog(const Json* category = nullptr);
@@ -82,6 +85,7 @@ private:
                                std::function<void(bool)> setSaving,
                                std::function<bool()> madeAfterReload);
     QCoro::Task<void> _deleteCategory(Json id);
+    // The product actions (editor_home_products.cpp).
     QCoro::Task<void> _toggleProductAvailability(Json id, bool value);
     void _showProductDialog(const Json* product = nullptr);
     QCoro::Task<void> _saveProduct(QPointer<EditorProductDialog> dialog, Json id);

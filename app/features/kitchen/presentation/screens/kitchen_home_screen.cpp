@@ -210,31 +210,32 @@ QCoro::Task<void> KitchenHomeScreen::_updateOrderStatus(qint64 orderId, QString 
     m_changing.remove(orderId);
     _showCardBusy(orderId, false);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done: {
-            co_await _loadOrders();
-            if (!self) co_return;
-            SnackBar bar;
-            bar.text = AppLocalizations::of(this)->orderStatusUpdated();
-            bar.durationMs = 1000;
-            showSnackBar(this, bar);
-            co_return;
-        }
-        case ChangeOutcome::Kind::refused: {
-            SnackBar bar;
-            bar.text = l10n->statusCouldNotUpdate() + QStringLiteral(": ") + outcome.description();
-            showSnackBar(this, bar);
-            // An order closed, cancelled or gone meanwhile leaves the board now, not at the
-            // next tick.
-            if (outcome.recordMovedOn()) co_await _loadOrders();
-            co_return;
-        }
-        case ChangeOutcome::Kind::uncertain:
-            // The board shows the status the backend holds; nothing says it was updated, and
-            // nothing is sent again by itself.
-            showErrorSnackBar(this, l10n->orderChangeUncertain(), 8000);
-            co_await _loadOrders();
-            co_return;
+    enum class Next { updated, stay, reload, uncertain };
+    const Next next = outcome.match([](const ApiResponse&) { return Next::updated; },
+                                    [&](const auto& refusal) {
+                                        SnackBar bar;
+                                        bar.text = l10n->statusCouldNotUpdate() +
+                                                   QStringLiteral(": ") + refusal.description();
+                                        showSnackBar(this, bar);
+                                        // An order closed, cancelled or gone meanwhile leaves the
+                                        // board now, not at the next tick.
+                                        return refusal.recordMovedOn() ? Next::reload : Next::stay;
+                                    },
+                                    [](const auto&) { return Next::uncertain; });
+    if (next == Next::stay) co_return;
+    co_await _loadOrders();
+    if (!self) co_return;
+    if (next == Next::updated) {
+        SnackBar bar;
+        bar.text = AppLocalizations::of(this)->orderStatusUpdated();
+        bar.durationMs = 1000;
+        showSnackBar(this, bar);
+    } else if (next == Next::uncertain) {
+        // The board shows the status the backend holds, when it could be read; nothing says
+        // it was updated, and nothing is sent again by itself.
+        const AppLocalizations* texts = AppLocalizations::of(this);
+        showErrorSnackBar(
+            this, _error ? texts->orderChangeNotReadAgain() : texts->orderChangeUncertain(), 8000);
     }
 }
 

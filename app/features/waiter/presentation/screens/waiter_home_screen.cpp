@@ -434,24 +434,37 @@ QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
     // The reload that follows shows the table as the backend now has it.
     _creatingOrderFor.reset();
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            break;
-        case ChangeOutcome::Kind::refused:
+    enum class Next { created, stay, reload, uncertain };
+    std::optional<ApiResponse> answered;
+    const Next next = outcome.match(
+        [&answered](const ApiResponse& answer) {
+            answered = answer;
+            return Next::created;
+        },
+        [&](const auto& refusal) {
             _showTableBusy(_tableCard(tableId), false);
-            showPlainSnackBar(this, l10n->couldNotCreateOrder(outcome.description()));
+            showPlainSnackBar(this, l10n->couldNotCreateOrder(refusal.description()));
             // A table that is gone is shown gone.
-            if (outcome.recordMovedOn()) co_await _loadData();
+            return refusal.recordMovedOn() ? Next::reload : Next::stay;
+        },
+        [](const auto&) { return Next::uncertain; });
+    switch (next) {
+        case Next::created:
+            break;
+        case Next::stay:
             co_return;
-        case ChangeOutcome::Kind::uncertain:
+        case Next::reload:
+            co_await _loadData();
+            co_return;
+        case Next::uncertain:
             // The order may have been made all the same: the lists show what the backend
             // holds, and its table's card leads to it, so that a second one is not made.
-            showErrorSnackBar(this, l10n->orderChangeUncertain(), 8000);
             co_await _loadData();
+            if (self) _showUncertainChange();
             co_return;
     }
     // Only a created order leads on; another success (an accepted request) ends here.
-    const ApiResponse& response = outcome.response();
+    const ApiResponse& response = *answered;
     if (response.statusCode != 200 && response.statusCode != 201) {
         _showTableBusy(_tableCard(tableId), false);
         co_return;
@@ -525,33 +538,42 @@ QCoro::Task<void> WaiterHomeScreen::_changeOrder(_OrderChange change) {
     const ChangeOutcome outcome = co_await std::move(sending);
     if (!self) co_return;
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    switch (outcome.kind()) {
-        case ChangeOutcome::Kind::done:
-            co_await _loadData();
-            if (!self) co_return;
-            if (change.kind == _OrderChange::Kind::add)
-                showPlainSnackBar(this, AppLocalizations::of(this)->productAddedToOrder(), 1000);
-            else if (change.kind == _OrderChange::Kind::remove)
-                showPlainSnackBar(this, AppLocalizations::of(this)->productRemoved(), 1000);
-            co_return;
-        case ChangeOutcome::Kind::refused: {
-            const QString& why = outcome.description();
-            showPlainSnackBar(this, adds ? l10n->couldNotAddProduct(why)
-                                    : change.kind == _OrderChange::Kind::quantity
-                                        ? l10n->quantityUpdateError(why)
-                                        : l10n->couldNotRemoveProduct(why));
-            // The order was closed, cancelled or its line removed meanwhile: the lists show
-            // it as it now is, after the message.
-            if (outcome.recordMovedOn()) co_await _loadData();
-            co_return;
-        }
-        case ChangeOutcome::Kind::uncertain:
-            // The order may have changed all the same: the lists show what the backend holds,
-            // and nothing is sent again by itself.
-            showErrorSnackBar(this, l10n->orderChangeUncertain(), 8000);
-            co_await _loadData();
-            co_return;
+    enum class Next { changed, stay, reload, uncertain };
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::changed; },
+                      [&](const auto& refusal) {
+                          const QString& why = refusal.description();
+                          showPlainSnackBar(this, adds ? l10n->couldNotAddProduct(why)
+                                                  : change.kind == _OrderChange::Kind::quantity
+                                                      ? l10n->quantityUpdateError(why)
+                                                      : l10n->couldNotRemoveProduct(why));
+                          // The order was closed, cancelled or its line removed meanwhile: the
+                          // lists show it as it now is, after the message.
+                          return refusal.recordMovedOn() ? Next::reload : Next::stay;
+                      },
+                      [](const auto&) { return Next::uncertain; });
+    if (next == Next::stay) co_return;
+    co_await _loadData();
+    if (!self) co_return;
+    if (next == Next::changed) {
+        if (change.kind == _OrderChange::Kind::add)
+            showPlainSnackBar(this, AppLocalizations::of(this)->productAddedToOrder(), 1000);
+        else if (change.kind == _OrderChange::Kind::remove)
+            showPlainSnackBar(this, AppLocalizations::of(this)->productRemoved(), 1000);
+    } else if (next == Next::uncertain) {
+        // The order may have changed all the same: the lists show what the backend holds,
+        // and nothing is sent again by itself.
+        _showUncertainChange();
     }
+}
+
+void WaiterHomeScreen::_showUncertainChange() {
+    // The lists were read again after the change, unless that read failed or another one
+    // is still on its way.
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const bool read = !_error && !_isLoading;
+    showErrorSnackBar(this, read ? l10n->orderChangeUncertain() : l10n->orderChangeNotReadAgain(),
+                      8000);
 }
 
 void WaiterHomeScreen::_showBillDialog(Json table, Json order) {

@@ -73,6 +73,9 @@ private:
     QCoro::Task<void> _addItemToOrder(qint64 orderId, qint64 productId);
     QCoro::Task<void> _updateItemQuantity(qint64 orderId, qint64 itemId, qint64 quantity);
     QCoro::Task<void> _removeItemFromOrder(qint64 orderId, qint64 itemId);
+    // Says that a change whose answer was lost may have been made, and whether the lists
+    // behind were read again.
+    void _showUncertainChange();
     // One change of an open order's lines: one unit of a product added (target: the
     // product), a line's quantity set or the line removed (target: the line). It waits for
     // its outcome, then for the reload that shows it, and tells it.
