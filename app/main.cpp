@@ -91,11 +91,11 @@ DAVaviApp::DAVaviApp(QWidget* parent) : QWidget(parent) {
     connect(&ClosingsInFlight::instance(), &ClosingsInFlight::waitBegan, this,
             [this](ClosingsInFlight::Waiter waiter) {
                 const AppLocalizations* l10n = AppLocalizations::of(this);
-                showInfoSnackBar(this,
-                                 waiter == ClosingsInFlight::Waiter::windowClose
-                                     ? l10n->receiptPrintingBeforeClose()
-                                     : l10n->receiptPrintingBeforeSignOut(),
-                                 15000);
+                showWarningSnackBar(this,
+                                    waiter == ClosingsInFlight::Waiter::windowClose
+                                        ? l10n->receiptPrintingBeforeClose()
+                                        : l10n->receiptPrintingBeforeSignOut(),
+                                    15000);
             });
 }
 
