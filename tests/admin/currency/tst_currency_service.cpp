@@ -93,6 +93,15 @@ const QString kFails = QStringLiteral("<fails>");
 
 }  // namespace
 
+namespace {
+// Whether a change (or a change read into a value) was done.
+template <class Change>
+bool wasDone(const Change& change) {
+    return change.match([](const auto&) { return true; }, [](const auto&) { return false; },
+                        [](const auto&) { return false; });
+}
+}  // namespace
+
 class TestCurrencyService : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
@@ -320,21 +329,20 @@ private Q_SLOTS:
         else if (operation == "settings")
             testing::await(service.getSettings());
         else if (operation == "update")
-            testing::await(service.updateSettings("EUR", {"USD", "EUR", "TRY"}, false));
+            QVERIFY(wasDone(
+                testing::await(service.updateSettings("EUR", {"USD", "EUR", "TRY"}, false))));
         else if (operation == "rates")
             testing::await(service.getExchangeRates());
         else if (operation == "prices")
             testing::await(service.getCurrencyPrices("EUR"));
         else if (operation == "convert all")
-            testing::await(service.convertPrices("EUR", std::nullopt));
+            QVERIFY(wasDone(testing::await(service.convertPrices("EUR", std::nullopt))));
         else if (operation == "convert one")
-            testing::await(service.convertPrices("EUR", 5));
+            QVERIFY(wasDone(testing::await(service.convertPrices("EUR", 5))));
         else {
             QList<ProductPrice> prices;
             if (operation == "save two") prices = {ProductPrice(1, 12.5), ProductPrice(2, 3)};
-            const ChangeOutcome saved = testing::await(service.saveCurrencyPrices("EUR", prices));
-            QVERIFY(saved.match([](const auto&) { return true; }, [](const auto&) { return false; },
-                                [](const auto&) { return false; }));
+            QVERIFY(wasDone(testing::await(service.saveCurrencyPrices("EUR", prices))));
         }
 
         const QList<devserver::LoggedRequest> sent = f->server.requests();
