@@ -2,7 +2,8 @@
 # A change awaited as a statement of its own drops its outcome unread. ChangeOutcome is
 # [[nodiscard]], but GCC 12 says nothing of a discarded co_await; clang does. Every source of
 # the application with such a statement is read by clang-tidy, with the build's own flags,
-# for that warning alone, made an error.
+# for that warning alone, made an error (the build's -Werror is lifted for clang's other
+# warnings).
 #
 #   dropped_changes.sh <clang-tidy> <build dir> <app source dir> [file ...]
 set -euo pipefail
@@ -19,6 +20,6 @@ else
 fi
 echo "${#files[@]} sources read"
 printf '%s\n' "${files[@]}" |
-  xargs -P 3 -n 4 "$tidy" -p "$work" --quiet \
+  xargs -P 3 -n 4 "$tidy" -p "$work" --quiet --extra-arg=-Wno-error \
     --checks='-*,clang-diagnostic-unused-result,misc-unused-alias-decls' \
     --warnings-as-errors='clang-diagnostic-unused-result'
