@@ -103,6 +103,7 @@ private Q_SLOTS:
         QVERIFY(bar.floating);
         QFrame* shown = ScaffoldMessenger::rootMessenger()->currentBar();
         QVERIFY(shown);
+        QVERIFY(shown->findChild<QLabel*>(QStringLiteral("bannerTitle")));
         QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerTitle"))->text(),
                  QStringLiteral("Yeni sipariş"));
         QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerBody")) != nullptr,

@@ -147,6 +147,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!page);
+        QVERIFY(AppRouter::router()->currentPage());
         QCOMPARE(AppRouter::router()->currentPage()->objectName(),
                  QStringLiteral("adminHomeScreen"));
     }
@@ -349,6 +350,7 @@ private Q_SLOTS:
         QTest::keyClicks(name, QStringLiteral("Tatlar"));
         QTest::keyClick(name, Qt::Key_Return);
         QTRY_COMPARE(f->server.requests("POST", QStringLiteral("/categories")).size(), size_t(1));
+        QTRY_VERIFY(f->root()->findChild<QAbstractButton*>(QStringLiteral("saveButton")));
         QTRY_VERIFY(
             f->root()->findChild<QAbstractButton*>(QStringLiteral("saveButton"))->isEnabled());
         QVERIFY(Overlay::top(f->root()));

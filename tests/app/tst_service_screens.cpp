@@ -175,6 +175,7 @@ private Q_SLOTS:
                           Qt::LeftButton);
         auto* picker = openSheet<WaiterProductPicker>(f->root());
         QVERIFY(picker);
+        QVERIFY(picker->findChild<QTabBar*>(QStringLiteral("categoryTabBar")));
         picker->findChild<QTabBar*>(QStringLiteral("categoryTabBar"))->setCurrentIndex(1);
         QCoreApplication::processEvents();
         bool row = false;
@@ -446,12 +447,15 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QTRY_COMPARE(calls, QStringList{QStringLiteral("add 7 6")});
         // Drawn again from the lists after the change: product 6 now has its stepper.
+        QTRY_VERIFY(cardOf(6));
         QTRY_VERIFY(cardOf(6) && cardOf(6)->findChild<QWidget*>(QStringLiteral("productStepper")));
+        QVERIFY(cardOf(4));
         QTest::mouseClick(
             cardOf(4)->findChild<QToolButton*>(QStringLiteral("productDecreaseButton")),
             Qt::LeftButton);
         QTRY_COMPARE(calls.size(), 2);
         QCOMPARE(calls[1], QStringLiteral("quantity 7 70 1"));
+        QVERIFY(cardOf(6));
         QTest::mouseClick(
             cardOf(6)->findChild<QToolButton*>(QStringLiteral("productDecreaseButton")),
             Qt::LeftButton);

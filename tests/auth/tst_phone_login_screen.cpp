@@ -569,6 +569,8 @@ private Q_SLOTS:
         QVERIFY(qAbs(cardCentre.x() - viewport->width() / 2) <= 2);
         // The box has just been shown: its layout settles on the next passes of the loop.
         QTRY_VERIFY(errorBox()->width() > 300);
+        QTRY_VERIFY(errorBox()->findChild<QLabel*>(QStringLiteral("errorText")));
+        QTRY_VERIFY(errorBox()->findChild<QLabel*>(QStringLiteral("errorText")));
         QTRY_VERIFY(errorBox()->findChild<QLabel*>(QStringLiteral("errorText"))->height() >=
                     errorBox()
                         ->findChild<QLabel*>(QStringLiteral("errorText"))

@@ -141,6 +141,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, "sliderValueLabel"), QStringLiteral("-20%"));
         QCOMPARE(slider()->value(), -4);
         QCOMPARE(highlighted(), QList<int>{-20});
+        QVERIFY(screen->findChild<QWidget*>("rateBox"));
         QVERIFY(screen->findChild<QWidget*>("rateBox")->styleSheet().contains("244, 67, 54"));
     }
 
@@ -175,6 +176,7 @@ private Q_SLOTS:
         f->server.injectFault("POST", "/products/bulk-update-prices", Fault::delayed(300));
         QVERIFY(open());
         QTest::mouseClick(quickButton(quick), Qt::LeftButton);
+        QVERIFY(screen->findChild<QComboBox*>("categoryCombo"));
         screen->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(category);
         QVERIFY(click(screen, "updatePricesButton"));
         AppDialog* dialog = AppDialog::current(f->root());
@@ -220,6 +222,7 @@ private Q_SLOTS:
         QCOMPARE(lastSnackColor(), QColor(0xF4, 0x43, 0x36));
         QVERIFY(screen);
         QVERIFY(!screen->isSaving());
+        QVERIFY(screen->findChild<BusyButton*>("updatePricesButton"));
         QVERIFY(!screen->findChild<BusyButton*>("updatePricesButton")->isBusy());
         QCOMPARE(screen->percentage(), 50.0);
     }

@@ -389,8 +389,10 @@ private Q_SLOTS:
             QStringLiteral(
                 "This action cannot be undone! All your data will be permanently deleted.\n\nAre "
                 "you sure you want to continue?"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("giveUpButton")));
         QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("giveUpButton"))->text(),
                  QStringLiteral("Cancel"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("yesDeleteButton")));
         QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("yesDeleteButton"))->text(),
                  QStringLiteral("Yes, Delete"));
         dialog->close();
@@ -403,6 +405,7 @@ private Q_SLOTS:
                               Fault::delayed(200));
         confirmWith(QStringLiteral("000000"), QStringLiteral("yesDeleteButton"));
         QTRY_VERIFY(screen->isLoading());
+        QVERIFY(qobject_cast<BusyButton*>(button("deleteAccountButton")));
         QVERIFY(qobject_cast<BusyButton*>(button("deleteAccountButton"))->isBusy());
         QVERIFY(!button("deleteAccountButton")->isEnabled());
         QVERIFY(!button("resendButton")->isEnabled());

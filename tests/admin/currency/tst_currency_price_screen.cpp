@@ -159,6 +159,7 @@ private Q_SLOTS:
         QCOMPARE(visible<QLineEdit>(screen, QStringLiteral("priceField")).size(), 16);
         QCOMPARE(shownText(screen, QStringLiteral("headerDefaultCurrency")), "TRY");
         QCOMPARE(shownText(screen, QStringLiteral("headerCurrency")), "$");
+        QVERIFY(visibleOne<QLabel>(screen, QStringLiteral("defaultPriceLabel")));
         QCOMPARE(visibleOne<QLabel>(screen, QStringLiteral("defaultPriceLabel"))->text(),
                  QStringLiteral("₺45.00"));
         QVERIFY(!saveShown());

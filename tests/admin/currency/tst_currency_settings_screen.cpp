@@ -105,6 +105,7 @@ private Q_SLOTS:
         QVERIFY(chip("TRY")->isChecked());
         QVERIFY(!chip("TRY")->isEnabled());
         QVERIFY(!chip("USD")->isChecked());
+        QVERIFY(visibleOne<ToggleSwitch>(screen, QStringLiteral("showDualPriceSwitch")));
         QVERIFY(
             visibleOne<ToggleSwitch>(screen, QStringLiteral("showDualPriceSwitch"))->isChecked());
         QCOMPARE(shownText(screen, QStringLiteral("examplePriceText")), l10n()->examplePrice());
@@ -126,6 +127,7 @@ private Q_SLOTS:
         QCOMPARE(rowSubtitle(1), QStringLiteral("1 ₺ = $0.0313"));  // 1 / 32 = 0.03125
         QCOMPARE(rowSubtitle(2), QStringLiteral("1 ₺ = €0.0278"));
         QVERIFY(!visibleOne<QWidget>(first, QStringLiteral("dragHandle")));
+        QVERIFY(list()->row(1));
         QVERIFY(visibleOne<QWidget>(list()->row(1)->parentWidget(), QStringLiteral("dragHandle")));
     }
 
@@ -177,8 +179,10 @@ private Q_SLOTS:
         QCOMPARE(screen->defaultCurrency(), chosen);
         QCOMPARE(screen->enabledCurrencies(), enabled);
         QCOMPARE(rowCodes(), enabled);
+        QVERIFY(list()->row(enabled.indexOf(chosen)));
         QCOMPARE(list()->row(enabled.indexOf(chosen))->objectName(), "defaultCurrencyRow");
         // The former default is an ordinary row, with the new default's symbol in its rate.
+        QVERIFY(list()->row(enabled.indexOf("TRY")));
         QCOMPARE(list()->row(enabled.indexOf("TRY"))->objectName(), "currencyRow");
         QVERIFY(!chip(chosen)->isEnabled());
         QVERIFY(chip("TRY")->isEnabled());
@@ -358,6 +362,7 @@ private Q_SLOTS:
         f->server.injectFault("PUT", "/currency/settings", Fault::delayed(300));
         QVERIFY(click(screen, QStringLiteral("saveButton")));
         QVERIFY(screen->isLoading());
+        QVERIFY(visibleOne<QToolButton>(screen, QStringLiteral("saveButton")));
         QVERIFY(!visibleOne<QToolButton>(screen, QStringLiteral("saveButton"))->isEnabled());
         QVERIFY(!chip("GBP"));
         QTRY_VERIFY(!screen->isLoading());

@@ -183,6 +183,7 @@ private Q_SLOTS:
         QVERIFY(cardShown());
         QWidget* card = visibleOne<QWidget>(screen, QStringLiteral("statusCard"));
         QCOMPARE(shownText(card, QStringLiteral("statusLabel")), label);
+        QVERIFY(visibleOne<QLabel>(card, QStringLiteral("statusLabel")));
         QCOMPARE(visibleOne<QLabel>(card, QStringLiteral("statusLabel"))->textFormat(),
                  Qt::PlainText);
         QCOMPARE(shownText(card, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
@@ -425,6 +426,7 @@ private Q_SLOTS:
                  "menu.lezzet.example");
         QVERIFY(guard && !guard->isClosed());
         QCOMPARE(field->text(), typed);
+        QTRY_VERIFY(guard->findChild<QPushButton*>(QStringLiteral("saveButton")));
         QTRY_VERIFY(guard->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
         guard->close();
     }

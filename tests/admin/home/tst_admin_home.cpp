@@ -111,6 +111,7 @@ private Q_SLOTS:
     void routeShowsTheHome() {
         openHome();
         QCOMPARE(f->location(), QStringLiteral("/admin"));
+        QVERIFY(home->findChild<QLabel*>(QStringLiteral("appBarTitle")));
         QCOMPARE(home->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
                  QStringLiteral("Admin Panel"));
         QStringList nav;
@@ -357,6 +358,7 @@ private Q_SLOTS:
         QVERIFY(combo);
         QCOMPARE(combo->currentText(), QStringLiteral("Bahçe"));
         QCOMPARE(combo->itemText(0), QStringLiteral("Kategori Yok"));
+        QVERIFY(dialog());
         auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
         QVERIFY(name);
         QCOMPARE(name->text(), QStringLiteral("Masa 1"));
@@ -382,6 +384,7 @@ private Q_SLOTS:
         QVERIFY(name);
         QCOMPARE(name->placeholderText(), QStringLiteral("örn: Masa 1, VIP 1"));
         QTRY_VERIFY(name->hasFocus());
+        QVERIFY(dialog());
         auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
         QVERIFY(combo);
         QCOMPARE(combo->count(), 4);
@@ -483,6 +486,7 @@ private Q_SLOTS:
                                           .replace(u' ', u'-')
                                           .remove(u','));
         const QString confirm = QString::fromLatin1(editing ? "saveButton" : "addButton");
+        QTRY_VERIFY(shown->findChild<QPushButton*>(confirm));
         QTRY_VERIFY(shown->findChild<QPushButton*>(confirm)->isEnabled());
 
         // Another try goes through once the backend takes it, and closes the dialog.
@@ -510,6 +514,8 @@ private Q_SLOTS:
 
         QVERIFY(clickInRow(QStringLiteral("tableRow"), QStringLiteral("Masa 3"),
                            QStringLiteral("deleteTableButton")));
+        QVERIFY(dialog());
+        QVERIFY(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
         QCOMPARE(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(),
                  QStringLiteral("Sil"));
         const int before = loadsSeen();
@@ -530,6 +536,7 @@ private Q_SLOTS:
         QVERIFY(start);
         auto* end = dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"));
         QVERIFY(end);
+        QVERIFY(dialog());
         auto* confirm = dialog()->findChild<QPushButton*>(QStringLiteral("addTablesButton"));
         QVERIFY(confirm);
         QCOMPARE(start->count(), 300);
@@ -538,6 +545,8 @@ private Q_SLOTS:
         QCOMPARE(labelText(dialog(), QStringLiteral("bulkInfoLabel")),
                  QStringLiteral("10 masa eklenecek (Masa 1 - Masa 10)"));
         QCOMPARE(confirm->text(), QStringLiteral("10 Masa Ekle"));
+        QVERIFY(dialog());
+        QVERIFY(dialog()->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo")));
         QCOMPARE(dialog()->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo"))->itemText(0),
                  QStringLiteral("Kategorisiz"));
 
@@ -582,7 +591,10 @@ private Q_SLOTS:
         openHome();
         selectTab(AdminHomeScreen::tablesTab);
         QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
+        QVERIFY(dialog());
+        QVERIFY(dialog()->findChild<QComboBox*>(QStringLiteral("startNumberCombo")));
         dialog()->findChild<QComboBox*>(QStringLiteral("startNumberCombo"))->setCurrentIndex(10);
+        QVERIFY(dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo")));
         dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"))->setCurrentIndex(12);
         dialog()
             ->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo"))
@@ -591,6 +603,7 @@ private Q_SLOTS:
         const int before = loadsSeen();
         QVERIFY(click(dialog(), QStringLiteral("addTablesButton")));
         // The progress dialog, which a tap outside does not close.
+        QTRY_VERIFY(dialog());
         QTRY_VERIFY(dialog() && dialog()->objectName() == QStringLiteral("bulkProgressDialog"));
         QCOMPARE(labelText(dialog(), QStringLiteral("bulkProgressLabel")),
                  AppLocalizations::of(home)->tablesBeingAdded(3));
@@ -656,7 +669,10 @@ private Q_SLOTS:
         openHome();
         selectTab(AdminHomeScreen::tablesTab);
         QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
+        QVERIFY(dialog());
+        QVERIFY(dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo")));
         dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"))->setCurrentIndex(299);
+        QVERIFY(dialog()->findChild<QPushButton*>(QStringLiteral("addTablesButton")));
         QCOMPARE(dialog()->findChild<QPushButton*>(QStringLiteral("addTablesButton"))->text(),
                  QStringLiteral("300 Masa Ekle"));
         const int before = loadsSeen();
@@ -701,6 +717,7 @@ private Q_SLOTS:
         QVERIFY(click(view(1), QStringLiteral("addNewCategoryButton")));
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")),
                  QStringLiteral("Yeni Kategori"));
+        QVERIFY(dialog());
         auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
         QVERIFY(name);
         QCOMPARE(name->placeholderText(), QStringLiteral("örn: Bahçe, Salon, Teras"));
@@ -727,6 +744,7 @@ private Q_SLOTS:
         QVERIFY(click(view(1), QStringLiteral("editCategoryButton"), 3));
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")),
                  QStringLiteral("Kategori Düzenle"));
+        QVERIFY(dialog());
         name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
         QVERIFY(name);
         QCOMPARE(name->text(), QStringLiteral("VIP"));

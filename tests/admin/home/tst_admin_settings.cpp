@@ -56,6 +56,7 @@ private Q_SLOTS:
     void headerSectionsAndEntries() {
         openSettings();
         QWidget* view = settingsView();
+        QVERIFY(home->findChild<QToolButton*>(QStringLiteral("settingsNavButton")));
         QCOMPARE(home->findChild<QToolButton*>(QStringLiteral("settingsNavButton"))->text(),
                  QStringLiteral("Ayarlar"));
         QCOMPARE(labelText(view, QStringLiteral("settingsTitleLabel")), QStringLiteral("Ayarlar"));

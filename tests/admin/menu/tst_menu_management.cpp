@@ -205,6 +205,7 @@ private Q_SLOTS:
         // the first.
         QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
+        QVERIFY(BottomSheet::of(productForm()));
         BottomSheet::of(productForm())->close();
         showTab(MenuManagementScreen::categoriesTab);
         QVERIFY(click(screen, "addFloatingButton"));
@@ -297,6 +298,7 @@ private Q_SLOTS:
         QVERIFY(list);
         QTRY_COMPARE(list->count(), 3);
         QVERIFY(!list->handle(0));
+        QVERIFY(list->row(0));
         QVERIFY(list->row(0)->findChildren<QWidget*>(QStringLiteral("dragHandle")).isEmpty());
         QVERIFY(list->handle(1) && list->handle(2));
         Q_EMIT list->moveRequested(2, 1);
@@ -655,6 +657,8 @@ private Q_SLOTS:
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
+        QVERIFY(productForm());
+        QVERIFY(productForm()->findChild<QComboBox*>("categoryCombo"));
         QCOMPARE(productForm()->findChild<QComboBox*>("categoryCombo")->count(), 0);
         fillProduct(productForm(), QStringLiteral("Boza"), QStringLiteral("30"));
         QVERIFY(click(productForm(), "saveButton"));
@@ -703,6 +707,8 @@ private Q_SLOTS:
         f->server.injectFault("POST", "/products", Fault::delayed(400));
         QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
+        QVERIFY(productForm());
+        QVERIFY(productForm()->findChild<QComboBox*>("categoryCombo"));
         productForm()->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(0);
         fillProduct(productForm(), QStringLiteral("Boza"), QStringLiteral("30"));
         BusyButton* save = productForm()->saveButton();
@@ -728,12 +734,14 @@ private Q_SLOTS:
         QVERIFY(open());
         QVERIFY(click(screen, editing ? "editCategoryButton" : "addFloatingButton"));
         QTRY_VERIFY(categoryForm());
+        QVERIFY(categoryForm());
         auto* name = categoryForm()->findChild<QLineEdit*>("categoryNameField");
         QVERIFY(name);
         QCOMPARE(name->text(), editing ? QStringLiteral("Başlangıçlar") : QString());
         name->setText(QStringLiteral("Çorbalar "));
         const int loadsBefore = loads();
         QVERIFY(click(categoryForm(), "saveButton"));
+        QVERIFY(categoryForm());
         QVERIFY(categoryForm()->saveButton()->isBusy());
         QTRY_VERIFY(f->server.lastRequest(method, path).has_value());
         QCOMPARE(f->server.lastRequest(method, path)->json(), (Json{{"name", "Çorbalar "}}));
@@ -1019,6 +1027,7 @@ private Q_SLOTS:
         auto* field = dialog->findChild<QLineEdit*>("percentageField");
         QVERIFY(field);
         QCOMPARE(field->text(), QStringLiteral("10.0"));
+        QVERIFY(dialog->findChild<QComboBox*>("bulkCategoryCombo"));
         QCOMPARE(dialog->findChild<QComboBox*>("bulkCategoryCombo")->currentText(),
                  QStringLiteral("Tüm Kategoriler"));
         if (!typed.isEmpty()) field->setText(typed);
@@ -1103,6 +1112,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         auto* label = dialog->findChild<QLabel*>("sliderLabel");
         QVERIFY(testing::signBeforeDigits(label, label->text()));
+        QVERIFY(dialog->findChild<QSlider*>("percentageSlider"));
         dialog->findChild<QSlider*>("percentageSlider")->setValue(-15);
         QVERIFY(testing::signBeforeDigits(label, label->text()));
     }

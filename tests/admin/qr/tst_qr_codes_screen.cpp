@@ -123,6 +123,7 @@ private Q_SLOTS:
         QCOMPARE(screen->restaurantName(), QStringLiteral("Demo Restoran"));
         QCOMPARE(screen->restaurantLogo(), std::optional<QString>("logos/demo-restoran.png"));
         // The names are the restaurant's own text, never markup.
+        QVERIFY(general->findChild<QLabel*>(QStringLiteral("qrNameLabel")));
         QCOMPARE(general->findChild<QLabel*>(QStringLiteral("qrNameLabel"))->textFormat(),
                  Qt::PlainText);
     }
@@ -195,6 +196,8 @@ private Q_SLOTS:
         QVERIFY(click(screen, QStringLiteral("addQrButton")));
         QTRY_VERIFY(form());
         QCOMPARE(labelText(form(), QStringLiteral("qrFormTitle")), QStringLiteral("Yeni RO Zedo"));
+        QVERIFY(form());
+        QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField")));
         QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField"))->hasFocus());
         QCOMPARE(form()->type(), QStringLiteral("general"));
         QVERIFY(chips().isEmpty());  // shown only for a category menu
@@ -253,6 +256,8 @@ private Q_SLOTS:
         QVERIFY(click(card(QStringLiteral("Tatlı ve İçecek")), QStringLiteral("editQrButton")));
         QTRY_VERIFY(form());
         QCOMPARE(labelText(form(), QStringLiteral("qrFormTitle")), QStringLiteral("Düzenle"));
+        QVERIFY(form());
+        QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField")));
         QCOMPARE(form()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text(),
                  QStringLiteral("Tatlı ve İçecek"));
         QCOMPARE(form()->type(), QStringLiteral("category"));
@@ -275,6 +280,7 @@ private Q_SLOTS:
         // Empty: warned in a dialog, nothing sent, the form stays.
         QVERIFY(click(form(), QStringLiteral("saveButton")));
         QTRY_VERIFY(dialog());
+        QVERIFY(dialog());
         QCOMPARE(dialog()->objectName(), QStringLiteral("nameWarningDialog"));
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")), QStringLiteral("Uyarı"));
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogMessage")),
@@ -289,6 +295,7 @@ private Q_SLOTS:
         setName(QStringLiteral("   "));
         QVERIFY(click(form(), QStringLiteral("saveButton")));
         QTRY_VERIFY(dialog());
+        QVERIFY(dialog());
         QCOMPARE(dialog()->objectName(), QStringLiteral("saveErrorDialog"));
         QCOMPARE(lastBody("POST", QStringLiteral("/qr-codes")),
                  Json::parse(R"({"name":"   ","type":"general"})"));
@@ -297,6 +304,7 @@ private Q_SLOTS:
         QVERIFY(click(dialog(), QStringLiteral("okButton")));
         QTRY_VERIFY(!dialog());
         QVERIFY(form());
+        QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField")));
         QCOMPARE(form()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text(),
                  QStringLiteral("   "));
         QVERIFY(!saveButton()->isBusy());
@@ -312,6 +320,7 @@ private Q_SLOTS:
         QTest::mouseClick(saveButton(), Qt::LeftButton);
         QVERIFY(saveButton()->isBusy());
         QTest::mouseClick(saveButton(), Qt::LeftButton);
+        QVERIFY(form());
         QTest::keyClick(form()->findChild<QLineEdit*>(QStringLiteral("nameField")), Qt::Key_Return);
         QTRY_VERIFY(!form());
         QCOMPARE(requestCount(f->server, "POST", QStringLiteral("/qr-codes")), 1);
@@ -323,6 +332,7 @@ private Q_SLOTS:
         QVERIFY(click(card(QStringLiteral("Masa 2")), QStringLiteral("deleteQrButton")));
         QTRY_VERIFY(dialog());
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")), QStringLiteral("Sil"));
+        QVERIFY(dialog());
         dialog()->close();  // dismissed: no
         QTRY_VERIFY(!dialog());
         QCOMPARE(requestCount(f->server, "DELETE", QStringLiteral("/qr-codes/2")), 0);
@@ -481,8 +491,10 @@ private Q_SLOTS:
         // Still usable: a refresh reads the list again.
         f->server.clearFaults();
         const int loads = listLoads();
+        QVERIFY(screen->findChild<PullToRefreshArea*>(QStringLiteral("qrCodesList")));
         screen->findChild<PullToRefreshArea*>(QStringLiteral("qrCodesList"))->refresh();
         QTRY_VERIFY_WITH_TIMEOUT(listLoads() > loads, 5000);
+        QTRY_VERIFY(screen->findChild<PullToRefreshArea*>());
         QTRY_VERIFY(!screen->findChild<PullToRefreshArea*>()->isRefreshing());
         QVERIFY(!cards().isEmpty());
     }

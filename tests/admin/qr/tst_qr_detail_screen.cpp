@@ -195,6 +195,7 @@ private Q_SLOTS:
                       QStringLiteral("viewQrButton")));
         detail = qobject_cast<QrDetailScreen*>(currentPage());
         QVERIFY(detail->isLoading());
+        QVERIFY(detail->findChild<QToolButton*>(QStringLiteral("saveActionButton")));
         QVERIFY(!detail->findChild<QToolButton*>(QStringLiteral("saveActionButton"))->isVisible());
         QVERIFY(!codeView());
         QTRY_VERIFY(!detail->isLoading());

@@ -81,10 +81,12 @@ private Q_SLOTS:
         QTest::mouseClick(chips.value(3), Qt::LeftButton);
         shot(QStringLiteral("qr-form-category"), language);
         QVERIFY(click(form, QStringLiteral("generalTypeButton")));
+        QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("nameField")));
         form->findChild<QLineEdit*>(QStringLiteral("nameField"))->clear();
         QVERIFY(click(form, QStringLiteral("saveButton")));
         QTRY_VERIFY(AppDialog::current(f->root()));
         shot(QStringLiteral("qr-form-warning"), language);
+        QVERIFY(AppDialog::current(f->root()));
         AppDialog::current(f->root())->close();
         QTRY_VERIFY(!AppDialog::current(f->root()));
         BottomSheet* sheet = BottomSheet::of(form);
@@ -95,6 +97,7 @@ private Q_SLOTS:
         QVERIFY(click(cards.value(3), QStringLiteral("viewQrButton")));
         auto* detail = qobject_cast<QrDetailScreen*>(currentPage());
         QTRY_VERIFY(detail && !detail->isLoading());
+        QTRY_VERIFY(detail->findChild<QrCodeView*>());
         QTRY_VERIFY(detail->findChild<QrCodeView*>()->hasLogo());
         shot(QStringLiteral("qr-detail"), language);
         checkInside(detail);

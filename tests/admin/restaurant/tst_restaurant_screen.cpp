@@ -103,6 +103,7 @@ private Q_SLOTS:
         QCOMPARE(field("emailField")->text(), QStringLiteral("info@demo-restoran.test"));
         QCOMPARE(field("addressField")->layoutDirection(), Qt::LeftToRight);
         QVERIFY(allowSwitch()->isChecked());
+        QTRY_VERIFY(visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar")));
         QTRY_VERIFY(
             !visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar"))->showsPlaceholder());
         field("addressField")->setText(QStringLiteral("Moda Cd. 5"));
@@ -317,6 +318,7 @@ private Q_SLOTS:
             QCOMPARE(lastSnack(), l10n()->changeMayHaveBeenMade());
         QVERIFY(screen && screen->pickedLogo());
         QCOMPARE(field("emailField")->text(), QStringLiteral("yeni@demo.test"));
+        QVERIFY(visibleOne<BusyButton>(screen, QStringLiteral("saveButton")));
         QVERIFY(!visibleOne<BusyButton>(screen, QStringLiteral("saveButton"))->isBusy());
         f->server.clearFaults();
         f->server.clearLog();

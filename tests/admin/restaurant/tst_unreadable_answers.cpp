@@ -271,6 +271,7 @@ private Q_SLOTS:
         QTest::mouseClick(card->findChild<QAbstractButton*>(QStringLiteral("editStaffButton")),
                           Qt::LeftButton);
         QTRY_VERIFY(screen->form());
+        QVERIFY(screen->form());
         auto* reset =
             screen->form()->findChild<QAbstractButton*>(QStringLiteral("sendNewPasswordCheckBox"));
         QVERIFY(reset);

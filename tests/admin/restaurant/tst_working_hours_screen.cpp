@@ -77,6 +77,7 @@ private Q_SLOTS:
     void withoutStoredHoursTheDefaultsApply() {
         settings() = Json::object();
         open();
+        QVERIFY(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch")));
         QVERIFY(!visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked());
         QCOMPARE(visible<QWidget>(screen, QStringLiteral("dayCard")).size(), 7);
         QCOMPARE(shownTexts(screen, QStringLiteral("dayNameLabel")),
@@ -100,6 +101,7 @@ private Q_SLOTS:
                         {{"working_hours", {{"custom", false}, {"days", defaultDays()}}}}}}));
         QCOMPARE(lastSnack(), AppLocalizations::of(f->root())->workingHoursSaved());
         QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFF10B981));
+        QVERIFY(AppRouter::router()->currentPage());
         QCOMPARE(AppRouter::router()->currentPage()->objectName(),
                  QStringLiteral("adminHomeScreen"));
     }
@@ -127,6 +129,7 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(day(2), QStringLiteral("closedLabel")).size(), closed ? 1 : 0);
         QCOMPARE(timeButton(2, "open") != nullptr && timeButton(2, "open")->isVisibleTo(screen),
                  !closed);
+        QVERIFY(day(2)->findChild<QCheckBox*>(QStringLiteral("closedCheckBox")));
         QCOMPARE(day(2)->findChild<QCheckBox*>(QStringLiteral("closedCheckBox"))->isChecked(),
                  closed);
         QCOMPARE(timeButton(4, "open")->text(), QStringLiteral("07:00"));
@@ -166,6 +169,7 @@ private Q_SLOTS:
         settings()["working_hours"] = hours;
         open();
         QCOMPARE(screen->hours().custom, custom);
+        QVERIFY(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch")));
         QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(),
                  custom);
         QCOMPARE(visible<QCheckBox>(screen, QStringLiteral("closedCheckBox")).size(),
@@ -208,6 +212,7 @@ private Q_SLOTS:
 
         // A cancelled picker changes nothing.
         QTest::mouseClick(timeButton(0, "close"), Qt::LeftButton);
+        QVERIFY(AppDialog::current(screen));
         QTest::mouseClick(
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("cancelButton")),
             Qt::LeftButton);
@@ -294,6 +299,7 @@ private Q_SLOTS:
         else
             QCOMPARE(lastSnack(), l10n()->changeMayHaveBeenMade());
         QVERIFY(screen && screen->hours().custom);
+        QVERIFY(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch")));
         QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(),
                  true);
         f->server.clearFaults();
