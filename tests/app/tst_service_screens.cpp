@@ -447,7 +447,6 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QTRY_COMPARE(calls, QStringList{QStringLiteral("add 7 6")});
         // Drawn again from the lists after the change: product 6 now has its stepper.
-        QTRY_VERIFY(cardOf(6));
         QTRY_VERIFY(cardOf(6) && cardOf(6)->findChild<QWidget*>(QStringLiteral("productStepper")));
         QVERIFY(cardOf(4));
         QTest::mouseClick(
@@ -530,6 +529,7 @@ private Q_SLOTS:
 
         // A pull that starts on a tile reloads all five lists and opens no sheet.
         TintedCard* tile = tableTile(screen, 1);
+        QVERIFY(tile);
         pull(tile, QPoint(tile->width() / 2, 10), PullToRefreshArea::kPullDistance + 30);
         QTRY_COMPARE(requestsOf("/tables"), before + 1);
         QTRY_VERIFY(!screen->isLoading());

@@ -167,6 +167,7 @@ private Q_SLOTS:
         // A product without a picture has none; the others a 60 by 60 picture.
         QVERIFY(card(screen, "Su"));
         QVERIFY(!card(screen, "Su")->findChild<CachedNetworkImage*>());
+        QVERIFY(card(screen, "Humus"));
         auto* picture = card(screen, "Humus")->findChild<CachedNetworkImage*>();
         QVERIFY(picture);
         QCOMPARE(picture->size(), QSize(60, 60));

@@ -159,6 +159,7 @@ private Q_SLOTS:
         QCOMPARE(screen->selectedIndex(), 1);
         QVERIFY(productsTab->isVisible());
         QVERIFY(!categoriesTab->isVisible());
+        QVERIFY(categoryList(screen));
         QCOMPARE(categoryList(screen)->count(), 3);
     }
 
@@ -308,6 +309,7 @@ private Q_SLOTS:
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
         ReorderableList* list = categoryList(screen);
+        QVERIFY(list);
         if (byKeyboard) {
             list->handle(from)->setFocus();
             QTRY_VERIFY(list->handle(from)->hasFocus());
@@ -345,6 +347,7 @@ private Q_SLOTS:
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
         ReorderableList* list = categoryList(screen);
+        QVERIFY(list);
         QCOMPARE(list->count(), 3);
         QVERIFY(!list->handle(0));
         QVERIFY(list->row(0));
@@ -810,10 +813,12 @@ private Q_SLOTS:
             click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
             dialog = AppDialog::current(screen);
             QVERIFY(qobject_cast<EditorCategoryDialog*>(dialog));
+            QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField")));
             dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField"))->setText(name);
         } else {
             dialog = openProductDialog(screen, std::nullopt);
             QVERIFY(dialog);
+            QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField")));
             dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->setText(name);
             dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))
                 ->setText(QStringLiteral("30"));

@@ -469,8 +469,12 @@ private Q_SLOTS:
         } else {
             QTest::qWait(100);
             QCOMPARE(orderFetches(), fetches);
+            QVERIFY(cardOf(screen, 2));
+            QVERIFY(cardOf(screen, 2)->findChild<PillLabel*>());
             QCOMPARE(cardOf(screen, 2)->findChild<PillLabel*>()->text(),
                      QStringLiteral("Hazırlanıyor"));
+            QVERIFY(cardOf(screen, 2)->findChild<QPushButton*>());
+            QVERIFY(cardOf(screen, 2));
             QVERIFY(!cardOf(screen, 2)->findChild<QPushButton*>()->property("busy").toBool());
         }
         QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
@@ -673,7 +677,6 @@ private Q_SLOTS:
         QCOMPARE(card->findChild<QPushButton*>()->text(), QStringLiteral("Start Preparing"));
         // A change of language while the board is open retranslates its buttons.
         setLanguage(QStringLiteral("tr"));
-        QTRY_VERIFY(card->findChild<QPushButton*>());
         QTRY_COMPARE(card->findChild<QPushButton*>()->text(), QStringLiteral("Hazırlamaya Başla"));
     }
 

@@ -122,6 +122,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QList<int>, lit);
         QVERIFY(open());
+        QVERIFY(slider());
         QCOMPARE(slider()->minimum(), -10);
         QCOMPARE(slider()->maximum(), 20);
         slider()->setValue(position);
@@ -139,6 +140,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, "rateText"), QStringLiteral("%-20"));
         QCOMPARE(labelText(screen, "rateKindText"), QStringLiteral("İndirim"));
         QCOMPARE(labelText(screen, "sliderValueLabel"), QStringLiteral("-20%"));
+        QVERIFY(slider());
         QCOMPARE(slider()->value(), -4);
         QCOMPARE(highlighted(), QList<int>{-20});
         QVERIFY(screen->findChild<QWidget*>("rateBox"));
@@ -147,6 +149,7 @@ private Q_SLOTS:
 
     void zeroIsRefused() {
         QVERIFY(open());
+        QVERIFY(slider());
         slider()->setValue(0);
         QVERIFY(click(screen, "updatePricesButton"));
         QCOMPARE(lastSnack(), QStringLiteral("Lütfen bir değişim oranı seçin"));

@@ -222,7 +222,6 @@ private Q_SLOTS:
         QVERIFY(openSheet(QStringLiteral("Salatalar")));
         QVERIFY(addProduct(QStringLiteral("Çoban Salata")));
         QTRY_VERIFY(AppDialog::current(f->root()));
-        QVERIFY(AppDialog::current(f->root()));
         AppDialog::current(f->root())->close();
         QCoreApplication::processEvents();
         QCOMPARE(requestCount(f->server, "POST", "/templates/products/6/copy"), 0);

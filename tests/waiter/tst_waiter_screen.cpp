@@ -759,7 +759,6 @@ private Q_SLOTS:
         QCOMPARE(ScaffoldMessenger::shownForTests().last().durationMs, 1000);
         QVERIFY(f->server.lastRequest("DELETE", linePath));
         QCOMPARE(loads(), before + 1);
-        QTRY_VERIFY(productCard(picker, 1));
         QTRY_VERIFY(productCard(picker, 1) && productCard(picker, 1)->findChild<QToolButton*>(
                                                   QStringLiteral("addProductButton")));
         QVERIFY(picker->findChild<QWidget*>(QStringLiteral("currentOrderBox")));
@@ -860,6 +859,7 @@ private Q_SLOTS:
                       .first()
                       ->findChild<QToolButton*>(QStringLiteral("lineIncreaseButton")));
         } else {
+            QVERIFY(productCard(picker, 4));
             click(productCard(picker, 4)->findChild<QToolButton*>(button));
         }
         const int expectedLoads = loads();
@@ -889,7 +889,6 @@ private Q_SLOTS:
         f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), late);
         QVERIFY(productCard(picker, 5));
         click(productCard(picker, 5)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
-        QTRY_VERIFY(productCard(picker, 5));
         QTRY_VERIFY(productCard(picker, 5) && productCard(picker, 5)->property("busy").toBool());
         QWidget* card = productCard(picker, 5);
         QVERIFY(card);
@@ -904,7 +903,6 @@ private Q_SLOTS:
             !ayran->findChild<QWidget*>(QStringLiteral("lineStepper"))->property("busy").toBool());
         click(ayran->findChild<QToolButton*>(QStringLiteral("lineIncreaseButton")));
         QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/orders/1/items/2")));
-        QTRY_VERIFY(productCard(picker, 5));
         QTRY_VERIFY(productCard(picker, 5) && !productCard(picker, 5)->property("busy").toBool() &&
                     f->server.requests("POST", QStringLiteral("/orders/1/items")).last().status ==
                         201);
@@ -992,6 +990,7 @@ private Q_SLOTS:
         if (change == QLatin1String("create")) {
             click(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
         } else if (change == QLatin1String("add")) {
+            QVERIFY(productCard(picker, 4));
             click(productCard(picker, 4)->findChild<QToolButton*>(
                 QStringLiteral("productIncreaseButton")));
         } else {
@@ -1013,6 +1012,7 @@ private Q_SLOTS:
         QCOMPARE(sent, 1);
         if (change == QLatin1String("create")) {
             // The order was made: its card shows it, and no picker is stacked on a guess.
+            QVERIFY(cardOfTable(screen, 3));
             QVERIFY(cardOfTable(screen, 3)->property("hasOpenOrder").toBool());
             QVERIFY(!openSheet<WaiterProductPicker>());
         } else {
@@ -1164,6 +1164,7 @@ private Q_SLOTS:
         sheet = tapTable(screen, 7);
         QVERIFY(sheet);
         AppFixture::screenshot(screen, QStringLiteral("waiter_sheet_empty_") + language);
+        QVERIFY(BottomSheet::of(sheet));
         BottomSheet::of(sheet)->close();
         WaiterProductPicker* picker = openPicker(screen, 1);
         QVERIFY(picker);

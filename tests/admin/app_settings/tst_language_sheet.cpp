@@ -180,7 +180,6 @@ private Q_SLOTS:
         tap(row(sheet, "en"));
         QCOMPARE(chosen, QStringList{"en"});
         // The sheet itself neither changes the language nor closes.
-        QVERIFY(BottomSheet::of(sheet));
         QVERIFY(BottomSheet::of(sheet) && !BottomSheet::of(sheet)->isClosed());
         QCOMPARE(getIt.get<LocaleService>()->locale().languageCode, QStringLiteral("en"));
         tap(row(sheet, "de"));

@@ -65,6 +65,7 @@ class TestCurrencySettingsScreen : public QObject {
 
     void drag(int from, int gap) {
         ReorderableList* l = list();
+        QVERIFY(l);
         QWidget* handle = l->handle(from);
         const QPoint start = handle->rect().center();
         QTest::mousePress(handle, Qt::LeftButton, {}, start);
@@ -102,8 +103,10 @@ private Q_SLOTS:
         QVERIFY(choice);
         QCOMPARE(choice->count(), 4);
         QCOMPARE(choice->currentText(), QStringLiteral("🇹🇷 TRY - Türk Lirası"));
+        QVERIFY(chip("TRY"));
         QVERIFY(chip("TRY")->isChecked());
         QVERIFY(!chip("TRY")->isEnabled());
+        QVERIFY(chip("USD"));
         QVERIFY(!chip("USD")->isChecked());
         QVERIFY(visibleOne<ToggleSwitch>(screen, QStringLiteral("showDualPriceSwitch")));
         QVERIFY(
@@ -184,7 +187,9 @@ private Q_SLOTS:
         // The former default is an ordinary row, with the new default's symbol in its rate.
         QVERIFY(list()->row(enabled.indexOf("TRY")));
         QCOMPARE(list()->row(enabled.indexOf("TRY"))->objectName(), "currencyRow");
+        QVERIFY(chip(chosen));
         QVERIFY(!chip(chosen)->isEnabled());
+        QVERIFY(chip("TRY"));
         QVERIFY(chip("TRY")->isEnabled());
         QVERIFY(screen->hasChanges());
         QVERIFY(saveShown());
@@ -200,7 +205,9 @@ private Q_SLOTS:
         QVERIFY(saveShown());
         QTest::mouseClick(chip("USD"), Qt::LeftButton);
         QCOMPARE(screen->enabledCurrencies(), QStringList({"TRY", "GBP"}));
+        QVERIFY(chip("GBP"));
         QVERIFY(chip("GBP")->isChecked());
+        QVERIFY(chip("USD"));
         QVERIFY(!chip("USD")->isChecked());
         // The default's chip cannot be unselected.
         QTest::mouseClick(chip("TRY"), Qt::LeftButton);
@@ -213,6 +220,7 @@ private Q_SLOTS:
     void aDefaultNotEnabled() {
         storeSettings(f->server.store(), "EUR", {"TRY", "USD"});
         open();
+        QVERIFY(chip("EUR"));
         QVERIFY(!chip("EUR")->isChecked());
         QVERIFY(!chip("EUR")->isEnabled());
         QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("defaultCurrencyRow")));
@@ -381,6 +389,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->enabledCurrencies(), QStringList({"TRY", "USD"}));
         QCOMPARE(rowCodes(), QStringList({"TRY", "USD"}));
+        QVERIFY(chip("GBP"));
         QVERIFY(!chip("GBP")->isChecked());
         QVERIFY(saveShown());
     }

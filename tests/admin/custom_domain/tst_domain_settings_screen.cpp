@@ -127,6 +127,7 @@ private Q_SLOTS:
         QCOMPARE(screen->validateDomain(text).value_or(QString()), message);
 
         // Through the form, for the texts a line field can hold.
+        QVERIFY(domainField());
         domainField()->setText(text);
         if (domainField()->text() != text) return;
         QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
@@ -191,6 +192,7 @@ private Q_SLOTS:
         QVERIFY(visibleOne<QWidget>(card, QStringLiteral("editDomainButton")));
         QCOMPARE(formShown(), form);
         // The form offers the previous domain for a new request.
+        QVERIFY(domainField());
         QCOMPARE(domainField()->text(), "menu.lezzet.example");
         QCOMPARE(visible<QLabel>(screen, QStringLiteral("exampleDomainLabel")).size(), 4);
     }
@@ -203,6 +205,7 @@ private Q_SLOTS:
         QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
         QCOMPARE(shownText(screen, QStringLiteral("domainHelperText")),
                  "Enter only the domain name (without http://)");
+        QVERIFY(domainField());
         QCOMPARE(domainField()->text(), "menu.lezzet.example");
     }
 
@@ -247,6 +250,7 @@ private Q_SLOTS:
         open();
         QVERIFY(!cardShown());
         QVERIFY(formShown());
+        QVERIFY(domainField());
         QVERIFY(domainField()->text().isEmpty());
         QStringList hosts;
         for (QLabel* label : visible<QLabel>(screen, QStringLiteral("exampleDomainLabel")))
@@ -301,12 +305,14 @@ private Q_SLOTS:
         f->server.injectFault(
             "POST", "/domain/request",
             Fault::withStatus(422, Json{{"message", "Bu alan adı zaten kayıtlı"}}));
+        QVERIFY(domainField());
         domainField()->setText(QStringLiteral("yeni.example.com"));
         QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
         QTRY_VERIFY(f->server.lastRequest("POST", "/domain/request"));
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(formShown());
         QVERIFY(!cardShown());
+        QVERIFY(domainField());
         QCOMPARE(domainField()->text(), "yeni.example.com");
         QTRY_COMPARE(snackBars().size(), 1);
         QCOMPARE(snackBars().last().text,
@@ -319,6 +325,7 @@ private Q_SLOTS:
         open();
         QCOMPARE(requestCount(f->server, "GET", "/domain/status"), 1);
         f->server.injectFault("POST", "/domain/request", Fault::malformedBody());
+        QVERIFY(domainField());
         domainField()->setText(QStringLiteral("yeni.example.com"));
         QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
         QTRY_COMPARE(requestCount(f->server, "GET", "/domain/status"), 2);

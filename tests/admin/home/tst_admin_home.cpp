@@ -115,8 +115,11 @@ private Q_SLOTS:
         QCOMPARE(home->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
                  QStringLiteral("Admin Panel"));
         QStringList nav;
-        for (const char* name : {"dashboardNavButton", "tablesNavButton", "ordersNavButton"})
-            nav << home->findChild<QToolButton*>(QString::fromLatin1(name))->text();
+        for (const char* name : {"dashboardNavButton", "tablesNavButton", "ordersNavButton"}) {
+            auto* button = home->findChild<QToolButton*>(QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            nav << button->text();
+        }
         QCOMPARE(nav, (QStringList{"Dashboard", "Masalar", "Siparişler"}));
         QCOMPARE(home->selectedTab(), int(AdminHomeScreen::dashboardTab));
     }
@@ -188,6 +191,7 @@ private Q_SLOTS:
         QCOMPARE(cardTitles(view(0)), firstTen);
         selectTab(AdminHomeScreen::ordersTab);
         // The list builds its cards as they scroll in: to its end first, as a user would.
+        QVERIFY(view(2));
         auto* list = view(2)->findChild<QScrollArea*>(QStringLiteral("activeOrdersList"));
         QVERIFY(list);
         for (int guard = 0; guard < 50; ++guard) {
@@ -248,6 +252,7 @@ private Q_SLOTS:
         openHome();
         selectTab(AdminHomeScreen::ordersTab);
         QWidget* orders = view(2);
+        QVERIFY(orders);
         QCOMPARE(labelText(orders, QStringLiteral("orderManagementTitle")),
                  QStringLiteral("Sipariş Yönetimi"));
         // Seven open orders; "confirmed" and "on_hold" are in the total and in no counter.
@@ -276,6 +281,7 @@ private Q_SLOTS:
                  QStringLiteral("Aktif sipariş yok"));
         selectTab(AdminHomeScreen::ordersTab);
         QWidget* orders = view(2);
+        QVERIFY(orders);
         auto* pages = orders->findChild<QStackedWidget*>(QStringLiteral("ordersPages"));
         QVERIFY(pages);
         QCOMPARE(labelTexts(pages->widget(0), QStringLiteral("emptyOrdersLabel")),
@@ -319,13 +325,16 @@ private Q_SLOTS:
         selectTab(AdminHomeScreen::tablesTab);
         const auto check = [this](const char* rowName, const char* nameLabel, const char* edit,
                                   const char* remove) {
+            QVERIFY(view(1));
             const QList<QWidget*> rows =
                 view(1)->findChildren<QWidget*>(QString::fromLatin1(rowName));
             QCOMPARE(rows.size(), 2);
             for (QWidget* row : rows) {
                 const bool known = labelText(row, QString::fromLatin1(nameLabel)) != "Kimliksiz";
+                QVERIFY(row->findChild<QToolButton*>(QString::fromLatin1(edit)));
                 QCOMPARE(row->findChild<QToolButton*>(QString::fromLatin1(edit))->isEnabled(),
                          known);
+                QVERIFY(row->findChild<QToolButton*>(QString::fromLatin1(remove)));
                 QCOMPARE(row->findChild<QToolButton*>(QString::fromLatin1(remove))->isEnabled(),
                          known);
             }
@@ -603,7 +612,6 @@ private Q_SLOTS:
         const int before = loadsSeen();
         QVERIFY(click(dialog(), QStringLiteral("addTablesButton")));
         // The progress dialog, which a tap outside does not close.
-        QTRY_VERIFY(dialog());
         QTRY_VERIFY(dialog() && dialog()->objectName() == QStringLiteral("bulkProgressDialog"));
         QCOMPARE(labelText(dialog(), QStringLiteral("bulkProgressLabel")),
                  AppLocalizations::of(home)->tablesBeingAdded(3));

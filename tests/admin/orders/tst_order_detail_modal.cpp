@@ -465,8 +465,11 @@ private Q_SLOTS:
                      .size(),
                  16);
         QStringList firstPage;
-        for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard")))
-            firstPage << card->findChild<QLabel*>(QStringLiteral("productNameLabel"))->text();
+        for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard"))) {
+            auto* name = card->findChild<QLabel*>(QStringLiteral("productNameLabel"));
+            QVERIFY(name);
+            firstPage << name->text();
+        }
         QCOMPARE(firstPage, (QStringList{"Mercimek Çorbası", "Humus", "Sigara Böreği"}));
         QCOMPARE(labelTexts(visible<QWidget>(modal, QStringLiteral("productCard")).at(1),
                             "productPriceLabel"),

@@ -158,8 +158,10 @@ private Q_SLOTS:
         QCOMPARE(cards().size(), 5);
         for (QWidget* c : cards()) {
             const bool known = labelText(c, QStringLiteral("qrNameLabel")) != "Kimliksiz";
+            QVERIFY(c->findChild<QToolButton*>(QStringLiteral("editQrButton")));
             QCOMPARE(c->findChild<QToolButton*>(QStringLiteral("editQrButton"))->isEnabled(),
                      known);
+            QVERIFY(c->findChild<QToolButton*>(QStringLiteral("deleteQrButton")));
             QCOMPARE(c->findChild<QToolButton*>(QStringLiteral("deleteQrButton"))->isEnabled(),
                      known);
         }
@@ -196,7 +198,6 @@ private Q_SLOTS:
         QVERIFY(click(screen, QStringLiteral("addQrButton")));
         QTRY_VERIFY(form());
         QCOMPARE(labelText(form(), QStringLiteral("qrFormTitle")), QStringLiteral("Yeni RO Zedo"));
-        QVERIFY(form());
         QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField")));
         QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField"))->hasFocus());
         QCOMPARE(form()->type(), QStringLiteral("general"));
@@ -256,7 +257,6 @@ private Q_SLOTS:
         QVERIFY(click(card(QStringLiteral("Tatlı ve İçecek")), QStringLiteral("editQrButton")));
         QTRY_VERIFY(form());
         QCOMPARE(labelText(form(), QStringLiteral("qrFormTitle")), QStringLiteral("Düzenle"));
-        QVERIFY(form());
         QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField")));
         QCOMPARE(form()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text(),
                  QStringLiteral("Tatlı ve İçecek"));
@@ -280,7 +280,6 @@ private Q_SLOTS:
         // Empty: warned in a dialog, nothing sent, the form stays.
         QVERIFY(click(form(), QStringLiteral("saveButton")));
         QTRY_VERIFY(dialog());
-        QVERIFY(dialog());
         QCOMPARE(dialog()->objectName(), QStringLiteral("nameWarningDialog"));
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")), QStringLiteral("Uyarı"));
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogMessage")),
@@ -295,7 +294,6 @@ private Q_SLOTS:
         setName(QStringLiteral("   "));
         QVERIFY(click(form(), QStringLiteral("saveButton")));
         QTRY_VERIFY(dialog());
-        QVERIFY(dialog());
         QCOMPARE(dialog()->objectName(), QStringLiteral("saveErrorDialog"));
         QCOMPARE(lastBody("POST", QStringLiteral("/qr-codes")),
                  Json::parse(R"({"name":"   ","type":"general"})"));
@@ -307,6 +305,7 @@ private Q_SLOTS:
         QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField")));
         QCOMPARE(form()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text(),
                  QStringLiteral("   "));
+        QVERIFY(saveButton());
         QVERIFY(!saveButton()->isBusy());
         QCOMPARE(store().collection("qr_codes").size(), size_t(4));
     }
@@ -318,6 +317,7 @@ private Q_SLOTS:
         setName(QStringLiteral("Bir kez"));
         f->server.injectFault("POST", QStringLiteral("/qr-codes"), Fault::delayed(300));
         QTest::mouseClick(saveButton(), Qt::LeftButton);
+        QVERIFY(saveButton());
         QVERIFY(saveButton()->isBusy());
         QTest::mouseClick(saveButton(), Qt::LeftButton);
         QVERIFY(form());
@@ -332,7 +332,6 @@ private Q_SLOTS:
         QVERIFY(click(card(QStringLiteral("Masa 2")), QStringLiteral("deleteQrButton")));
         QTRY_VERIFY(dialog());
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")), QStringLiteral("Sil"));
-        QVERIFY(dialog());
         dialog()->close();  // dismissed: no
         QTRY_VERIFY(!dialog());
         QCOMPARE(requestCount(f->server, "DELETE", QStringLiteral("/qr-codes/2")), 0);
@@ -422,10 +421,12 @@ private Q_SLOTS:
         const QStringList before = cardNames();
 
         if (method == "GET") {
+            QVERIFY(screen->findChild<PullToRefreshArea*>(QStringLiteral("qrCodesList")));
             screen->findChild<PullToRefreshArea*>(QStringLiteral("qrCodesList"))->refresh();
             QTRY_VERIFY_WITH_TIMEOUT(!snackTexts().isEmpty(), 5000);
             QVERIFY(snackTexts().last().startsWith(QStringLiteral("Hata: ")));
             QCOMPARE(cardNames(), before);
+            QTRY_VERIFY(screen->findChild<PullToRefreshArea*>());
             QTRY_VERIFY(!screen->findChild<PullToRefreshArea*>()->isRefreshing());
         } else if (kind != 1) {
             // A change that went out and got no answer may have been made: the screen says so
@@ -456,7 +457,9 @@ private Q_SLOTS:
             QVERIFY(click(form(), QStringLiteral("saveButton")));
             if (kind == 1) {
                 QTRY_VERIFY_WITH_TIMEOUT(dialog(), 5000);
+                QVERIFY(dialog());
                 QCOMPARE(dialog()->objectName(), QStringLiteral("saveErrorDialog"));
+                QVERIFY(saveButton());
                 QVERIFY(!saveButton()->isBusy());
                 QVERIFY(click(dialog(), QStringLiteral("okButton")));
                 QTRY_VERIFY(!dialog());
@@ -465,6 +468,7 @@ private Q_SLOTS:
                 // The form stays, the list is read again, and the user is told to check.
                 QTRY_VERIFY_WITH_TIMEOUT(!snackTexts().isEmpty(), 5000);
                 QCOMPARE(snackTexts().last(), LocalizationScope::current()->saveOutcomeUnknown());
+                QTRY_VERIFY(saveButton());
                 QTRY_VERIFY(!saveButton()->isBusy());
                 QVERIFY(form());
                 // The late route makes the menu after the client stopped waiting.

@@ -86,7 +86,6 @@ private Q_SLOTS:
         QVERIFY(click(form, QStringLiteral("saveButton")));
         QTRY_VERIFY(AppDialog::current(f->root()));
         shot(QStringLiteral("qr-form-warning"), language);
-        QVERIFY(AppDialog::current(f->root()));
         AppDialog::current(f->root())->close();
         QTRY_VERIFY(!AppDialog::current(f->root()));
         BottomSheet* sheet = BottomSheet::of(form);

@@ -96,6 +96,7 @@ private Q_SLOTS:
         QVERIFY(without && with);
         for (const char* action : {"editStaffButton", "deleteStaffButton"}) {
             QVERIFY2(!without->findChild<QToolButton*>(QString::fromLatin1(action)), action);
+            QVERIFY(with->findChild<QToolButton*>(QString::fromLatin1(action)));
             QVERIFY2(with->findChild<QToolButton*>(QString::fromLatin1(action))->isEnabled(),
                      action);
         }
@@ -321,6 +322,7 @@ private Q_SLOTS:
         } else {
             QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
             QVERIFY(screen->form());
+            QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("fullNameField")));
             QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("fullNameField"))->text(),
                      QStringLiteral("Eda Kaya"));
             QVERIFY(!form->isBusy());

@@ -84,7 +84,9 @@ private Q_SLOTS:
                  (QStringList{"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi",
                               "Pazar"}));
         for (int i = 0; i < 7; ++i) {
+            QVERIFY(timeButton(i, "open"));
             QCOMPARE(timeButton(i, "open")->text(), QStringLiteral("07:00"));
+            QVERIFY(timeButton(i, "close"));
             QCOMPARE(timeButton(i, "close")->text(), QStringLiteral("00:00"));
         }
         QVERIFY(visible<QCheckBox>(screen, QStringLiteral("closedCheckBox")).isEmpty());
@@ -127,12 +129,16 @@ private Q_SLOTS:
         QCOMPARE(screen->hours().days[2].isClosed(), closed);
         // A day stored as closed shows closed, its times hidden.
         QCOMPARE(shownTexts(day(2), QStringLiteral("closedLabel")).size(), closed ? 1 : 0);
+        QVERIFY(timeButton(2, "open"));
         QCOMPARE(timeButton(2, "open") != nullptr && timeButton(2, "open")->isVisibleTo(screen),
                  !closed);
+        QVERIFY(day(2));
         QVERIFY(day(2)->findChild<QCheckBox*>(QStringLiteral("closedCheckBox")));
         QCOMPARE(day(2)->findChild<QCheckBox*>(QStringLiteral("closedCheckBox"))->isChecked(),
                  closed);
+        QVERIFY(timeButton(4, "open"));
         QCOMPARE(timeButton(4, "open")->text(), QStringLiteral("07:00"));
+        QVERIFY(timeButton(4, "close"));
         QCOMPARE(timeButton(4, "close")->text(), QStringLiteral("23:30"));
         QTest::mouseClick(saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen);
@@ -208,6 +214,7 @@ private Q_SLOTS:
         QCOMPARE(minutes->text(), stored.right(2));
         QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("okButton")),
                           Qt::LeftButton);
+        QTRY_VERIFY(timeButton(0, "open"));
         QTRY_COMPARE(timeButton(0, "open")->text(), stored);
 
         // A cancelled picker changes nothing.
@@ -217,9 +224,11 @@ private Q_SLOTS:
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("cancelButton")),
             Qt::LeftButton);
         QTRY_VERIFY(!AppDialog::current(screen));
+        QVERIFY(timeButton(0, "close"));
         QCOMPARE(timeButton(0, "close")->text(), QStringLiteral("00:00"));
 
         // Closing a day, then switching custom off keeps both; all is sent as it stands.
+        QVERIFY(day(5));
         QTest::mouseClick(day(5)->findChild<QCheckBox*>(QStringLiteral("closedCheckBox")),
                           Qt::LeftButton, {}, QPoint(8, 8));
         QCOMPARE(shownTexts(day(5), QStringLiteral("closedLabel")).size(), 1);
@@ -234,6 +243,7 @@ private Q_SLOTS:
         QCOMPARE(settings()["working_hours"]["days"]["monday"]["open"], Json(stored.toStdString()));
         // Reopened, the screen shows them.
         open();
+        QVERIFY(timeButton(0, "open"));
         QCOMPARE(timeButton(0, "open")->text(), stored);
         QCOMPARE(shownTexts(day(5), QStringLiteral("closedLabel")).size(), 1);
         QVERIFY(!screen->hours().custom);
@@ -246,6 +256,7 @@ private Q_SLOTS:
         open();
         QTest::mouseClick(timeButton(1, "open"), Qt::LeftButton);
         QVERIFY(!AppDialog::current(screen));
+        QVERIFY(timeButton(1, "open"));
         QCOMPARE(timeButton(1, "open")->text(), QStringLiteral("sabah"));
     }
 

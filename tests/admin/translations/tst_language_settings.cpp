@@ -95,7 +95,9 @@ private Q_SLOTS:
         QVERIFY(!shownCodes().contains("tr"));
         // The translated card offers translating again and deleting; the others the pill.
         QVERIFY(cardButton("en", "retranslateButton") && cardButton("en", "deleteButton"));
+        QVERIFY(cardButton("en", "retranslateButton"));
         QCOMPARE(cardButton("en", "retranslateButton")->toolTip(), QStringLiteral("Retranslate"));
+        QVERIFY(cardButton("en", "deleteButton"));
         QCOMPARE(cardButton("en", "deleteButton")->toolTip(), QStringLiteral("Delete translation"));
         QVERIFY(card("de"));
         QVERIFY(card("de")->findChild<QWidget*>(QStringLiteral("translatePill")));
@@ -345,9 +347,12 @@ private Q_SLOTS:
         tapCard(QStringLiteral("es"));
         QCoreApplication::processEvents();
         QVERIFY(!dialog());
+        QVERIFY(cardButton("en", "retranslateButton"));
         QVERIFY(!cardButton("en", "retranslateButton")->isEnabled());
+        QVERIFY(cardButton("fr", "retranslateButton"));
         QVERIFY(!cardButton("fr", "retranslateButton")->isEnabled());
         // Deleting still works.
+        QVERIFY(cardButton("fr", "deleteButton"));
         QVERIFY(cardButton("fr", "deleteButton")->isEnabled());
         QTest::mouseClick(cardButton("fr", "deleteButton"), Qt::LeftButton);
         QCOMPARE(
