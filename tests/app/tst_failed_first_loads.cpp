@@ -289,8 +289,10 @@ private Q_SLOTS:
             staff->_load();
         else if (auto* languages = qobject_cast<LanguageSettingsScreen*>(page.data()))
             languages->_loadData();
+        else if (auto* menu = qobject_cast<MenuManagementScreen*>(page.data()))
+            menu->_load();
         else
-            qobject_cast<MenuManagementScreen*>(page.data())->_load();
+            QFAIL("no reload for this page");
         QTRY_VERIFY(!ScaffoldMessenger::shownForTests().isEmpty());
         QTRY_VERIFY(!visibleIn(page, c.loadedMark).isEmpty());
         QVERIFY(visibleIn<QPushButton>(page, QStringLiteral("retryButton")).isEmpty());

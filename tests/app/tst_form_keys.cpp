@@ -290,12 +290,14 @@ private Q_SLOTS:
         QTRY_VERIFY((box = f->root()->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo"))) &&
                     box->isVisible());
         box->showPopup();
+        QVERIFY(box->view());
         QWidget* popup = box->view()->window();
         QTRY_VERIFY(popup->isVisible());
         QCoreApplication::processEvents();
         const QRect window(f->root()->mapToGlobal(QPoint(0, 0)), f->root()->size());
         QVERIFY(window.contains(popup->geometry()));
         // Fifteen rows fit in 720 pixels: none scrolls out of sight.
+        QVERIFY(box->view());
         QCOMPARE(box->view()->verticalScrollBar()->maximum(), 0);
         box->hidePopup();
     }

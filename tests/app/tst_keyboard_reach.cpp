@@ -777,6 +777,7 @@ private Q_SLOTS:
         QList<QWidget*> visited{refresh};
         for (int i = 0; i < 40; ++i) {
             QWidget* was = focused();
+            QVERIFY(was);
             QTest::keyClick(was, Qt::Key_Tab);
             QWidget* now = focused();
             QVERIFY(now);

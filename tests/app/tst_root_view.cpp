@@ -103,6 +103,7 @@ private Q_SLOTS:
         QVERIFY(bar.floating);
         QFrame* shown = ScaffoldMessenger::rootMessenger()->currentBar();
         QVERIFY(shown);
+        QVERIFY(shown->findChild<QLabel*>(QStringLiteral("bannerTitle")));
         QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerTitle"))->text(),
                  QStringLiteral("Yeni sipariş"));
         QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("bannerBody")) != nullptr,
@@ -146,6 +147,7 @@ private Q_SLOTS:
                               devserver::Fault::withStatus(422, Json{{"message", "Ad alınmış"}}));
         form->findChild<QLineEdit*>(QStringLiteral("categoryNameField"))
             ->setText(QStringLiteral("Tatlılar"));
+        QVERIFY(form->saveButton());
         form->saveButton()->click();
         QFrame* bar = nullptr;
         QTRY_VERIFY((bar = ScaffoldMessenger::rootMessenger()->currentBar()) != nullptr);
@@ -165,6 +167,7 @@ private Q_SLOTS:
                      qAbs(beside.blue() - red.blue()) < 8,
                  qPrintable(beside.name()));
         // Off the sheet's controls: its Save button can still be seen and pressed.
+        QVERIFY(form->saveButton());
         const QRect save(form->saveButton()->mapTo(&window, QPoint(0, 0)),
                          form->saveButton()->size());
         QVERIFY(!barRect.intersects(save));

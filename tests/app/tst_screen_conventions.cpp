@@ -147,6 +147,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!page);
+        QVERIFY(AppRouter::router()->currentPage());
         QCOMPARE(AppRouter::router()->currentPage()->objectName(),
                  QStringLiteral("adminHomeScreen"));
     }
@@ -265,11 +266,14 @@ private Q_SLOTS:
             QVERIFY2(button(name) && button(name)->isVisible(), name);
             QVERIFY(!button(name)->icon().isNull());
         }
+        QVERIFY(button("hourUpButton"));
         button("hourUpButton")->click();
         QCOMPARE(hours->value(), 10);
+        QVERIFY(button("minuteDownButton"));
         button("minuteDownButton")->click();
         QCOMPARE(minutes->value(), 29);
         hours->setValue(23);
+        QVERIFY(button("hourUpButton"));
         button("hourUpButton")->click();
         QCOMPARE(hours->value(), 0);
         // The digits fit their box.
@@ -287,6 +291,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         f->root()->applyTheme(dark);
         CurrencyPriceManagementScreen* screen = dollarPrices(*f);
+        QVERIFY(screen);
         auto* spinner = screen->findChild<ProgressCircle*>(QStringLiteral("savingIndicator"));
         QVERIFY(spinner);
         spinner->show();
@@ -313,6 +318,7 @@ private Q_SLOTS:
         testing::await(getIt.get<LocaleService>()->setLocaleByCode(language));
         QCoreApplication::processEvents();
         CurrencyPriceManagementScreen* screen = dollarPrices(*f);
+        QVERIFY(screen);
         auto* title = screen->findChild<QLabel*>(QStringLiteral("appBarTitle"));
         QVERIFY(title && title->text().startsWith(QStringLiteral("🇺🇸")));
         const bool rtl = language == QLatin1String("ar");
@@ -349,6 +355,7 @@ private Q_SLOTS:
         QTest::keyClicks(name, QStringLiteral("Tatlar"));
         QTest::keyClick(name, Qt::Key_Return);
         QTRY_COMPARE(f->server.requests("POST", QStringLiteral("/categories")).size(), size_t(1));
+        QTRY_VERIFY(f->root()->findChild<QAbstractButton*>(QStringLiteral("saveButton")));
         QTRY_VERIFY(
             f->root()->findChild<QAbstractButton*>(QStringLiteral("saveButton"))->isEnabled());
         QVERIFY(Overlay::top(f->root()));

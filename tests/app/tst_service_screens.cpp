@@ -175,6 +175,7 @@ private Q_SLOTS:
                           Qt::LeftButton);
         auto* picker = openSheet<WaiterProductPicker>(f->root());
         QVERIFY(picker);
+        QVERIFY(picker->findChild<QTabBar*>(QStringLiteral("categoryTabBar")));
         picker->findChild<QTabBar*>(QStringLiteral("categoryTabBar"))->setCurrentIndex(1);
         QCoreApplication::processEvents();
         bool row = false;
@@ -447,11 +448,13 @@ private Q_SLOTS:
         QTRY_COMPARE(calls, QStringList{QStringLiteral("add 7 6")});
         // Drawn again from the lists after the change: product 6 now has its stepper.
         QTRY_VERIFY(cardOf(6) && cardOf(6)->findChild<QWidget*>(QStringLiteral("productStepper")));
+        QVERIFY(cardOf(4));
         QTest::mouseClick(
             cardOf(4)->findChild<QToolButton*>(QStringLiteral("productDecreaseButton")),
             Qt::LeftButton);
         QTRY_COMPARE(calls.size(), 2);
         QCOMPARE(calls[1], QStringLiteral("quantity 7 70 1"));
+        QVERIFY(cardOf(6));
         QTest::mouseClick(
             cardOf(6)->findChild<QToolButton*>(QStringLiteral("productDecreaseButton")),
             Qt::LeftButton);
@@ -526,6 +529,7 @@ private Q_SLOTS:
 
         // A pull that starts on a tile reloads all five lists and opens no sheet.
         TintedCard* tile = tableTile(screen, 1);
+        QVERIFY(tile);
         pull(tile, QPoint(tile->width() / 2, 10), PullToRefreshArea::kPullDistance + 30);
         QTRY_COMPARE(requestsOf("/tables"), before + 1);
         QTRY_VERIFY(!screen->isLoading());

@@ -64,10 +64,13 @@ private Q_SLOTS:
                  QStringLiteral("+905550000001"));
         QCOMPARE(find<QLabel>(page, QStringLiteral("titleLabel"))->text(),
                  QStringLiteral("Doğrulama Kodu"));
+        QVERIFY(resend());
         QCOMPARE(resend()->text(), QStringLiteral("Yeniden gönder (60 sn)"));
         QVERIFY(!resend()->isEnabled());
         QCOMPARE(screen()->secondsLeft(), 60);
+        QVERIFY(errorBox());
         QVERIFY(errorBox()->isHidden());
+        QTRY_VERIFY(box(0));
         QTRY_VERIFY(box(0)->hasFocus());
         for (int i = 0; i < 6; ++i) QCOMPARE(box(i)->size(), QSize(48, 56));
         // No code is asked for on opening.
@@ -83,9 +86,11 @@ private Q_SLOTS:
     void sixDigitsInARowVerifyAndLand() {
         DebugConsole console;
         openFor(kAdminPhone);
+        QTRY_VERIFY(box(0));
         QTRY_VERIFY(box(0)->hasFocus());
         for (int i = 0; i < 5; ++i) {
             typeDigits(QStringLiteral("1"));
+            QVERIFY(box(i + 1));
             QVERIFY2(box(i + 1)->hasFocus(), qPrintable(QStringLiteral("box %1").arg(i + 1)));
         }
         QCOMPARE(verifyRequests(), 0);
@@ -109,6 +114,7 @@ private Q_SLOTS:
         f->server.store().setOtp(kKitchenPhone, QStringLiteral("123456"));
         // Filled out of order by clicking into the boxes: the code still reads box 0 to 5.
         for (int i : {5, 3, 1}) {
+            QVERIFY(box(i));
             box(i)->setFocus(Qt::MouseFocusReason);
             QTest::keyClick(box(i), char('1' + i));
         }
@@ -117,6 +123,7 @@ private Q_SLOTS:
             QTest::keyClick(box(i), char('1' + i));
         }
         QCOMPARE(verifyRequests(), 0);
+        QVERIFY(box(4));
         box(4)->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(box(4), '5');
         QTRY_COMPARE(f->location(), QStringLiteral("/kitchen"));
@@ -132,12 +139,16 @@ private Q_SLOTS:
     void clearingWalksTheFocusBack() {
         openFor(kAdminPhone);
         typeDigits(QStringLiteral("1234"));
+        QVERIFY(box(4));
         QVERIFY(box(4)->hasFocus());
+        QVERIFY(box(3));
         box(3)->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(box(3), Qt::Key_End);
         QTest::keyClick(box(3), Qt::Key_Backspace);
         QCOMPARE(box(3)->text(), QString());
+        QVERIFY(box(2));
         QVERIFY(box(2)->hasFocus());
+        QVERIFY(box(0));
         box(0)->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(box(0), Qt::Key_End);
         QTest::keyClick(box(0), Qt::Key_Backspace);
@@ -148,11 +159,13 @@ private Q_SLOTS:
 
     void boxesTakeOneDigitOnly() {
         openFor(kAdminPhone);
+        QVERIFY(box(0));
         box(0)->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(box(0), 'a');
         QCOMPARE(box(0)->text(), QString());
         QVERIFY(box(0)->hasFocus());
         QTest::keyClick(box(0), '7');
+        QVERIFY(box(0));
         box(0)->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(box(0), Qt::Key_End);
         QTest::keyClick(box(0), '8');
@@ -163,6 +176,7 @@ private Q_SLOTS:
         openFor(kAdminPhone);
         typeDigits(QStringLiteral("11111"));
         QTest::mouseClick(verify(), Qt::LeftButton);
+        QVERIFY(errorBox());
         QVERIFY(!errorBox()->isHidden());
         QCOMPARE(errorBox()->text(), QStringLiteral("Lütfen 6 haneli kodu girin"));
         QTest::qWait(50);
@@ -173,6 +187,7 @@ private Q_SLOTS:
     void wrongCodeShowsTheErrorAndKeepsTheDigits() {
         openFor(kAdminPhone);
         typeDigits(QStringLiteral("999999"));
+        QTRY_VERIFY(errorBox());
         QTRY_VERIFY(!errorBox()->isHidden());
         QCOMPARE(errorBox()->text(), l10n()->codeInvalidOrExpired());
         QVERIFY(!screen()->isBusy());
@@ -182,6 +197,7 @@ private Q_SLOTS:
         // Verifying again with the button, now right: the error goes.
         for (int i = 0; i < 6; ++i) box(i)->setText(QStringLiteral("1"));
         QTest::mouseClick(verify(), Qt::LeftButton);
+        QVERIFY(errorBox());
         QVERIFY(errorBox()->isHidden());
         QTRY_COMPARE(f->location(), QStringLiteral("/admin"));
     }
@@ -210,6 +226,7 @@ private Q_SLOTS:
         f->server.injectFault("POST", QStringLiteral("/verify-otp"),
                               Fault::withStatus(200, Json::parse(body.toStdString())));
         typeDigits(QStringLiteral("111111"));
+        QTRY_VERIFY(errorBox());
         QTRY_VERIFY(!errorBox()->isHidden());
         QCOMPARE(errorBox()->text(), l10n()->codeInvalidOrExpired());
         QVERIFY(!screen()->isBusy());
@@ -238,6 +255,7 @@ private Q_SLOTS:
         OtpScreen::setCountdownTickForTests(std::chrono::milliseconds(5));
         openFor(kAdminPhone);
         QTRY_COMPARE_WITH_TIMEOUT(screen()->secondsLeft(), 0, 3000);
+        QVERIFY(resend());
         QCOMPARE(resend()->text(), QStringLiteral("Kodu tekrar gönder"));
         QVERIFY(resend()->isEnabled());
     }
@@ -248,6 +266,7 @@ private Q_SLOTS:
         QTRY_VERIFY(screen()->secondsLeft() < 60);
         const int left = screen()->secondsLeft();
         QVERIFY(left > 0);
+        QVERIFY(resend());
         QCOMPARE(resend()->text(), QStringLiteral("Resend code (%1s)").arg(left));
         QVERIFY(!resend()->isEnabled());
     }
@@ -255,6 +274,7 @@ private Q_SLOTS:
     void resendAsksForANewCodeAndRestartsTheCountdown() {
         OtpScreen::setCountdownTickForTests(std::chrono::milliseconds(5));
         openFor(kAdminPhone);
+        QTRY_VERIFY(resend());
         QTRY_VERIFY_WITH_TIMEOUT(resend()->isEnabled(), 3000);
         OtpScreen::setCountdownTickForTests(std::chrono::milliseconds(1000));
         QTest::mouseClick(resend(), Qt::LeftButton);
@@ -268,6 +288,7 @@ private Q_SLOTS:
         QCOMPARE(last.text, QStringLiteral("Yeni kod gönderildi"));
         QCOMPARE(last.background, QColor::fromRgba(0xFF10B981));
         QVERIFY(screen()->secondsLeft() >= 59);
+        QVERIFY(resend());
         QVERIFY(!resend()->isEnabled());
 
         // The code that came with the new request signs in.
@@ -278,6 +299,7 @@ private Q_SLOTS:
     void failedResendLeavesTheButtonActive() {
         OtpScreen::setCountdownTickForTests(std::chrono::milliseconds(5));
         openFor(kAdminPhone);
+        QTRY_VERIFY(resend());
         QTRY_VERIFY_WITH_TIMEOUT(resend()->isEnabled(), 3000);
         f->server.injectFault("POST", QStringLiteral("/request-otp"), Fault::withStatus(500));
         QTest::mouseClick(resend(), Qt::LeftButton);
@@ -286,6 +308,7 @@ private Q_SLOTS:
         QCOMPARE(last.text, QStringLiteral("Kod gönderilemedi"));
         QCOMPARE(last.background, QColor(0xF4, 0x43, 0x36));
         QCOMPARE(screen()->secondsLeft(), 0);
+        QVERIFY(resend());
         QVERIFY(resend()->isEnabled());
     }
 
@@ -319,9 +342,11 @@ private Q_SLOTS:
 
     void tabRunsDownTheBoxes() {
         openFor(kAdminPhone);
+        QTRY_VERIFY(box(0));
         QTRY_VERIFY(box(0)->hasFocus());
         for (int i = 1; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(box(i));
             QVERIFY(box(i)->hasFocus());
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -335,11 +360,15 @@ private Q_SLOTS:
         typeDigits(QStringLiteral("12"));
         AppFixture::screenshot(page, QStringLiteral("otp_%1").arg(language));
         QTest::mouseClick(verify(), Qt::LeftButton);
+        QVERIFY(errorBox());
         QVERIFY(!errorBox()->isHidden());
         AppFixture::screenshot(page, QStringLiteral("otp_%1_error").arg(language));
         // The boxes keep left-to-right order and sit inside the column.
+        QVERIFY(box(0));
+        QVERIFY(box(5));
         QVERIFY(box(0)->mapTo(page, QPoint()).x() < box(5)->mapTo(page, QPoint()).x());
         QVERIFY(errorBox()->height() >= errorBox()->heightForWidth(errorBox()->width()));
+        QVERIFY(resend());
         QVERIFY(resend()->width() >= resend()->sizeHint().width());
     }
 };

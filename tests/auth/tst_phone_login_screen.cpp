@@ -71,11 +71,15 @@ private Q_SLOTS:
 
     void startsEmptyWithFocusInThePhoneField() {
         open();
+        QVERIFY(phone());
         QVERIFY(phone()->text().isEmpty());
+        QVERIFY(password());
         QVERIFY(password()->text().isEmpty());
         QCOMPARE(password()->echoMode(), QLineEdit::Password);
         QVERIFY(find<QCheckBox>(page, QStringLiteral("rememberCheckBox"))->isChecked());
+        QVERIFY(errorBox());
         QVERIFY(errorBox()->isHidden());
+        QTRY_VERIFY(phone());
         QTRY_VERIFY(phone()->hasFocus());
         QCOMPARE(phone()->prefixText(), QStringLiteral("+90 "));
         QVERIFY(find<QLabel>(phone(), QStringLiteral("prefixLabel"))->isVisible());
@@ -185,6 +189,7 @@ private Q_SLOTS:
         QFETCH(QString, sent);
         open();
         signInWith(typed, QStringLiteral("wrong-password"));
+        QVERIFY(phone());
         QCOMPARE(phone()->text(), inField);
         QTRY_COMPARE(loginRequests(), 1);
         const Json body = f->server.lastRequest("POST", QStringLiteral("/login-phone"))->json();
@@ -268,10 +273,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen()->isBusy());
         QTest::qWait(50);
         QCOMPARE(f->location(), QStringLiteral("/phone-login"));
+        QVERIFY(errorBox());
         QVERIFY(errorBox()->isHidden());
         QVERIFY(!f->secureStore.values.contains(QStringLiteral("auth_token")));
         QVERIFY(!savedBool(QStringLiteral("remember_me")));
         QCOMPARE(snackTexts(), QStringList{l10n()->loggingIn()});
+        QVERIFY(loginButton());
         QCOMPARE(loginButton()->text(), l10n()->login());
     }
 
@@ -279,11 +286,14 @@ private Q_SLOTS:
         DebugConsole console;
         open();
         signInWith(QStringLiteral("5550000001"), QStringLiteral("not-the-password"));
+        QTRY_VERIFY(errorBox());
         QTRY_VERIFY(!errorBox()->isHidden());
         QCOMPARE(errorBox()->message(), l10n()->connectionErrorMsg(QStringLiteral(
                                             "Invalid phone number or password. (durum 401)")));
         QVERIFY(!screen()->isBusy());
+        QVERIFY(phone());
         QCOMPARE(phone()->text(), QStringLiteral("5550000001"));
+        QVERIFY(password());
         QCOMPARE(password()->text(), QStringLiteral("not-the-password"));
         QCOMPARE(f->location(), QStringLiteral("/phone-login"));
         QVERIFY(!console.contains(QStringLiteral("not-the-password")));
@@ -294,6 +304,7 @@ private Q_SLOTS:
         open();
         f->server.injectFault("POST", QStringLiteral("/login-phone"), Fault::droppedConnection());
         signInWith(QStringLiteral("5550000001"), QStringLiteral("admin123"));
+        QTRY_VERIFY(errorBox());
         QTRY_VERIFY(!errorBox()->isHidden());
         QVERIFY(errorBox()->message().startsWith(QStringLiteral("Bağlantı hatası: ")));
         QVERIFY(!screen()->isBusy());
@@ -305,6 +316,7 @@ private Q_SLOTS:
             "POST", QStringLiteral("/login-phone"),
             Fault::withStatus(200, answer(R"({"token":42,"user":{"role":"admin"}})")));
         signInWith(QStringLiteral("5550000001"), QStringLiteral("admin123"));
+        QTRY_VERIFY(errorBox());
         QTRY_VERIFY(!errorBox()->isHidden());
         QVERIFY(errorBox()->message().startsWith(QStringLiteral("Giriş başarısız: ")));
         QVERIFY(errorBox()->message().contains(QStringLiteral("token")));
@@ -325,6 +337,7 @@ private Q_SLOTS:
                 co_return QVariant();
             });
         signInWith(QStringLiteral("5550000001"), QStringLiteral("admin123"));
+        QTRY_VERIFY(errorBox());
         QTRY_VERIFY(!errorBox()->isHidden());
         QVERIFY(errorBox()->message().startsWith(QStringLiteral("Giriş başarısız: ")));
         QVERIFY(errorBox()->message().contains(QStringLiteral("the keyring is locked")));
@@ -349,6 +362,7 @@ private Q_SLOTS:
 
         // Nothing is read back: a new sign-in screen starts empty with remember-me on.
         page = f->go(QStringLiteral("/phone-login"));
+        QVERIFY(phone());
         QVERIFY(phone()->text().isEmpty());
         QVERIFY(find<QCheckBox>(page, QStringLiteral("rememberCheckBox"))->isChecked());
     }
@@ -369,15 +383,19 @@ private Q_SLOTS:
     void aValidAttemptClearsTheErrorBox() {
         open();
         signInWith(QStringLiteral("5550000001"), QStringLiteral("not-the-password"));
+        QTRY_VERIFY(errorBox());
         QTRY_VERIFY(!errorBox()->isHidden());
         // An attempt that fails validation keeps the box.
+        QVERIFY(password());
         password()->clear();
         QTest::mouseClick(loginButton(), Qt::LeftButton);
+        QVERIFY(errorBox());
         QVERIFY(!errorBox()->isHidden());
         // One that passes clears it while its request runs.
         f->server.injectFault("POST", QStringLiteral("/login-phone"), Fault::delayed(400));
         type(password(), QStringLiteral("admin123"));
         QTest::mouseClick(loginButton(), Qt::LeftButton);
+        QVERIFY(errorBox());
         QVERIFY(errorBox()->isHidden());
         QVERIFY(screen()->isBusy());
         QTRY_COMPARE(f->location(), QStringLiteral("/admin"));
@@ -388,12 +406,14 @@ private Q_SLOTS:
         f->server.injectFault("POST", QStringLiteral("/login-phone"), Fault::delayed(400));
         signInWith(QStringLiteral("5550000001"), QStringLiteral("not-the-password"));
         QVERIFY(screen()->isBusy());
+        QVERIFY(loginButton());
         QVERIFY(loginButton()->isBusy());
         QVERIFY(loginButton()->text().isEmpty());  // the progress circle stands in its place
         QTest::mouseClick(loginButton(), Qt::LeftButton);
         QTest::keyClick(password(), Qt::Key_Return);
         QTRY_VERIFY(!screen()->isBusy());
         QCOMPARE(loginRequests(), 1);
+        QVERIFY(loginButton());
         QCOMPARE(loginButton()->text(), l10n()->login());
     }
 
@@ -410,9 +430,11 @@ private Q_SLOTS:
 
     void keyboardRunsTheForm() {
         open();
+        QTRY_VERIFY(phone());
         QTRY_VERIFY(phone()->hasFocus());
         QTest::keyClicks(phone(), QStringLiteral("5550000004"));
         QTest::keyClick(phone(), Qt::Key_Tab);
+        QVERIFY(password());
         QVERIFY(password()->hasFocus());
         QTest::keyClicks(password(), QStringLiteral("kitchen123"));
         QTest::keyClick(password(), Qt::Key_Tab);
@@ -420,10 +442,12 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(find<QCheckBox>(page, QStringLiteral("rememberCheckBox"))->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(loginButton());
         QVERIFY(loginButton()->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(find<QPushButton>(page, QStringLiteral("registerLinkButton"))->hasFocus());
         // Enter in the password field signs in.
+        QVERIFY(password());
         password()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(password(), Qt::Key_Return);
         QTRY_COMPARE(f->location(), QStringLiteral("/kitchen"));
@@ -433,6 +457,7 @@ private Q_SLOTS:
         open();
         QTest::keyClicks(phone(), QStringLiteral("5550000004"));
         QTest::keyClick(phone(), Qt::Key_Return);
+        QVERIFY(password());
         QVERIFY(password()->hasFocus());
         QCOMPARE(loginRequests(), 0);
     }
@@ -443,6 +468,7 @@ private Q_SLOTS:
         auto* eye = find<QToolButton>(page, QStringLiteral("passwordVisibilityButton"));
         QVERIFY(eye->isVisible());
         QTest::mouseClick(eye, Qt::LeftButton);
+        QVERIFY(password());
         QCOMPARE(password()->echoMode(), QLineEdit::Normal);
         QTest::mouseClick(eye, Qt::LeftButton);
         QCOMPARE(password()->echoMode(), QLineEdit::Password);
@@ -511,7 +537,9 @@ private Q_SLOTS:
         combo->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < steps; ++i) QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(combo->currentIndex(), steps - 1);
+        QVERIFY(this->phone());
         QCOMPARE(this->phone()->text(), phone);
+        QVERIFY(this->password());
         QCOMPARE(this->password()->text(), password);
         const SnackBar last = ScaffoldMessenger::shownForTests().last();
         QCOMPARE(last.text, confirmation);
@@ -543,6 +571,7 @@ private Q_SLOTS:
         LocalizationScope::setLocale(QStringLiteral("en"));
         QTRY_COMPARE(fieldError(page, QStringLiteral("phoneField")),
                      QStringLiteral("Enter phone number"));
+        QVERIFY(loginButton());
         QCOMPARE(loginButton()->text(), QStringLiteral("Login"));
         QCOMPARE(find<QLabel>(page, QStringLiteral("titleLabel"))->text(),
                  QStringLiteral("QR Menu"));
@@ -556,9 +585,12 @@ private Q_SLOTS:
         AppFixture::screenshot(page, QStringLiteral("phone_login_%1").arg(language));
         signInWith(QStringLiteral("555000"), QStringLiteral("abc"));
         AppFixture::screenshot(page, QStringLiteral("phone_login_%1_validation").arg(language));
+        QVERIFY(phone());
         phone()->clear();
+        QVERIFY(password());
         password()->clear();
         signInWith(QStringLiteral("5550000001"), QStringLiteral("not-the-password"));
+        QTRY_VERIFY(errorBox());
         QTRY_VERIFY(!errorBox()->isHidden());
         AppFixture::screenshot(page, QStringLiteral("phone_login_%1_error").arg(language));
         // Laid out as a centred card no wider than 400 pixels, nothing cut off.
@@ -568,7 +600,9 @@ private Q_SLOTS:
         const QPoint cardCentre = card->mapTo(viewport, card->rect().center());
         QVERIFY(qAbs(cardCentre.x() - viewport->width() / 2) <= 2);
         // The box has just been shown: its layout settles on the next passes of the loop.
+        QTRY_VERIFY(errorBox());
         QTRY_VERIFY(errorBox()->width() > 300);
+        QTRY_VERIFY(errorBox()->findChild<QLabel*>(QStringLiteral("errorText")));
         QTRY_VERIFY(errorBox()->findChild<QLabel*>(QStringLiteral("errorText"))->height() >=
                     errorBox()
                         ->findChild<QLabel*>(QStringLiteral("errorText"))

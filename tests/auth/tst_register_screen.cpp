@@ -56,11 +56,15 @@ private Q_SLOTS:
 
     void opensWithFocusInTheFirstField() {
         open();
+        QTRY_VERIFY(edit("restaurantNameField"));
         QTRY_VERIFY(edit("restaurantNameField")->hasFocus());
         QCOMPARE(find<QLabel>(page, QStringLiteral("titleLabel"))->text(),
                  QStringLiteral("Kayıt Ol"));
+        QVERIFY(edit("phoneField"));
         QCOMPARE(edit("phoneField")->placeholderText(), QStringLiteral("5XX XXX XX XX"));
+        QVERIFY(edit("passwordField"));
         QCOMPARE(edit("passwordField")->echoMode(), QLineEdit::Password);
+        QVERIFY(button());
         QCOMPARE(button()->text(), QStringLiteral("Kayıt Olun"));
     }
 
@@ -141,7 +145,9 @@ private Q_SLOTS:
         QTRY_COMPARE(snackTexts().value(0), QStringLiteral("The name field is required."));
         QCOMPARE(ScaffoldMessenger::shownForTests().first().background, QColor(0xF4, 0x43, 0x36));
         QCOMPARE(f->location(), QStringLiteral("/register"));
+        QVERIFY(edit("restaurantNameField"));
         QCOMPARE(edit("restaurantNameField")->text(), QStringLiteral("Lezzet"));
+        QVERIFY(button());
         QVERIFY(!button()->isBusy());
     }
 
@@ -151,6 +157,7 @@ private Q_SLOTS:
              QStringLiteral("secret1"));
         QTest::mouseClick(button(), Qt::LeftButton);
         QTRY_COMPARE(snackTexts().value(0), QStringLiteral("The phone has already been taken."));
+        QVERIFY(button());
         QVERIFY(!button()->isBusy());
         QCOMPARE(button()->text(), l10n()->register_());
     }
@@ -207,6 +214,7 @@ private Q_SLOTS:
         fill(QStringLiteral("Lezzet"), QStringLiteral("Ayşe"), QStringLiteral("5551234567"),
              QStringLiteral("secret1"));
         QTest::mouseClick(button(), Qt::LeftButton);
+        QVERIFY(button());
         QVERIFY(button()->isBusy());
         QTest::mouseClick(button(), Qt::LeftButton);
         QTest::keyClick(edit("passwordField"), Qt::Key_Return);
@@ -235,14 +243,17 @@ private Q_SLOTS:
 
     void tabRunsDownTheForm() {
         open();
+        QTRY_VERIFY(edit("restaurantNameField"));
         QTRY_VERIFY(edit("restaurantNameField")->hasFocus());
         for (const char* next : {"nameField", "phoneField", "passwordField"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(edit(next));
             QVERIFY2(edit(next)->hasFocus(), next);
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(find<QToolButton>(page, QStringLiteral("passwordVisibilityButton"))->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(button());
         QVERIFY(button()->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(find<QPushButton>(page, QStringLiteral("signInButton"))->hasFocus());

@@ -113,7 +113,7 @@ class TestGuestMenu : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
 
-    MenuScreen* openMenu(const QString& code) {
+    [[nodiscard]] MenuScreen* openMenu(const QString& code) {
         auto* screen = qobject_cast<MenuScreen*>(f->go(QStringLiteral("/menu/") + code));
         if (!screen) return nullptr;
         if (!QTest::qWaitFor([&] { return !screen->isLoading(); }, 5000)) return nullptr;
@@ -121,7 +121,7 @@ class TestGuestMenu : public QObject {
         return screen;
     }
 
-    MenuScreen* openCustomMenu(const Json& answer) {
+    [[nodiscard]] MenuScreen* openCustomMenu(const Json& answer) {
         f->server.injectFault("GET", QStringLiteral("/menu/<code>"),
                               Fault::withStatus(200, answer));
         return openMenu(QStringLiteral("masa-7"));
@@ -162,14 +162,18 @@ private Q_SLOTS:
         QVERIFY(borek);
         QVERIFY(borek->property("unavailable").toBool());
         QVERIFY(!borek->findChild<QToolButton*>(QStringLiteral("addToCartButton")));
+        QVERIFY(card(screen, "Humus"));
         QVERIFY(card(screen, "Humus")->findChild<QToolButton*>(QStringLiteral("addToCartButton")));
         // A product without a picture has none; the others a 60 by 60 picture.
+        QVERIFY(card(screen, "Su"));
         QVERIFY(!card(screen, "Su")->findChild<CachedNetworkImage*>());
+        QVERIFY(card(screen, "Humus"));
         auto* picture = card(screen, "Humus")->findChild<CachedNetworkImage*>();
         QVERIFY(picture);
         QCOMPARE(picture->size(), QSize(60, 60));
         QCOMPARE(picture->url().toString(),
                  f->server.storageBaseUrl() + QStringLiteral("products/humus.png"));
+        QVERIFY(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
         QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("cartButton"))->isVisible());
     }
 
@@ -178,6 +182,7 @@ private Q_SLOTS:
             QStringLiteral("waiter"));  // a staff token on the device is not sent for pictures
         MenuScreen* screen = openMenu(QStringLiteral("masa-1"));
         QVERIFY(screen);
+        QVERIFY(card(screen, "Mercimek Çorbası"));
         auto* picture = card(screen, "Mercimek Çorbası")->findChild<CachedNetworkImage*>();
         QVERIFY(picture);
         QVERIFY(!picture->hasImage());
@@ -196,6 +201,7 @@ private Q_SLOTS:
         f->server.clearLog();
         screen = openMenu(QStringLiteral("masa-1"));
         QVERIFY(screen);
+        QVERIFY(card(screen, "Mercimek Çorbası"));
         picture = card(screen, "Mercimek Çorbası")->findChild<CachedNetworkImage*>();
         QVERIFY(picture);
         picture->request();
@@ -213,6 +219,7 @@ private Q_SLOTS:
             "//127.0.0.1:1/storage/none.png";
         MenuScreen* screen = openCustomMenu(answer);
         QVERIFY(screen);
+        QVERIFY(card(screen, "Yok"));
         auto* picture = card(screen, "Yok")->findChild<CachedNetworkImage*>();
         QVERIFY(picture);
         picture->request();
@@ -315,6 +322,7 @@ private Q_SLOTS:
         QVERIFY(screen->findChildren<QToolButton*>(QStringLiteral("addToCartButton")).isEmpty());
         screen->_addToCart(parse(R"({"id": 1, "name": "Çay", "price": 12.5})"));
         QVERIFY(screen->cart().isEmpty());
+        QVERIFY(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
         QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("cartButton"))->isVisible());
     }
 
@@ -398,6 +406,7 @@ private Q_SLOTS:
         QCOMPARE(texts(sheet->content(), "cartLinePriceLabel"),
                  (QStringList{"₺12.5", "₺20", "₺45.0"}));
         QCOMPARE(texts(sheet->content(), "cartLineQuantityLabel"), (QStringList{"2", "1", "1"}));
+        QVERIFY(sheet->content()->findChild<QPushButton*>(QStringLiteral("placeOrderButton")));
         QCOMPARE(
             sheet->content()->findChild<QPushButton*>(QStringLiteral("placeOrderButton"))->text(),
             QStringLiteral("Place Order"));
@@ -466,6 +475,7 @@ private Q_SLOTS:
         screen->_loadMenu();
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->cart().lineCount(), 1);
+        QVERIFY(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
         QVERIFY(screen->findChild<QPushButton*>(QStringLiteral("cartButton"))->isVisible());
     }
 
@@ -486,6 +496,7 @@ private Q_SLOTS:
                  QColor::fromRgba(0xFF10B981));
         QVERIFY(screen->cart().isEmpty());
         QVERIFY(!screen->cartSheet());
+        QVERIFY(screen->findChild<QPushButton*>(QStringLiteral("cartButton")));
         QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("cartButton"))->isVisible());
 
         const auto sent = f->server.lastRequest("POST", QStringLiteral("/menu/masa-2/order"));
@@ -624,7 +635,9 @@ private Q_SLOTS:
         QCOMPARE(header->height(), 120);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QCOMPARE(header->height(), 56);
+        QVERIFY(screen->findChild<QLabel*>(QStringLiteral("restaurantNameLabel")));
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("restaurantNameLabel"))->isVisible());
+        QVERIFY(screen->findChild<QWidget*>(QStringLiteral("menuHeaderBackground")));
         QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("menuHeaderBackground"))->isVisible());
     }
 

@@ -33,7 +33,7 @@ class TestGuestScanner : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
 
-    ScannerScreen* openScanner() {
+    [[nodiscard]] ScannerScreen* openScanner() {
         auto* screen = qobject_cast<ScannerScreen*>(f->go(QStringLiteral("/")));
         if (screen) QCoreApplication::processEvents();
         return screen;
@@ -142,6 +142,7 @@ private Q_SLOTS:
         auto* view = screen->findChild<QWidget*>(QStringLiteral("scannerView"));
         QVERIFY(view);
         QCOMPARE(view->geometry(), screen->rect());
+        QVERIFY(screen->findChild<QWidget*>(QStringLiteral("scannerErrorDisplay")));
         QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("scannerErrorDisplay"))->isVisible());
         // The picture covers the screen, under the half-dark layer (black at alpha 128).
         const QImage shot = screen->grab().toImage();
@@ -175,8 +176,10 @@ private Q_SLOTS:
         QVERIFY(!reason->text().isEmpty());
 
         // The rest of the screen is there and works.
+        QVERIFY(screen->findChild<QLabel*>(QStringLiteral("scanQrTitle")));
         QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("scanQrTitle"))->text(),
                  QStringLiteral("Scan QR Code"));
+        QVERIFY(screen->findChild<QLabel*>(QStringLiteral("scanQrAlignLabel")));
         QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("scanQrAlignLabel"))->text(),
                  QStringLiteral("Align the menu QR code\nwithin the frame"));
         QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("torchButton")),

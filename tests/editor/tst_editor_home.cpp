@@ -66,7 +66,7 @@ class TestEditorHome : public QObject {
         store.collection("products") = Json::parse(products);
     }
 
-    EditorHomeScreen* open() {
+    [[nodiscard]] EditorHomeScreen* open() {
         auto* screen = qobject_cast<EditorHomeScreen*>(f->go(QStringLiteral("/editor")));
         if (screen && !QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000))
             QTest::qFail("the editor did not finish loading", __FILE__, __LINE__);
@@ -84,7 +84,8 @@ class TestEditorHome : public QObject {
     }
 
     // Opens the product dialog of a product (or a new one) on the products tab.
-    EditorProductDialog* openProductDialog(EditorHomeScreen* screen, std::optional<qint64> id) {
+    [[nodiscard]] EditorProductDialog* openProductDialog(EditorHomeScreen* screen,
+                                                         std::optional<qint64> id) {
         screen->selectTab(1);
         if (id) {
             QWidget* card = productCard(screen, *id);
@@ -141,6 +142,7 @@ private Q_SLOTS:
         QVERIFY(sweets);
         QCOMPARE(labelText(sweets, QStringLiteral("categoryIconText")), QStringLiteral("📁"));
         QCOMPARE(labelText(sweets, QStringLiteral("productCountText")), QStringLiteral("0 ürün"));
+        QVERIFY(sweets->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch")));
         QVERIFY(!sweets->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"))->isChecked());
         // A category without "is_active" shows its switch on.
         QVERIFY(categoryCard(screen, 3)
@@ -157,6 +159,7 @@ private Q_SLOTS:
         QCOMPARE(screen->selectedIndex(), 1);
         QVERIFY(productsTab->isVisible());
         QVERIFY(!categoriesTab->isVisible());
+        QVERIFY(categoryList(screen));
         QCOMPARE(categoryList(screen)->count(), 3);
     }
 
@@ -178,12 +181,14 @@ private Q_SLOTS:
         QVERIFY(ezogelin->findChild<QWidget*>(QStringLiteral("productImage")));
         QVERIFY(!qobject_cast<NetworkImage*>(
             ezogelin->findChild<QWidget*>(QStringLiteral("productImage"))));
+        QVERIFY(ezogelin->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch")));
         QVERIFY(
             ezogelin->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
         QWidget* old = productCard(screen, 3);
         QVERIFY(old);
         QCOMPARE(labelText(old, QStringLiteral("productCategoryText")),
                  QStringLiteral("Bilinmeyen"));
+        QVERIFY(old->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch")));
         QVERIFY(!old->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"))->isChecked());
     }
 
@@ -193,6 +198,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QCOMPARE(labelText(screen, QStringLiteral("emptyCategoriesText")),
                  QStringLiteral("Henüz kategori eklenmemiş"));
+        QVERIFY(screen->findChild<QLabel*>(QStringLiteral("emptyCategoriesText")));
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("emptyCategoriesText"))->isVisible());
         screen->selectTab(1);
         QCOMPARE(labelText(screen, QStringLiteral("emptyProductsText")),
@@ -238,6 +244,7 @@ private Q_SLOTS:
         auto* retry = screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
         QVERIFY(retry && retry->isVisibleTo(screen));
         QCOMPARE(retry->text(), QStringLiteral("Tekrar Dene"));
+        QVERIFY(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
         QVERIFY(!screen->findChild<QToolButton*>(QStringLiteral("addButton"))->isVisibleTo(screen));
 
         // The retry and the refresh icon try again, with the spinner while it runs.
@@ -259,6 +266,7 @@ private Q_SLOTS:
     void languageChangeKeepsWhatIsShown() {
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
+        QVERIFY(categoryCard(screen, 1));
         auto* toggle =
             categoryCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"));
         click(toggle);
@@ -271,6 +279,7 @@ private Q_SLOTS:
         QVERIFY(!categoryCard(screen, 1)
                      ->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"))
                      ->isChecked());
+        QVERIFY(screen->findChild<QAction*>(QStringLiteral("logoutAction")));
         QCOMPARE(screen->findChild<QAction*>(QStringLiteral("logoutAction"))->text(),
                  QStringLiteral("Logout"));
         // The editor's own dialogs keep their fixed Turkish texts.
@@ -300,6 +309,7 @@ private Q_SLOTS:
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
         ReorderableList* list = categoryList(screen);
+        QVERIFY(list);
         if (byKeyboard) {
             list->handle(from)->setFocus();
             QTRY_VERIFY(list->handle(from)->hasFocus());
@@ -337,8 +347,10 @@ private Q_SLOTS:
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
         ReorderableList* list = categoryList(screen);
+        QVERIFY(list);
         QCOMPARE(list->count(), 3);
         QVERIFY(!list->handle(0));
+        QVERIFY(list->row(0));
         QVERIFY(list->row(0)->findChildren<QWidget*>(QStringLiteral("dragHandle")).isEmpty());
         QVERIFY(list->handle(1) && list->handle(2));
         drag(list, 2, 1);
@@ -384,6 +396,7 @@ private Q_SLOTS:
             f->server.injectFault("PUT", path, Fault::withStatus(500, Json{{"message", "Olmadı"}}));
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
+        QVERIFY(categoryCard(screen, id));
         auto* toggle =
             categoryCard(screen, id)->findChild<ToggleSwitch*>(QStringLiteral("activeSwitch"));
         QVERIFY(toggle);
@@ -544,6 +557,7 @@ private Q_SLOTS:
                  product
                      ? QStringLiteral("Bu ürün silinecek. Emin misiniz?")
                      : QStringLiteral("Bu kategori ve içindeki ürünler silinecek. Emin misiniz?"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")));
         QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(),
                  QStringLiteral("Sil"));
         if (answer.isEmpty())
@@ -589,6 +603,7 @@ private Q_SLOTS:
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
         screen->selectTab(1);
+        QVERIFY(productCard(screen, 1));
         auto* toggle =
             productCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
         QVERIFY(toggle);
@@ -668,6 +683,7 @@ private Q_SLOTS:
         screen->selectTab(1);
         // The backend changed meanwhile (another device turned it off): its answer wins.
         (*f->server.store().find("products", 2))["is_available"] = false;
+        QVERIFY(productCard(screen, 2));
         auto* toggle =
             productCard(screen, 2)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
         QVERIFY(toggle);
@@ -703,6 +719,7 @@ private Q_SLOTS:
             down.times = 1;
             f->server.injectFault("GET", QStringLiteral("/products"), down);
         }
+        QVERIFY(productCard(screen, 1));
         auto* toggle =
             productCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
         QVERIFY(toggle);
@@ -713,6 +730,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isLoading());
         // The product is switched off on the backend, and so on the screen.
         QCOMPARE(f->server.store().find("products", 1)->at("is_available").get<bool>(), false);
+        QVERIFY(productCard(screen, 1));
         toggle =
             productCard(screen, 1)->findChild<ToggleSwitch*>(QStringLiteral("availabilitySwitch"));
         QVERIFY(toggle);
@@ -736,15 +754,20 @@ private Q_SLOTS:
         EditorProductDialog* dialog = openProductDialog(screen, 1);
         QVERIFY(dialog);
         QCOMPARE(labelText(dialog, QStringLiteral("dialogTitle")), QStringLiteral("Ürün Düzenle"));
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("priceField")));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->text(),
                  QStringLiteral("45.50"));
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField")));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->text(),
                  QStringLiteral("Mercimek"));
+        QVERIFY(dialog->findChild<QPlainTextEdit*>(QStringLiteral("detailsField")));
         QCOMPARE(dialog->findChild<QPlainTextEdit*>(QStringLiteral("detailsField"))->toPlainText(),
                  QStringLiteral("Limonla"));
+        QVERIFY(dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo")));
         QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->currentText(),
                  QStringLiteral("Çorbalar"));
         QCOMPARE(dialog->photoArea()->shown(), QStringLiteral("stored"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
         QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->text(),
                  QStringLiteral("Kaydet"));
         click(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")));
@@ -753,12 +776,14 @@ private Q_SLOTS:
         EditorProductDialog* fresh = openProductDialog(screen, std::nullopt);
         QVERIFY(fresh);
         QCOMPARE(labelText(fresh, QStringLiteral("dialogTitle")), QStringLiteral("Yeni Ürün"));
+        QVERIFY(fresh->findChild<QComboBox*>(QStringLiteral("categoryCombo")));
         QCOMPARE(fresh->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->currentText(),
                  QStringLiteral("Çorbalar"));
         QCOMPARE(fresh->findChild<QComboBox*>(QStringLiteral("categoryCombo"))->count(), 3);
         QCOMPARE(fresh->photoArea()->shown(), QStringLiteral("placeholder"));
         QCOMPARE(labelText(fresh, QStringLiteral("imagePlaceholderText")),
                  QStringLiteral("Resim Ekle"));
+        QVERIFY(fresh->findChild<QPushButton*>(QStringLiteral("saveButton")));
         QCOMPARE(fresh->findChild<QPushButton*>(QStringLiteral("saveButton"))->text(),
                  QStringLiteral("Ekle"));
     }
@@ -788,10 +813,12 @@ private Q_SLOTS:
             click(screen->findChild<QToolButton*>(QStringLiteral("addButton")));
             dialog = AppDialog::current(screen);
             QVERIFY(qobject_cast<EditorCategoryDialog*>(dialog));
+            QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField")));
             dialog->findChild<QLineEdit*>(QStringLiteral("categoryNameField"))->setText(name);
         } else {
             dialog = openProductDialog(screen, std::nullopt);
             QVERIFY(dialog);
+            QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField")));
             dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->setText(name);
             dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))
                 ->setText(QStringLiteral("30"));
@@ -852,6 +879,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(dialog && !dialog->isClosed());
         QCOMPARE(nameField->text(), QStringLiteral("Yeni Kat"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")));
         QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
         QCOMPARE(f->server.requests("POST", QStringLiteral("/categories")).size(), 1);
     }
@@ -889,6 +917,7 @@ private Q_SLOTS:
             ->setText(QStringLiteral(" Şalgam "));
         dialog->findChild<QPlainTextEdit*>(QStringLiteral("descriptionField"))
             ->setPlainText(QStringLiteral("Acılı"));
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("priceField")));
         dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->setText(price);
         if (!noCategories) {
             auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
@@ -1008,6 +1037,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         EditorProductDialog* dialog = openProductDialog(screen, 2);
         QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("priceField")));
         dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->setText(price);
         dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))
             ->setText(QStringLiteral("Ezogelin Çorbası"));
@@ -1016,7 +1046,9 @@ private Q_SLOTS:
         QCOMPARE(snackTexts().first(),
                  QStringLiteral("Hata: Fiyat geçersiz; noktalı bir sayı girin (örneğin 45.50)"));
         QCOMPARE(AppDialog::current(screen), dialog);
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("priceField")));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("priceField"))->text(), price);
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField")));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->text(),
                  QStringLiteral("Ezogelin Çorbası"));
         QVERIFY(!f->server.lastRequest("PUT", QStringLiteral("/products/2")));
@@ -1040,6 +1072,7 @@ private Q_SLOTS:
         QVERIFY(snackTexts().first().startsWith(QStringLiteral("Hata: ")));
         QVERIFY(snackTexts().first().contains(QStringLiteral("500")));
         QCOMPARE(AppDialog::current(screen), dialog);
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField")));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("productNameField"))->text(),
                  QStringLiteral("Yayık Ayranı"));
         QCOMPARE(dialog->photoArea()->shown(), QStringLiteral("picked"));
@@ -1129,6 +1162,7 @@ private Q_SLOTS:
         QVERIFY(entry);
         QVERIFY(entry->isEnabled());
         entry->trigger();
+        QTRY_VERIFY(AppRouter::router()->currentPage());
         QTRY_COMPARE(AppRouter::router()->currentPage()->objectName(), QStringLiteral("stubPage"));
         QCOMPARE(loads(), 1);
         AppRouter::router()->pop();
@@ -1140,11 +1174,13 @@ private Q_SLOTS:
     void menuOpensTheTemplatesAndTheBulkPriceChange() {
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
+        QVERIFY(screen->findChild<QAction*>(QStringLiteral("templatesAction")));
         screen->findChild<QAction*>(QStringLiteral("templatesAction"))->trigger();
         QTRY_VERIFY(qobject_cast<TemplateMenuScreen*>(AppRouter::router()->currentPage()));
         AppRouter::router()->pop();
         QTRY_COMPARE(AppRouter::router()->currentPage(), screen);
         QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(screen->findChild<QAction*>(QStringLiteral("bulkPriceAction")));
         screen->findChild<QAction*>(QStringLiteral("bulkPriceAction"))->trigger();
         QTRY_VERIFY(qobject_cast<BulkPriceScreen*>(AppRouter::router()->currentPage()));
         AppRouter::router()->pop();
@@ -1155,7 +1191,9 @@ private Q_SLOTS:
         EditorHomeScreen::setMenuPages({}, {});
         EditorHomeScreen* screen = open();
         QVERIFY(screen);
+        QVERIFY(screen->findChild<QAction*>(QStringLiteral("templatesAction")));
         QVERIFY(!screen->findChild<QAction*>(QStringLiteral("templatesAction"))->isEnabled());
+        QVERIFY(screen->findChild<QAction*>(QStringLiteral("bulkPriceAction")));
         QVERIFY(!screen->findChild<QAction*>(QStringLiteral("bulkPriceAction"))->isEnabled());
         QCOMPARE(screen->findChild<QAction*>(QStringLiteral("templatesAction"))->text(),
                  QStringLiteral("Şablon Menüler"));
@@ -1168,6 +1206,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QVERIFY(f->secureStore.values.contains(QStringLiteral("auth_token")));
         const int before = int(f->server.requests().size());
+        QVERIFY(screen->findChild<QAction*>(QStringLiteral("logoutAction")));
         screen->findChild<QAction*>(QStringLiteral("logoutAction"))->trigger();
         QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
         QVERIFY(!f->secureStore.values.contains(QStringLiteral("auth_token")));

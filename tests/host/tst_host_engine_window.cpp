@@ -120,6 +120,7 @@ void HostEngineWindowTest::startsTheEngineRegistersAndAttaches() {
 
     // The view is the window's content, on the whole client area, with the focus.
     QWidget* top = widgetOf(window.TopLevelHandle());
+    QVERIFY(top);
     QVERIFY(fake.view);
     QCOMPARE(fake.view->parentWidget(), top);
     QCOMPARE(window.ContentHandle(), reinterpret_cast<HWND>(fake.view.data()));
@@ -132,6 +133,7 @@ void HostEngineWindowTest::staysHiddenUntilTheFirstFrameThenShowsOnce() {
     EngineWindow window(testProject());
     QVERIFY(window.CreateTopLevel(TEXT("mobile"), {10, 10}, {1280, 720}));
     QWidget* top = widgetOf(window.TopLevelHandle());
+    QVERIFY(top);
     QVERIFY(!top->isVisible());
     QCOMPARE(counter.shows, 0);
 

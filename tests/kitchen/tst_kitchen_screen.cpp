@@ -50,7 +50,7 @@ class TestKitchenScreen : public QObject {
         return QStringLiteral("list");
     }
 
-    KitchenHomeScreen* open() {
+    [[nodiscard]] KitchenHomeScreen* open() {
         auto* screen = qobject_cast<KitchenHomeScreen*>(f->go(QStringLiteral("/kitchen")));
         if (screen &&
             !QTest::qWaitFor([screen] { return page(screen) != QLatin1String("loading"); }, 5000))
@@ -149,6 +149,7 @@ private Q_SLOTS:
         QTRY_COMPARE(
             cardOf(screen, 3) ? cardOf(screen, 3)->findChild<PillLabel*>()->text() : QString(),
             QStringLiteral("Servis Edildi"));
+        QVERIFY(cardOf(screen, 3));
         QVERIFY(!cardOf(screen, 3)->findChild<QPushButton*>());
 
         m_now = m_now.addSecs(10 * 60 + 59);
@@ -176,6 +177,7 @@ private Q_SLOTS:
                  (QStringList{"Tarihsiz", "Eski", "Yeni", "Onaylı", "Hazır", "Servis", "Yok"}));
         // The order without status is handled as pending although it sorts last.
         TintedCard* last = cards(screen).last();
+        QVERIFY(last->findChild<PillLabel*>(QStringLiteral("statusChip")));
         QCOMPARE(last->findChild<PillLabel*>(QStringLiteral("statusChip"))->text(),
                  QStringLiteral("Bekliyor"));
         QVERIFY(last->findChild<QPushButton*>(QStringLiteral("startPreparingButton")));
@@ -426,6 +428,7 @@ private Q_SLOTS:
             QCOMPARE(bar.text, QStringLiteral("Sipariş durumu güncellendi"));
             QCOMPARE(bar.durationMs, 1000);
         }
+        QVERIFY(cardOf(screen, 1));
         QVERIFY(!cardOf(screen, 1)->findChild<QPushButton*>());
         QCOMPARE(f->server.store().find("orders", 1)->value("status", ""), "served");
     }
@@ -448,6 +451,7 @@ private Q_SLOTS:
             f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"),
                                   Fault::withStatus(500, Json{{"message", "Sunucu hatası"}}));
         const int fetches = orderFetches();
+        QVERIFY(cardOf(screen, 2));
         click(cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton")));
         QTRY_COMPARE(ScaffoldMessenger::shownForTests().size(), 1);
         const SnackBar& bar = ScaffoldMessenger::shownForTests().first();
@@ -465,8 +469,12 @@ private Q_SLOTS:
         } else {
             QTest::qWait(100);
             QCOMPARE(orderFetches(), fetches);
+            QVERIFY(cardOf(screen, 2));
+            QVERIFY(cardOf(screen, 2)->findChild<PillLabel*>());
             QCOMPARE(cardOf(screen, 2)->findChild<PillLabel*>()->text(),
                      QStringLiteral("Hazırlanıyor"));
+            QVERIFY(cardOf(screen, 2)->findChild<QPushButton*>());
+            QVERIFY(cardOf(screen, 2));
             QVERIFY(!cardOf(screen, 2)->findChild<QPushButton*>()->property("busy").toBool());
         }
         QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
@@ -482,10 +490,12 @@ private Q_SLOTS:
         lost.times = 1;
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), lost);
         const int fetches = orderFetches();
+        QVERIFY(cardOf(screen, 2));
         click(cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton")));
         QTRY_COMPARE(snackTexts(),
                      QStringList{AppLocalizations::of(screen)->orderChangeUncertain()});
         QTRY_COMPARE(orderFetches(), fetches + 1);
+        QTRY_VERIFY(cardOf(screen, 2));
         QTRY_VERIFY(
             cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("sentToServiceButton")));
         QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
@@ -499,18 +509,22 @@ private Q_SLOTS:
         Fault slow = Fault::lateAnswer(600);
         slow.times = 1;
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), slow);
+        QVERIFY(cardOf(screen, 2));
         QPushButton* ready =
             cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton"));
         QVERIFY(ready);
         click(ready);
+        QTRY_VERIFY(cardOf(screen, 2));
         QTRY_VERIFY(
             cardOf(screen, 2)->findChild<ProgressCircle*>(QStringLiteral("statusBusyProgress")));
         QVERIFY(ready->property("busy").toBool());
         click(ready);
         // Another order's button still sends its own change.
+        QVERIFY(cardOf(screen, 1));
         click(cardOf(screen, 1)->findChild<QPushButton*>(QStringLiteral("startPreparingButton")));
         QTRY_COMPARE(f->server.store().find("orders", 1)->value("status", ""), "preparing");
         QTRY_COMPARE(f->server.store().find("orders", 2)->value("status", ""), "ready");
+        QTRY_VERIFY(cardOf(screen, 2));
         QTRY_VERIFY(!cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton")));
         QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/2/status")).size(), 1);
         QCOMPARE(f->server.requests("PUT", QStringLiteral("/orders/1/status")).size(), 1);
@@ -521,6 +535,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         ScaffoldMessenger::shownForTests().clear();
         f->server.injectFault("GET", QStringLiteral("/orders"), Fault::withStatus(500));
+        QVERIFY(cardOf(screen, 2));
         click(cardOf(screen, 2)->findChild<QPushButton*>(QStringLiteral("readyButton")));
         QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Sipariş durumu güncellendi")});
         QCOMPARE(page(screen), QStringLiteral("error"));
@@ -575,6 +590,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(page(screen), QStringLiteral("list"));
         QCOMPARE(cards(screen), before);
+        QVERIFY(cardOf(screen, 2));
+        QVERIFY(cardOf(screen, 2)->findChild<PillLabel*>());
         QCOMPARE(cardOf(screen, 2)->findChild<PillLabel*>()->text(),
                  QStringLiteral("Hazırlanıyor"));
         f->server.releaseHeldAnswers();
@@ -654,7 +671,9 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, QStringLiteral("appBarTitle")), QStringLiteral("Kitchen Panel"));
         TintedCard* card = cardOf(screen, 1);
         QVERIFY(card);
+        QVERIFY(card->findChild<PillLabel*>());
         QCOMPARE(card->findChild<PillLabel*>()->text(), QStringLiteral("Bekliyor"));
+        QVERIFY(card->findChild<QPushButton*>());
         QCOMPARE(card->findChild<QPushButton*>()->text(), QStringLiteral("Start Preparing"));
         // A change of language while the board is open retranslates its buttons.
         setLanguage(QStringLiteral("tr"));

@@ -122,6 +122,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QList<int>, lit);
         QVERIFY(open());
+        QVERIFY(slider());
         QCOMPARE(slider()->minimum(), -10);
         QCOMPARE(slider()->maximum(), 20);
         slider()->setValue(position);
@@ -139,13 +140,16 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, "rateText"), QStringLiteral("%-20"));
         QCOMPARE(labelText(screen, "rateKindText"), QStringLiteral("İndirim"));
         QCOMPARE(labelText(screen, "sliderValueLabel"), QStringLiteral("-20%"));
+        QVERIFY(slider());
         QCOMPARE(slider()->value(), -4);
         QCOMPARE(highlighted(), QList<int>{-20});
+        QVERIFY(screen->findChild<QWidget*>("rateBox"));
         QVERIFY(screen->findChild<QWidget*>("rateBox")->styleSheet().contains("244, 67, 54"));
     }
 
     void zeroIsRefused() {
         QVERIFY(open());
+        QVERIFY(slider());
         slider()->setValue(0);
         QVERIFY(click(screen, "updatePricesButton"));
         QCOMPARE(lastSnack(), QStringLiteral("Lütfen bir değişim oranı seçin"));
@@ -175,6 +179,7 @@ private Q_SLOTS:
         f->server.injectFault("POST", "/products/bulk-update-prices", Fault::delayed(300));
         QVERIFY(open());
         QTest::mouseClick(quickButton(quick), Qt::LeftButton);
+        QVERIFY(screen->findChild<QComboBox*>("categoryCombo"));
         screen->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(category);
         QVERIFY(click(screen, "updatePricesButton"));
         AppDialog* dialog = AppDialog::current(f->root());
@@ -220,6 +225,7 @@ private Q_SLOTS:
         QCOMPARE(lastSnackColor(), QColor(0xF4, 0x43, 0x36));
         QVERIFY(screen);
         QVERIFY(!screen->isSaving());
+        QVERIFY(screen->findChild<BusyButton*>("updatePricesButton"));
         QVERIFY(!screen->findChild<BusyButton*>("updatePricesButton")->isBusy());
         QCOMPARE(screen->percentage(), 50.0);
     }

@@ -47,7 +47,7 @@ QList<T*> visible(QWidget* root, const QString& objectName = {}) {
 
 // The first of them, or null.
 template <typename T>
-T* visibleOne(QWidget* root, const QString& objectName) {
+[[nodiscard]] T* visibleOne(QWidget* root, const QString& objectName) {
     const QList<T*> found = visible<T>(root, objectName);
     return found.isEmpty() ? nullptr : found.first();
 }

@@ -16,7 +16,7 @@ namespace testing {
 // Pushes a new `Page` over what the root view shows, as the settings menu or the editor's
 // menu does.
 template <typename Page>
-Page* pushPage(AppFixture& f) {
+[[nodiscard]] Page* pushPage(AppFixture& f) {
     f.root();
     auto* page = new Page;
     if constexpr (std::is_base_of_v<SettingsPage, Page>) {
@@ -35,7 +35,7 @@ Page* pushPage(AppFixture& f) {
 // Signs the administrator in, shows the home and pushes a new `Screen` on top of it, as
 // the settings list does.
 template <typename Screen>
-Screen* openAboveHome(AppFixture& f) {
+[[nodiscard]] Screen* openAboveHome(AppFixture& f) {
     f.signIn(QStringLiteral("admin"));
     f.go(QStringLiteral("/admin"));
     auto* screen = new Screen;

@@ -160,6 +160,7 @@ private Q_SLOTS:
         QVERIFY(ghost && ghost->isVisible());
         QVERIFY(ghost->graphicsEffect());  // its shadow
         // Under the pointer: moved down with it.
+        QVERIFY(list->row(0));
         QVERIFY(ghost->y() > list->row(0)->parentWidget()->y() + 40);
         // It shows the row: the text's dark pixels on the card.
         const QImage shown = list->viewport()->grab().toImage();

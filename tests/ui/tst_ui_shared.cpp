@@ -580,6 +580,7 @@ private Q_SLOTS:
 
         QWidget* handle = list->handle(0);
         const QPoint start = handle->rect().center();
+        QVERIFY(list->row(2));
         const QRect last = list->row(2)->parentWidget()->geometry();
         const QPoint end =
             handle->mapFrom(list->widget(), QPoint(last.center().x(), last.bottom() + 4));

@@ -51,7 +51,7 @@ class TestWaiterScreen : public QObject {
         return QStringLiteral("tables");
     }
 
-    WaiterHomeScreen* open() {
+    [[nodiscard]] WaiterHomeScreen* open() {
         auto* screen = qobject_cast<WaiterHomeScreen*>(f->go(QStringLiteral("/waiter")));
         if (screen && !QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000))
             qWarning("the waiter's screen is still loading");
@@ -103,7 +103,7 @@ class TestWaiterScreen : public QObject {
     }
 
     template <typename T>
-    T* openSheet() {
+    [[nodiscard]] T* openSheet() {
         QCoreApplication::processEvents();
         for (T* sheet : f->root()->findChildren<T*>()) {
             BottomSheet* holder = BottomSheet::of(sheet);
@@ -112,14 +112,14 @@ class TestWaiterScreen : public QObject {
         return nullptr;
     }
 
-    WaiterTableSheet* tapTable(WaiterHomeScreen* screen, qint64 id) {
+    [[nodiscard]] WaiterTableSheet* tapTable(WaiterHomeScreen* screen, qint64 id) {
         TintedCard* card = cardOfTable(screen, id);
         if (!card) return nullptr;
         QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, card->rect().center());
         return openSheet<WaiterTableSheet>();
     }
 
-    WaiterProductPicker* openPicker(WaiterHomeScreen* screen, qint64 tableId) {
+    [[nodiscard]] WaiterProductPicker* openPicker(WaiterHomeScreen* screen, qint64 tableId) {
         WaiterTableSheet* sheet = tapTable(screen, tableId);
         if (!sheet) return nullptr;
         auto* button = sheet->findChild<QPushButton*>(QStringLiteral("addRemoveProductsButton"));
@@ -197,6 +197,7 @@ private Q_SLOTS:
         TintedCard* one = cardOfTable(screen, 1);
         QVERIFY(one);
         QCOMPARE(one->tint(), QColor(0x10, 0xB9, 0x81, 26));
+        QVERIFY(one->findChild<PillLabel*>(QStringLiteral("orderStatusBadge")));
         QCOMPARE(one->findChild<PillLabel*>(QStringLiteral("orderStatusBadge"))->text(),
                  QStringLiteral("Bekliyor"));
         QCOMPARE(labelText(one, QStringLiteral("tableStateLabel")), QStringLiteral("2 ürün"));
@@ -251,6 +252,7 @@ private Q_SLOTS:
         answerOrders(f->server, Json::array({order}));
         auto* screen = open();
         QVERIFY(screen);
+        QVERIFY(cardOfTable(screen, 1));
         auto* badge =
             cardOfTable(screen, 1)->findChild<PillLabel*>(QStringLiteral("orderStatusBadge"));
         QVERIFY(badge);
@@ -273,10 +275,13 @@ private Q_SLOTS:
         auto* screen = open();
         QVERIFY(screen);
         // The first open order of the list is the table's.
+        QVERIFY(cardOfTable(screen, 1));
+        QVERIFY(cardOfTable(screen, 1)->findChild<PillLabel*>());
         QCOMPARE(cardOfTable(screen, 1)->findChild<PillLabel*>()->text(),
                  QStringLiteral("Hazırlanıyor"));
         QCOMPARE(labelText(cardOfTable(screen, 1), QStringLiteral("tableTotalLabel")),
                  QStringLiteral("₺10"));
+        QVERIFY(cardOfTable(screen, 2));
         QVERIFY(!cardOfTable(screen, 2)->property("hasOpenOrder").toBool());
         // Without "items": no lines and nothing to pay; without "status": pending.
         QCOMPARE(labelText(cardOfTable(screen, 3), QStringLiteral("tableStateLabel")),
@@ -367,6 +372,7 @@ private Q_SLOTS:
         answer("/table-categories", "categories", Json::array());
         auto* screen = open();
         QVERIFY(screen);
+        QVERIFY(screen->findChild<QScrollArea*>(QStringLiteral("filterRow")));
         QVERIFY(!screen->findChild<QScrollArea*>(QStringLiteral("filterRow"))->isVisible());
         QCOMPARE(tableTitles(screen).size(), 9);
     }
@@ -469,6 +475,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         WaiterTableSheet* sheet = tapTable(screen, 3);
         QVERIFY(sheet);
+        QVERIFY(BottomSheet::of(sheet));
         QCOMPARE(BottomSheet::of(sheet)->size(), 0.55);
         QCOMPARE(labelText(sheet, QStringLiteral("sheetTitleLabel")), QStringLiteral("Masa 3"));
         QCOMPARE(labelText(sheet, QStringLiteral("sheetSubtitleLabel")),
@@ -477,6 +484,7 @@ private Q_SLOTS:
                  QStringLiteral("Henüz sipariş yok"));
         QCOMPARE(labelText(sheet, QStringLiteral("tapToCreateOrderLabel")),
                  QStringLiteral("Sipariş oluşturmak için aşağıdaki butona tıklayın"));
+        QVERIFY(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
         QCOMPARE(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton"))->text(),
                  QStringLiteral("Sipariş Oluştur"));
         QVERIFY(!sheet->findChild<QPushButton*>(QStringLiteral("addRemoveProductsButton")));
@@ -494,8 +502,10 @@ private Q_SLOTS:
         QCOMPARE(labelText(sheet, QStringLiteral("sheetSubtitleLabel")),
                  QStringLiteral("0 Ürün • ₺0"));
         QVERIFY(sheet->findChild<QLabel*>(QStringLiteral("tapToCreateOrderLabel")));
+        QVERIFY(sheet->findChild<QPushButton*>(QStringLiteral("addRemoveProductsButton")));
         QCOMPARE(sheet->findChild<QPushButton*>(QStringLiteral("addRemoveProductsButton"))->text(),
                  QStringLiteral("Ürün Ekle / Çıkar"));
+        QVERIFY(sheet->findChild<QPushButton*>(QStringLiteral("viewBillButton")));
         QCOMPARE(sheet->findChild<QPushButton*>(QStringLiteral("viewBillButton"))->text(),
                  QStringLiteral("Hesabı Görüntüle"));
     }
@@ -537,6 +547,7 @@ private Q_SLOTS:
         const int before = loads();
         click(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
         // The sheet closes before it acts.
+        QVERIFY(BottomSheet::of(sheet));
         QVERIFY(BottomSheet::of(sheet) == nullptr || BottomSheet::of(sheet)->isClosed());
         QTRY_VERIFY(openSheet<WaiterProductPicker>());
         const auto post = f->server.lastRequest("POST", QStringLiteral("/orders"));
@@ -547,8 +558,10 @@ private Q_SLOTS:
         WaiterProductPicker* picker = openSheet<WaiterProductPicker>();
         const qint64 newId = f->server.store().collection("orders").back()["id"].get<qint64>();
         QCOMPARE(picker->orderId(), newId);
+        QVERIFY(BottomSheet::of(picker));
         QCOMPARE(BottomSheet::of(picker)->size(), 0.85);
         QCOMPARE(f->server.store().find("tables", 3)->value("status", ""), "occupied");
+        QVERIFY(cardOfTable(screen, 3));
         QVERIFY(cardOfTable(screen, 3)->property("hasOpenOrder").toBool());
         QVERIFY(ScaffoldMessenger::shownForTests().isEmpty());
     }
@@ -611,6 +624,7 @@ private Q_SLOTS:
         QVERIFY(!productCard(picker, 3));
         QCOMPARE(labelText(productCard(picker, 2), QStringLiteral("productPriceLabel")),
                  QStringLiteral("₺65.5"));
+        QVERIFY(productCard(picker, 1));
         auto* image =
             productCard(picker, 1)->findChild<NetworkImage*>(QStringLiteral("productImage"));
         QVERIFY(image);
@@ -621,6 +635,7 @@ private Q_SLOTS:
         QVERIFY(!productCard(picker, 15));  // Kola: not available
         QCOMPARE(labelText(productCard(picker, 16), QStringLiteral("productPriceLabel")),
                  QStringLiteral("₺13.0"));
+        QVERIFY(productCard(picker, 16));
         QVERIFY(productCard(picker, 16)->findChild<QLabel*>(QStringLiteral("productFallbackIcon")));
         showCategory(picker, 5);
         auto* none = picker->findChild<QLabel*>(QStringLiteral("noProductsInCategoryLabel"));
@@ -630,6 +645,7 @@ private Q_SLOTS:
         showCategory(picker, 1);
         QCOMPARE(labelText(productCard(picker, 4), QStringLiteral("productQuantityLabel")),
                  QStringLiteral("2"));
+        QVERIFY(productCard(picker, 5));
         QVERIFY(
             productCard(picker, 5)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
     }
@@ -654,6 +670,7 @@ private Q_SLOTS:
         QVERIFY(!productCard(picker, 4));
         QCOMPARE(labelText(productCard(picker, 1), QStringLiteral("productPriceLabel")),
                  QStringLiteral("₺12.50"));
+        QVERIFY(productCard(picker, 1));
         auto* image = productCard(picker, 1)->findChild<NetworkImage*>();
         QVERIFY(image);
         QTRY_VERIFY(image->hasFailed());
@@ -661,6 +678,7 @@ private Q_SLOTS:
         // Two lines of one product: the first line's quantity, and minus changes that line.
         QCOMPARE(labelText(productCard(picker, 5), QStringLiteral("productQuantityLabel")),
                  QStringLiteral("2"));
+        QVERIFY(productCard(picker, 5));
         click(productCard(picker, 5)->findChild<QToolButton*>(
             QStringLiteral("productDecreaseButton")));
         QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/orders/1/items/10")));
@@ -675,6 +693,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         WaiterProductPicker* picker = openPicker(screen, 1);
         QVERIFY(picker);
+        QVERIFY(picker->findChild<QTabBar*>(QStringLiteral("categoryTabBar")));
         QVERIFY(!picker->findChild<QTabBar*>(QStringLiteral("categoryTabBar"))->isVisible());
         auto* label = picker->findChild<QLabel*>(QStringLiteral("categoryNotFoundLabel"));
         QVERIFY(label);
@@ -692,10 +711,12 @@ private Q_SLOTS:
         WaiterProductPicker* picker = openSheet<WaiterProductPicker>();
         const qint64 order = picker->orderId();
         const QString items = QStringLiteral("/orders/%1/items").arg(order);
+        QVERIFY(picker->findChild<QWidget*>(QStringLiteral("currentOrderBox")));
         QVERIFY(!picker->findChild<QWidget*>(QStringLiteral("currentOrderBox"))->isVisible());
         ScaffoldMessenger::shownForTests().clear();
 
         int before = loads();
+        QVERIFY(productCard(picker, 1));
         click(productCard(picker, 1)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
         QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Ürün eklendi")});
         QCOMPARE(ScaffoldMessenger::shownForTests().last().durationMs, 1000);
@@ -709,6 +730,7 @@ private Q_SLOTS:
                  QStringLiteral("Mevcut Sipariş (1 ürün)"));
 
         // Plus on a product that is in the order sends another line request of one unit.
+        QVERIFY(productCard(picker, 1));
         click(productCard(picker, 1)->findChild<QToolButton*>(
             QStringLiteral("productIncreaseButton")));
         QTRY_COMPARE(f->server.requests("POST", items).size(), 2);
@@ -720,6 +742,7 @@ private Q_SLOTS:
         const qint64 line =
             f->server.store().find("orders", order)->at("items").at(0).at("id").get<qint64>();
         const QString linePath = QStringLiteral("/orders/%1/items/%2").arg(order).arg(line);
+        QVERIFY(productCard(picker, 1));
         click(productCard(picker, 1)->findChild<QToolButton*>(
             QStringLiteral("productDecreaseButton")));
         QTRY_VERIFY(f->server.lastRequest("PUT", linePath));
@@ -729,6 +752,7 @@ private Q_SLOTS:
 
         ScaffoldMessenger::shownForTests().clear();
         before = loads();
+        QVERIFY(productCard(picker, 1));
         click(productCard(picker, 1)->findChild<QToolButton*>(
             QStringLiteral("productDecreaseButton")));
         QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Ürün kaldırıldı")});
@@ -737,6 +761,7 @@ private Q_SLOTS:
         QCOMPARE(loads(), before + 1);
         QTRY_VERIFY(productCard(picker, 1) && productCard(picker, 1)->findChild<QToolButton*>(
                                                   QStringLiteral("addProductButton")));
+        QVERIFY(picker->findChild<QWidget*>(QStringLiteral("currentOrderBox")));
         QVERIFY(!picker->findChild<QWidget*>(QStringLiteral("currentOrderBox"))->isVisible());
         // The waiter never sends a status.
         QVERIFY(
@@ -762,6 +787,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(picker, QStringLiteral("andMoreProductsLabel")),
                  QStringLiteral("...ve 2 ürün daha"));
         QList<QWidget*> rows = inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine"));
+        QVERIFY(rows.size() > 2 && rows[2]->findChild<QLabel*>(QStringLiteral("lineNameLabel")));
         QCOMPARE(rows[2]->findChild<QLabel*>(QStringLiteral("lineNameLabel"))->toolTip(),
                  QStringLiteral("Ürün"));
         QCOMPARE(labelText(rows[3], QStringLiteral("lineQuantityLabel")), QStringLiteral("1"));
@@ -833,6 +859,7 @@ private Q_SLOTS:
                       .first()
                       ->findChild<QToolButton*>(QStringLiteral("lineIncreaseButton")));
         } else {
+            QVERIFY(productCard(picker, 4));
             click(productCard(picker, 4)->findChild<QToolButton*>(button));
         }
         const int expectedLoads = loads();
@@ -860,6 +887,7 @@ private Q_SLOTS:
         Fault late = Fault::lateAnswer(1500);
         late.times = 1;
         f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), late);
+        QVERIFY(productCard(picker, 5));
         click(productCard(picker, 5)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
         QTRY_VERIFY(productCard(picker, 5) && productCard(picker, 5)->property("busy").toBool());
         QWidget* card = productCard(picker, 5);
@@ -870,6 +898,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         // Another line of the order is changed meanwhile.
         QWidget* ayran = inLayoutOrder<QWidget>(picker, QStringLiteral("currentOrderLine")).at(1);
+        QVERIFY(ayran->findChild<QWidget*>(QStringLiteral("lineStepper")));
         QVERIFY(
             !ayran->findChild<QWidget*>(QStringLiteral("lineStepper"))->property("busy").toBool());
         click(ayran->findChild<QToolButton*>(QStringLiteral("lineIncreaseButton")));
@@ -893,6 +922,7 @@ private Q_SLOTS:
         (*f->server.store().find("orders", 1))["status"] = "closed";
         ScaffoldMessenger::shownForTests().clear();
         const int before = loads();
+        QVERIFY(productCard(picker, 5));
         click(productCard(picker, 5)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY2(snackTexts().first().startsWith(QStringLiteral("Ürün eklenemedi: ")) &&
@@ -900,6 +930,7 @@ private Q_SLOTS:
                  qPrintable(snackTexts().first()));
         QTRY_COMPARE(loads(), before + 1);
         QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(cardOfTable(screen, 1));
         QVERIFY(!cardOfTable(screen, 1)->property("hasOpenOrder").toBool());
         QCOMPARE(f->server.requests("POST", QStringLiteral("/orders/1/items")).size(), 1);
     }
@@ -959,6 +990,7 @@ private Q_SLOTS:
         if (change == QLatin1String("create")) {
             click(sheet->findChild<QPushButton*>(QStringLiteral("createOrderButton")));
         } else if (change == QLatin1String("add")) {
+            QVERIFY(productCard(picker, 4));
             click(productCard(picker, 4)->findChild<QToolButton*>(
                 QStringLiteral("productIncreaseButton")));
         } else {
@@ -980,6 +1012,7 @@ private Q_SLOTS:
         QCOMPARE(sent, 1);
         if (change == QLatin1String("create")) {
             // The order was made: its card shows it, and no picker is stacked on a guess.
+            QVERIFY(cardOfTable(screen, 3));
             QVERIFY(cardOfTable(screen, 3)->property("hasOpenOrder").toBool());
             QVERIFY(!openSheet<WaiterProductPicker>());
         } else {
@@ -1026,6 +1059,7 @@ private Q_SLOTS:
             if (!open->isClosed()) ++sheets;
         QCOMPARE(sheets, 1);
         QCOMPARE(openSheet<WaiterProductPicker>() != nullptr, !otherSheet);
+        QVERIFY(cardOfTable(screen, 3));
         QVERIFY(!cardOfTable(screen, 3)->property("busy").toBool());
         QVERIFY(cardOfTable(screen, 3)->property("hasOpenOrder").toBool());
     }
@@ -1092,6 +1126,7 @@ private Q_SLOTS:
         QVERIFY(picker);
         showCategory(picker, 1);
         ScaffoldMessenger::shownForTests().clear();
+        QVERIFY(productCard(picker, 5));
         click(productCard(picker, 5)->findChild<QToolButton*>(QStringLiteral("addProductButton")));
         const int before = loads();
         f->go(QStringLiteral("/nowhere"));
@@ -1124,21 +1159,25 @@ private Q_SLOTS:
         WaiterTableSheet* sheet = tapTable(screen, 1);
         QVERIFY(sheet);
         AppFixture::screenshot(screen, QStringLiteral("waiter_sheet_") + language);
+        QVERIFY(BottomSheet::of(sheet));
         BottomSheet::of(sheet)->close();
         sheet = tapTable(screen, 7);
         QVERIFY(sheet);
         AppFixture::screenshot(screen, QStringLiteral("waiter_sheet_empty_") + language);
+        QVERIFY(BottomSheet::of(sheet));
         BottomSheet::of(sheet)->close();
         WaiterProductPicker* picker = openPicker(screen, 1);
         QVERIFY(picker);
         showCategory(picker, 1);
         QTest::qWait(300);  // the pictures
         AppFixture::screenshot(screen, QStringLiteral("waiter_picker_") + language);
+        QVERIFY(BottomSheet::of(picker));
         BottomSheet::of(picker)->close();
         sheet = tapTable(screen, 5);
         QVERIFY(sheet);
         click(sheet->findChild<QPushButton*>(QStringLiteral("viewBillButton")));
         AppFixture::screenshot(screen, QStringLiteral("waiter_bill_") + language);
+        QVERIFY(AppDialog::current(screen));
         AppDialog::current(screen)->close();
         f->server.injectFault("GET", QStringLiteral("/products"), Fault::withStatus(500));
         testing::await(screen->refresh());

@@ -73,6 +73,7 @@ private Q_SLOTS:
         QTRY_COMPARE(AppRouter::router()->currentPage(), static_cast<QWidget*>(about));
         QTest::mouseClick(about->backButton(), Qt::LeftButton);
         QTRY_VERIFY(f.root()->findChild<AboutScreen*>() == nullptr);
+        QVERIFY(AppRouter::router()->currentPage());
         QCOMPARE(AppRouter::router()->currentPage()->objectName(),
                  QStringLiteral("adminHomeScreen"));
     }

@@ -121,6 +121,7 @@ private Q_SLOTS:
         QVERIFY(click(screen, QStringLiteral("sendCodeButton")));
         // While it runs the button is off and says so.
         QVERIFY(screen->isLoading());
+        QVERIFY(button("sendCodeButton"));
         QVERIFY(!button("sendCodeButton")->isEnabled());
         QCOMPARE(labelText(screen, QStringLiteral("sendCodeLabel")), QStringLiteral("Sending..."));
         QVERIFY(isShown(screen, QStringLiteral("progressCircle")));
@@ -134,9 +135,11 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, QStringLiteral("sentToLabel")),
                  QStringLiteral("Verification code sent to +90555*****01"));
         QCOMPARE(remaining(), QStringLiteral("Remaining time: 5:00"));
+        QVERIFY(button("resendButton"));
         QCOMPARE(button("resendButton")->text(), QStringLiteral("Resend code (wait)"));
         QVERIFY(!button("resendButton")->isEnabled());
         QCOMPARE(snackTexts(), QStringList{"Verification code sent via WhatsApp"});
+        QVERIFY(codeField());
         QCOMPARE(codeField()->placeholderText(), QStringLiteral("000000"));
         QCOMPARE(codeField()->maxLength(), 6);
     }
@@ -187,6 +190,7 @@ private Q_SLOTS:
         requestCode();
         QCOMPARE(labelText(screen, QStringLiteral("sentToLabel")), sentTo);
         QCOMPARE(remaining(), line);
+        QVERIFY(screen->findChild<QLabel*>(QStringLiteral("remainingLabel")));
         if (!colour.isEmpty())
             QVERIFY2(
                 screen->findChild<QLabel*>(QStringLiteral("remainingLabel"))
@@ -194,6 +198,7 @@ private Q_SLOTS:
                     .contains(colour),
                 qPrintable(
                     screen->findChild<QLabel*>(QStringLiteral("remainingLabel"))->styleSheet()));
+        QVERIFY(button("resendButton"));
         QCOMPARE(button("resendButton")->isEnabled(), resendEnabled);
         QCOMPARE(button("resendButton")->text(), resendEnabled
                                                      ? QStringLiteral("Resend code")
@@ -215,11 +220,13 @@ private Q_SLOTS:
                     .contains("#f44336"));
         for (int i = 0; i < 58; ++i) beat();
         QCOMPARE(remaining(), QStringLiteral("Remaining time: 0:01"));
+        QVERIFY(button("resendButton"));
         QVERIFY(!button("resendButton")->isEnabled());
         beat();
         QCOMPARE(remaining(), QStringLiteral("<hidden>"));
         QCOMPARE(screen->remainingSeconds(), 0);
         QVERIFY(button("resendButton")->isEnabled());
+        QVERIFY(button("resendButton"));
         QCOMPARE(button("resendButton")->text(), QStringLiteral("Resend code"));
         beat();
         QCOMPARE(screen->remainingSeconds(), 0);
@@ -270,6 +277,7 @@ private Q_SLOTS:
         requestCode();
         QTRY_VERIFY(testing::wholeInView(codeField()));
         QVERIFY(testing::wholeInView(button("deleteAccountButton")));
+        QVERIFY(codeField());
         QVERIFY(codeField()->hasFocus());
         f->server.injectFault(
             "POST", QStringLiteral("/account/confirm-deletion"),
@@ -302,12 +310,14 @@ private Q_SLOTS:
 
     void aCodeOfTheWrongLengthOpensNoDialog() {
         requestCode();
+        QVERIFY(codeField());
         codeField()->setText(QStringLiteral("12345"));
         QTest::mouseClick(button("deleteAccountButton"), Qt::LeftButton);
         QVERIFY(!AppDialog::current(f->root()));
         QCOMPARE(errorShown(), QStringLiteral("Please enter the 6-digit code"));
         QCOMPARE(confirmations(), 0);
         // The field takes no more than six characters.
+        QVERIFY(codeField());
         codeField()->clear();
         QTest::keyClicks(codeField(), QStringLiteral("1234567"));
         QCOMPARE(codeField()->text(), QStringLiteral("123456"));
@@ -317,6 +327,7 @@ private Q_SLOTS:
     void enterInTheCodeAsksTheLastQuestion() {
         requestCode();
         QApplication::setActiveWindow(f->root());
+        QVERIFY(codeField());
         codeField()->setFocus();
         QTest::keyClicks(codeField(), QStringLiteral("123456"));
         QTest::keyClick(codeField(), Qt::Key_Return);
@@ -353,6 +364,7 @@ private Q_SLOTS:
         QVERIFY(errorShown().endsWith(
             QStringLiteral("The code is invalid or has expired. (status 422)")));
         // The page stays as it was: the code, the step and the countdown.
+        QVERIFY(codeField());
         QCOMPARE(codeField()->text(), QStringLiteral(" a b1 "));
         QVERIFY(isShown(screen, QStringLiteral("stepTwo")));
         QCOMPARE(screen->remainingSeconds(), 300);
@@ -367,6 +379,7 @@ private Q_SLOTS:
     void aDismissedWarningChangesNothing() {
         QFETCH(QString, answer);
         requestCode();
+        QVERIFY(codeField());
         codeField()->setText(QStringLiteral("1"));
         QTest::mouseClick(button("deleteAccountButton"), Qt::LeftButton);
         QCOMPARE(errorShown(), QStringLiteral("Please enter the 6-digit code"));
@@ -389,8 +402,10 @@ private Q_SLOTS:
             QStringLiteral(
                 "This action cannot be undone! All your data will be permanently deleted.\n\nAre "
                 "you sure you want to continue?"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("giveUpButton")));
         QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("giveUpButton"))->text(),
                  QStringLiteral("Cancel"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("yesDeleteButton")));
         QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("yesDeleteButton"))->text(),
                  QStringLiteral("Yes, Delete"));
         dialog->close();
@@ -403,8 +418,11 @@ private Q_SLOTS:
                               Fault::delayed(200));
         confirmWith(QStringLiteral("000000"), QStringLiteral("yesDeleteButton"));
         QTRY_VERIFY(screen->isLoading());
+        QVERIFY(qobject_cast<BusyButton*>(button("deleteAccountButton")));
         QVERIFY(qobject_cast<BusyButton*>(button("deleteAccountButton"))->isBusy());
+        QVERIFY(button("deleteAccountButton"));
         QVERIFY(!button("deleteAccountButton")->isEnabled());
+        QVERIFY(button("resendButton"));
         QVERIFY(!button("resendButton")->isEnabled());
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(button("deleteAccountButton")->isEnabled());

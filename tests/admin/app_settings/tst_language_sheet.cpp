@@ -102,6 +102,7 @@ private Q_SLOTS:
         QCOMPARE(codesOf(LanguageBottomSheet::filter(query)), codes);
         LanguageBottomSheet* sheet = sheetWith([](const QString&) {});
         QVERIFY(sheet);
+        QVERIFY(sheet->findChild<QLineEdit*>(QStringLiteral("searchField")));
         sheet->findChild<QLineEdit*>(QStringLiteral("searchField"))->setText(query);
         QCOMPARE(shownRows(sheet), codes);
         QCOMPARE(isShown(sheet, QStringLiteral("emptyResult")), codes.isEmpty());
@@ -119,12 +120,18 @@ private Q_SLOTS:
         QCOMPARE(labelText(sheet, QStringLiteral("sheetTitle")), QStringLiteral("Select Language"));
         QCOMPARE(labelText(sheet, QStringLiteral("currentChip")),
                  QStringLiteral("\U0001F1FA\U0001F1F8 EN"));
+        QVERIFY(row(sheet, "en"));
         QVERIFY(row(sheet, "en")->property("current").toBool());
         QVERIFY(row(sheet, "en")->findChild<QWidget*>(QStringLiteral("currentCheck")));
+        QVERIFY(row(sheet, "tr"));
         QVERIFY(!row(sheet, "tr")->property("current").toBool());
+        QVERIFY(row(sheet, "ar"));
         QCOMPARE(row(sheet, "ar")->property("animationMs").toInt(), 200);
+        QVERIFY(row(sheet, "fil"));
         QCOMPARE(row(sheet, "fil")->property("animationMs").toInt(), 500);
+        QVERIFY(row(sheet, "zh"));
         QCOMPARE(row(sheet, "zh")->property("animationMs").toInt(), 500);
+        QVERIFY(row(sheet, "de"));
         QCOMPARE(row(sheet, "de")->property("animationMs").toInt(), 350);
     }
 
@@ -151,6 +158,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(labelText(sheet, QStringLiteral("currentChip")),
                  QStringLiteral("\U0001F1F9\U0001F1F7 TR"));
+        QVERIFY(row(sheet, "tr"));
         QVERIFY(row(sheet, "tr")->property("current").toBool());
 
         // A language without a table shows the white flag and marks no row.
@@ -217,6 +225,7 @@ private Q_SLOTS:
         QVERIFY(home);
         QPointer<BottomSheet> sheet = showLanguageBottomSheet(home);
         QVERIFY(sheet && row(sheet, "ar"));
+        QVERIFY(row(sheet, "ar"));
         QWidget* frame = row(sheet, "ar")->findChild<QWidget*>(QStringLiteral("languageRowFrame"));
         auto* list = sheet->findChild<QScrollArea*>(QStringLiteral("languageList"));
         QVERIFY(frame && list);

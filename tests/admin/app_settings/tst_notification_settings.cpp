@@ -40,8 +40,11 @@ private Q_SLOTS:
 
     void withNothingStoredEverySwitchIsOn() {
         open();
+        QVERIFY(toggle("orderRow"));
         QVERIFY(toggle("orderRow")->isChecked());
+        QVERIFY(toggle("soundRow"));
         QVERIFY(toggle("soundRow")->isChecked());
+        QVERIFY(toggle("badgeRow"));
         QVERIFY(toggle("badgeRow")->isChecked());
         QCOMPARE(labelText(screen->findChild<QWidget*>(QStringLiteral("soundRow")),
                            QStringLiteral("toggleTitle")),
@@ -61,7 +64,9 @@ private Q_SLOTS:
         QCoro::waitFor(SharedPreferences::instanceNow()->setBool(
             QStringLiteral("notification_badge_enabled"), false));
         open();
+        QVERIFY(toggle("orderRow"));
         QVERIFY(toggle("orderRow")->isChecked());
+        QVERIFY(toggle("badgeRow"));
         QVERIFY(!toggle("badgeRow")->isChecked());
     }
 
@@ -70,6 +75,7 @@ private Q_SLOTS:
         QTest::mouseClick(toggle("soundRow"), Qt::LeftButton);
         // The switch moves at once.
         QVERIFY(!screen->soundEnabled());
+        QVERIFY(toggle("soundRow"));
         QVERIFY(!toggle("soundRow")->isChecked());
         QTRY_COMPARE(f->server.requests("PUT", QStringLiteral("/notification-settings")).size(), 1);
         QCOMPARE(stored("notification_sound_enabled"), std::optional<bool>(false));
@@ -85,7 +91,9 @@ private Q_SLOTS:
         // Opening the page again shows it off.
         AppRouter::router()->pop();
         open();
+        QVERIFY(toggle("soundRow"));
         QVERIFY(!toggle("soundRow")->isChecked());
+        QVERIFY(toggle("orderRow"));
         QVERIFY(toggle("orderRow")->isChecked());
     }
 
@@ -96,6 +104,7 @@ private Q_SLOTS:
         QTest::mouseClick(toggle("orderRow"), Qt::LeftButton);
         QTRY_VERIFY(f->server.lastRequest("PUT", QStringLiteral("/notification-settings")));
         QCOMPARE(stored("notification_order_enabled"), std::optional<bool>(false));
+        QVERIFY(toggle("orderRow"));
         QVERIFY(!toggle("orderRow")->isChecked());
         QVERIFY(snackTexts().isEmpty());
     }

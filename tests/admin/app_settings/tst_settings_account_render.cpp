@@ -129,6 +129,7 @@ private Q_SLOTS:
         QTest::qWait(600);  // the rows' entrance
         shot(*f, QStringLiteral("language-sheet-full"), language);
         checkInside(sheet);
+        QVERIFY(sheet->findChild<QLineEdit*>(QStringLiteral("searchField")));
         sheet->findChild<QLineEdit*>(QStringLiteral("searchField"))->setText(QStringLiteral("sk"));
         QTest::qWait(400);
         shot(*f, QStringLiteral("language-sheet-searched"), language);

@@ -150,8 +150,10 @@ private Q_SLOTS:
     void savedPricesShowOnGreen() {
         storePrice(f->server.store(), kTea, "USD", 12.5);
         open();
+        QVERIFY(field(kTea));
         QCOMPARE(field(kTea)->text(), "12.50");
         QVERIFY(field(kTea)->styleSheet().contains("#e8f5e9", Qt::CaseInsensitive));
+        QVERIFY(field(kSoup));
         QCOMPARE(field(kSoup)->text(), "");
         QVERIFY(field(kSoup)->styleSheet().isEmpty());
         // Every product has its row, the last ones once the list is scrolled to them.
@@ -159,6 +161,7 @@ private Q_SLOTS:
         QCOMPARE(visible<QLineEdit>(screen, QStringLiteral("priceField")).size(), 16);
         QCOMPARE(shownText(screen, QStringLiteral("headerDefaultCurrency")), "TRY");
         QCOMPARE(shownText(screen, QStringLiteral("headerCurrency")), "$");
+        QVERIFY(visibleOne<QLabel>(screen, QStringLiteral("defaultPriceLabel")));
         QCOMPARE(visibleOne<QLabel>(screen, QStringLiteral("defaultPriceLabel"))->text(),
                  QStringLiteral("₺45.00"));
         QVERIFY(!saveShown());
@@ -198,6 +201,7 @@ private Q_SLOTS:
         open();
         QVERIFY(!saveShown());
         // Moving the cursor in a field changes nothing, yet counts as an edit.
+        QVERIFY(field(kKebab));
         field(kKebab)->setCursorPosition(1);
         QCOMPARE(field(kKebab)->text(), "8.00");
         QVERIFY(screen->hasChanges());
@@ -236,7 +240,9 @@ private Q_SLOTS:
         open();
         type(kSoup, typed);
         QVERIFY(click(screen, QStringLiteral("roundButton")));
+        QVERIFY(field(kSoup));
         QCOMPARE(field(kSoup)->text(), rounded);
+        QVERIFY(field(kKebab));
         QCOMPARE(field(kKebab)->text(), "");
         QVERIFY(screen->hasChanges());
         QVERIFY(saveShown());
@@ -248,18 +254,24 @@ private Q_SLOTS:
         type(kKebab, "100");
         type(kTea, "abc");
         QVERIFY(click(screen, QStringLiteral("raiseButton")));
+        QVERIFY(field(kSoup));
         QCOMPARE(field(kSoup)->text(), "11.00");
+        QVERIFY(field(kKebab));
         QCOMPARE(field(kKebab)->text(), "110.00");
+        QVERIFY(field(kTea));
         QCOMPARE(field(kTea)->text(), "0.00");
         QCOMPARE(screen->priceText(kWater), "");
         QVERIFY(click(screen, QStringLiteral("lowerButton")));
+        QVERIFY(field(kSoup));
         QCOMPARE(field(kSoup)->text(), "9.90");
+        QVERIFY(field(kKebab));
         QCOMPARE(field(kKebab)->text(), "99.00");
         type(kSoup, "10");
         QVERIFY(click(screen, QStringLiteral("lowerButton")));
         QCOMPARE(field(kSoup)->text(), "9.00");
         type(kSoup, "1.7e308");
         QVERIFY(click(screen, QStringLiteral("raiseButton")));
+        QVERIFY(field(kSoup));
         QCOMPARE(field(kSoup)->text(), "1.7e308");
     }
 
@@ -295,6 +307,7 @@ private Q_SLOTS:
         QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFF4CAF50));
         QVERIFY(!saveShown());
         // The fill shows what was saved when the screen opened.
+        QVERIFY(field(7));
         QVERIFY(field(7)->styleSheet().isEmpty());
     }
 
@@ -329,9 +342,11 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         open();
         type(kSoup, "3");
+        QVERIFY(field(kTea));
         QVERIFY(!field(kTea)->property("error").toBool());
         type(kTea, typed);
         QVERIFY(field(kTea)->property("error").toBool());
+        QVERIFY(field(kSoup));
         QVERIFY(!field(kSoup)->property("error").toBool());
         screen->selectCategory(1);  // starters: the tea is hidden
         QVERIFY(click(screen, QStringLiteral("saveButton")));
@@ -343,6 +358,7 @@ private Q_SLOTS:
         QVERIFY(!screen->isSaving());
         QVERIFY(saveShown());
         // The field in question is shown and focused.
+        QVERIFY(field(kTea));
         QVERIFY(field(kTea)->isVisibleTo(screen));
         QTRY_VERIFY(field(kTea)->hasFocus());
 
@@ -376,6 +392,7 @@ private Q_SLOTS:
         QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFFF44336));
         QVERIFY(screen->hasChanges());
         QVERIFY(saveShown());
+        QVERIFY(field(kSoup));
         QCOMPARE(field(kSoup)->text(), "3");
     }
 
@@ -412,8 +429,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isLoading());
         const auto request = f->server.lastRequest("POST", "/currency/prices/USD/convert");
         QCOMPARE(request->body, QByteArray("{}"));
+        QVERIFY(field(kSoup));
         QCOMPARE(field(kSoup)->text(), "1.41");  // 45 / 32
-        QCOMPARE(field(kTea)->text(), "0.39");   // 12.5 / 32 = 0.390625
+        QVERIFY(field(kTea));
+        QCOMPARE(field(kTea)->text(), "0.39");  // 12.5 / 32 = 0.390625
         QCOMPARE(snackBars().last().text, l10n()->productPricesConverted(16));
         QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFF4CAF50));
         QVERIFY(saveShown());
@@ -427,7 +446,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(f->server.lastRequest("POST", "/currency/prices/USD/convert")->json(),
                  Json({{"category_id", 5}}));
+        QVERIFY(field(kTea));
         QCOMPARE(field(kTea)->text(), "0.39");
+        QVERIFY(field(kWater));
         QCOMPARE(field(kWater)->text(), "0.41");
         QCOMPARE(screen->priceText(kSoup), "");
         QCOMPARE(snackBars().last().text, l10n()->productPricesConverted(4));
@@ -440,7 +461,9 @@ private Q_SLOTS:
         QVERIFY(click(screen, QStringLiteral("convertButton")));
         waitForSnack();
         QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(field(kSoup));
         QCOMPARE(field(kSoup)->text(), "0.13");
+        QVERIFY(field(kKebab));
         QCOMPARE(field(kKebab)->text(), "2.67");
         // An entry without a field on this screen is counted all the same.
         QCOMPARE(snackBars().last().text, l10n()->productPricesConverted(3));
@@ -455,7 +478,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(snackBars().last().text.startsWith(l10n()->errorDetails(QString())));
         QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFFF44336));
+        QVERIFY(field(kSoup));
         QCOMPARE(field(kSoup)->text(), "5");
+        QVERIFY(field(kKebab));
         QCOMPARE(field(kKebab)->text(), "");
     }
 
@@ -599,12 +624,14 @@ private Q_SLOTS:
         for (QLineEdit* shown : visible<QLineEdit>(screen, QStringLiteral("priceField")))
             last = qMax(last, shown->property("productId").toLongLong());
         QVERIFY(last > 1 && !field(last + 1));
+        QVERIFY(field(last));
         field(last)->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(field(last)->hasFocus());
         QVERIFY(field(last + 1));
         QTest::keyClick(field(last), Qt::Key_Tab);
         QTRY_VERIFY(field(last + 1)->hasFocus());
         QTest::keyClick(field(last + 1), Qt::Key_Backtab);
+        QTRY_VERIFY(field(last));
         QTRY_VERIFY(field(last)->hasFocus());
     }
 

@@ -80,6 +80,7 @@ private Q_SLOTS:
         checkInside(domain);
         QVERIFY(click(domain, QStringLiteral("editDomainButton")));
         shot(QStringLiteral("domain-edit-dialog"), language);
+        QVERIFY(AppDialog::current(domain));
         AppDialog::current(domain)->close();
         AppRouter::router()->pop();
 

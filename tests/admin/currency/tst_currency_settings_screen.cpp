@@ -65,6 +65,7 @@ class TestCurrencySettingsScreen : public QObject {
 
     void drag(int from, int gap) {
         ReorderableList* l = list();
+        QVERIFY(l);
         QWidget* handle = l->handle(from);
         const QPoint start = handle->rect().center();
         QTest::mousePress(handle, Qt::LeftButton, {}, start);
@@ -102,9 +103,12 @@ private Q_SLOTS:
         QVERIFY(choice);
         QCOMPARE(choice->count(), 4);
         QCOMPARE(choice->currentText(), QStringLiteral("🇹🇷 TRY - Türk Lirası"));
+        QVERIFY(chip("TRY"));
         QVERIFY(chip("TRY")->isChecked());
         QVERIFY(!chip("TRY")->isEnabled());
+        QVERIFY(chip("USD"));
         QVERIFY(!chip("USD")->isChecked());
+        QVERIFY(visibleOne<ToggleSwitch>(screen, QStringLiteral("showDualPriceSwitch")));
         QVERIFY(
             visibleOne<ToggleSwitch>(screen, QStringLiteral("showDualPriceSwitch"))->isChecked());
         QCOMPARE(shownText(screen, QStringLiteral("examplePriceText")), l10n()->examplePrice());
@@ -126,6 +130,7 @@ private Q_SLOTS:
         QCOMPARE(rowSubtitle(1), QStringLiteral("1 ₺ = $0.0313"));  // 1 / 32 = 0.03125
         QCOMPARE(rowSubtitle(2), QStringLiteral("1 ₺ = €0.0278"));
         QVERIFY(!visibleOne<QWidget>(first, QStringLiteral("dragHandle")));
+        QVERIFY(list()->row(1));
         QVERIFY(visibleOne<QWidget>(list()->row(1)->parentWidget(), QStringLiteral("dragHandle")));
     }
 
@@ -177,10 +182,14 @@ private Q_SLOTS:
         QCOMPARE(screen->defaultCurrency(), chosen);
         QCOMPARE(screen->enabledCurrencies(), enabled);
         QCOMPARE(rowCodes(), enabled);
+        QVERIFY(list()->row(enabled.indexOf(chosen)));
         QCOMPARE(list()->row(enabled.indexOf(chosen))->objectName(), "defaultCurrencyRow");
         // The former default is an ordinary row, with the new default's symbol in its rate.
+        QVERIFY(list()->row(enabled.indexOf("TRY")));
         QCOMPARE(list()->row(enabled.indexOf("TRY"))->objectName(), "currencyRow");
+        QVERIFY(chip(chosen));
         QVERIFY(!chip(chosen)->isEnabled());
+        QVERIFY(chip("TRY"));
         QVERIFY(chip("TRY")->isEnabled());
         QVERIFY(screen->hasChanges());
         QVERIFY(saveShown());
@@ -196,7 +205,9 @@ private Q_SLOTS:
         QVERIFY(saveShown());
         QTest::mouseClick(chip("USD"), Qt::LeftButton);
         QCOMPARE(screen->enabledCurrencies(), QStringList({"TRY", "GBP"}));
+        QVERIFY(chip("GBP"));
         QVERIFY(chip("GBP")->isChecked());
+        QVERIFY(chip("USD"));
         QVERIFY(!chip("USD")->isChecked());
         // The default's chip cannot be unselected.
         QTest::mouseClick(chip("TRY"), Qt::LeftButton);
@@ -209,6 +220,7 @@ private Q_SLOTS:
     void aDefaultNotEnabled() {
         storeSettings(f->server.store(), "EUR", {"TRY", "USD"});
         open();
+        QVERIFY(chip("EUR"));
         QVERIFY(!chip("EUR")->isChecked());
         QVERIFY(!chip("EUR")->isEnabled());
         QVERIFY(!visibleOne<QWidget>(screen, QStringLiteral("defaultCurrencyRow")));
@@ -358,6 +370,7 @@ private Q_SLOTS:
         f->server.injectFault("PUT", "/currency/settings", Fault::delayed(300));
         QVERIFY(click(screen, QStringLiteral("saveButton")));
         QVERIFY(screen->isLoading());
+        QVERIFY(visibleOne<QToolButton>(screen, QStringLiteral("saveButton")));
         QVERIFY(!visibleOne<QToolButton>(screen, QStringLiteral("saveButton"))->isEnabled());
         QVERIFY(!chip("GBP"));
         QTRY_VERIFY(!screen->isLoading());
@@ -376,6 +389,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->enabledCurrencies(), QStringList({"TRY", "USD"}));
         QCOMPARE(rowCodes(), QStringList({"TRY", "USD"}));
+        QVERIFY(chip("GBP"));
         QVERIFY(!chip("GBP")->isChecked());
         QVERIFY(saveShown());
     }

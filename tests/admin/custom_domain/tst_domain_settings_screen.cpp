@@ -127,6 +127,7 @@ private Q_SLOTS:
         QCOMPARE(screen->validateDomain(text).value_or(QString()), message);
 
         // Through the form, for the texts a line field can hold.
+        QVERIFY(domainField());
         domainField()->setText(text);
         if (domainField()->text() != text) return;
         QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
@@ -183,6 +184,7 @@ private Q_SLOTS:
         QVERIFY(cardShown());
         QWidget* card = visibleOne<QWidget>(screen, QStringLiteral("statusCard"));
         QCOMPARE(shownText(card, QStringLiteral("statusLabel")), label);
+        QVERIFY(visibleOne<QLabel>(card, QStringLiteral("statusLabel")));
         QCOMPARE(visibleOne<QLabel>(card, QStringLiteral("statusLabel"))->textFormat(),
                  Qt::PlainText);
         QCOMPARE(shownText(card, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
@@ -190,6 +192,7 @@ private Q_SLOTS:
         QVERIFY(visibleOne<QWidget>(card, QStringLiteral("editDomainButton")));
         QCOMPARE(formShown(), form);
         // The form offers the previous domain for a new request.
+        QVERIFY(domainField());
         QCOMPARE(domainField()->text(), "menu.lezzet.example");
         QCOMPARE(visible<QLabel>(screen, QStringLiteral("exampleDomainLabel")).size(), 4);
     }
@@ -202,6 +205,7 @@ private Q_SLOTS:
         QCOMPARE(shownText(screen, QStringLiteral("statusDomainLabel")), "menu.lezzet.example");
         QCOMPARE(shownText(screen, QStringLiteral("domainHelperText")),
                  "Enter only the domain name (without http://)");
+        QVERIFY(domainField());
         QCOMPARE(domainField()->text(), "menu.lezzet.example");
     }
 
@@ -246,6 +250,7 @@ private Q_SLOTS:
         open();
         QVERIFY(!cardShown());
         QVERIFY(formShown());
+        QVERIFY(domainField());
         QVERIFY(domainField()->text().isEmpty());
         QStringList hosts;
         for (QLabel* label : visible<QLabel>(screen, QStringLiteral("exampleDomainLabel")))
@@ -300,12 +305,14 @@ private Q_SLOTS:
         f->server.injectFault(
             "POST", "/domain/request",
             Fault::withStatus(422, Json{{"message", "Bu alan adı zaten kayıtlı"}}));
+        QVERIFY(domainField());
         domainField()->setText(QStringLiteral("yeni.example.com"));
         QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
         QTRY_VERIFY(f->server.lastRequest("POST", "/domain/request"));
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(formShown());
         QVERIFY(!cardShown());
+        QVERIFY(domainField());
         QCOMPARE(domainField()->text(), "yeni.example.com");
         QTRY_COMPARE(snackBars().size(), 1);
         QCOMPARE(snackBars().last().text,
@@ -318,6 +325,7 @@ private Q_SLOTS:
         open();
         QCOMPARE(requestCount(f->server, "GET", "/domain/status"), 1);
         f->server.injectFault("POST", "/domain/request", Fault::malformedBody());
+        QVERIFY(domainField());
         domainField()->setText(QStringLiteral("yeni.example.com"));
         QVERIFY(click(screen, QStringLiteral("requestDomainButton")));
         QTRY_COMPARE(requestCount(f->server, "GET", "/domain/status"), 2);
@@ -425,6 +433,7 @@ private Q_SLOTS:
                  "menu.lezzet.example");
         QVERIFY(guard && !guard->isClosed());
         QCOMPARE(field->text(), typed);
+        QTRY_VERIFY(guard->findChild<QPushButton*>(QStringLiteral("saveButton")));
         QTRY_VERIFY(guard->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
         guard->close();
     }

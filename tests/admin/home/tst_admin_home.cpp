@@ -111,11 +111,15 @@ private Q_SLOTS:
     void routeShowsTheHome() {
         openHome();
         QCOMPARE(f->location(), QStringLiteral("/admin"));
+        QVERIFY(home->findChild<QLabel*>(QStringLiteral("appBarTitle")));
         QCOMPARE(home->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
                  QStringLiteral("Admin Panel"));
         QStringList nav;
-        for (const char* name : {"dashboardNavButton", "tablesNavButton", "ordersNavButton"})
-            nav << home->findChild<QToolButton*>(QString::fromLatin1(name))->text();
+        for (const char* name : {"dashboardNavButton", "tablesNavButton", "ordersNavButton"}) {
+            auto* button = home->findChild<QToolButton*>(QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            nav << button->text();
+        }
         QCOMPARE(nav, (QStringList{"Dashboard", "Masalar", "Siparişler"}));
         QCOMPARE(home->selectedTab(), int(AdminHomeScreen::dashboardTab));
     }
@@ -187,6 +191,7 @@ private Q_SLOTS:
         QCOMPARE(cardTitles(view(0)), firstTen);
         selectTab(AdminHomeScreen::ordersTab);
         // The list builds its cards as they scroll in: to its end first, as a user would.
+        QVERIFY(view(2));
         auto* list = view(2)->findChild<QScrollArea*>(QStringLiteral("activeOrdersList"));
         QVERIFY(list);
         for (int guard = 0; guard < 50; ++guard) {
@@ -247,6 +252,7 @@ private Q_SLOTS:
         openHome();
         selectTab(AdminHomeScreen::ordersTab);
         QWidget* orders = view(2);
+        QVERIFY(orders);
         QCOMPARE(labelText(orders, QStringLiteral("orderManagementTitle")),
                  QStringLiteral("Sipariş Yönetimi"));
         // Seven open orders; "confirmed" and "on_hold" are in the total and in no counter.
@@ -275,6 +281,7 @@ private Q_SLOTS:
                  QStringLiteral("Aktif sipariş yok"));
         selectTab(AdminHomeScreen::ordersTab);
         QWidget* orders = view(2);
+        QVERIFY(orders);
         auto* pages = orders->findChild<QStackedWidget*>(QStringLiteral("ordersPages"));
         QVERIFY(pages);
         QCOMPARE(labelTexts(pages->widget(0), QStringLiteral("emptyOrdersLabel")),
@@ -318,13 +325,16 @@ private Q_SLOTS:
         selectTab(AdminHomeScreen::tablesTab);
         const auto check = [this](const char* rowName, const char* nameLabel, const char* edit,
                                   const char* remove) {
+            QVERIFY(view(1));
             const QList<QWidget*> rows =
                 view(1)->findChildren<QWidget*>(QString::fromLatin1(rowName));
             QCOMPARE(rows.size(), 2);
             for (QWidget* row : rows) {
                 const bool known = labelText(row, QString::fromLatin1(nameLabel)) != "Kimliksiz";
+                QVERIFY(row->findChild<QToolButton*>(QString::fromLatin1(edit)));
                 QCOMPARE(row->findChild<QToolButton*>(QString::fromLatin1(edit))->isEnabled(),
                          known);
+                QVERIFY(row->findChild<QToolButton*>(QString::fromLatin1(remove)));
                 QCOMPARE(row->findChild<QToolButton*>(QString::fromLatin1(remove))->isEnabled(),
                          known);
             }
@@ -357,6 +367,7 @@ private Q_SLOTS:
         QVERIFY(combo);
         QCOMPARE(combo->currentText(), QStringLiteral("Bahçe"));
         QCOMPARE(combo->itemText(0), QStringLiteral("Kategori Yok"));
+        QVERIFY(dialog());
         auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
         QVERIFY(name);
         QCOMPARE(name->text(), QStringLiteral("Masa 1"));
@@ -382,6 +393,7 @@ private Q_SLOTS:
         QVERIFY(name);
         QCOMPARE(name->placeholderText(), QStringLiteral("örn: Masa 1, VIP 1"));
         QTRY_VERIFY(name->hasFocus());
+        QVERIFY(dialog());
         auto* combo = dialog()->findChild<QComboBox*>(QStringLiteral("categoryCombo"));
         QVERIFY(combo);
         QCOMPARE(combo->count(), 4);
@@ -484,6 +496,7 @@ private Q_SLOTS:
                                           .replace(u' ', u'-')
                                           .remove(u','));
         const QString confirm = QString::fromLatin1(editing ? "saveButton" : "addButton");
+        QTRY_VERIFY(shown->findChild<QPushButton*>(confirm));
         QTRY_VERIFY(shown->findChild<QPushButton*>(confirm)->isEnabled());
 
         // Another try goes through once the backend takes it, and closes the dialog.
@@ -511,6 +524,8 @@ private Q_SLOTS:
 
         QVERIFY(clickInRow(QStringLiteral("tableRow"), QStringLiteral("Masa 3"),
                            QStringLiteral("deleteTableButton")));
+        QVERIFY(dialog());
+        QVERIFY(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
         QCOMPARE(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(),
                  QStringLiteral("Sil"));
         const int before = loadsSeen();
@@ -531,6 +546,7 @@ private Q_SLOTS:
         QVERIFY(start);
         auto* end = dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"));
         QVERIFY(end);
+        QVERIFY(dialog());
         auto* confirm = dialog()->findChild<QPushButton*>(QStringLiteral("addTablesButton"));
         QVERIFY(confirm);
         QCOMPARE(start->count(), 300);
@@ -539,6 +555,8 @@ private Q_SLOTS:
         QCOMPARE(labelText(dialog(), QStringLiteral("bulkInfoLabel")),
                  QStringLiteral("10 masa eklenecek (Masa 1 - Masa 10)"));
         QCOMPARE(confirm->text(), QStringLiteral("10 Masa Ekle"));
+        QVERIFY(dialog());
+        QVERIFY(dialog()->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo")));
         QCOMPARE(dialog()->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo"))->itemText(0),
                  QStringLiteral("Kategorisiz"));
 
@@ -583,7 +601,10 @@ private Q_SLOTS:
         openHome();
         selectTab(AdminHomeScreen::tablesTab);
         QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
+        QVERIFY(dialog());
+        QVERIFY(dialog()->findChild<QComboBox*>(QStringLiteral("startNumberCombo")));
         dialog()->findChild<QComboBox*>(QStringLiteral("startNumberCombo"))->setCurrentIndex(10);
+        QVERIFY(dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo")));
         dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"))->setCurrentIndex(12);
         dialog()
             ->findChild<QComboBox*>(QStringLiteral("bulkCategoryCombo"))
@@ -657,7 +678,10 @@ private Q_SLOTS:
         openHome();
         selectTab(AdminHomeScreen::tablesTab);
         QVERIFY(click(view(1), QStringLiteral("addBulkButton")));
+        QVERIFY(dialog());
+        QVERIFY(dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo")));
         dialog()->findChild<QComboBox*>(QStringLiteral("endNumberCombo"))->setCurrentIndex(299);
+        QVERIFY(dialog()->findChild<QPushButton*>(QStringLiteral("addTablesButton")));
         QCOMPARE(dialog()->findChild<QPushButton*>(QStringLiteral("addTablesButton"))->text(),
                  QStringLiteral("300 Masa Ekle"));
         const int before = loadsSeen();
@@ -702,6 +726,7 @@ private Q_SLOTS:
         QVERIFY(click(view(1), QStringLiteral("addNewCategoryButton")));
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")),
                  QStringLiteral("Yeni Kategori"));
+        QVERIFY(dialog());
         auto* name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
         QVERIFY(name);
         QCOMPARE(name->placeholderText(), QStringLiteral("örn: Bahçe, Salon, Teras"));
@@ -728,6 +753,7 @@ private Q_SLOTS:
         QVERIFY(click(view(1), QStringLiteral("editCategoryButton"), 3));
         QCOMPARE(labelText(dialog(), QStringLiteral("dialogTitle")),
                  QStringLiteral("Kategori Düzenle"));
+        QVERIFY(dialog());
         name = dialog()->findChild<QLineEdit*>(QStringLiteral("nameField"));
         QVERIFY(name);
         QCOMPARE(name->text(), QStringLiteral("VIP"));

@@ -84,12 +84,14 @@ private Q_SLOTS:
             ->findChild<QLineEdit*>(QStringLiteral("nameField"))
             ->setText(QStringLiteral("VIP 3"));
         shot(QStringLiteral("admin-new-table-dialog"), language);
+        QVERIFY(AppDialog::current(f->root()));
         AppDialog::current(f->root())->close();
         QVERIFY(click(home, QStringLiteral("addBulkButton")));
         AppDialog::current(f->root())
             ->findChild<QComboBox*>(QStringLiteral("endNumberCombo"))
             ->setCurrentIndex(11);
         shot(QStringLiteral("admin-bulk-dialog"), language);
+        QVERIFY(AppDialog::current(f->root()));
         AppDialog::current(f->root())->close();
         QVERIFY(click(home, QStringLiteral("deleteTableButton")));
         shot(QStringLiteral("admin-delete-table-dialog"), language);
@@ -125,6 +127,7 @@ private Q_SLOTS:
         QVERIFY(click(modal, QStringLiteral("pickerDoneButton")));
         QVERIFY(click(modal, QStringLiteral("closeBillButton")));
         shot(QStringLiteral("order-sheet-payment"), language);
+        QVERIFY(AppDialog::current(f->root()));
         AppDialog::current(f->root())->close();
         modal->sheet()->close();
         f.reset();

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void headerSectionsAndEntries() {
         openSettings();
         QWidget* view = settingsView();
+        QVERIFY(view);
+        QVERIFY(home->findChild<QToolButton*>(QStringLiteral("settingsNavButton")));
         QCOMPARE(home->findChild<QToolButton*>(QStringLiteral("settingsNavButton"))->text(),
                  QStringLiteral("Ayarlar"));
         QCOMPARE(labelText(view, QStringLiteral("settingsTitleLabel")), QStringLiteral("Ayarlar"));
@@ -76,6 +78,7 @@ private Q_SLOTS:
                  (QStringList{"Premium", "Restoran", "Yönetim", "Araçlar", "Sistem",
                               "Tehlikeli Bölge"}));
         QAbstractButton* qr = entry(view, QStringLiteral("qrCodes"));
+        QVERIFY(qr);
         QCOMPARE(entryTitle(qr), QStringLiteral("QR kodlar"));
         QCOMPARE(labelText(qr, QStringLiteral("settingsItemDescription")),
                  QStringLiteral("Masa QR kodları oluştur"));
@@ -239,6 +242,7 @@ private Q_SLOTS:
     void keyboardOpensAnEntry() {
         openSettings();
         QAbstractButton* qr = entry(settingsView(), QStringLiteral("qrCodes"));
+        QVERIFY(qr);
         qr->setFocus();
         QTest::keyClick(qr, Qt::Key_Space);
         QVERIFY(qobject_cast<QrCodesScreen*>(currentPage()));

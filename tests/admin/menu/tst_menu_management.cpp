@@ -205,6 +205,7 @@ private Q_SLOTS:
         // the first.
         QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
+        QVERIFY(BottomSheet::of(productForm()));
         BottomSheet::of(productForm())->close();
         showTab(MenuManagementScreen::categoriesTab);
         QVERIFY(click(screen, "addFloatingButton"));
@@ -297,6 +298,7 @@ private Q_SLOTS:
         QVERIFY(list);
         QTRY_COMPARE(list->count(), 3);
         QVERIFY(!list->handle(0));
+        QVERIFY(list->row(0));
         QVERIFY(list->row(0)->findChildren<QWidget*>(QStringLiteral("dragHandle")).isEmpty());
         QVERIFY(list->handle(1) && list->handle(2));
         Q_EMIT list->moveRequested(2, 1);
@@ -450,7 +452,9 @@ private Q_SLOTS:
             QVERIFY(row);
             const bool known = labelText(row, "categoryName") != QStringLiteral("Kimliksiz");
             withoutId += known ? 0 : 1;
+            QVERIFY(row->findChild<QToolButton*>("editCategoryButton"));
             QCOMPARE(row->findChild<QToolButton*>("editCategoryButton")->isEnabled(), known);
+            QVERIFY(row->findChild<QToolButton*>("deleteCategoryButton"));
             QCOMPARE(row->findChild<QToolButton*>("deleteCategoryButton")->isEnabled(), known);
         }
         QCOMPARE(withoutId, 1);
@@ -458,7 +462,9 @@ private Q_SLOTS:
         QTRY_COMPARE(productNames().size(), 2);
         for (QWidget* row : visible<QWidget>(screen->productsView(), "productRow")) {
             const bool known = labelText(row, "productName") != QStringLiteral("Kimliksiz Çorba");
+            QVERIFY(row->findChild<QToolButton*>("editProductButton"));
             QCOMPARE(row->findChild<QToolButton*>("editProductButton")->isEnabled(), known);
+            QVERIFY(row->findChild<QToolButton*>("deleteProductButton"));
             QCOMPARE(row->findChild<QToolButton*>("deleteProductButton")->isEnabled(), known);
         }
         QVERIFY(click(screen, "deleteAllButton"));
@@ -566,13 +572,17 @@ private Q_SLOTS:
         QVERIFY(form);
         if (editing) {
             // The form starts from the record as received.
+            QVERIFY(form->findChild<QLineEdit*>("nameField"));
             QCOMPARE(form->findChild<QLineEdit*>("nameField")->text(),
                      QStringLiteral("Mercimek Çorbası"));
+            QVERIFY(form->findChild<QLineEdit*>("priceField"));
             QCOMPARE(form->findChild<QLineEdit*>("priceField")->text(), QStringLiteral("45"));
+            QVERIFY(form->findChild<QComboBox*>("categoryCombo"));
             QCOMPARE(form->findChild<QComboBox*>("categoryCombo")->currentText(),
                      QStringLiteral("Başlangıçlar"));
         } else {
             QCOMPARE(form->findChild<QComboBox*>("categoryCombo")->currentIndex(), -1);
+            QVERIFY(form->findChild<QComboBox*>("categoryCombo"));
             form->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(2);  // Pizzalar
         }
         fillProduct(form, QStringLiteral(" Ezogelin "), price);
@@ -655,6 +665,7 @@ private Q_SLOTS:
         showTab(MenuManagementScreen::productsTab);
         QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
+        QVERIFY(productForm()->findChild<QComboBox*>("categoryCombo"));
         QCOMPARE(productForm()->findChild<QComboBox*>("categoryCombo")->count(), 0);
         fillProduct(productForm(), QStringLiteral("Boza"), QStringLiteral("30"));
         QVERIFY(click(productForm(), "saveButton"));
@@ -664,6 +675,7 @@ private Q_SLOTS:
         QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));
         QVERIFY(productForm());
         QCOMPARE(productForm()->name(), QStringLiteral("Boza"));
+        QVERIFY(productForm()->saveButton());
         QVERIFY(!productForm()->saveButton()->isBusy());
     }
 
@@ -703,6 +715,7 @@ private Q_SLOTS:
         f->server.injectFault("POST", "/products", Fault::delayed(400));
         QVERIFY(click(screen, "addFloatingButton"));
         QTRY_VERIFY(productForm());
+        QVERIFY(productForm()->findChild<QComboBox*>("categoryCombo"));
         productForm()->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(0);
         fillProduct(productForm(), QStringLiteral("Boza"), QStringLiteral("30"));
         BusyButton* save = productForm()->saveButton();
@@ -734,6 +747,8 @@ private Q_SLOTS:
         name->setText(QStringLiteral("Çorbalar "));
         const int loadsBefore = loads();
         QVERIFY(click(categoryForm(), "saveButton"));
+        QVERIFY(categoryForm());
+        QVERIFY(categoryForm()->saveButton());
         QVERIFY(categoryForm()->saveButton()->isBusy());
         QTRY_VERIFY(f->server.lastRequest(method, path).has_value());
         QCOMPARE(f->server.lastRequest(method, path)->json(), (Json{{"name", "Çorbalar "}}));
@@ -779,10 +794,12 @@ private Q_SLOTS:
             QVERIFY(openProductForm(editing));
             form = productForm();
             QVERIFY(form);
+            QVERIFY(form->findChild<QComboBox*>("categoryCombo"));
             if (!editing) productForm()->findChild<QComboBox*>("categoryCombo")->setCurrentIndex(2);
             fillProduct(productForm(), QString(), QStringLiteral("45"));
             name = form->findChild<QLineEdit*>("nameField");
         }
+        QVERIFY(name);
         name->setText(QStringLiteral("Künefe 77"));
         Fault injected = Fault::malformedBody();
         if (fault == QLatin1String("page")) {
@@ -872,6 +889,7 @@ private Q_SLOTS:
         QVERIFY(click(categoryForm(), "saveButton"));  // a blank name is refused
         QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));
         QVERIFY(categoryForm());
+        QVERIFY(categoryForm()->saveButton());
         QVERIFY(!categoryForm()->saveButton()->isBusy());
     }
 
@@ -1022,9 +1040,12 @@ private Q_SLOTS:
         auto* field = dialog->findChild<QLineEdit*>("percentageField");
         QVERIFY(field);
         QCOMPARE(field->text(), QStringLiteral("10.0"));
+        QVERIFY(dialog->findChild<QComboBox*>("bulkCategoryCombo"));
         QCOMPARE(dialog->findChild<QComboBox*>("bulkCategoryCombo")->currentText(),
                  QStringLiteral("Tüm Kategoriler"));
         if (!typed.isEmpty()) field->setText(typed);
+        QVERIFY(dialog->findChild<QSlider*>("percentageSlider"));
+        QVERIFY(dialog->findChild<QComboBox*>("bulkCategoryCombo"));
         if (slider != -999) dialog->findChild<QSlider*>("percentageSlider")->setValue(slider);
         if (category) dialog->findChild<QComboBox*>("bulkCategoryCombo")->setCurrentIndex(category);
         QCOMPARE(labelText(dialog, "sliderLabel"), label);
@@ -1106,6 +1127,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         auto* label = dialog->findChild<QLabel*>("sliderLabel");
         QVERIFY(testing::signBeforeDigits(label, label->text()));
+        QVERIFY(dialog->findChild<QSlider*>("percentageSlider"));
         dialog->findChild<QSlider*>("percentageSlider")->setValue(-15);
         QVERIFY(testing::signBeforeDigits(label, label->text()));
     }

@@ -36,7 +36,7 @@ class TestOrderDetailModal : public QObject {
 
     // The sheet for an order as the administrator's home hands it over: the order as the
     // order list answers it (or as the list read it earlier), once the sheet has read it.
-    OrderDetailModal* open(qint64 id, std::optional<Json> handedOver = std::nullopt) {
+    [[nodiscard]] OrderDetailModal* open(qint64 id, std::optional<Json> handedOver = std::nullopt) {
         const Json order =
             handedOver.value_or(devserver::orderJson(f->server.store(), *stored(id)));
         modal = OrderDetailModal::open(f->root(), order, [this] { ++updates; });
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QFETCH(QString, chip);
         QFETCH(QString, waiter);
         QFETCH(QString, status);
-        open(order);
+        QVERIFY(open(order));
         QCOMPARE(labelText(modal, "sheetTitleLabel"), title);
         QCOMPARE(labelText(modal, "categoryChip"), chip);
         QCOMPARE(labelText(modal, "waiterLabel"), waiter);
@@ -177,7 +177,7 @@ private Q_SLOTS:
     }
 
     void linesAndTotal() {
-        open(3);  // İskender 1 × 320.0 and Çay 3 × "12.50"
+        QVERIFY(open(3));  // İskender 1 × 320.0 and Çay 3 × "12.50"
         QCOMPARE(labelTexts(modal, "lineNameLabel"), (QStringList{"İskender", "Çay"}));
         QCOMPARE(labelTexts(modal, "lineUnitPriceLabel"), (QStringList{"₺320 × 1", "₺13 × 3"}));
         QCOMPARE(labelTexts(modal, "lineTotalLabel"), (QStringList{"₺320", "₺38"}));
@@ -191,7 +191,7 @@ private Q_SLOTS:
     void lineWithoutProductName() {
         Json& order = *stored(1);
         order["items"][0]["product_id"] = 999;  // no such product: the line has none
-        open(1);
+        QVERIFY(open(1));
         QCOMPARE(labelTexts(modal, "lineNameLabel").value(0), l10n()->productText());
     }
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QFETCH(QStringList, buttons);
         QFETCH(bool, editable);
         (*stored(1))["status"] = status.toStdString();
-        open(1);
+        QVERIFY(open(1));
         QCOMPARE(actionButtons(), buttons);
         QCOMPARE(!visible<QPushButton>(modal, QStringLiteral("addProductsButton")).isEmpty(),
                  editable);
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, sent);
         (*stored(1))["status"] = status.toStdString();
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(click(modal, button));
         QTRY_VERIFY(!modal);
         QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/orders/1/status"))),
@@ -275,7 +275,7 @@ private Q_SLOTS:
 
     void statusChangeFailure() {
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), Fault::withStatus(500));
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(click(modal, QStringLiteral("startPreparingButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY(snackTexts().first().startsWith(errorPrefix()));
@@ -306,7 +306,7 @@ private Q_SLOTS:
             fault.contentType = "text/html";
         }
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), fault);
-        open(1);
+        QVERIFY(open(1));
         if (readFails) {
             Fault down = Fault::withStatus(503);
             down.times = 1;
@@ -329,7 +329,7 @@ private Q_SLOTS:
     // The bill was closed at the desk while this sheet stayed open: the refusal is told and
     // the sheet shows the order as it now is, with nothing left to do.
     void changeOnAnOrderClosedMeanwhile() {
-        open(1);
+        QVERIFY(open(1));
         (*stored(1))["status"] = "closed";
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, sent);
         QFETCH(QStringList, after);
         (*this->stored(1))["items"][0]["quantity"] = stored;
-        open(1);
+        QVERIFY(open(1));
         f->server.clearLog();
         QVERIFY(click(modal, button, 0));
         QTRY_VERIFY(f->server.lastRequest("GET", QStringLiteral("/orders/1")));
@@ -379,7 +379,7 @@ private Q_SLOTS:
     void quantityFailureKeepsTheLines() {
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/items/<itemId>"),
                               Fault::withStatus(500));
-        open(1);
+        QVERIFY(open(1));
         const int reads = orderReads(1);
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
         QTRY_COMPARE(snackTexts().size(), 1);
@@ -391,7 +391,7 @@ private Q_SLOTS:
     }
 
     void refreshWithoutLinesEmptiesTheList() {
-        open(1);
+        QVERIFY(open(1));
         f->server.injectFault("GET", QStringLiteral("/orders/<id>"),
                               Fault::withStatus(200, Json{{"message", "ok"}}));
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
@@ -411,13 +411,13 @@ private Q_SLOTS:
         devserver::setOrderDetailForm(f->server.store(), flat
                                                              ? devserver::OrderDetailForm::flat
                                                              : devserver::OrderDetailForm::wrapped);
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(click(modal, QStringLiteral("incrementButton"), 1));
         QTRY_COMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"2", "3"}));
     }
 
     void failedRefreshIsSilent() {
-        open(1);
+        QVERIFY(open(1));
         f->server.injectFault("GET", QStringLiteral("/orders/<id>"), Fault::withStatus(500));
         const int reads = orderReads(1);
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
@@ -431,7 +431,7 @@ private Q_SLOTS:
     void busyShowsProgressAndBlocksControls() {
         f->server.injectFault("PUT", QStringLiteral("/orders/<id>/items/<itemId>"),
                               Fault::delayed(400));
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
         QVERIFY(modal->isBusy());
         QVERIFY(!visible<QWidget>(modal, QStringLiteral("footerProgress")).isEmpty());
@@ -451,7 +451,7 @@ private Q_SLOTS:
         Fault slow = Fault::lateAnswer(400);
         slow.times = 1;
         f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), slow);
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));
         QTRY_VERIFY(visible<QWidget>(modal, QStringLiteral("productCard")).size() >= 2);
         const QList<QWidget*> cards = visible<QWidget>(modal, QStringLiteral("productCard"));
@@ -469,7 +469,7 @@ private Q_SLOTS:
     }
 
     void servedOrderIsStillEditable() {
-        open(4);
+        QVERIFY(open(4));
         QVERIFY(click(modal, QStringLiteral("incrementButton")));
         QTRY_COMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"3", "1"}));
         QCOMPARE(body(f->server.lastRequest("PUT", QStringLiteral("/orders/4/items/7"))),
@@ -479,7 +479,7 @@ private Q_SLOTS:
     // ---- picker
 
     void picker() {
-        open(1);  // Adana Kebap × 2 and Ayran × 2
+        QVERIFY(open(1));  // Adana Kebap × 2 and Ayran × 2
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));
         QVERIFY(modal->isPickerMode());
         QCOMPARE(labelText(modal, "sheetTitleLabel"), QStringLiteral("Ürün Seç"));
@@ -495,8 +495,11 @@ private Q_SLOTS:
                      .size(),
                  16);
         QStringList firstPage;
-        for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard")))
-            firstPage << card->findChild<QLabel*>(QStringLiteral("productNameLabel"))->text();
+        for (QWidget* card : visible<QWidget>(modal, QStringLiteral("productCard"))) {
+            auto* name = card->findChild<QLabel*>(QStringLiteral("productNameLabel"));
+            QVERIFY(name);
+            firstPage << name->text();
+        }
         QCOMPARE(firstPage, (QStringList{"Mercimek Çorbası", "Humus", "Sigara Böreği"}));
         QCOMPARE(labelTexts(visible<QWidget>(modal, QStringLiteral("productCard")).at(1),
                             "productPriceLabel"),
@@ -562,7 +565,7 @@ private Q_SLOTS:
             f->server.injectFault("GET", QStringLiteral("/products"), Fault::withStatus(500));
         else
             f->server.store().collection("categories") = Json::array();
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));
         QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/products")).size(), 1);
         QTRY_COMPARE(f->server.requests("GET", QStringLiteral("/categories")).size(), 1);
@@ -602,7 +605,7 @@ private Q_SLOTS:
         products[0]["category_id"] = 99;  // in no category: on no page
         (*stored(1))["items"][1].erase(
             "quantity");  // Ayran without quantity: plain look, counts once
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));
         QTRY_VERIFY(!visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
         QTabBar* tabs = visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).first();
@@ -619,7 +622,7 @@ private Q_SLOTS:
 
     void pickerWithoutLinesHasNoSummary() {
         (*stored(1))["items"] = Json::array();
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(modal->findChild<QLabel*>(QStringLiteral("cartEmptyLabel")));
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));
         QTRY_VERIFY(!visible<QTabBar>(modal, QStringLiteral("pickerTabBar")).isEmpty());
@@ -628,7 +631,7 @@ private Q_SLOTS:
 
     void pickerAddFailure() {
         f->server.injectFault("POST", QStringLiteral("/orders/<id>/items"), Fault::withStatus(500));
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(click(modal, QStringLiteral("addProductsButton")));
         QTRY_VERIFY(!visible<QWidget>(modal, QStringLiteral("productCard")).isEmpty());
         QTest::mouseClick(visible<QWidget>(modal, QStringLiteral("productCard")).first(),
@@ -660,7 +663,7 @@ private Q_SLOTS:
         SystemThemeSource::instance().setDark(dark);
         const ThemeData& theme = styling::theme();
         QCOMPARE(theme.dark, dark);
-        open(4);
+        QVERIFY(open(4));
         // The cards take the look's colours: a line a shade off the sheet, a product card in
         // the card colour.
         auto* line = modal->findChild<QFrame*>(QStringLiteral("orderLine"));
@@ -682,7 +685,7 @@ private Q_SLOTS:
     void paymentDialogDismissed() {
         // The dialog's texts are fixed, whatever the interface language.
         LocalizationScope::setLocale(QStringLiteral("en"));
-        open(4);
+        QVERIFY(open(4));
         QVERIFY(click(modal, QStringLiteral("closeBillButton")));
         AppDialog* dialog = AppDialog::current(f->root());
         QVERIFY(dialog);
@@ -704,7 +707,7 @@ private Q_SLOTS:
 
     void receiptNumberIsReported() {
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
-        open(4);  // Künefe 2 × 150, Baklava 1 × "175.50"
+        QVERIFY(open(4));  // Künefe 2 × 150, Baklava 1 × "175.50"
         // A change in the sheet before closing: the receipt lists the lines as they are now.
         QVERIFY(click(modal, QStringLiteral("decrementButton"), 0));
         QTRY_COMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"1", "1"}));
@@ -748,7 +751,7 @@ private Q_SLOTS:
     // closes that one.
     void closeOfAChangedBillShowsTheNewBill() {
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
-        open(4);  // Künefe 2 × 150, Baklava 1 × "175.50": ₺476
+        QVERIFY(open(4));  // Künefe 2 × 150, Baklava 1 × "175.50": ₺476
         QCOMPARE(labelText(modal, "footerTotalLabel"), QStringLiteral("₺476"));
         const Json mercimek = *f->server.store().find("products", 1);
         devserver::addOrderLine(f->server.store(), *stored(4), mercimek, 1);
@@ -778,7 +781,7 @@ private Q_SLOTS:
     // Another terminal closed the bill first: nothing is printed here, and the message is a
     // warning that names where it was closed.
     void billClosedElsewhereIsAWarning() {
-        open(4);
+        QVERIFY(open(4));
         (*stored(4))["status"] = "closed";
         (*stored(4))["payment_method"] = "card";
         (*stored(4))["fiscal_receipt_no"] = "0005";
@@ -794,7 +797,7 @@ private Q_SLOTS:
 
     void closeRequestFails() {
         f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), Fault::withStatus(500));
-        open(4);
+        QVERIFY(open(4));
         closeBillWith(QStringLiteral("cash"));
         QTRY_COMPARE(snackTexts().size(), 1);
         QVERIFY(snackTexts().first().startsWith(errorPrefix()));
@@ -808,7 +811,7 @@ private Q_SLOTS:
         page.body = "<!DOCTYPE html><html><body>Bak\xc4\xb1mday\xc4\xb1z</body></html>";
         page.contentType = "text/html";
         f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), page);
-        open(4);
+        QVERIFY(open(4));
         const int reads = orderReads(4);
         closeBillWith(QStringLiteral("cash"));
         QTRY_COMPARE(snackTexts().size(), 1);
@@ -825,7 +828,7 @@ private Q_SLOTS:
             f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"),
                                   Fault::withStatus(503));
         });
-        open(4);
+        QVERIFY(open(4));
         closeBillWith(QStringLiteral("cash"));
         QTRY_VERIFY(!modal);
         QCOMPARE(closeRequests(f->server, 4).size(), 2);
@@ -885,7 +888,7 @@ private Q_SLOTS:
             slow.times = 1;
             f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), slow);
         }
-        open(4);
+        QVERIFY(open(4));
         BottomSheet* sheet = modal->sheet();
         closeBillWith(QStringLiteral("card"));
         if (slowPrint)
@@ -930,7 +933,7 @@ private Q_SLOTS:
         Fault lost = Fault::lostAnswer();
         lost.times = 1;
         f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), lost);
-        open(4);
+        QVERIFY(open(4));
         closeBillWith(QStringLiteral("cash"));
         AppDialog* dialog = decisionDialog();
         QVERIFY(dialog);
@@ -971,7 +974,7 @@ private Q_SLOTS:
     // totals, to print once the difference is charged.
     void closedBillWithBothTotals() {
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042")));
-        open(4);  // Künefe 2 × 150, Baklava 1 × "175.50": ₺476
+        QVERIFY(open(4));  // Künefe 2 × 150, Baklava 1 × "175.50": ₺476
         const Json mercimek = *f->server.store().find("products", 1);
         auto once = std::make_shared<bool>(false);
         connect(
@@ -1013,7 +1016,7 @@ private Q_SLOTS:
         QFETCH(bool, signOut);
         f->cashRegister.setReply(CashRegisterReply::success(QStringLiteral("0042"))
                                      .inChunks(2, std::chrono::milliseconds(800)));
-        open(4);
+        QVERIFY(open(4));
         closeBillWith(QStringLiteral("cash"));
         QTRY_VERIFY(f->cashRegister.requests().size() == 1);
         bool signedOut = false;
@@ -1047,7 +1050,7 @@ private Q_SLOTS:
         Fault cut = Fault::malformedBody();
         cut.times = 1;
         f->server.injectFault("POST", QStringLiteral("/cash/close/<id>"), cut);
-        open(4);
+        QVERIFY(open(4));
         auto once = std::make_shared<bool>(false);
         connect(&f->server, &devserver::DevServer::requestFinished, this,
                 [this, once](const devserver::LoggedRequest& request) {
@@ -1111,7 +1114,7 @@ private Q_SLOTS:
                               line ? QStringLiteral("/orders/<id>/items/<itemId>")
                                    : QStringLiteral("/orders/<id>/status"),
                               slow);
-        open(1);
+        QVERIFY(open(1));
         BottomSheet* sheet = modal->sheet();
         QVERIFY(click(modal, button));
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 10));
@@ -1129,7 +1132,7 @@ private Q_SLOTS:
         const Json stale = devserver::orderJson(f->server.store(), *stored(1));  // pending
         (*stored(1))["status"] = "ready";
         (*stored(1))["items"][0]["quantity"] = 4;
-        open(1, stale);
+        QVERIFY(open(1, stale));
         QCOMPARE(labelText(modal, "statusPillLabel"), QStringLiteral("Hazır"));
         QCOMPARE(actionButtons(), (QStringList{"markServedButton", "cancelOrderButton"}));
         QCOMPARE(labelTexts(modal, "lineQuantityLabel"), (QStringList{"4", "2"}));
@@ -1145,7 +1148,7 @@ private Q_SLOTS:
         Fault down = Fault::withStatus(503);
         down.times = 1;
         f->server.injectFault("GET", QStringLiteral("/orders/<id>"), down);
-        open(1);
+        QVERIFY(open(1));
         QVERIFY(modal && !modal->isBusy());
         QVERIFY(actionButtons().isEmpty());
         QVERIFY(visible<QPushButton>(modal, QStringLiteral("incrementButton")).isEmpty());

@@ -123,6 +123,7 @@ private Q_SLOTS:
         QCOMPARE(screen->restaurantName(), QStringLiteral("Demo Restoran"));
         QCOMPARE(screen->restaurantLogo(), std::optional<QString>("logos/demo-restoran.png"));
         // The names are the restaurant's own text, never markup.
+        QVERIFY(general->findChild<QLabel*>(QStringLiteral("qrNameLabel")));
         QCOMPARE(general->findChild<QLabel*>(QStringLiteral("qrNameLabel"))->textFormat(),
                  Qt::PlainText);
     }
@@ -157,8 +158,10 @@ private Q_SLOTS:
         QCOMPARE(cards().size(), 5);
         for (QWidget* c : cards()) {
             const bool known = labelText(c, QStringLiteral("qrNameLabel")) != "Kimliksiz";
+            QVERIFY(c->findChild<QToolButton*>(QStringLiteral("editQrButton")));
             QCOMPARE(c->findChild<QToolButton*>(QStringLiteral("editQrButton"))->isEnabled(),
                      known);
+            QVERIFY(c->findChild<QToolButton*>(QStringLiteral("deleteQrButton")));
             QCOMPARE(c->findChild<QToolButton*>(QStringLiteral("deleteQrButton"))->isEnabled(),
                      known);
         }
@@ -195,6 +198,7 @@ private Q_SLOTS:
         QVERIFY(click(screen, QStringLiteral("addQrButton")));
         QTRY_VERIFY(form());
         QCOMPARE(labelText(form(), QStringLiteral("qrFormTitle")), QStringLiteral("Yeni RO Zedo"));
+        QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField")));
         QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField"))->hasFocus());
         QCOMPARE(form()->type(), QStringLiteral("general"));
         QVERIFY(chips().isEmpty());  // shown only for a category menu
@@ -253,6 +257,7 @@ private Q_SLOTS:
         QVERIFY(click(card(QStringLiteral("Tatlı ve İçecek")), QStringLiteral("editQrButton")));
         QTRY_VERIFY(form());
         QCOMPARE(labelText(form(), QStringLiteral("qrFormTitle")), QStringLiteral("Düzenle"));
+        QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField")));
         QCOMPARE(form()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text(),
                  QStringLiteral("Tatlı ve İçecek"));
         QCOMPARE(form()->type(), QStringLiteral("category"));
@@ -297,8 +302,10 @@ private Q_SLOTS:
         QVERIFY(click(dialog(), QStringLiteral("okButton")));
         QTRY_VERIFY(!dialog());
         QVERIFY(form());
+        QVERIFY(form()->findChild<QLineEdit*>(QStringLiteral("nameField")));
         QCOMPARE(form()->findChild<QLineEdit*>(QStringLiteral("nameField"))->text(),
                  QStringLiteral("   "));
+        QVERIFY(saveButton());
         QVERIFY(!saveButton()->isBusy());
         QCOMPARE(store().collection("qr_codes").size(), size_t(4));
     }
@@ -310,8 +317,10 @@ private Q_SLOTS:
         setName(QStringLiteral("Bir kez"));
         f->server.injectFault("POST", QStringLiteral("/qr-codes"), Fault::delayed(300));
         QTest::mouseClick(saveButton(), Qt::LeftButton);
+        QVERIFY(saveButton());
         QVERIFY(saveButton()->isBusy());
         QTest::mouseClick(saveButton(), Qt::LeftButton);
+        QVERIFY(form());
         QTest::keyClick(form()->findChild<QLineEdit*>(QStringLiteral("nameField")), Qt::Key_Return);
         QTRY_VERIFY(!form());
         QCOMPARE(requestCount(f->server, "POST", QStringLiteral("/qr-codes")), 1);
@@ -412,10 +421,12 @@ private Q_SLOTS:
         const QStringList before = cardNames();
 
         if (method == "GET") {
+            QVERIFY(screen->findChild<PullToRefreshArea*>(QStringLiteral("qrCodesList")));
             screen->findChild<PullToRefreshArea*>(QStringLiteral("qrCodesList"))->refresh();
             QTRY_VERIFY_WITH_TIMEOUT(!snackTexts().isEmpty(), 5000);
             QVERIFY(snackTexts().last().startsWith(QStringLiteral("Hata: ")));
             QCOMPARE(cardNames(), before);
+            QTRY_VERIFY(screen->findChild<PullToRefreshArea*>());
             QTRY_VERIFY(!screen->findChild<PullToRefreshArea*>()->isRefreshing());
         } else if (kind != 1) {
             // A change that went out and got no answer may have been made: the screen says so
@@ -446,7 +457,9 @@ private Q_SLOTS:
             QVERIFY(click(form(), QStringLiteral("saveButton")));
             if (kind == 1) {
                 QTRY_VERIFY_WITH_TIMEOUT(dialog(), 5000);
+                QVERIFY(dialog());
                 QCOMPARE(dialog()->objectName(), QStringLiteral("saveErrorDialog"));
+                QVERIFY(saveButton());
                 QVERIFY(!saveButton()->isBusy());
                 QVERIFY(click(dialog(), QStringLiteral("okButton")));
                 QTRY_VERIFY(!dialog());
@@ -455,6 +468,7 @@ private Q_SLOTS:
                 // The form stays, the list is read again, and the user is told to check.
                 QTRY_VERIFY_WITH_TIMEOUT(!snackTexts().isEmpty(), 5000);
                 QCOMPARE(snackTexts().last(), LocalizationScope::current()->saveOutcomeUnknown());
+                QTRY_VERIFY(saveButton());
                 QTRY_VERIFY(!saveButton()->isBusy());
                 QVERIFY(form());
                 // The late route makes the menu after the client stopped waiting.
@@ -481,8 +495,10 @@ private Q_SLOTS:
         // Still usable: a refresh reads the list again.
         f->server.clearFaults();
         const int loads = listLoads();
+        QVERIFY(screen->findChild<PullToRefreshArea*>(QStringLiteral("qrCodesList")));
         screen->findChild<PullToRefreshArea*>(QStringLiteral("qrCodesList"))->refresh();
         QTRY_VERIFY_WITH_TIMEOUT(listLoads() > loads, 5000);
+        QTRY_VERIFY(screen->findChild<PullToRefreshArea*>());
         QTRY_VERIFY(!screen->findChild<PullToRefreshArea*>()->isRefreshing());
         QVERIFY(!cards().isEmpty());
     }

@@ -156,6 +156,7 @@ private Q_SLOTS:
         const QString address = QStringLiteral("https://%1/menu/bahce-1").arg(host);
         QCOMPARE(detail->_qrUrl(), address);
         QCOMPARE(shownAddress(), address);
+        QVERIFY(codeView());
         QCOMPARE(codeView()->text(), address);
         QCOMPARE(badgeShown(), badge);
         if (badge)
@@ -199,10 +200,12 @@ private Q_SLOTS:
                       QStringLiteral("viewQrButton")));
         detail = qobject_cast<QrDetailScreen*>(currentPage());
         QVERIFY(detail->isLoading());
+        QVERIFY(detail->findChild<QToolButton*>(QStringLiteral("saveActionButton")));
         QVERIFY(!detail->findChild<QToolButton*>(QStringLiteral("saveActionButton"))->isVisible());
         QVERIFY(!codeView());
         QTRY_VERIFY(!detail->isLoading());
         QVERIFY(detail->findChild<QToolButton*>(QStringLiteral("saveActionButton"))->isVisible());
+        QVERIFY(detail->findChild<QToolButton*>(QStringLiteral("saveActionButton")));
         QCOMPARE(detail->findChild<QToolButton*>(QStringLiteral("saveActionButton"))->toolTip(),
                  QStringLiteral("Kaydet"));
     }
@@ -273,6 +276,7 @@ private Q_SLOTS:
     void savedImageReadsBackToTheMenu() {
         openDetail(QStringLiteral("Tatlı ve İçecek"));
         // The restaurant's logo is drawn in the middle of the code.
+        QTRY_VERIFY(codeView());
         QTRY_VERIFY_WITH_TIMEOUT(codeView()->hasLogo(), 5000);
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(click(detail, QStringLiteral("saveButton")));

@@ -81,6 +81,7 @@ private Q_SLOTS:
         QTest::mouseClick(chips.value(3), Qt::LeftButton);
         shot(QStringLiteral("qr-form-category"), language);
         QVERIFY(click(form, QStringLiteral("generalTypeButton")));
+        QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("nameField")));
         form->findChild<QLineEdit*>(QStringLiteral("nameField"))->clear();
         QVERIFY(click(form, QStringLiteral("saveButton")));
         QTRY_VERIFY(AppDialog::current(f->root()));
@@ -95,6 +96,7 @@ private Q_SLOTS:
         QVERIFY(click(cards.value(3), QStringLiteral("viewQrButton")));
         auto* detail = qobject_cast<QrDetailScreen*>(currentPage());
         QTRY_VERIFY(detail && !detail->isLoading());
+        QTRY_VERIFY(detail->findChild<QrCodeView*>());
         QTRY_VERIFY(detail->findChild<QrCodeView*>()->hasLogo());
         shot(QStringLiteral("qr-detail"), language);
         checkInside(detail);

@@ -104,11 +104,13 @@ private Q_SLOTS:
         QVERIFY(staff->form());
         shot(QStringLiteral("staff-form-edit"), language);
         checkInside(staff->form());
+        QVERIFY(BottomSheet::of(staff->form()));
         BottomSheet::of(staff->form())->close();
         QTRY_VERIFY(!staff->form());
         QTest::mouseClick(staff->findChild<QWidget*>(QStringLiteral("newStaffButton")),
                           Qt::LeftButton);
         shot(QStringLiteral("staff-form-new"), language);
+        QVERIFY(BottomSheet::of(staff->form()));
         BottomSheet::of(staff->form())->close();
         QTRY_VERIFY(!staff->form());
         AppRouter::router()->pop();
@@ -122,6 +124,7 @@ private Q_SLOTS:
         QTest::mouseClick(visible<QWidget>(hours, QStringLiteral("openTimeButton")).value(1),
                           Qt::LeftButton);
         shot(QStringLiteral("working-hours-picker"), language);
+        QVERIFY(AppDialog::current(hours));
         AppDialog::current(hours)->close();
         AppRouter::router()->pop();
 
@@ -138,6 +141,7 @@ private Q_SLOTS:
         reports->_showOccupiedTables();
         shot(QStringLiteral("reports-sheet"), language);
         checkInside(f->root()->findChild<BottomSheet*>());
+        QVERIFY(f->root()->findChild<BottomSheet*>());
         f->root()->findChild<BottomSheet*>()->close();
         f.reset();
     }

@@ -96,15 +96,22 @@ private Q_SLOTS:
 
     void showsAndSavesTheProfileAsJson() {
         open();
+        QVERIFY(field("restaurantNameField"));
         QCOMPARE(field("restaurantNameField")->text(), QStringLiteral("Demo Restoran"));
+        QVERIFY(field("addressField"));
         QCOMPARE(field("addressField")->text(),
                  QStringLiteral("Bağdat Caddesi No: 12, Kadıköy, İstanbul"));
+        QVERIFY(field("phoneField"));
         QCOMPARE(field("phoneField")->text(), QStringLiteral("902161234567"));
+        QVERIFY(field("emailField"));
         QCOMPARE(field("emailField")->text(), QStringLiteral("info@demo-restoran.test"));
         QCOMPARE(field("addressField")->layoutDirection(), Qt::LeftToRight);
+        QVERIFY(allowSwitch());
         QVERIFY(allowSwitch()->isChecked());
+        QTRY_VERIFY(visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar")));
         QTRY_VERIFY(
             !visibleOne<LogoAvatar>(screen, QStringLiteral("logoAvatar"))->showsPlaceholder());
+        QVERIFY(field("addressField"));
         field("addressField")->setText(QStringLiteral("Moda Cd. 5"));
         save();
         QTRY_VERIFY(!screen);
@@ -137,6 +144,7 @@ private Q_SLOTS:
         else
             restaurant()["allow_customer_orders"] = Json::parse(stored.toStdString());
         open();
+        QVERIFY(allowSwitch());
         QCOMPARE(allowSwitch()->isChecked(), shown);
         save();
         QTRY_VERIFY(!screen);
@@ -176,6 +184,7 @@ private Q_SLOTS:
         QVERIFY(failure);
         QCOMPARE(failure->text(), lastSnack());
         QCOMPARE(failure->textFormat(), Qt::PlainText);
+        QVERIFY(allowSwitch());
         QVERIFY(allowSwitch()->isChecked());
         QVERIFY(!screen->logo());
         QVERIFY(visibleOne<BusyButton>(screen, QStringLiteral("saveButton")));
@@ -209,6 +218,7 @@ private Q_SLOTS:
         restaurant()["allow_customer_orders"] = false;
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_VERIFY(field("restaurantNameField"));
+        QVERIFY(allowSwitch());
         QVERIFY(!allowSwitch()->isChecked());
         QCOMPARE(field("restaurantNameField")->text(), QStringLiteral("Demo Restoran"));
         QCOMPARE(requestCount(f->server, "PUT", QStringLiteral("/restaurant")), 0);
@@ -282,6 +292,7 @@ private Q_SLOTS:
 
     void emptyNameBlocksTheSave() {
         open();
+        QVERIFY(field("restaurantNameField"));
         field("restaurantNameField")->clear();
         save();
         QCOMPARE(shownTexts(screen, QStringLiteral("restaurantNameError")),
@@ -304,6 +315,7 @@ private Q_SLOTS:
         open();
         QVERIFY(pickLogo());
         QTRY_VERIFY(screen->pickedLogo());
+        QVERIFY(field("emailField"));
         field("emailField")->setText(QStringLiteral("yeni@demo.test"));
         f->server.injectFault("POST", QStringLiteral("/restaurant"), failureFault(failure));
         save();
@@ -316,7 +328,9 @@ private Q_SLOTS:
         else
             QCOMPARE(lastSnack(), l10n()->changeMayHaveBeenMade());
         QVERIFY(screen && screen->pickedLogo());
+        QVERIFY(field("emailField"));
         QCOMPARE(field("emailField")->text(), QStringLiteral("yeni@demo.test"));
+        QVERIFY(visibleOne<BusyButton>(screen, QStringLiteral("saveButton")));
         QVERIFY(!visibleOne<BusyButton>(screen, QStringLiteral("saveButton"))->isBusy());
         f->server.clearFaults();
         f->server.clearLog();

@@ -52,7 +52,7 @@ class TestStaffScreen : public QObject {
         return nullptr;
     }
 
-    StaffFormSheet* openForm(QWidget* card = nullptr) {
+    [[nodiscard]] StaffFormSheet* openForm(QWidget* card = nullptr) {
         if (card)
             QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("editStaffButton")),
                               Qt::LeftButton);
@@ -96,6 +96,7 @@ private Q_SLOTS:
         QVERIFY(without && with);
         for (const char* action : {"editStaffButton", "deleteStaffButton"}) {
             QVERIFY2(!without->findChild<QToolButton*>(QString::fromLatin1(action)), action);
+            QVERIFY(with->findChild<QToolButton*>(QString::fromLatin1(action)));
             QVERIFY2(with->findChild<QToolButton*>(QString::fromLatin1(action))->isEnabled(),
                      action);
         }
@@ -124,6 +125,7 @@ private Q_SLOTS:
         // A name from the backend is never markup, and an unknown role is grey.
         QWidget* deniz = cardOf(QStringLiteral("<b>Deniz</b>"));
         QVERIFY(deniz);
+        QVERIFY(deniz->findChild<QLabel*>(QStringLiteral("staffNameLabel")));
         QCOMPARE(deniz->findChild<QLabel*>(QStringLiteral("staffNameLabel"))->textFormat(),
                  Qt::PlainText);
         QCOMPARE(StaffManagementScreen::roleColor(QStringLiteral("manager")),
@@ -136,9 +138,11 @@ private Q_SLOTS:
         open();
         StaffFormSheet* form = openForm();
         QVERIFY(form);
+        QVERIFY(form->findChild<QLabel*>(QStringLiteral("staffFormTitle")));
         QCOMPARE(form->findChild<QLabel*>(QStringLiteral("staffFormTitle"))->text(),
                  l10n()->newStaff());
         QVERIFY(!form->findChild<QCheckBox*>(QStringLiteral("sendNewPasswordCheckBox")));
+        QVERIFY(form->findChild<QComboBox*>(QStringLiteral("roleCombo")));
         QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("roleCombo"))->currentText(),
                  l10n()->waiterRole());
         fill(form, QStringLiteral("Can Öz"), QStringLiteral("555 123 45 67"));
@@ -185,6 +189,7 @@ private Q_SLOTS:
         open();
         StaffFormSheet* form = openForm(cardOf(QStringLiteral("Ali Demir")));
         QVERIFY(form);
+        QVERIFY(form->findChild<QLabel*>(QStringLiteral("staffFormTitle")));
         QCOMPARE(form->findChild<QLabel*>(QStringLiteral("staffFormTitle"))->text(),
                  l10n()->edit());
         auto* box = form->findChild<QCheckBox*>(QStringLiteral("sendNewPasswordCheckBox"));
@@ -192,6 +197,7 @@ private Q_SLOTS:
         QVERIFY(!box->isChecked());
         if (tick) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         QCOMPARE(box->isChecked(), tick);
+        QVERIFY(form->findChild<QComboBox*>(QStringLiteral("roleCombo")));
         form->findChild<QComboBox*>(QStringLiteral("roleCombo"))->setCurrentIndex(3);  // kitchen
         save(form);
         QTRY_VERIFY(!screen->form());
@@ -273,6 +279,7 @@ private Q_SLOTS:
         save(form);
         QTRY_VERIFY(lastSnack().startsWith(l10n()->error() + QStringLiteral(": ")));
         QVERIFY(screen->form());
+        QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("fullNameField")));
         QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("fullNameField"))->text(),
                  QStringLiteral("Eda"));
         QVERIFY(!form->isBusy());
@@ -315,6 +322,7 @@ private Q_SLOTS:
         } else {
             QTRY_COMPARE(lastSnack(), l10n()->saveOutcomeUnknown());
             QVERIFY(screen->form());
+            QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("fullNameField")));
             QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("fullNameField"))->text(),
                      QStringLiteral("Eda Kaya"));
             QVERIFY(!form->isBusy());
@@ -367,6 +375,7 @@ private Q_SLOTS:
                           Qt::LeftButton);
         AppDialog* dialog = AppDialog::current(screen);
         QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("dialogMessage")));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
                  l10n()->deleteStaffConfirm());
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")),
@@ -377,6 +386,7 @@ private Q_SLOTS:
         QTest::mouseClick(cardOf(QStringLiteral("Zeynep Şahin"))
                               ->findChild<QToolButton*>(QStringLiteral("deleteStaffButton")),
                           Qt::LeftButton);
+        QVERIFY(AppDialog::current(screen));
         QTest::mouseClick(
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("confirmButton")),
             Qt::LeftButton);
@@ -437,6 +447,7 @@ private Q_SLOTS:
         QTest::mouseClick(cardOf(QStringLiteral("Mehmet Kaya"))
                               ->findChild<QToolButton*>(QStringLiteral("deleteStaffButton")),
                           Qt::LeftButton);
+        QVERIFY(AppDialog::current(screen));
         QTest::mouseClick(
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("confirmButton")),
             Qt::LeftButton);
@@ -461,13 +472,16 @@ private Q_SLOTS:
         StaffFormSheet* form = openForm(cardOf(QStringLiteral("Ali Demir")));
         QVERIFY(form);
         LocalizationScope::setLocale(QStringLiteral("en"));
+        QTRY_VERIFY(screen->findChild<QLabel*>(QStringLiteral("appBarTitle")));
         QTRY_COMPARE(screen->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
                      QStringLiteral("Staff Management"));
         QTRY_COMPARE(shownTexts(screen, QStringLiteral("roleChip")).value(0),
                      QStringLiteral("Admin"));
         QCOMPARE(shownTexts(screen, QStringLiteral("roleChip")).value(1), QStringLiteral("Editor"));
+        QVERIFY(form->findChild<QComboBox*>(QStringLiteral("roleCombo")));
         QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("roleCombo"))->currentText(),
                  QStringLiteral("Waiter"));
+        QVERIFY(form->findChild<QCheckBox*>(QStringLiteral("sendNewPasswordCheckBox")));
         QCOMPARE(form->findChild<QCheckBox*>(QStringLiteral("sendNewPasswordCheckBox"))->text(),
                  QStringLiteral("Send new password"));
     }
@@ -477,6 +491,7 @@ private Q_SLOTS:
         QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("backButton")),
                           Qt::LeftButton);
         QTRY_VERIFY(!screen);
+        QVERIFY(AppRouter::router()->currentPage());
         QCOMPARE(AppRouter::router()->currentPage()->objectName(),
                  QStringLiteral("adminHomeScreen"));
     }

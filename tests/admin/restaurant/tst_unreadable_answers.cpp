@@ -207,6 +207,7 @@ private Q_SLOTS:
             auto* screen = openAboveHome<MenuManagementScreen>(*f);
             QTRY_VERIFY(!screen->isLoading());
             screen->selectTab(MenuManagementScreen::categoriesTab);
+            QVERIFY(screen->findChild<QAbstractButton*>(QStringLiteral("addFloatingButton")));
             screen->findChild<QAbstractButton*>(QStringLiteral("addFloatingButton"))->click();
             MenuCategoryForm* category = nullptr;
             QTRY_VERIFY((category = screen->window()->findChild<MenuCategoryForm*>()) != nullptr);
@@ -275,6 +276,7 @@ private Q_SLOTS:
             screen->form()->findChild<QAbstractButton*>(QStringLiteral("sendNewPasswordCheckBox"));
         QVERIFY(reset);
         reset->click();
+        QVERIFY(screen->form());
         QTest::mouseClick(screen->form()->findChild<BusyButton*>(QStringLiteral("saveButton")),
                           Qt::LeftButton);
         QTRY_VERIFY(lastSnack().contains(l10n->savedAndPasswordSent()));

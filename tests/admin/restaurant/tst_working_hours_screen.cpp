@@ -77,13 +77,16 @@ private Q_SLOTS:
     void withoutStoredHoursTheDefaultsApply() {
         settings() = Json::object();
         open();
+        QVERIFY(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch")));
         QVERIFY(!visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked());
         QCOMPARE(visible<QWidget>(screen, QStringLiteral("dayCard")).size(), 7);
         QCOMPARE(shownTexts(screen, QStringLiteral("dayNameLabel")),
                  (QStringList{"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi",
                               "Pazar"}));
         for (int i = 0; i < 7; ++i) {
+            QVERIFY(timeButton(i, "open"));
             QCOMPARE(timeButton(i, "open")->text(), QStringLiteral("07:00"));
+            QVERIFY(timeButton(i, "close"));
             QCOMPARE(timeButton(i, "close")->text(), QStringLiteral("00:00"));
         }
         QVERIFY(visible<QCheckBox>(screen, QStringLiteral("closedCheckBox")).isEmpty());
@@ -100,6 +103,7 @@ private Q_SLOTS:
                         {{"working_hours", {{"custom", false}, {"days", defaultDays()}}}}}}));
         QCOMPARE(lastSnack(), AppLocalizations::of(f->root())->workingHoursSaved());
         QCOMPARE(snackBars().last().background, QColor::fromRgba(0xFF10B981));
+        QVERIFY(AppRouter::router()->currentPage());
         QCOMPARE(AppRouter::router()->currentPage()->objectName(),
                  QStringLiteral("adminHomeScreen"));
     }
@@ -125,11 +129,16 @@ private Q_SLOTS:
         QCOMPARE(screen->hours().days[2].isClosed(), closed);
         // A day stored as closed shows closed, its times hidden.
         QCOMPARE(shownTexts(day(2), QStringLiteral("closedLabel")).size(), closed ? 1 : 0);
+        QVERIFY(timeButton(2, "open"));
         QCOMPARE(timeButton(2, "open") != nullptr && timeButton(2, "open")->isVisibleTo(screen),
                  !closed);
+        QVERIFY(day(2));
+        QVERIFY(day(2)->findChild<QCheckBox*>(QStringLiteral("closedCheckBox")));
         QCOMPARE(day(2)->findChild<QCheckBox*>(QStringLiteral("closedCheckBox"))->isChecked(),
                  closed);
+        QVERIFY(timeButton(4, "open"));
         QCOMPARE(timeButton(4, "open")->text(), QStringLiteral("07:00"));
+        QVERIFY(timeButton(4, "close"));
         QCOMPARE(timeButton(4, "close")->text(), QStringLiteral("23:30"));
         QTest::mouseClick(saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!screen);
@@ -166,6 +175,7 @@ private Q_SLOTS:
         settings()["working_hours"] = hours;
         open();
         QCOMPARE(screen->hours().custom, custom);
+        QVERIFY(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch")));
         QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(),
                  custom);
         QCOMPARE(visible<QCheckBox>(screen, QStringLiteral("closedCheckBox")).size(),
@@ -204,17 +214,21 @@ private Q_SLOTS:
         QCOMPARE(minutes->text(), stored.right(2));
         QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("okButton")),
                           Qt::LeftButton);
+        QTRY_VERIFY(timeButton(0, "open"));
         QTRY_COMPARE(timeButton(0, "open")->text(), stored);
 
         // A cancelled picker changes nothing.
         QTest::mouseClick(timeButton(0, "close"), Qt::LeftButton);
+        QVERIFY(AppDialog::current(screen));
         QTest::mouseClick(
             AppDialog::current(screen)->findChild<QPushButton*>(QStringLiteral("cancelButton")),
             Qt::LeftButton);
         QTRY_VERIFY(!AppDialog::current(screen));
+        QVERIFY(timeButton(0, "close"));
         QCOMPARE(timeButton(0, "close")->text(), QStringLiteral("00:00"));
 
         // Closing a day, then switching custom off keeps both; all is sent as it stands.
+        QVERIFY(day(5));
         QTest::mouseClick(day(5)->findChild<QCheckBox*>(QStringLiteral("closedCheckBox")),
                           Qt::LeftButton, {}, QPoint(8, 8));
         QCOMPARE(shownTexts(day(5), QStringLiteral("closedLabel")).size(), 1);
@@ -229,6 +243,7 @@ private Q_SLOTS:
         QCOMPARE(settings()["working_hours"]["days"]["monday"]["open"], Json(stored.toStdString()));
         // Reopened, the screen shows them.
         open();
+        QVERIFY(timeButton(0, "open"));
         QCOMPARE(timeButton(0, "open")->text(), stored);
         QCOMPARE(shownTexts(day(5), QStringLiteral("closedLabel")).size(), 1);
         QVERIFY(!screen->hours().custom);
@@ -241,6 +256,7 @@ private Q_SLOTS:
         open();
         QTest::mouseClick(timeButton(1, "open"), Qt::LeftButton);
         QVERIFY(!AppDialog::current(screen));
+        QVERIFY(timeButton(1, "open"));
         QCOMPARE(timeButton(1, "open")->text(), QStringLiteral("sabah"));
     }
 
@@ -294,6 +310,7 @@ private Q_SLOTS:
         else
             QCOMPARE(lastSnack(), l10n()->changeMayHaveBeenMade());
         QVERIFY(screen && screen->hours().custom);
+        QVERIFY(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch")));
         QCOMPARE(visibleOne<ToggleSwitch>(screen, QStringLiteral("customSwitch"))->isChecked(),
                  true);
         f->server.clearFaults();

@@ -95,8 +95,11 @@ private Q_SLOTS:
         QVERIFY(!shownCodes().contains("tr"));
         // The translated card offers translating again and deleting; the others the pill.
         QVERIFY(cardButton("en", "retranslateButton") && cardButton("en", "deleteButton"));
+        QVERIFY(cardButton("en", "retranslateButton"));
         QCOMPARE(cardButton("en", "retranslateButton")->toolTip(), QStringLiteral("Retranslate"));
+        QVERIFY(cardButton("en", "deleteButton"));
         QCOMPARE(cardButton("en", "deleteButton")->toolTip(), QStringLiteral("Delete translation"));
+        QVERIFY(card("de"));
         QVERIFY(card("de")->findChild<QWidget*>(QStringLiteral("translatePill")));
         QCOMPARE(labelText(card("de"), QStringLiteral("translatePillLabel")),
                  QStringLiteral("Translate"));
@@ -190,6 +193,7 @@ private Q_SLOTS:
         if (setup == QLatin1String("empty catalogue")) setCatalogue(Json::array());
         open();
         visible<QPushButton>(screen, QStringLiteral("segment%1Button").arg(tab)).first()->click();
+        QVERIFY(screen->findChild<QLineEdit*>(QStringLiteral("searchField")));
         screen->findChild<QLineEdit*>(QStringLiteral("searchField"))->setText(query);
         QVERIFY(cards().isEmpty());
         QVERIFY(isShown(screen, QStringLiteral("emptyState")));
@@ -311,7 +315,9 @@ private Q_SLOTS:
         QStringList expected;
         for (int i = 0; i < 300; ++i) expected << QStringLiteral("l%1").arg(i);
         QCOMPARE(shownCodes(), expected);
+        QVERIFY(card("l1"));
         QCOMPARE(card("l1")->animationDurationMs(), 340);
+        QVERIFY(card("l299"));
         QCOMPARE(card("l299")->animationDurationMs(), 700);
 
         screen->findChild<QLineEdit*>(QStringLiteral("searchField"))
@@ -335,14 +341,18 @@ private Q_SLOTS:
         answerDialog(QStringLiteral("confirmButton"));
         QTRY_VERIFY(screen->isTranslating());
         QCOMPARE(screen->translatingCode().value_or(QString()), QStringLiteral("de"));
+        QVERIFY(card("de"));
         QVERIFY(card("de")->findChild<QWidget*>(QStringLiteral("runningSpinner")));
         // An untranslated card takes no tap, no retranslate button works.
         tapCard(QStringLiteral("es"));
         QCoreApplication::processEvents();
         QVERIFY(!dialog());
+        QVERIFY(cardButton("en", "retranslateButton"));
         QVERIFY(!cardButton("en", "retranslateButton")->isEnabled());
+        QVERIFY(cardButton("fr", "retranslateButton"));
         QVERIFY(!cardButton("fr", "retranslateButton")->isEnabled());
         // Deleting still works.
+        QVERIFY(cardButton("fr", "deleteButton"));
         QVERIFY(cardButton("fr", "deleteButton")->isEnabled());
         QTest::mouseClick(cardButton("fr", "deleteButton"), Qt::LeftButton);
         QCOMPARE(
