@@ -105,7 +105,7 @@ void GoRouter::go(const QString& requested, const QVariant& extra) {
     // Focus given to the page stack (the window coming to the front) goes to the page, and
     // from there to the field the page names as its first.
     m_navigator->setFocusProxy(page);
-    page->setFocus();
+    focusreturn::startOn(page);
     m_location = location;
     Q_EMIT locationChanged(m_location);
 }
@@ -116,7 +116,7 @@ void GoRouter::push(QWidget* page) {
     m_navigator->addWidget(page);
     m_navigator->setCurrentWidget(page);
     m_navigator->setFocusProxy(page);
-    page->setFocus();
+    focusreturn::startOn(page);
 }
 
 bool GoRouter::canPop() const {
@@ -127,9 +127,11 @@ void GoRouter::pop() {
     if (!canPop()) return;
     QWidget* top = m_navigator->widget(m_navigator->count() - 1);
     const focusreturn::Mark opener = m_openers.take(top);
+    // The page beneath is shown first, with the keyboard going straight back to its control,
+    // not through whatever follows the page in the window's chain.
+    m_navigator->setCurrentIndex(m_navigator->count() - 2);
     m_navigator->removeWidget(top);
     top->deleteLater();
-    m_navigator->setCurrentIndex(m_navigator->count() - 1);
     m_navigator->setFocusProxy(m_navigator->currentWidget());
     focusreturn::restore(opener);
 }

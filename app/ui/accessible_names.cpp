@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -24,12 +27,16 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
+
+#include <functional>
 
 #include "l10n/app_localizations.h"
 #include "ui/dialog.h"
 #include "ui/focus_return.h"
 #include "ui/overlay.h"
+#include "ui/scroll_column.h"
 #include "ui/tap_card.h"
 
 namespace {
@@ -265,6 +272,8 @@ public:
             if (own.isEmpty()) own = withoutMnemonic(button()->text()).simplified();
             if (own.isEmpty()) own = buddyText(widget());
             if (own.isEmpty()) own = widget()->toolTip();
+            // A button that lays out texts of its own (a payment choice) says them.
+            if (own.isEmpty()) own = shownTexts(widget());
             const QString row = rowNameOf(widget());
             if (row.isEmpty() || own.contains(row)) return own;
             if (own.isEmpty()) return row;
@@ -281,6 +290,12 @@ public:
         if (button()->isCheckable()) {
             state.checkable = true;
             state.checked = button()->isChecked();
+        }
+        // One of several choices that is no checkable button (a quick rate): checked while
+        // it is the chosen one.
+        if (const QVariant chosen = chosenOf(widget()); chosen.isValid()) {
+            state.checkable = true;
+            state.checked = chosen.toBool();
         }
         state.pressed = button()->isDown();
         return state;
@@ -303,7 +318,8 @@ private:
     static QAccessible::Role roleOf(QAbstractButton* button) {
         if (!button->property(kMenuMakerProperty).toByteArray().isEmpty())
             return QAccessible::ButtonMenu;
-        if (qobject_cast<QRadioButton*>(button)) return QAccessible::RadioButton;
+        if (qobject_cast<QRadioButton*>(button) || chosenOf(button).isValid())
+            return QAccessible::RadioButton;
         if (qobject_cast<QCheckBox*>(button)) return QAccessible::CheckBox;
         if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->menu())
             return QAccessible::ButtonMenu;
@@ -455,11 +471,94 @@ private:
     mutable QHash<int, QAccessible::Id> m_tabs;
 };
 
+constexpr char kValueTextProperty[] = "_accessibleValueText";
+
+// What a slider's value reads as, kept on the slider.
+class ValueText : public QObject {
+public:
+    ValueText(QObject* slider, std::function<QString(int)> say)
+        : QObject(slider), m_say(std::move(say)) {}
+    QString text(int value) const { return m_say(value); }
+
+private:
+    std::function<QString(int)> m_say;
+};
+
+// A slider whose positions stand for other values (steps of 5 per cent): it reports the
+// value it sets, and says it as the screen shows it ("+%10"), not its position.
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SliderAccessible(QAbstractSlider* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return valueText(slider()->value());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return slider()->value() * step(); }
+    void setCurrentValue(const QVariant& value) override {
+        slider()->setValue(value.toInt() / step());
+    }
+    QVariant maximumValue() const override { return slider()->maximum() * step(); }
+    QVariant minimumValue() const override { return slider()->minimum() * step(); }
+    QVariant minimumStepSize() const override { return step(); }
+
+private:
+    QAbstractSlider* slider() const { return static_cast<QAbstractSlider*>(widget()); }
+    int step() const { return qMax(1, widget()->property(kValueTextProperty).toInt()); }
+    QString valueText(int position) const {
+        for (const QObject* child : widget()->children())
+            if (auto* say = dynamic_cast<const ValueText*>(child))
+                return say->text(position * step());
+        return QString::number(position * step());
+    }
+};
+
+// The title a page shows (its bar's), for the pane that scrolls it.
+QString pageTitle(const QWidget* pane) {
+    for (const QWidget* w = pane->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const Overlay*>(w)) return layerTitle(w);
+        for (const QLabel* label : w->findChildren<const QLabel*>()) {
+            if (pane->isAncestorOf(label) || !label->isVisibleTo(w)) continue;
+            const QString name = label->objectName();
+            if (name.contains(QLatin1String("Title")) || name.startsWith(QLatin1String("title")))
+                if (const QString text = labelText(label).simplified(); !text.isEmpty())
+                    return text;
+        }
+        if (w->isWindow()) break;
+    }
+    // A page that scrolls as a whole (the sign-up, the guest menu): its own title, inside.
+    return layerTitle(pane);
+}
+
+// A scrolling pane that takes the keyboard while what it holds runs past its fold: named by
+// the page it scrolls.
+class ScrollPaneAccessible : public QAccessibleWidget {
+public:
+    explicit ScrollPaneAccessible(QAbstractScrollArea* pane)
+        : QAccessibleWidget(pane, QAccessible::Pane) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return pageTitle(widget());
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // A handle on a row that the keyboard reaches (the one a row is moved by): its action, then
 // the row, as a row's buttons.
 class RowHandleAccessible : public QAccessibleWidget {
 public:
-    explicit RowHandleAccessible(QWidget* handle) : QAccessibleWidget(handle, QAccessible::Grip) {}
+    // The kit's drag handle reads as a button (a grip has no role a screen reader says);
+    // another control of a row that only shows a text (a guest's note) as that text.
+    explicit RowHandleAccessible(QWidget* handle)
+        : QAccessibleWidget(handle, handle->objectName() == QLatin1String("dragHandle")
+                                        ? QAccessible::Button
+                                        : QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
@@ -536,117 +635,16 @@ private:
     bool m_toolTip;
 };
 
-bool isField(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSlider*>(w);
-}
-
-bool hasBuddyLabel(const QWidget* field) {
-    const QWidget* parent = field->parentWidget();
-    if (!parent) return false;
-    for (const QObject* o : parent->children())
-        if (auto* label = qobject_cast<const QLabel*>(o); label && label->buddy() == field)
-            return true;
-    return false;
-}
-
-QString placeholderOf(const QWidget* field) {
-    if (auto* line = qobject_cast<const QLineEdit*>(field)) return line->placeholderText();
-    if (auto* lines = qobject_cast<const QPlainTextEdit*>(field)) return lines->placeholderText();
-    return {};
-}
-
-// A field no label names (a search field) is named by its hint, again after each language
-// change: the screen sets its new hint before the field hears of the change.
-class HintNameKeeper : public QObject {
-public:
-    explicit HintNameKeeper(QWidget* field) : QObject(field) {
-        setObjectName(QLatin1String(kKeeperName));
-        field->installEventFilter(this);
-        field->setAccessibleName(placeholderOf(field));
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::LanguageChange) {
-            auto* field = static_cast<QWidget*>(watched);
-            field->setAccessibleName(placeholderOf(field));
-        }
-        return false;
-    }
-};
-
 // A label that shows a text, or will once its screen sets its texts; not a picture.
 bool isTextLabel(const QLabel* label) {
     return label && label->pixmap().isNull() && !label->movie();
 }
 
-// The first label with a text in `layout`, depth first.
-QLabel* firstLabelIn(QLayout* layout) {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (auto* label = qobject_cast<QLabel*>(item->widget()); isTextLabel(label)) return label;
-        if (item->layout())
-            if (QLabel* inner = firstLabelIn(item->layout())) return inner;
-    }
-    return nullptr;
+// A push button without a text of its own that holds labels: it is read by them.
+bool laysOutItsTexts(const QAbstractButton* button) {
+    return qobject_cast<const QPushButton*>(button) && button->text().isEmpty() &&
+           button->findChild<QLabel*>() != nullptr;
 }
-
-QLabel* labelOf(QLayoutItem* item) {
-    if (!item) return nullptr;
-    if (item->layout()) return firstLabelIn(item->layout());
-    auto* label = qobject_cast<QLabel*>(item->widget());
-    return isTextLabel(label) ? label : nullptr;
-}
-
-// A control that would be silent: a field, or a button without a text, with no name.
-bool needsName(const QWidget* w) {
-    if (!w->accessibleName().isEmpty() || hasBuddyLabel(w)) return false;
-    if (isField(w)) return true;
-    auto* button = qobject_cast<const QAbstractButton*>(w);
-    return button && button->text().isEmpty();
-}
-
-// Names each silent control in `layout` by the label laid just before it (the title of its
-// row, when a column of texts comes first), or, for a switch or a check box, just after it.
-void nameFieldsIn(QLayout* layout) {
-    QLayoutItem* previous = nullptr;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->spacerItem()) continue;
-        QWidget* w = item->widget();
-        if (w && needsName(w) && !isField(w) && !shownTexts(w).isEmpty()) {
-            // A button that lays out its own texts says them.
-            w->setAccessibleName(shownTexts(w));
-        } else if (w && needsName(w)) {
-            QLabel* label = labelOf(previous);
-            if (!label && !isField(w)) {
-                int next = i + 1;
-                while (next < layout->count() && layout->itemAt(next)->spacerItem()) ++next;
-                if (next < layout->count()) label = labelOf(layout->itemAt(next));
-            }
-            if (label && !label->buddy() && label->parentWidget() == w->parentWidget())
-                label->setBuddy(w);
-            else if (label && !label->text().isEmpty())
-                w->setAccessibleName(label->text());
-        }
-        previous = item;
-    }
-}
-
-// A scrolling pane is no control: it shows no focus and acts on nothing, and a screen
-// reader would stop at it unnamed. Tab goes to the controls it holds, and the pane scrolls
-// each into view. Set as each pane is first shown, wherever it was made.
-class ScrollPaneFocus : public QObject {
-public:
-    explicit ScrollPaneFocus(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Polish)
-            if (auto* pane = qobject_cast<QScrollArea*>(watched)) pane->setFocusPolicy(Qt::NoFocus);
-        return false;
-    }
-};
 
 QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
@@ -663,8 +661,14 @@ QAccessibleInterface* kitInterface(const QString& className, QObject* object) {
     }
     if (auto* button = qobject_cast<QAbstractButton*>(object);
         button && !object->property(kPageTabProperty).toBool() &&
-        (inRow(button) || object->property(kMenuMakerProperty).isValid()))
+        (inRow(button) || object->property(kMenuMakerProperty).isValid() ||
+         chosenOf(button).isValid() || laysOutItsTexts(button)))
         return new RowButtonAccessible(button);
+    if (auto* slider = qobject_cast<QAbstractSlider*>(object);
+        slider && slider->property(kValueTextProperty).isValid())
+        return new SliderAccessible(slider);
+    // Every pane, whether it takes the keyboard now or once its content grows.
+    if (auto* pane = qobject_cast<QScrollArea*>(object)) return new ScrollPaneAccessible(pane);
     if (auto* label = qobject_cast<QLabel*>(object);
         label && (label->focusPolicy() & Qt::TabFocus) && inRow(label))
         return new RowHandleAccessible(label);
@@ -711,18 +715,6 @@ void setActionText(QWidget* control, UiText text) {
 void setSpokenName(QWidget* control, UiText text) {
     dropKeptText(control);
     new ActionTextKeeper(control, text, false);
-}
-
-void nameFieldsByTheirLabels(QWidget* form) {
-    if (!form) return;
-    // Every layout under the form, its own among them.
-    for (QLayout* layout : form->findChildren<QLayout*>()) nameFieldsIn(layout);
-    for (QWidget* field : form->findChildren<QWidget*>()) {
-        if (!isField(field) || !field->accessibleName().isEmpty() || hasBuddyLabel(field) ||
-            placeholderOf(field).isEmpty())
-            continue;
-        new HintNameKeeper(field);
-    }
 }
 
 void setRowName(QWidget* row, const QString& name) {
@@ -775,6 +767,46 @@ void setChosen(QWidget* control, bool chosen) {
     QAccessible::updateAccessibility(&event);
 }
 
+void setValueText(QAbstractSlider* slider, int step, std::function<QString(int value)> say) {
+    installAccessibleNames();
+    for (QObject* child : slider->children())
+        if (dynamic_cast<ValueText*>(child)) delete child;
+    new ValueText(slider, std::move(say));
+    slider->setProperty(kValueTextProperty, step);
+    readAgain(slider);
+}
+
+void showToolTipOnFocus(QWidget* control) {
+    // The tip shows while the control has the keyboard, as it does under the pointer.
+    class TipOnFocus : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* control = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::FocusIn)
+                QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())),
+                                   control->toolTip(), control);
+            else if (event->type() == QEvent::FocusOut)
+                QToolTip::hideText();
+            return false;
+        }
+    };
+    control->setFocusPolicy(Qt::TabFocus);
+    control->installEventFilter(new TipOnFocus(control));
+}
+
+void labelFor(QLabel* label, QWidget* field) {
+    label->setBuddy(field);
+    // A field read before it had its label reads by it from now on.
+    readAgain(field);
+}
+
+void formRow(QBoxLayout* column, QLabel* label, QWidget* field) {
+    column->addWidget(label);
+    column->addWidget(field);
+    labelFor(label, field);
+}
+
 void markAsPageTab(QAbstractButton* button) {
     installAccessibleNames();
     button->setProperty(kPageTabProperty, true);
@@ -797,7 +829,7 @@ void installAccessibleNames() {
     if (installed || !qApp) return;
     installed = true;
     QAccessible::installFactory(&kitInterface);
-    new ScrollPaneFocus(qApp);
+    installScrollPanes();
 }
 
 }  // namespace ui

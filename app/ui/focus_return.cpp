@@ -1,6 +1,7 @@
 #include "ui/focus_return.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTimer>
@@ -254,6 +255,29 @@ bool restore(const Mark& mark) {
     if (!best) return false;
     best->setFocus(reason);
     return true;
+}
+
+void startOn(QWidget* page) {
+    page->setFocus();
+    if (page->focusProxy()) return;
+    QTimer::singleShot(0, page, [held = QPointer<QWidget>(page)] {
+        QWidget* focused = QApplication::focusWidget();
+        // A layer opened on it, or the page chose a control, or a person moved on.
+        if (!held || !held->isVisible() || (focused && focused != held.data())) return;
+        QWidget* back = nullptr;
+        for (QWidget* w = held->nextInFocusChain(); w && w != held; w = w->nextInFocusChain()) {
+            if (!held->isAncestorOf(w) || !takesFocus(w) || layerOf(w)) continue;
+            QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
+            if (!reading || reading->text(QAccessible::Name).trimmed().isEmpty()) continue;
+            if (w->objectName() == QLatin1String("backButton")) {
+                if (!back) back = w;
+                continue;
+            }
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (back) back->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void keepAfterRebuild(const Mark& mark) {

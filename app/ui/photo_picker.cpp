@@ -1,5 +1,6 @@
 #include "ui/photo_picker.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
@@ -14,6 +15,7 @@
 
 #include "core/services/debug_log.h"
 #include "l10n/app_localizations.h"
+#include "ui/focus_return.h"
 #include "ui/image_cropper.h"
 #include "ui/snack_bar.h"
 
@@ -101,11 +103,20 @@ QCoro::Task<bool> PhotoPicker::pick() {
     if (m_picking) co_return false;
     m_picking = true;
     QPointer<PhotoPicker> self(this);
+    // The control that asked for the photo ("Resim Ekle"): the keyboard comes back to it after
+    // the file dialog and the crop step, whatever the dialog's window did with the focus.
+    const focusreturn::Mark opener = focusreturn::current();
     bool unreadable = false;
     TemporaryPhoto picked =
         co_await pickImage(m_options.maxWidth, m_options.maxHeight, m_options.quality, &unreadable);
     if (!self) co_return false;
     m_picking = false;
+    // The file dialog was a window of its own: the form's window takes the keys again.
+    if (m_form && !m_form->window()->isActiveWindow()) m_form->window()->activateWindow();
+    if (m_form && !picked) {
+        const QWidget* focused = QApplication::focusWidget();
+        if (!focused || !m_form->window()->isAncestorOf(focused)) focusreturn::restore(opener);
+    }
     if (m_form && unreadable) {
         // A file that is no picture would otherwise leave the form as if nothing was chosen.
         if (const AppLocalizations* l10n = AppLocalizations::of(m_form))
@@ -118,6 +129,7 @@ QCoro::Task<bool> PhotoPicker::pick() {
 
     m_picking = true;
     auto* cropper = new ImageCropper(m_form, image, m_options.aspect, m_options.cropTitle);
+    if (opener.isSet()) cropper->setFocusBefore(opener);
     const std::optional<QImage> cropped = co_await cropper->exec();
     if (!self) co_return false;
     m_picking = false;

@@ -462,14 +462,32 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
 
 // ---- deletes
 
+// A category goes with its products, so the deletion asks first, as the editor's does; Enter
+// answers the safe button.
 QCoro::Task<void> MenuManagementScreen::_deleteCategory(qint64 id) {
+    QPointer<MenuManagementScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString title = l10n->deleteCategory();
+    const QString question = l10n->deleteCategoryConfirm();
+    const QString approve = l10n->deleteBtn();
+    const QString cancel = l10n->cancel();
+    const bool yes = co_await showConfirmDialog(this, title, question, approve, cancel, true);
+    if (!self || !yes) co_return;
     const QString path = QStringLiteral("/categories/%1").arg(id);
-    co_await _delete(path);
+    co_await self->_delete(path);
 }
 
 QCoro::Task<void> MenuManagementScreen::_deleteProduct(qint64 id) {
+    QPointer<MenuManagementScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString title = l10n->deleteProduct();
+    const QString question = l10n->deleteProductConfirm();
+    const QString approve = l10n->deleteBtn();
+    const QString cancel = l10n->cancel();
+    const bool yes = co_await showConfirmDialog(this, title, question, approve, cancel, true);
+    if (!self || !yes) co_return;
     const QString path = QStringLiteral("/products/%1").arg(id);
-    co_await _delete(path);
+    co_await self->_delete(path);
 }
 
 QCoro::Task<void> MenuManagementScreen::_delete(QString path) {
