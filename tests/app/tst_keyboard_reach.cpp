@@ -436,6 +436,47 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(), static_cast<QWidget*>(time));
     }
 
+    // After the language is switched from its sheet, the keyboard is on the language entry
+    // of the settings menu again, in the new language.
+    void theLanguageSwitchKeepsItsEntry_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("tr to ar") << "tr"
+                                  << "ar";
+        QTest::newRow("ar to tr") << "ar"
+                                  << "tr";
+    }
+    void theLanguageSwitchKeepsItsEntry() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        start(from);
+        AdminHomeScreen* home = adminHome(*f);
+        QVERIFY(home);
+        home->selectTab(AdminHomeScreen::settingsTab);
+        QCoreApplication::processEvents();
+        QAbstractButton* entry = settingsEntry(home, QStringLiteral("language"));
+        QVERIFY(entry);
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_Return);
+        QPointer<Overlay> sheet;
+        QTRY_VERIFY((sheet = Overlay::top(f->root())));
+        QWidget* row = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* w : sheet->findChildren<QWidget*>(QStringLiteral("languageRow")))
+                if (w->property("code").toString() == to)
+                    row = w->findChild<QWidget*>(QStringLiteral("languageRowFrame"));
+            return row && row->isVisible();
+        }());
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
+        QTRY_VERIFY(!sheet || sheet->isClosed());
+        QTRY_COMPARE(f->root()->layoutDirection(),
+                     to == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        QTRY_VERIFY2(
+            focused() && focused()->property("settingsKey").toString() == QLatin1String("language"),
+            qPrintable(focusedName()));
+    }
+
     // The photo path by keyboard alone: Space on "Resim Ekle", the file dialog (answered in
     // advance), the crop step with the keyboard on its frame (- and the arrows work on it,
     // Tab stays in it), Enter applies, Escape ends the crop step alone; the keyboard is back
