@@ -1,5 +1,7 @@
 #include "router/go_router.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 #include <QEvent>
@@ -127,13 +129,15 @@ void GoRouter::pop() {
     if (!canPop()) return;
     QWidget* top = m_navigator->widget(m_navigator->count() - 1);
     const focusreturn::Mark opener = m_openers.take(top);
-    // The page beneath is shown first, with the keyboard going straight back to its control,
-    // not through whatever follows the page in the window's chain.
+    // The keyboard goes straight back to the control that opened the page, not through the
+    // control the stack or the window's chain would hand it to as the page goes.
+    if (QWidget* had = QApplication::focusWidget(); had && top->isAncestorOf(had))
+        had->clearFocus();
     m_navigator->setCurrentIndex(m_navigator->count() - 2);
     m_navigator->removeWidget(top);
     top->deleteLater();
     m_navigator->setFocusProxy(m_navigator->currentWidget());
-    focusreturn::restore(opener);
+    if (!focusreturn::restore(opener)) focusreturn::startOn(m_navigator->currentWidget());
 }
 
 void GoRouter::pop(QWidget* page) {

@@ -171,6 +171,31 @@ private:
 
 focusreturn::Mark g_previous;
 
+// Gives the keyboard to the first control of `page` that a screen reader names, its back
+// control last.
+void focusFirstNamed(QWidget* page) {
+    QWidget* back = nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !takesFocus(w) || layerOf(w)) continue;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
+        if (!reading || reading->text(QAccessible::Name).trimmed().isEmpty()) continue;
+        if (w->objectName() == QLatin1String("backButton")) {
+            if (!back) back = w;
+            continue;
+        }
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (back) back->setFocus(Qt::OtherFocusReason);
+}
+
+// A page of a page stack that holds the keyboard itself: it takes no key and says nothing
+// (the window came back to it after another window, a keyring's prompt, had the keyboard).
+bool isHolderPage(const QWidget* widget) {
+    return qobject_cast<const QStackedWidget*>(widget->parentWidget()) &&
+           !(widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
 // Keeps where the keyboard was before its last move: a form that focuses its field as it is
 // built takes it from its opener before its layer is up.
 
@@ -197,8 +222,13 @@ void trackFocus() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || tracked == app) return;
     tracked = app;
-    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget*) {
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget* now) {
         if (old && !old->isWindow() && old->isVisible()) g_previous = markOf(old);
+        // A page never keeps the keyboard itself: it goes on to the page's first named control.
+        if (now && isHolderPage(now))
+            QTimer::singleShot(0, now, [page = QPointer<QWidget>(now)] {
+                if (page && QApplication::focusWidget() == page.data()) focusFirstNamed(page);
+            });
     });
 }
 
@@ -263,20 +293,8 @@ void startOn(QWidget* page) {
     QTimer::singleShot(0, page, [held = QPointer<QWidget>(page)] {
         QWidget* focused = QApplication::focusWidget();
         // A layer opened on it, or the page chose a control, or a person moved on.
-        if (!held || !held->isVisible() || (focused && focused != held.data())) return;
-        QWidget* back = nullptr;
-        for (QWidget* w = held->nextInFocusChain(); w && w != held; w = w->nextInFocusChain()) {
-            if (!held->isAncestorOf(w) || !takesFocus(w) || layerOf(w)) continue;
-            QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
-            if (!reading || reading->text(QAccessible::Name).trimmed().isEmpty()) continue;
-            if (w->objectName() == QLatin1String("backButton")) {
-                if (!back) back = w;
-                continue;
-            }
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (back) back->setFocus(Qt::OtherFocusReason);
+        if (held && held->isVisible() && (!focused || focused == held.data()))
+            focusFirstNamed(held);
     });
 }
 

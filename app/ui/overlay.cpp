@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "ui/accessible_names.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 
 namespace {
@@ -315,9 +316,10 @@ void Overlay::cycleFocus(QWidget* from, bool next) {
     };
     for (QWidget* w = step(from); w && w != from; w = step(w)) {
         if (!isAncestorOf(w) || !tabStop(w, this)) continue;
-        // It comes into view whole in its form (ui::installScrollPanes): a text box too, not
-        // just the line its cursor is on.
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        // A control scrolled out of its form comes into view whole: a text box too, not just
+        // the line its cursor is on.
+        ui::bringIntoView(w);
         return;
     }
     // Without a control the layer itself listens, for Escape; also when the control that had

@@ -1,13 +1,14 @@
 #include "ui/scroll_column.h"
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/overlay.h"
@@ -95,25 +96,24 @@ bool scrollByKey(QScrollArea* pane, const QKeyEvent* key) {
     }
 }
 
-// Brings `control` into view, whole and with a margin, in every pane it lies in.
-void bringIntoView(QWidget* control) {
-    for (QWidget* up = control->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
-        auto* pane = qobject_cast<QScrollArea*>(up);
-        if (!pane || !pane->widget() || !pane->widget()->isAncestorOf(control)) continue;
-        const QRect shown(control->mapTo(pane->widget(), QPoint(0, 0)), control->size());
-        constexpr int margin = 8;
-        pane->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + margin,
-                            shown.height() / 2 + margin);
-    }
-}
-
 class ScrollPanes : public QObject {
 public:
     explicit ScrollPanes(QApplication* app) : QObject(app) {
         app->installEventFilter(this);
-        connect(app, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
-            // A press keeps the page where the pointer found the control.
-            if (now && QGuiApplication::mouseButtons() == Qt::NoButton) bringIntoView(now);
+        // Once the keyboard has moved, the ring with it.
+        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now) return;
+            // Moved by Tab: into view at once.
+            if (m_reason == Qt::TabFocusReason || m_reason == Qt::BacktabFocusReason) {
+                bringIntoView(now);
+                return;
+            }
+            // Given by a control (a closed layer's opener, a form's first field): once the
+            // layouts placed it. A press keeps the page where the pointer found the control.
+            if (m_reason != Qt::OtherFocusReason && m_reason != Qt::ShortcutFocusReason) return;
+            QTimer::singleShot(0, this, [held = QPointer<QWidget>(now)] {
+                if (held && held->hasFocus()) bringIntoView(held);
+            });
         });
     }
 
@@ -121,6 +121,9 @@ public:
         switch (event->type()) {
             case QEvent::Polish:
                 if (auto* pane = qobject_cast<QScrollArea*>(watched)) watch(pane);
+                break;
+            case QEvent::FocusIn:
+                if (watched->isWidgetType()) m_reason = static_cast<QFocusEvent*>(event)->reason();
                 break;
             case QEvent::KeyPress:
                 if (auto* pane = qobject_cast<QScrollArea*>(watched);
@@ -147,9 +150,26 @@ private:
     }
 
     QSet<QObject*> m_panes;
+    // Why the keyboard moved last.
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
 };
 
 }  // namespace
+
+void bringIntoView(QWidget* control) {
+    for (QWidget* up = control->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+        auto* pane = qobject_cast<QScrollArea*>(up);
+        if (!pane || !pane->widget() || !pane->widget()->isAncestorOf(control)) continue;
+        const QRect shown(control->mapTo(pane->widget(), QPoint(0, 0)), control->size());
+        // Already whole in view with room for its ring: the page stays where it is.
+        constexpr int margin = 8;
+        const QRect seen(pane->widget()->mapFrom(pane->viewport(), QPoint(0, 0)),
+                         pane->viewport()->size());
+        if (seen.contains(shown.adjusted(-margin, -margin, margin, margin))) continue;
+        pane->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + margin,
+                            shown.height() / 2 + margin);
+    }
+}
 
 void installScrollPanes() {
     static QPointer<QApplication> installed;

@@ -34,6 +34,8 @@ ScrollColumn paddedScrollColumn(const QString& objectName, int maxWidth);
 // into view in every pane it lies in, whoever moved the keyboard there. Installed once with
 // the kit's readings (ui::installAccessibleNames); later calls do nothing.
 void installScrollPanes();
+// Brings `control` into view, whole and with room for its ring, in every pane it lies in.
+void bringIntoView(QWidget* control);
 // A pane whose every part is a Tab stop (a grid of cards) stays off the Tab order: Tab walks
 // its cards, each brought into view.
 void keepPaneOffTab(QScrollArea* pane);

@@ -436,6 +436,35 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(), static_cast<QWidget*>(time));
     }
 
+    // A home opened after sign-in starts with the keyboard on a control that says what it
+    // is, from which Tab goes on; not on the page's holder.
+    void aHomeStartsOnANamedControl_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("role");
+        for (const char* language : {"tr", "ar"})
+            for (const char* role : {"admin", "waiter", "kitchen", "editor"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(role, language)))
+                    << QString::fromLatin1(language) << QString::fromLatin1(role);
+    }
+    void aHomeStartsOnANamedControl() {
+        QFETCH(QString, language);
+        QFETCH(QString, role);
+        start(language);
+        f->signIn(role);
+        QWidget* screen = f->go(QLatin1Char('/') + role);
+        QVERIFY(screen);
+        const auto named = [] {
+            QAccessibleInterface* reading =
+                focused() ? QAccessible::queryAccessibleInterface(focused()) : nullptr;
+            return reading && !reading->text(QAccessible::Name).trimmed().isEmpty();
+        };
+        QTRY_VERIFY2(focused() && focused() != screen && named(), qPrintable(focusedName()));
+        QWidget* first = focused();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTRY_VERIFY2(focused() && focused() != first && focused() != screen,
+                     qPrintable(focusedName()));
+    }
+
     // After the language is switched from its sheet, the keyboard is on the language entry
     // of the settings menu again, in the new language.
     void theLanguageSwitchKeepsItsEntry_data() {
