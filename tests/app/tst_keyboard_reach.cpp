@@ -219,6 +219,11 @@ const QMap<QString, LayerOpener>& layerOpeners() {
     return table;
 }
 
+// Presses the named button on the given tab of menu management.
+Opener pressOnMenu(MenuManagementScreen::Tab tab, QString button) {
+    return [tab, button](AppFixture& f) { return press(testing::menuOn(f, tab), button); };
+}
+
 // The confirmations before a deletion, each opened as a person opens it.
 const QMap<QString, Opener>& deletionOpeners() {
     static const QMap<QString, Opener> table{
@@ -242,25 +247,13 @@ const QMap<QString, Opener>& deletionOpeners() {
              return press(home, QStringLiteral("deleteCategoryButton"));
          }},
         {QStringLiteral("all categories"),
-         [](AppFixture& f) {
-             return press(testing::menuOn(f, MenuManagementScreen::categoriesTab),
-                          QStringLiteral("deleteAllButton"));
-         }},
+         pressOnMenu(MenuManagementScreen::categoriesTab, QStringLiteral("deleteAllButton"))},
         {QStringLiteral("all products"),
-         [](AppFixture& f) {
-             return press(testing::menuOn(f, MenuManagementScreen::productsTab),
-                          QStringLiteral("deleteAllButton"));
-         }},
+         pressOnMenu(MenuManagementScreen::productsTab, QStringLiteral("deleteAllButton"))},
         {QStringLiteral("menu management's category"),
-         [](AppFixture& f) {
-             return press(testing::menuOn(f, MenuManagementScreen::categoriesTab),
-                          QStringLiteral("deleteCategoryButton"));
-         }},
+         pressOnMenu(MenuManagementScreen::categoriesTab, QStringLiteral("deleteCategoryButton"))},
         {QStringLiteral("menu management's product"),
-         [](AppFixture& f) {
-             return press(testing::menuOn(f, MenuManagementScreen::productsTab),
-                          QStringLiteral("deleteProductButton"));
-         }},
+         pressOnMenu(MenuManagementScreen::productsTab, QStringLiteral("deleteProductButton"))},
         {QStringLiteral("editor's category"),
          [](AppFixture& f) {
              EditorHomeScreen* screen = testing::editorHome(f);

@@ -462,31 +462,27 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
 
 // ---- deletes
 
-// A category goes with its products, so the deletion asks first, as the editor's does; Enter
+// A category goes with its products, so each deletion asks first, as the editor's does; Enter
 // answers the safe button.
 QCoro::Task<void> MenuManagementScreen::_deleteCategory(qint64 id) {
-    QPointer<MenuManagementScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const QString title = l10n->deleteCategory();
-    const QString question = l10n->deleteCategoryConfirm();
-    const QString approve = l10n->deleteBtn();
-    const QString cancel = l10n->cancel();
-    const bool yes = co_await showConfirmDialog(this, title, question, approve, cancel, true);
-    if (!self || !yes) co_return;
-    const QString path = QStringLiteral("/categories/%1").arg(id);
-    co_await self->_delete(path);
+    co_await _deleteAfterAsking(l10n->deleteCategory(), l10n->deleteCategoryConfirm(),
+                                QStringLiteral("/categories/%1").arg(id));
 }
 
 QCoro::Task<void> MenuManagementScreen::_deleteProduct(qint64 id) {
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    co_await _deleteAfterAsking(l10n->deleteProduct(), l10n->deleteProductConfirm(),
+                                QStringLiteral("/products/%1").arg(id));
+}
+
+QCoro::Task<void> MenuManagementScreen::_deleteAfterAsking(QString title, QString question,
+                                                           QString path) {
     QPointer<MenuManagementScreen> self(this);
     const AppLocalizations* l10n = AppLocalizations::of(this);
-    const QString title = l10n->deleteProduct();
-    const QString question = l10n->deleteProductConfirm();
-    const QString approve = l10n->deleteBtn();
-    const QString cancel = l10n->cancel();
-    const bool yes = co_await showConfirmDialog(this, title, question, approve, cancel, true);
+    const bool yes =
+        co_await showConfirmDialog(this, title, question, l10n->deleteBtn(), l10n->cancel(), true);
     if (!self || !yes) co_return;
-    const QString path = QStringLiteral("/products/%1").arg(id);
     co_await self->_delete(path);
 }
 
