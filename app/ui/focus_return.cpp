@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <limits>
 
@@ -173,7 +174,7 @@ focusreturn::Mark g_previous;
 
 // Gives the keyboard to the first control of `page` that a screen reader names, its back
 // control last.
-void focusFirstNamed(QWidget* page) {
+bool focusFirstNamed(QWidget* page) {
     QWidget* back = nullptr;
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (!page->isAncestorOf(w) || !takesFocus(w) || layerOf(w)) continue;
@@ -184,9 +185,21 @@ void focusFirstNamed(QWidget* page) {
             continue;
         }
         w->setFocus(Qt::OtherFocusReason);
-        return;
+        return true;
     }
     if (back) back->setFocus(Qt::OtherFocusReason);
+    return back != nullptr;
+}
+
+// Moves the keyboard from a page that holds it to the page's first named control; a page
+// still being built is tried again a few times.
+void leaveHolder(QWidget* page, int triesLeft = 10) {
+    QTimer::singleShot(triesLeft == 10 ? 0 : 100, page,
+                       [held = QPointer<QWidget>(page), triesLeft] {
+                           if (!held || QApplication::focusWidget() != held.data()) return;
+                           if (!focusFirstNamed(held) && triesLeft > 0)
+                               leaveHolder(held, triesLeft - 1);
+                       });
 }
 
 // A page of a page stack that holds the keyboard itself: it takes no key and says nothing
@@ -225,10 +238,12 @@ void trackFocus() {
     QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget* now) {
         if (old && !old->isWindow() && old->isVisible()) g_previous = markOf(old);
         // A page never keeps the keyboard itself: it goes on to the page's first named control.
-        if (now && isHolderPage(now))
-            QTimer::singleShot(0, now, [page = QPointer<QWidget>(now)] {
-                if (page && QApplication::focusWidget() == page.data()) focusFirstNamed(page);
-            });
+        if (now && isHolderPage(now)) leaveHolder(now);
+    });
+    // The window coming back after another one had the keyboard gives it to its last focus.
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [] {
+        QWidget* now = QApplication::focusWidget();
+        if (now && isHolderPage(now)) leaveHolder(now);
     });
 }
 

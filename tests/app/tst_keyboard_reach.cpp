@@ -456,6 +456,10 @@ private Q_SLOTS:
         QTest::keyClick(first, Qt::Key_Tab);
         QTRY_VERIFY2(focused() && focused() != first && focused() != screen,
                      qPrintable(focusedName()));
+        // The window comes back to its page after another window (a keyring's prompt) had
+        // the keyboard: the keyboard goes on to a named control again.
+        screen->setFocus(Qt::ActiveWindowFocusReason);
+        QTRY_VERIFY2(focused() && focused() != screen && named(), qPrintable(focusedName()));
     }
 
     // After the language is switched from its sheet, the keyboard is on the language entry
