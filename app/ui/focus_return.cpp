@@ -124,6 +124,11 @@ private:
         // Once the list built the controls in its place.
         QTimer::singleShot(0, this, [this] {
             if ((m_watched && m_watched->isVisible() && !m_standIn) || !m_mark.window) return;
+            // The page it was on went (closed by Escape): the page stack gave the keyboard back.
+            if (m_mark.scope != m_mark.window && (!m_mark.scope || !m_mark.scope->isVisible())) {
+                deleteLater();
+                return;
+            }
             if (findAgain()) return;
             // Not shown again yet: the nearest control holds the keyboard meanwhile.
             m_restoring = true;

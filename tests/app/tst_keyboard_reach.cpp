@@ -689,6 +689,46 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(), entry);
     }
 
+    // A question answered on a page (a category's deletion cancelled) does not hold on to the
+    // page's control: Escape afterwards leaves the page back to its entry.
+    void escapeAfterAQuestionGoesBackToTheEntry_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("ar") << "ar";
+    }
+    void escapeAfterAQuestionGoesBackToTheEntry() {
+        QFETCH(QString, language);
+        start(language);
+        AdminHomeScreen* home = adminHome(*f);
+        QVERIFY(home);
+        home->selectTab(AdminHomeScreen::settingsTab);
+        QCoreApplication::processEvents();
+        QAbstractButton* entry = settingsEntry(home, QStringLiteral("menuManagement"));
+        QVERIFY(entry);
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<MenuManagementScreen*>(AppRouter::router()->currentPage()));
+        auto* screen = static_cast<MenuManagementScreen*>(AppRouter::router()->currentPage());
+        QTRY_VERIFY(!screen->isLoading());
+        QAbstractButton* remove = nullptr;
+        QTRY_VERIFY((remove = screen->findChild<QAbstractButton*>(
+                         QStringLiteral("deleteCategoryButton"))) != nullptr);
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Return);
+        QTRY_VERIFY(Overlay::top(f->root()));
+        QPointer<Overlay> question = Overlay::top(f->root());
+        QTRY_VERIFY(focused() && question->isAncestorOf(focused()));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTRY_VERIFY(!question || !question->isVisible());
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(remove));
+        QTest::keyClick(remove, Qt::Key_Escape);
+        QTRY_COMPARE(AppRouter::router()->currentPage(), static_cast<QWidget*>(home));
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(entry));
+        // And stays there once the page's controls are gone.
+        QTest::qWait(300);
+        QCOMPARE(focused(), static_cast<QWidget*>(entry));
+    }
+
     // Every sheet and dialog opened by the keyboard takes it, on a control that says what it
     // is, and gives it back to its opener when Escape closes it.
     void everyLayerTakesTheKeyboardAndGivesItBack_data() {
