@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
@@ -22,6 +23,8 @@
 namespace {
 
 const QString kChannel = QStringLiteral("davavi/file_selector");
+// How long the platform has to report the window active again after the file dialog.
+constexpr int kActivationWaitMs = 250;
 
 QVariantMap imageRequest() {
     QVariantMap group;
@@ -111,11 +114,26 @@ QCoro::Task<bool> PhotoPicker::pick() {
         co_await pickImage(m_options.maxWidth, m_options.maxHeight, m_options.quality, &unreadable);
     if (!self) co_return false;
     m_picking = false;
-    // The file dialog was a window of its own: the form's window takes the keys again.
-    if (m_form && !m_form->window()->isActiveWindow()) m_form->window()->activateWindow();
-    if (m_form && !picked) {
-        const QWidget* focused = QApplication::focusWidget();
-        if (!focused || !m_form->window()->isAncestorOf(focused)) focusreturn::restore(opener);
+    // The file dialog was a window of its own: the form's window takes the keys again, and
+    // after a cancelled pick they are on the opener.
+    if (m_form) {
+        QWidget* window = m_form->window();
+        const auto giveBack = [opener, cancelled = !picked] {
+            const QWidget* focused = QApplication::focusWidget();
+            if (cancelled && (!opener.widget || focused != opener.widget.data()))
+                focusreturn::restore(opener);
+        };
+        if (!window->isActiveWindow()) window->activateWindow();
+        giveBack();
+        // Some X11 window managers (xfwm4) give the window the keys back without telling the
+        // toolkit, as they count the window as active all along: the toolkit is told itself,
+        // once the platform had the time to say it.
+        QTimer::singleShot(kActivationWaitMs, window, [window, giveBack] {
+            if (!window->isVisible()) return;
+            if (!QApplication::activeWindow()) QApplication::setActiveWindow(window);
+            // The layer under it may have taken the keys for its first field meanwhile.
+            giveBack();
+        });
     }
     if (m_form && unreadable) {
         // A file that is no picture would otherwise leave the form as if nothing was chosen.
