@@ -1,5 +1,7 @@
 #include "router/go_router.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 #include <QEvent>
@@ -105,7 +107,7 @@ void GoRouter::go(const QString& requested, const QVariant& extra) {
     // Focus given to the page stack (the window coming to the front) goes to the page, and
     // from there to the field the page names as its first.
     m_navigator->setFocusProxy(page);
-    page->setFocus();
+    focusreturn::startOn(page);
     m_location = location;
     Q_EMIT locationChanged(m_location);
 }
@@ -116,7 +118,7 @@ void GoRouter::push(QWidget* page) {
     m_navigator->addWidget(page);
     m_navigator->setCurrentWidget(page);
     m_navigator->setFocusProxy(page);
-    page->setFocus();
+    focusreturn::startOn(page);
 }
 
 bool GoRouter::canPop() const {
@@ -127,11 +129,15 @@ void GoRouter::pop() {
     if (!canPop()) return;
     QWidget* top = m_navigator->widget(m_navigator->count() - 1);
     const focusreturn::Mark opener = m_openers.take(top);
+    // The keyboard goes straight back to the control that opened the page, not through the
+    // control the stack or the window's chain would hand it to as the page goes.
+    if (QWidget* had = QApplication::focusWidget(); had && top->isAncestorOf(had))
+        had->clearFocus();
+    m_navigator->setCurrentIndex(m_navigator->count() - 2);
     m_navigator->removeWidget(top);
     top->deleteLater();
-    m_navigator->setCurrentIndex(m_navigator->count() - 1);
     m_navigator->setFocusProxy(m_navigator->currentWidget());
-    focusreturn::restore(opener);
+    if (!focusreturn::restore(opener)) focusreturn::startOn(m_navigator->currentWidget());
 }
 
 void GoRouter::pop(QWidget* page) {

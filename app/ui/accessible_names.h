@@ -2,8 +2,13 @@
 
 #include <QString>
 
+#include <functional>
+
 class AppLocalizations;
 class QAbstractButton;
+class QAbstractSlider;
+class QBoxLayout;
+class QLabel;
 class QToolButton;
 class QWidget;
 
@@ -52,12 +57,19 @@ void markAsPageTab(QAbstractButton* button);
 // Tells an assistive technology that the page tab's selection changed.
 void notifyPageTabSelection(QAbstractButton* button);
 
-// Names each field under `form` that has no name by the label laid just before it in the same
-// row or column (the form's way of labelling a field): the label becomes its buddy, so the
-// name follows the label's text. A field without such a label (a search field) is named by
-// its hint. Run by the layers and the settings pages once their content
-// is in.
-void nameFieldsByTheirLabels(QWidget* form);
+// A slider whose positions stand for values `step` apart (the rate in steps of 5 per cent)
+// reports the value it sets and reads it as `say` writes it ("+%10").
+void setValueText(QAbstractSlider* slider, int step, std::function<QString(int value)> say);
+
+// A control that shows what it holds only as a tool tip (a guest's note behind an icon):
+// Tab reaches it, and the tip shows while it has the keyboard.
+void showToolTipOnFocus(QWidget* control);
+
+// A form's row: `label` names `field` (its buddy, laid beside it under the same holder), and
+// the name follows the label's text.
+void labelFor(QLabel* label, QWidget* field);
+// The same, laying the label and then the field into `column`.
+void formRow(QBoxLayout* column, QLabel* label, QWidget* field);
 
 // Lets the kit's cards and page tabs speak as above: a card without a name of its own says
 // the texts shown on it (its title and state), in the order they are read. Run by the

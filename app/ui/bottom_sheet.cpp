@@ -76,8 +76,6 @@ BottomSheet::BottomSheet(QWidget* host, QWidget* content, BottomSheetOptions opt
     layoutPanel();
     m_panel->show();
     content->show();
-    // Named before the keyboard reaches them: a screen reader says the first field at once.
-    ui::nameFieldsByTheirLabels(content);
     if (wantedFocus && content->isAncestorOf(wantedFocus)) wantedFocus->setFocus();
 }
 

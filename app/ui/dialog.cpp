@@ -62,8 +62,6 @@ void AppDialog::setContent(QWidget* content) {
     // Shown at once, so the card is measured with it (a child added to a shown card would
     // only appear at the next turn of the event loop).
     content->show();
-    // Named before the keyboard reaches them: a screen reader says the first field at once.
-    ui::nameFieldsByTheirLabels(content);
     place();
 }
 

@@ -1,9 +1,11 @@
 #include "ui/focus_return.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <limits>
 
@@ -122,6 +124,11 @@ private:
         // Once the list built the controls in its place.
         QTimer::singleShot(0, this, [this] {
             if ((m_watched && m_watched->isVisible() && !m_standIn) || !m_mark.window) return;
+            // The page it was on went (closed by Escape): the page stack gave the keyboard back.
+            if (m_mark.scope != m_mark.window && (!m_mark.scope || !m_mark.scope->isVisible())) {
+                deleteLater();
+                return;
+            }
             if (findAgain()) return;
             // Not shown again yet: the nearest control holds the keyboard meanwhile.
             m_restoring = true;
@@ -170,6 +177,43 @@ private:
 
 focusreturn::Mark g_previous;
 
+// Gives the keyboard to the first control of `page` that a screen reader names, its back
+// control last.
+bool focusFirstNamed(QWidget* page) {
+    QWidget* back = nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !takesFocus(w) || layerOf(w)) continue;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(w);
+        if (!reading || reading->text(QAccessible::Name).trimmed().isEmpty()) continue;
+        if (w->objectName() == QLatin1String("backButton")) {
+            if (!back) back = w;
+            continue;
+        }
+        w->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (back) back->setFocus(Qt::OtherFocusReason);
+    return back != nullptr;
+}
+
+// Moves the keyboard from a page that holds it to the page's first named control; a page
+// still being built is tried again a few times.
+void leaveHolder(QWidget* page, int triesLeft = 10) {
+    QTimer::singleShot(triesLeft == 10 ? 0 : 100, page,
+                       [held = QPointer<QWidget>(page), triesLeft] {
+                           if (!held || QApplication::focusWidget() != held.data()) return;
+                           if (!focusFirstNamed(held) && triesLeft > 0)
+                               leaveHolder(held, triesLeft - 1);
+                       });
+}
+
+// A page of a page stack that holds the keyboard itself: it takes no key and says nothing
+// (the window came back to it after another window, a keyring's prompt, had the keyboard).
+bool isHolderPage(const QWidget* widget) {
+    return qobject_cast<const QStackedWidget*>(widget->parentWidget()) &&
+           !(widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
 // Keeps where the keyboard was before its last move: a form that focuses its field as it is
 // built takes it from its opener before its layer is up.
 
@@ -196,8 +240,15 @@ void trackFocus() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || tracked == app) return;
     tracked = app;
-    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget*) {
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget* now) {
         if (old && !old->isWindow() && old->isVisible()) g_previous = markOf(old);
+        // A page never keeps the keyboard itself: it goes on to the page's first named control.
+        if (now && isHolderPage(now)) leaveHolder(now);
+    });
+    // The window coming back after another one had the keyboard gives it to its last focus.
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [] {
+        QWidget* now = QApplication::focusWidget();
+        if (now && isHolderPage(now)) leaveHolder(now);
     });
 }
 
@@ -254,6 +305,17 @@ bool restore(const Mark& mark) {
     if (!best) return false;
     best->setFocus(reason);
     return true;
+}
+
+void startOn(QWidget* page) {
+    page->setFocus();
+    if (page->focusProxy()) return;
+    QTimer::singleShot(0, page, [held = QPointer<QWidget>(page)] {
+        QWidget* focused = QApplication::focusWidget();
+        // A layer opened on it, or the page chose a control, or a person moved on.
+        if (held && held->isVisible() && (!focused || focused == held.data()))
+            focusFirstNamed(held);
+    });
 }
 
 void keepAfterRebuild(const Mark& mark) {

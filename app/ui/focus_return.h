@@ -46,6 +46,11 @@ bool restore(const Mark& mark);
 // list is built again on the answer to what the closed layer did), the keyboard goes on to
 // the control then showing the same thing.
 void restoreAndKeep(const Mark& mark);
+// Gives the keyboard to a page just shown: to the control the page hands it to (its focus
+// proxy), else, once its first content is in, to its first control that a screen reader names,
+// its back control last; never to the page's own unnamed holder.
+void startOn(QWidget* page);
+
 // After a list was built again: when the control of the mark went with the old list (or is
 // hidden) and no layer took the keyboard meanwhile, gives it to the control now showing
 // the same thing, or the nearest one (restore).

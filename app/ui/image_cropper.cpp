@@ -258,6 +258,10 @@ ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const Q
     m_area = new CropArea(std::move(image), aspect, this);
     layout->addWidget(m_area, 1);
 
+    // The frame is what the keyboard works on first: arrows move it, + and - zoom, Enter
+    // applies and Escape cancels; Tab goes on to the bar's buttons.
+    setTabOrder(m_area, m_cancel);
+    setTabOrder(m_cancel, m_confirm);
     connect(m_cancel, &QToolButton::clicked, this, [this] { close(); });
     connect(m_confirm, &QToolButton::clicked, this,
             [this] { close(QVariant::fromValue(m_area->croppedImage())); });
@@ -265,10 +269,16 @@ ImageCropper::ImageCropper(QWidget* context, QImage image, QSize aspect, const Q
     m_area->setFocus(Qt::OtherFocusReason);
 }
 
+void ImageCropper::focusFirstControl() {
+    m_area->setFocus(Qt::PopupFocusReason);
+}
+
 void ImageCropper::retranslate() {
     const AppLocalizations* l10n = AppLocalizations::of(this);
     ui::setActionText(m_cancel, l10n->cancel());
     ui::setActionText(m_confirm, l10n->confirm());
+    // The frame reads as what it is for: the step's title.
+    m_area->setAccessibleName(m_title->text());
 }
 
 void ImageCropper::changeEvent(QEvent* event) {
@@ -277,10 +287,13 @@ void ImageCropper::changeEvent(QEvent* event) {
 }
 
 void ImageCropper::keyPressEvent(QKeyEvent* event) {
+    // Escape ends the crop step alone, never the page beneath.
     if (event->key() == Qt::Key_Escape) {
         close();
+        event->accept();
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         m_confirm->click();
+        event->accept();
     } else {
         Overlay::keyPressEvent(event);
     }

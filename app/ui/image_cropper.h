@@ -71,6 +71,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusFirstControl() override;
 
 private:
     void retranslate();

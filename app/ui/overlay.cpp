@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "ui/accessible_names.h"
+#include "ui/scroll_column.h"
 #include "ui/styling.h"
 
 namespace {
@@ -274,7 +275,6 @@ Overlay* Overlay::top(QWidget* context) {
 }
 
 void Overlay::focusFirstField() {
-    ui::nameFieldsByTheirLabels(this);
     if (m_closed) return;
     QWidget* focused = QApplication::focusWidget();
     if (focused && isAncestorOf(focused)) return;
@@ -333,14 +333,7 @@ void Overlay::cycleFocus(QWidget* from, bool next) {
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         // A control scrolled out of its form comes into view whole: a text box too, not just
         // the line its cursor is on.
-        for (QWidget* up = w->parentWidget(); up && up != this; up = up->parentWidget()) {
-            auto* area = qobject_cast<QScrollArea*>(up);
-            if (!area || !area->widget() || !area->widget()->isAncestorOf(w)) continue;
-            const QRect shown(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
-            constexpr int margin = 8;
-            area->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + margin,
-                                shown.height() / 2 + margin);
-        }
+        ui::bringIntoView(w);
         return;
     }
     // Without a control the layer itself listens, for Escape; also when the control that had
@@ -357,6 +350,16 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event) {
         watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched)) &&
         isEnter(static_cast<QKeyEvent*>(event)))
         return enterInField(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+    // The window comes back (a file dialog over it closed, it was restored): the keyboard goes
+    // into the top layer when it is not there already.
+    if (watched == m_host && event->type() == QEvent::WindowActivate && !m_closed &&
+        top(this) == this)
+        QTimer::singleShot(0, this, [this] {
+            QWidget* focused = QApplication::focusWidget();
+            if (!m_closed && top(this) == this && (!focused || !isAncestorOf(focused)) &&
+                !aboveLayers(focused))
+                focusFirstControl();
+        });
     if (watched == m_host &&
         (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
         setGeometry(coveredRect());
@@ -434,15 +437,16 @@ void Overlay::close(QVariant result) {
     DoubleClickGuard::instance().layerClosed(this);
     const QWidget* focused = QApplication::focusWidget();
     const bool hadFocus = !focused || focused == this || isAncestorOf(focused);
+    // The keyboard goes back to where it was before the layer opened, or beside it; and to
+    // the same record's control when the opener's list is built again after what the layer
+    // did (an order's bill closed). Before the layer hides, so that it goes there straight,
+    // not through the control the window's chain would hand it to first.
+    if (hadFocus) focusreturn::restoreAndKeep(m_focusBefore);
     hide();
     if (QAccessible::isActive()) {
         QAccessibleEvent ended(this, QAccessible::DialogEnd);
         QAccessible::updateAccessibility(&ended);
     }
-    // The keyboard goes back to where it was before the layer opened, or beside it; and to
-    // the same record's control when the opener's list is built again after what the layer
-    // did (an order's bill closed).
-    if (hadFocus) focusreturn::restoreAndKeep(m_focusBefore);
     Q_EMIT closed(result);
     deleteLater();
 }

@@ -69,13 +69,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // Where the keyboard goes as the layer opens, and when it comes back to a window whose
+    // focus is not in the top layer: the first text field, or else the default button, or
+    // else the first control. A layer whose work is on a control of its own (the crop frame)
+    // starts there.
+    virtual void focusFirstControl();
 
 private:
     // The part of the host a layer covers.
     QRect coveredRect() const;
     void focusFirstField();
-    // The first text field, or else the default button, or else the first control.
-    void focusFirstControl();
     // A message above every layer, or a control on it.
     static bool aboveLayers(const QWidget* widget);
     // Moves the keyboard to the next (or previous) control of this layer after `from`,

@@ -1,11 +1,13 @@
 #include "ui/photo_picker.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
@@ -14,12 +16,15 @@
 
 #include "core/services/debug_log.h"
 #include "l10n/app_localizations.h"
+#include "ui/focus_return.h"
 #include "ui/image_cropper.h"
 #include "ui/snack_bar.h"
 
 namespace {
 
 const QString kChannel = QStringLiteral("davavi/file_selector");
+// How long the platform has to report the window active again after the file dialog.
+constexpr int kActivationWaitMs = 250;
 
 QVariantMap imageRequest() {
     QVariantMap group;
@@ -101,11 +106,35 @@ QCoro::Task<bool> PhotoPicker::pick() {
     if (m_picking) co_return false;
     m_picking = true;
     QPointer<PhotoPicker> self(this);
+    // The control that asked for the photo ("Resim Ekle"): the keyboard comes back to it after
+    // the file dialog and the crop step, whatever the dialog's window did with the focus.
+    const focusreturn::Mark opener = focusreturn::current();
     bool unreadable = false;
     TemporaryPhoto picked =
         co_await pickImage(m_options.maxWidth, m_options.maxHeight, m_options.quality, &unreadable);
     if (!self) co_return false;
     m_picking = false;
+    // The file dialog was a window of its own: the form's window takes the keys again, and
+    // after a cancelled pick they are on the opener.
+    if (m_form) {
+        QWidget* window = m_form->window();
+        const auto giveBack = [opener, cancelled = !picked] {
+            const QWidget* focused = QApplication::focusWidget();
+            if (cancelled && (!opener.widget || focused != opener.widget.data()))
+                focusreturn::restore(opener);
+        };
+        if (!window->isActiveWindow()) window->activateWindow();
+        giveBack();
+        // Some X11 window managers (xfwm4) give the window the keys back without telling the
+        // toolkit, as they count the window as active all along: the toolkit is told itself,
+        // once the platform had the time to say it.
+        QTimer::singleShot(kActivationWaitMs, window, [window, giveBack] {
+            if (!window->isVisible()) return;
+            if (!QApplication::activeWindow()) QApplication::setActiveWindow(window);
+            // The layer under it may have taken the keys for its first field meanwhile.
+            giveBack();
+        });
+    }
     if (m_form && unreadable) {
         // A file that is no picture would otherwise leave the form as if nothing was chosen.
         if (const AppLocalizations* l10n = AppLocalizations::of(m_form))
@@ -118,6 +147,7 @@ QCoro::Task<bool> PhotoPicker::pick() {
 
     m_picking = true;
     auto* cropper = new ImageCropper(m_form, image, m_options.aspect, m_options.cropTitle);
+    if (opener.isSet()) cropper->setFocusBefore(opener);
     const std::optional<QImage> cropped = co_await cropper->exec();
     if (!self) co_return false;
     m_picking = false;

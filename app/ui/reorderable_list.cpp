@@ -246,6 +246,10 @@ bool ReorderableList::eventFilter(QObject* watched, QEvent* event) {
     auto* handle = qobject_cast<QWidget*>(watched);
     if (!handle) return QScrollArea::eventFilter(watched, event);
     switch (event->type()) {
+        case QEvent::FocusOut:
+            // The new place was said; the next visit reads the handle as it is.
+            handle->setAccessibleDescription(QString());
+            break;
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() != Qt::LeftButton) break;
@@ -356,11 +360,22 @@ void ReorderableList::report(int from, int to, bool byKeyboard) {
     // The owner either moved the same row (its focus stays) or built new rows.
     if (frame && indexOf(frame) == landed && frame->isAncestorOf(QApplication::focusWidget())) {
         scroller()->ensureWidgetVisible(frame);
+        tellNewPlace(landed);
         return;
     }
     ensureBuilt(landed);
     if (QWidget* h = handle(landed)) {
         h->setFocus(Qt::OtherFocusReason);
         scroller()->ensureWidgetVisible(m_rows[landed].frame);
+        tellNewPlace(landed);
     }
+}
+
+void ReorderableList::tellNewPlace(int index) {
+    // A move by keyboard is heard: the handle that keeps the keyboard describes the row's new
+    // place, which a screen reader says as the description changes.
+    QWidget* h = handle(index);
+    const AppLocalizations* l10n = h ? AppLocalizations::of(h) : nullptr;
+    if (!l10n) return;
+    h->setAccessibleDescription(l10n->movedToPosition(index + 1, count()));
 }

@@ -118,6 +118,8 @@ private:
     void finishDrag(bool drop);
     void startGhost(QWidget* frame);
     void moveGhost(int pointerY);
+    // Describes the keyboard-moved row's new place on its handle.
+    void tellNewPlace(int index);
     void keyMove(QWidget* frame, int step);
     void report(int from, int to, bool byKeyboard);
 

@@ -28,6 +28,18 @@ ScrollColumn scrollColumn(const QString& objectName, PullToRefreshArea::Reload r
 // pixels inside the width instead of 16 outside it.
 ScrollColumn paddedScrollColumn(const QString& objectName, int maxWidth);
 
+// Every scrolling pane scrolls by keyboard as the toolkit's convention has it: while what it
+// holds runs past its fold it is a Tab stop, and there the arrows, Page Up and Page Down,
+// Home and End, Space and Shift+Space scroll it. A control that takes the keyboard comes
+// into view in every pane it lies in, whoever moved the keyboard there. Installed once with
+// the kit's readings (ui::installAccessibleNames); later calls do nothing.
+void installScrollPanes();
+// Brings `control` into view, whole and with room for its ring, in every pane it lies in.
+void bringIntoView(QWidget* control);
+// A pane whose every part is a Tab stop (a grid of cards) stays off the Tab order: Tab walks
+// its cards, each brought into view.
+void keepPaneOffTab(QScrollArea* pane);
+
 // Lays `content` out as a row with `margins` holding one widget no wider than `maxWidth`
 // that fills the rest of it, and answers that widget.
 QWidget* widthHolder(QWidget* content, int maxWidth, const QMargins& margins = {});

@@ -40,7 +40,6 @@ QWidget* SettingsPage::addContent(QWidget* content) const {
 
 void SettingsPage::showContent(QWidget* content) const {
     m_states.body->setCurrentWidget(content);
-    ui::nameFieldsByTheirLabels(content);
 }
 
 void SettingsPage::setErrorLook(const LoadStatePages::ErrorLook& look) {

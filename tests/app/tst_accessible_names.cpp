@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
@@ -99,12 +100,17 @@ QStringList namedByTheirValue(QWidget* window) {
     return wrong;
 }
 
-// Scrolling panes Tab stops at: they show no focus and act on nothing.
+// Scrolling panes Tab stops at that have nothing to scroll, or that say no name: a pane is
+// a Tab stop only while what it holds runs past its fold, and then reads as its page.
 QStringList scrollPanesTabStopsAt(QWidget* window) {
     QStringList stops;
-    for (QScrollArea* area : window->findChildren<QScrollArea*>())
-        if (area->isVisible() && (area->focusPolicy() & Qt::TabFocus))
+    for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || !(area->focusPolicy() & Qt::TabFocus)) continue;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(area);
+        if (area->verticalScrollBar()->maximum() <= 0 || !reading ||
+            reading->text(QAccessible::Name).trimmed().isEmpty())
             stops << testing::describe(area);
+    }
     return stops;
 }
 
@@ -482,6 +488,128 @@ private Q_SLOTS:
         card->setFocus(Qt::TabFocusReason);
         QTest::keyClick(card, Qt::Key_Space);
         QTRY_VERIFY(f->server.requests().size() > before || Overlay::top(f->root()));
+    }
+
+    // Names and states that say what a control is and what is chosen, each read where a
+    // person meets it, in Turkish and Arabic.
+    void namesAndStatesSayWhatIsChosen_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("what");
+        for (const char* language : {"tr", "ar"})
+            for (const char* what :
+                 {"closing time", "account code", "time picker", "quick rate", "rate slider",
+                  "language row", "category switch", "drag handle", "kitchen note"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(what, language)))
+                    << QString::fromLatin1(language) << QString::fromLatin1(what);
+    }
+    void namesAndStatesSayWhatIsChosen() {
+        QFETCH(QString, language);
+        QFETCH(QString, what);
+        f = std::make_unique<AppFixture>(language);
+        QApplication::setActiveWindow(f->root());
+        QVERIFY(QTest::qWaitForWindowActive(f->root()));
+        QWidget* root = f->root();
+        const auto reading = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
+        const AppLocalizations* l10n = AppLocalizations::of(root);
+        if (what == QLatin1String("closing time")) {
+            QVERIFY(settingsEntry("workingHours")(*f));
+            settle(root);
+            QWidget* time = testing::visibleOne<QWidget>(root, QStringLiteral("closeTimeButton"));
+            QVERIFY(time);
+            const QString name = nameOf(time);
+            QVERIFY2(name.startsWith(l10n->closingTime()) && name.contains(l10n->monday()),
+                     qPrintable(name));
+        } else if (what == QLatin1String("account code")) {
+            QVERIFY(settingsEntry("deleteAccount")(*f));
+            settle(root);
+            QVERIFY(testing::click(root, QStringLiteral("sendCodeButton")));
+            QWidget* code = nullptr;
+            QTRY_VERIFY((code = testing::visibleOne<QWidget>(root, QStringLiteral("codeField"))));
+            QCOMPARE(nameOf(code), l10n->verificationCode());
+            QTRY_VERIFY(
+                reading(code)->text(QAccessible::Description).contains(l10n->remainingTime()));
+        } else if (what == QLatin1String("time picker")) {
+            QVERIFY(testing::openers().value(QStringLiteral("time picker"))(*f));
+            settle(root);
+            Overlay* picker = Overlay::top(root);
+            QVERIFY(picker);
+            QVERIFY2(nameOf(picker) != QLatin1String(":") && !nameOf(picker).isEmpty(),
+                     qPrintable(nameOf(picker)));
+            QCOMPARE(nameOf(picker->findChild<QWidget*>(QStringLiteral("hourSpinBox"))),
+                     l10n->hour());
+            QCOMPARE(nameOf(picker->findChild<QWidget*>(QStringLiteral("minuteSpinBox"))),
+                     l10n->minute());
+        } else if (what == QLatin1String("quick rate") || what == QLatin1String("rate slider")) {
+            QVERIFY(testing::openers().value(QStringLiteral("bulk price screen"))(*f));
+            settle(root);
+            QAbstractButton* ten = nullptr;
+            for (auto* button :
+                 testing::visible<QAbstractButton>(root, QStringLiteral("quickButton")))
+                if (button->property("percentage").toInt() == 10) ten = button;
+            QVERIFY(ten);
+            ten->click();
+            if (what == QLatin1String("quick rate")) {
+                QVERIFY(reading(ten)->state().checkable);
+                QVERIFY(reading(ten)->state().checked);
+                for (auto* other :
+                     testing::visible<QAbstractButton>(root, QStringLiteral("quickButton")))
+                    if (other != ten) QVERIFY(!reading(other)->state().checked);
+            } else {
+                QWidget* slider = testing::visibleOne<QWidget>(root, QStringLiteral("rateSlider"));
+                QVERIFY(slider);
+                QCOMPARE(reading(slider)->text(QAccessible::Value),
+                         testing::shownText(root, QStringLiteral("rateText")));
+                QVERIFY(reading(slider)->valueInterface());
+                QCOMPARE(reading(slider)->valueInterface()->currentValue().toInt(), 10);
+            }
+        } else if (what == QLatin1String("language row")) {
+            QVERIFY(testing::openers().value(QStringLiteral("language sheet"))(*f));
+            settle(root);
+            int chosen = 0;
+            for (QWidget* row :
+                 testing::visible<QWidget>(root, QStringLiteral("languageRowFrame"))) {
+                const bool current = row->parentWidget()->property("current").toBool();
+                QCOMPARE(bool(reading(row)->state().checked), current);
+                chosen += current ? 1 : 0;
+            }
+            QCOMPARE(chosen, 1);
+        } else if (what == QLatin1String("category switch")) {
+            QVERIFY(editorTab(0)(*f));
+            settle(root);
+            QWidget* toggle = testing::visibleOne<QWidget>(root, QStringLiteral("activeSwitch"));
+            QVERIFY(toggle);
+            QWidget* card = toggle->parentWidget();
+            const QString name = nameOf(toggle);
+            QVERIFY2(
+                name.contains(l10n->active()) &&
+                    name.contains(testing::shownText(card, QStringLiteral("categoryNameText"))),
+                qPrintable(name));
+        } else if (what == QLatin1String("drag handle")) {
+            QVERIFY(menuTab(MenuManagementScreen::categoriesTab)(*f));
+            settle(root);
+            QWidget* handle = testing::visibleOne<QWidget>(root, QStringLiteral("dragHandle"));
+            QVERIFY(handle);
+            QCOMPARE(reading(handle)->role(), QAccessible::Button);
+            QVERIFY2(nameOf(handle).contains(l10n->reorder()), qPrintable(nameOf(handle)));
+            handle->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(handle, Qt::Key_Down, Qt::ControlModifier);
+            QTRY_VERIFY(QApplication::focusWidget() &&
+                        QApplication::focusWidget()->objectName() == QLatin1String("dragHandle"));
+            const QString said =
+                reading(QApplication::focusWidget())->text(QAccessible::Description);
+            const qint64 count = qint64(f->server.store().collection("categories").size());
+            QCOMPARE(said, l10n->movedToPosition(2, count));
+        } else {
+            QVERIFY(route(QStringLiteral("kitchen"), "/kitchen")(*f));
+            settle(root);
+            const auto notes = testing::visible<QLabel>(root, QStringLiteral("lineNotesIcon"));
+            QVERIFY(!notes.isEmpty());
+            for (QLabel* note : notes) {
+                QVERIFY(note->focusPolicy() & Qt::TabFocus);
+                QVERIFY(nameOf(note).contains(note->accessibleName()));
+                QVERIFY(!note->accessibleName().isEmpty());
+            }
+        }
     }
 
     // The eye says what a press will do to the password.

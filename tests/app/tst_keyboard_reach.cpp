@@ -13,7 +13,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -21,12 +26,15 @@
 
 #include "app_fixture.h"
 #include "core/json/json.h"
+#include "features/admin/app_settings/presentation/about_screen.h"
 #include "features/admin/app_settings/presentation/account_deletion_screen.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
 #include "features/admin/home/presentation/admin_settings_tab.h"
 #include "features/admin/menu/presentation/menu_management_screen.h"
 #include "features/admin/qr/presentation/qr_codes_screen.h"
+#include "features/admin/restaurant/presentation/reports_screen.h"
 #include "features/admin/restaurant/presentation/staff_management_screen.h"
+#include "features/admin/restaurant/presentation/working_hours_screen.h"
 #include "features/admin/translations/presentation/language_settings_screen.h"
 #include "features/editor/presentation/screens/editor_home_screen.h"
 #include "features/editor/presentation/widgets/editor_card_parts.h"
@@ -39,10 +47,12 @@
 #include "form_openers.h"
 #include "main.h"
 #include "pages.h"
+#include "photo_pick.h"
 #include "router/app_router.h"
 #include "ui/auth_text_field.h"
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
+#include "ui/image_cropper.h"
 #include "ui/overlay.h"
 
 namespace {
@@ -209,6 +219,11 @@ const QMap<QString, LayerOpener>& layerOpeners() {
     return table;
 }
 
+// Presses the named button on the given tab of menu management.
+Opener pressOnMenu(MenuManagementScreen::Tab tab, QString button) {
+    return [tab, button](AppFixture& f) { return press(testing::menuOn(f, tab), button); };
+}
+
 // The confirmations before a deletion, each opened as a person opens it.
 const QMap<QString, Opener>& deletionOpeners() {
     static const QMap<QString, Opener> table{
@@ -232,15 +247,13 @@ const QMap<QString, Opener>& deletionOpeners() {
              return press(home, QStringLiteral("deleteCategoryButton"));
          }},
         {QStringLiteral("all categories"),
-         [](AppFixture& f) {
-             return press(testing::menuOn(f, MenuManagementScreen::categoriesTab),
-                          QStringLiteral("deleteAllButton"));
-         }},
+         pressOnMenu(MenuManagementScreen::categoriesTab, QStringLiteral("deleteAllButton"))},
         {QStringLiteral("all products"),
-         [](AppFixture& f) {
-             return press(testing::menuOn(f, MenuManagementScreen::productsTab),
-                          QStringLiteral("deleteAllButton"));
-         }},
+         pressOnMenu(MenuManagementScreen::productsTab, QStringLiteral("deleteAllButton"))},
+        {QStringLiteral("menu management's category"),
+         pressOnMenu(MenuManagementScreen::categoriesTab, QStringLiteral("deleteCategoryButton"))},
+        {QStringLiteral("menu management's product"),
+         pressOnMenu(MenuManagementScreen::productsTab, QStringLiteral("deleteProductButton"))},
         {QStringLiteral("editor's category"),
          [](AppFixture& f) {
              EditorHomeScreen* screen = testing::editorHome(f);
@@ -308,7 +321,243 @@ class KeyboardReachTest : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { testing::registerFileSelector(); }
     void cleanup() { f.reset(); }
+
+    // A page longer than the window scrolls by keyboard: its pane is a Tab stop and takes
+    // End, Home, Page Down and Space; a control the keyboard reaches below the fold comes
+    // into view.
+    void aLongPageScrollsByKeyboard_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QSize>("window");
+        for (const char* language : {"tr", "ar"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, About, small").arg(language)))
+                << QString::fromLatin1(language) << "about" << QSize(480, 360);
+            QTest::newRow(qPrintable(QStringLiteral("%1, reports, 1280x720").arg(language)))
+                << QString::fromLatin1(language) << "reports" << QSize(1280, 720);
+        }
+    }
+    void aLongPageScrollsByKeyboard() {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QFETCH(QSize, window);
+        start(language);
+        f->root()->resize(window);
+        QWidget* screen = page == QLatin1String("about")
+                              ? static_cast<QWidget*>(testing::openAboveHome<AboutScreen>(*f))
+                              : static_cast<QWidget*>(loadedAboveHome<ReportsScreen>(*f));
+        QVERIFY(screen);
+        QScrollArea* pane = nullptr;
+        QTRY_VERIFY([&] {
+            for (QScrollArea* area : screen->findChildren<QScrollArea*>())
+                if (area->isVisible() && (area->focusPolicy() & Qt::TabFocus)) pane = area;
+            return pane != nullptr;
+        }());
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(pane);
+        QVERIFY2(reading && !reading->text(QAccessible::Name).isEmpty(),
+                 qPrintable(describe(pane)));
+        QScrollBar* bar = pane->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(tabTo([pane](QWidget* w) { return w == pane; }, 60));
+        QTest::keyClick(pane, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(pane, Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(pane, Qt::Key_PageDown);
+        const int paged = bar->value();
+        QVERIFY(paged > 0);
+        QTest::keyClick(pane, Qt::Key_Space);
+        QVERIFY(bar->value() > paged || bar->value() == bar->maximum());
+        QTest::keyClick(pane, Qt::Key_Down);
+        QTest::keyClick(pane, Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+        // Every control Tab reaches in the pane is in view when it has the keyboard.
+        const QRect shown = pane->viewport()->rect();
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            QWidget* now = focused();
+            QVERIFY(now);
+            if (now == pane) break;
+            if (!pane->widget()->isAncestorOf(now)) continue;
+            const QRect at(now->mapTo(pane->viewport(), QPoint(0, 0)), now->size());
+            QVERIFY2(shown.intersects(at), qPrintable(describe(now)));
+        }
+    }
+
+    // The time picker by keyboard: the hour, Tab, the minute, Enter; Escape goes back to the
+    // time that opened it.
+    void theTimePickerByKeyboard_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("ar") << "ar";
+    }
+    void theTimePickerByKeyboard() {
+        QFETCH(QString, language);
+        start(language);
+        QWidget* screen = loadedAboveHome<WorkingHoursScreen>(*f);
+        QVERIFY(screen);
+        QAbstractButton* toggle = nullptr;
+        QTRY_VERIFY((toggle = testing::visibleOne<QAbstractButton>(screen, "customSwitch")));
+        if (!toggle->isChecked()) toggle->click();
+        QPushButton* time = nullptr;
+        QTRY_VERIFY((time = testing::visibleOne<QPushButton>(screen, "closeTimeButton")) &&
+                    time->isEnabled());
+        time->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(time, Qt::Key_Space);
+        QPointer<Overlay> picker;
+        QTRY_VERIFY((picker = Overlay::top(f->root())));
+        auto* hour = picker->findChild<QSpinBox*>(QStringLiteral("hourSpinBox"));
+        auto* minute = picker->findChild<QSpinBox*>(QStringLiteral("minuteSpinBox"));
+        QVERIFY(hour && minute);
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(hour));
+        QTest::keyClicks(focused(), QStringLiteral("09"));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), static_cast<QWidget*>(minute));
+        QTest::keyClicks(focused(), QStringLiteral("30"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTRY_VERIFY(!picker || picker->isClosed());
+        QTRY_COMPARE(time->text(), QStringLiteral("09:30"));
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(time));
+        // Escape closes the picker alone, and the keyboard is on the time again.
+        QTest::keyClick(time, Qt::Key_Space);
+        QTRY_VERIFY((picker = Overlay::top(f->root())));
+        QTRY_VERIFY(focused() && picker->isAncestorOf(focused()));
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        QTRY_VERIFY(!picker || picker->isClosed());
+        QCOMPARE(AppRouter::router()->currentPage(), screen);
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(time));
+    }
+
+    // A home opened after sign-in starts with the keyboard on a control that says what it
+    // is, from which Tab goes on; not on the page's holder.
+    void aHomeStartsOnANamedControl_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("role");
+        for (const char* language : {"tr", "ar"})
+            for (const char* role : {"admin", "waiter", "kitchen", "editor"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(role, language)))
+                    << QString::fromLatin1(language) << QString::fromLatin1(role);
+    }
+    void aHomeStartsOnANamedControl() {
+        QFETCH(QString, language);
+        QFETCH(QString, role);
+        start(language);
+        f->signIn(role);
+        QWidget* screen = f->go(QLatin1Char('/') + role);
+        QVERIFY(screen);
+        const auto named = [] {
+            QAccessibleInterface* reading =
+                focused() ? QAccessible::queryAccessibleInterface(focused()) : nullptr;
+            return reading && !reading->text(QAccessible::Name).trimmed().isEmpty();
+        };
+        QTRY_VERIFY2(focused() && focused() != screen && named(), qPrintable(focusedName()));
+        QWidget* first = focused();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTRY_VERIFY2(focused() && focused() != first && focused() != screen,
+                     qPrintable(focusedName()));
+        // The window comes back to its page after another window (a keyring's prompt) had
+        // the keyboard: the keyboard goes on to a named control again.
+        screen->setFocus(Qt::ActiveWindowFocusReason);
+        QTRY_VERIFY2(focused() && focused() != screen && named(), qPrintable(focusedName()));
+    }
+
+    // After the language is switched from its sheet, the keyboard is on the language entry
+    // of the settings menu again, in the new language.
+    void theLanguageSwitchKeepsItsEntry_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("tr to ar") << "tr"
+                                  << "ar";
+        QTest::newRow("ar to tr") << "ar"
+                                  << "tr";
+    }
+    void theLanguageSwitchKeepsItsEntry() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        start(from);
+        AdminHomeScreen* home = adminHome(*f);
+        QVERIFY(home);
+        home->selectTab(AdminHomeScreen::settingsTab);
+        QCoreApplication::processEvents();
+        QAbstractButton* entry = settingsEntry(home, QStringLiteral("language"));
+        QVERIFY(entry);
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_Return);
+        QPointer<Overlay> sheet;
+        QTRY_VERIFY((sheet = Overlay::top(f->root())));
+        QWidget* row = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* w : sheet->findChildren<QWidget*>(QStringLiteral("languageRow")))
+                if (w->property("code").toString() == to)
+                    row = w->findChild<QWidget*>(QStringLiteral("languageRowFrame"));
+            return row && row->isVisible();
+        }());
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
+        QTRY_VERIFY(!sheet || sheet->isClosed());
+        QTRY_COMPARE(f->root()->layoutDirection(),
+                     to == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        QTRY_VERIFY2(
+            focused() && focused()->property("settingsKey").toString() == QLatin1String("language"),
+            qPrintable(focusedName()));
+    }
+
+    // The photo path by keyboard alone: Space on "Resim Ekle", the file dialog (answered in
+    // advance), the crop step with the keyboard on its frame (- and the arrows work on it,
+    // Tab stays in it), Enter applies, Escape ends the crop step alone; the keyboard is back
+    // on the photo area of the form.
+    void thePhotoPathWorksByKeyboard_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("key");
+        for (const char* language : {"tr", "ar"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, Enter applies").arg(language)))
+                << QString::fromLatin1(language) << int(Qt::Key_Return);
+            QTest::newRow(qPrintable(QStringLiteral("%1, Escape cancels").arg(language)))
+                << QString::fromLatin1(language) << int(Qt::Key_Escape);
+        }
+    }
+    void thePhotoPathWorksByKeyboard() {
+        QFETCH(QString, language);
+        QFETCH(int, key);
+        start(language);
+        QVERIFY(testing::openers().value(QStringLiteral("menu product sheet"))(*f));
+        QStackedWidget* photo = nullptr;
+        QTRY_VERIFY(
+            (photo = testing::visibleOne<QStackedWidget>(f->root(), QStringLiteral("photoArea"))));
+        const QPointer<Overlay> sheet = Overlay::top(f->root());
+        QVERIFY(sheet);
+        photo->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focused(), photo);
+        QTemporaryDir dir;
+        testing::answerFileDialog(
+            testing::writePicture(dir, QStringLiteral("dish.png"), QSize(900, 600)));
+        QTest::keyClick(photo, Qt::Key_Space);
+        ImageCropper* cropper = nullptr;
+        QTRY_VERIFY((cropper = ImageCropper::current(f->root())) != nullptr);
+        const QPointer<ImageCropper> crop(cropper);
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(cropper->area()));
+        QVERIFY(
+            !QAccessible::queryAccessibleInterface(focused())->text(QAccessible::Name).isEmpty());
+        QTRY_VERIFY(cropper->area()->width() > 200);
+        const QRect full = cropper->area()->cropRect();
+        QTest::keyClick(focused(), Qt::Key_Minus);
+        const QRect smaller = cropper->area()->cropRect();
+        QVERIFY(smaller.width() < full.width());
+        QTest::keyClick(focused(), Qt::Key_Left);
+        QVERIFY(cropper->area()->cropRect().left() < smaller.left());
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            QVERIFY2(cropper->isAncestorOf(focused()), qPrintable(focusedName()));
+        }
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(cropper->area()));
+        QTest::keyClick(focused(), Qt::Key(key));
+        QTRY_VERIFY(!crop || crop->isClosed());
+        QVERIFY(sheet && !sheet->isClosed());
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(photo));
+        // Applied, the form shows the picture; cancelled, the placeholder stays.
+        QTRY_COMPARE(photo->currentIndex(), key == Qt::Key_Return ? 1 : 0);
+    }
 
     // Tab reaches a table card, and Enter, the keypad's Enter or Space opens its table.
     void tableCardOpensByKeyboard_data() {
@@ -428,10 +677,56 @@ private Q_SLOTS:
         QTRY_VERIFY((focused() && opened->isAncestorOf(focused())) || focused() == opened);
         // Whatever the page is still loading.
         QTest::qWait(50);
+        // It starts on a control that says what it is, not on the page's holder.
+        QTRY_VERIFY2(focused() != opened && !QAccessible::queryAccessibleInterface(focused())
+                                                 ->text(QAccessible::Name)
+                                                 .trimmed()
+                                                 .isEmpty(),
+                     qPrintable(focusedName()));
         QTest::keyClick(focused(), Qt::Key_Escape);
         QTRY_VERIFY(!opened || !opened->isVisible());
         QCOMPARE(AppRouter::router()->currentPage(), home);
         QTRY_COMPARE(focused(), entry);
+    }
+
+    // A question answered on a page (a category's deletion cancelled) does not hold on to the
+    // page's control: Escape afterwards leaves the page back to its entry.
+    void escapeAfterAQuestionGoesBackToTheEntry_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("tr") << "tr";
+        QTest::newRow("ar") << "ar";
+    }
+    void escapeAfterAQuestionGoesBackToTheEntry() {
+        QFETCH(QString, language);
+        start(language);
+        AdminHomeScreen* home = adminHome(*f);
+        QVERIFY(home);
+        home->selectTab(AdminHomeScreen::settingsTab);
+        QCoreApplication::processEvents();
+        QAbstractButton* entry = settingsEntry(home, QStringLiteral("menuManagement"));
+        QVERIFY(entry);
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<MenuManagementScreen*>(AppRouter::router()->currentPage()));
+        auto* screen = static_cast<MenuManagementScreen*>(AppRouter::router()->currentPage());
+        QTRY_VERIFY(!screen->isLoading());
+        QAbstractButton* remove = nullptr;
+        QTRY_VERIFY((remove = screen->findChild<QAbstractButton*>(
+                         QStringLiteral("deleteCategoryButton"))) != nullptr);
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Return);
+        QTRY_VERIFY(Overlay::top(f->root()));
+        QPointer<Overlay> question = Overlay::top(f->root());
+        QTRY_VERIFY(focused() && question->isAncestorOf(focused()));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTRY_VERIFY(!question || !question->isVisible());
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(remove));
+        QTest::keyClick(remove, Qt::Key_Escape);
+        QTRY_COMPARE(AppRouter::router()->currentPage(), static_cast<QWidget*>(home));
+        QTRY_COMPARE(focused(), static_cast<QWidget*>(entry));
+        // And stays there once the page's controls are gone.
+        QTest::qWait(300);
+        QCOMPARE(focused(), static_cast<QWidget*>(entry));
     }
 
     // Every sheet and dialog opened by the keyboard takes it, on a control that says what it

@@ -921,9 +921,14 @@ private Q_SLOTS:
         if (failure == "delete") f->server.injectFault("DELETE", path, Fault::withStatus(500));
         if (failure == "reload") f->server.injectFault("GET", "/products", Fault::withStatus(503));
         const int loadsBefore = loads();
-        // No question: the row goes at once.
+        // A category goes with its products, so it asks first, as the editor's home does; a
+        // product likewise. Nothing is sent before the answer.
         QVERIFY(click(screen, button));
-        QVERIFY(!AppDialog::current(f->root()));
+        AppDialog* question = nullptr;
+        QTRY_VERIFY((question = AppDialog::current(f->root())) != nullptr);
+        QVERIFY(question->asksToDelete());
+        QVERIFY(!f->server.lastRequest("DELETE", path).has_value());
+        QVERIFY(click(question, "confirmButton"));
         QTRY_VERIFY(f->server.lastRequest("DELETE", path).has_value());
         if (failure == "delete") {
             QTRY_VERIFY(lastSnack().startsWith(QStringLiteral("Hata: ")));

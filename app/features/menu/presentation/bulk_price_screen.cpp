@@ -87,6 +87,7 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : SettingsPage(parent) {
     m_category = new QComboBox(holder);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
+    ui::labelFor(m_categoryHeading, m_category);
     connect(m_category, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QVariant id = m_category->itemData(index);
         _selectedCategoryId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
@@ -116,6 +117,9 @@ BulkPriceScreen::BulkPriceScreen(QWidget* parent) : SettingsPage(parent) {
     m_slider = new QSlider(Qt::Horizontal, m_rateBox);
     m_slider->setObjectName(QStringLiteral("rateSlider"));
     ui::setSpokenName(m_slider, &AppLocalizations::priceChangeRate);
+    // It says the rate it sets, as the box above shows it, not its step.
+    ui::setValueText(m_slider, kStep,
+                     [](int percentage) { return menurules::bulkRateText(percentage); });
     m_slider->setRange(-50 / kStep, 100 / kStep);
     m_slider->setPageStep(1);
     m_slider->setValue(int(_percentage) / kStep);
@@ -228,7 +232,8 @@ void BulkPriceScreen::_redraw() {
     for (QPushButton* button : std::as_const(m_quickButtons)) {
         const int value = button->property("percentage").toInt();
         const bool chosen = value == _percentage;
-        button->setChecked(chosen);
+        // The chosen rate reads as chosen, as its fill shows it.
+        ui::setChosen(button, chosen);
         button->setProperty("highlighted", chosen);
         styling::setStyleSheet(button, [=] {
             return chosen ? QStringLiteral(

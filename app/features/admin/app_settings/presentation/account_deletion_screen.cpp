@@ -294,6 +294,10 @@ void AccountDeletionScreen::_refresh() {
                                        : phone));
     m_remaining->setVisible(_remainingSeconds >= 1);
     m_remaining->setText(remainingText(*l10n, qMax(0, _remainingSeconds)));
+    // The field says what it takes; the time left is its description, not its name.
+    _codeController->setAccessibleName(l10n->verificationCode());
+    _codeController->setAccessibleDescription(m_remaining->isVisibleTo(this) ? m_remaining->text()
+                                                                             : QString());
     styling::setStyleSheet(m_remaining, [=, this] {
         return QStringLiteral("color: %1;")
             .arg(_remainingSeconds >= 60 ? AppTheme::colours().mutedTextHint.name()

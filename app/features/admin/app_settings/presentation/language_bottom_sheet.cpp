@@ -230,6 +230,8 @@ LanguageBottomSheet::LanguageBottomSheet(std::shared_ptr<LocaleService> localeSe
     _searchController->setObjectName(QStringLiteral("searchField"));
     desktopinput::markSearchField(_searchController);
     _searchController->setPlaceholderText(l10n->searchLanguage());
+    // No label stands before it: it is named by what its hint says.
+    ui::setSpokenName(_searchController, &AppLocalizations::searchLanguage);
     _searchController->setMinimumHeight(44);
     _searchController->setStyleSheet(
         QStringLiteral("QLineEdit { border: none; background: transparent; }"));
@@ -308,6 +310,8 @@ QWidget* LanguageBottomSheet::_buildRow(const Entry& entry, int index, bool curr
     const QString code = entry.first;
     auto* row = new TapCard([this, code] { onSelect(code); }, nullptr, 0);
     row->setObjectName(QStringLiteral("languageRowFrame"));
+    // One of the languages: the ticked one reads as chosen.
+    ui::setChosen(row, current);
     row->setAttribute(Qt::WA_StyledBackground);
     styling::setStyleSheet(row, [=] {
         return current ? QStringLiteral(

@@ -168,6 +168,7 @@ QWidget* NotificationSettingsScreen::_buildPermissionCard() {
     });
     connect(m_enableButton, &QPushButton::clicked, this, [this] { _requestPermission(); });
     row->addWidget(m_enableButton);
+    ui::labelFor(m_permissionTitle, m_enableButton);
     return card;
 }
 
@@ -191,6 +192,7 @@ QWidget* NotificationSettingsScreen::_buildNotificationToggle(const QString& obj
     row->addLayout(texts, 1);
     *toggle = new ToggleSwitch(card);
     (*toggle)->setObjectName(QStringLiteral("toggleSwitch"));
+    ui::labelFor(*title, *toggle);
     (*toggle)->setOnColor(&ColourRoles::accent);
     row->addWidget(*toggle);
     return card;
@@ -302,8 +304,6 @@ void NotificationSettingsScreen::_refresh() {
         m_bodyStates.showLoading();
     else
         m_body->setCurrentWidget(m_shown);
-    // The switches are named by their rows' titles, now that the titles are set.
-    ui::nameFieldsByTheirLabels(m_shown);
     m_orderSwitch->setChecked(_orderNotifications);
     m_soundSwitch->setChecked(_soundEnabled);
     m_badgeSwitch->setChecked(_badgeEnabled);

@@ -21,6 +21,7 @@
 #include "features/admin/currency/domain/currency_price_rules.h"
 #include "l10n/app_localizations.h"
 #include "router/app_router.h"
+#include "ui/accessible_names.h"
 #include "ui/auth_text_field.h"
 #include "ui/buttons.h"
 #include "ui/flow_layout.h"
@@ -152,6 +153,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     defaultColumn->addWidget(m_defaultHint);
     m_defaultChoice = new FormDropDown(defaultBox);
     m_defaultChoice->setObjectName(QStringLiteral("defaultCurrencyChoice"));
+    ui::labelFor(m_defaultHint, m_defaultChoice);
     m_defaultChoice->setFont(AppTheme::font(15));
     connect(m_defaultChoice, &QComboBox::activated, this,
             [this](int index) { _chooseDefault(m_defaultChoice->itemData(index).toString()); });
@@ -188,6 +190,7 @@ QWidget* CurrencySettingsScreen::_buildContent() {
     dualRow->addLayout(dualTexts, 1);
     m_dualSwitch = new ToggleSwitch(dualBox);
     m_dualSwitch->setObjectName(QStringLiteral("showDualPriceSwitch"));
+    ui::labelFor(m_dualTitle, m_dualSwitch);
     connect(m_dualSwitch, &ToggleSwitch::switched, this,
             [this](bool on) { _setShowBothPrices(on); });
     dualRow->addWidget(m_dualSwitch, 0, Qt::AlignVCenter);

@@ -13,6 +13,7 @@
 #include "core/network/api_client.h"
 #include "core/network/settled_request.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/buttons.h"
 #include "ui/dialog.h"
 #include "ui/labels.h"
@@ -108,12 +109,13 @@ NameForm nameForm(const QString& label, const QString& hint, const QString& text
     auto* column = new QVBoxLayout(form.widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(ui::label(label, form.widget, 13, 500, {}, QStringLiteral("nameFieldLabel")));
     form.name = new QLineEdit(text, form.widget);
     form.name->setObjectName(QStringLiteral("nameField"));
     form.name->setFont(AppTheme::font(14));
     form.name->setPlaceholderText(hint);
-    column->addWidget(form.name);
+    ui::formRow(column,
+                ui::label(label, form.widget, 13, 500, {}, QStringLiteral("nameFieldLabel")),
+                form.name);
     return form;
 }
 
@@ -129,9 +131,11 @@ QComboBox* addCategoryChoice(NameForm& form, const QString& label, const QString
                              const QString& selectedName) {
     auto* column = static_cast<QVBoxLayout*>(form.widget->layout());
     column->addSpacing(8);
-    column->addWidget(
-        ui::label(label, form.widget, 13, 500, {}, QStringLiteral("categoryChoiceLabel")));
+    QLabel* named =
+        ui::label(label, form.widget, 13, 500, {}, QStringLiteral("categoryChoiceLabel"));
+    column->addWidget(named);
     QComboBox* combo = choice(form.widget, QStringLiteral("categoryCombo"));
+    ui::labelFor(named, combo);
     combo->addItem(noneText);
     for (const Json& category : categories) {
         const std::optional<qint64> id = json::integer(category, "id");

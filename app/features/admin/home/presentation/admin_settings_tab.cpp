@@ -24,6 +24,7 @@
 #include "features/admin/restaurant/presentation/working_hours_screen.h"
 #include "features/admin/translations/presentation/language_settings_screen.h"
 #include "ui/buttons.h"
+#include "ui/focus_return.h"
 #include "ui/labels.h"
 #include "ui/scroll_column.h"
 #include "ui/settings_page.h"
@@ -173,6 +174,8 @@ QWidget* AdminSettingsTab::_buildSettingsItem(const Entry& item) {
     auto* button = new QPushButton;
     button->setObjectName(QStringLiteral("settingsItemButton"));
     button->setProperty("settingsKey", item.key);
+    // The menu is built again in a new language: the keyboard comes back to the same entry.
+    focusreturn::setKey(button, item.key);
     button->setAccessibleName(titleText);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(72);

@@ -231,8 +231,10 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     auto numberChoice = [&](const QString& label, const QString& objectName, int value) {
         auto* box = new QVBoxLayout;
         box->setSpacing(6);
-        box->addWidget(ui::label(label, content, 13, 500, {}));
+        QLabel* named = ui::label(label, content, 13, 500, {});
+        box->addWidget(named);
         QComboBox* combo = choice(content, objectName);
+        ui::labelFor(named, combo);
         for (int n = BulkTableRange::minNumber; n <= BulkTableRange::maxNumber; ++n)
             combo->addItem(QString::number(n), n);
         combo->setCurrentIndex(value - BulkTableRange::minNumber);
@@ -252,8 +254,10 @@ QCoro::Task<void> AdminTablesTab::_showBulkAddTableDialog() {
     column->addLayout(numbers);
 
     column->addSpacing(4);
-    column->addWidget(ui::label(l10n->categoryDropdownLabel(), content, 13, 500, {}));
+    QLabel* categoryLabel = ui::label(l10n->categoryDropdownLabel(), content, 13, 500, {});
+    column->addWidget(categoryLabel);
     QComboBox* category = choice(content, QStringLiteral("bulkCategoryCombo"));
+    ui::labelFor(categoryLabel, category);
     category->addItem(l10n->uncategorizedAlt());
     for (const Json& entry : _categories) {
         if (const auto id = json::integer(entry, "id"))

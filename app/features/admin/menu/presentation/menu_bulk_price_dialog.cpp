@@ -15,6 +15,7 @@
 #include "features/menu/domain/menu_rules.h"
 #include "features/menu/presentation/menu_widgets.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/dialog.h"
 #include "ui/labels.h"
 #include "ui/styling.h"
@@ -31,9 +32,11 @@ QCoro::Task<std::optional<BulkPriceChoice>> showBulkPriceDialog(QWidget* context
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    column->addWidget(ui::label(l10n->categoryDropdownLabel(), content, 13, 500,
-                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
+    QLabel* categoryLabel = ui::label(l10n->categoryDropdownLabel(), content, 13, 500,
+                                      &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel"));
+    column->addWidget(categoryLabel);
     auto* category = new QComboBox(content);
+    ui::labelFor(categoryLabel, category);
     category->setObjectName(QStringLiteral("bulkCategoryCombo"));
     category->setFont(AppTheme::font(14));
     category->addItem(l10n->allCategories());

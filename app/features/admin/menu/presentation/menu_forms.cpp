@@ -127,23 +127,28 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     top->addLayout(beside, 1);
     column->addLayout(top);
 
-    beside->addWidget(ui::label(l10n->productName(), this, 13, 500, &ColourRoles::textFieldLabel,
-                                QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(product, "name"), QStringLiteral("nameField"), this);
-    beside->addWidget(m_name);
+    ui::formRow(beside,
+                ui::label(l10n->productName(), this, 13, 500, &ColourRoles::textFieldLabel,
+                          QStringLiteral("fieldLabel")),
+                m_name);
 
-    beside->addWidget(ui::label(l10n->priceWithSymbol(currencySymbol), this, 13, 500,
-                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
+    QLabel* priceLabel = ui::label(l10n->priceWithSymbol(currencySymbol), this, 13, 500,
+                                   &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel"));
+    beside->addWidget(priceLabel);
     m_price = lineField(product ? menurules::priceFieldText(*product) : QString(),
                         QStringLiteral("priceField"), this);
+    ui::labelFor(priceLabel, m_price);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Prices read left to right in every language.
     m_price->setLayoutDirection(Qt::LeftToRight);
     beside->addWidget(m_price);
 
-    column->addWidget(ui::label(l10n->categoryDropdownLabel(), this, 13, 500,
-                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
+    QLabel* categoryLabel = ui::label(l10n->categoryDropdownLabel(), this, 13, 500,
+                                      &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel"));
+    column->addWidget(categoryLabel);
     m_category = new QComboBox(this);
+    ui::labelFor(categoryLabel, m_category);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
     std::optional<qint64> chosen;
@@ -160,14 +165,17 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
         m_category->setCurrentIndex(-1);
     column->addWidget(m_category);
 
-    column->addWidget(ui::label(l10n->shortDescription(), this, 13, 500,
-                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
     m_description = linesField(textOf(product, "description"), 2, QString(),
                                QStringLiteral("descriptionField"), this);
-    column->addWidget(m_description);
+    ui::formRow(column,
+                ui::label(l10n->shortDescription(), this, 13, 500, &ColourRoles::textFieldLabel,
+                          QStringLiteral("fieldLabel")),
+                m_description);
 
-    column->addWidget(ui::label(l10n->ingredientsList(), this, 13, 500,
-                                &ColourRoles::textFieldLabel, QStringLiteral("fieldLabel")));
+    QLabel* ingredientsLabel =
+        ui::label(l10n->ingredientsList(), this, 13, 500, &ColourRoles::textFieldLabel,
+                  QStringLiteral("fieldLabel"));
+    column->addWidget(ingredientsLabel);
     auto* ingredientsRow = new QHBoxLayout;
     ingredientsRow->setSpacing(8);
     ingredientsRow->addWidget(
@@ -176,13 +184,15 @@ MenuProductForm::MenuProductForm(const std::optional<Json>& product, const Json&
     m_ingredients = linesField(textOf(product, "ingredients"), 2, l10n->ingredientsHint(),
                                QStringLiteral("ingredientsField"), this);
     ingredientsRow->addWidget(m_ingredients, 1);
+    ui::labelFor(ingredientsLabel, m_ingredients);
     column->addLayout(ingredientsRow);
 
-    column->addWidget(ui::label(l10n->detailedInfo(), this, 13, 500, &ColourRoles::textFieldLabel,
-                                QStringLiteral("fieldLabel")));
     m_details = linesField(textOf(product, "details"), 3, l10n->detailsHint(),
                            QStringLiteral("detailsField"), this);
-    column->addWidget(m_details);
+    ui::formRow(column,
+                ui::label(l10n->detailedInfo(), this, 13, 500, &ColourRoles::textFieldLabel,
+                          QStringLiteral("fieldLabel")),
+                m_details);
 
     column->addStretch(1);
     m_scroll->setWidget(fields);
@@ -319,10 +329,11 @@ MenuCategoryForm::MenuCategoryForm(const std::optional<Json>& category, QWidget*
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(10);
     column->addWidget(formTitle(isNew() ? l10n->newCategory() : l10n->editTitle(), this));
-    column->addWidget(ui::label(l10n->categoryName(), this, 13, 500, &ColourRoles::textFieldLabel,
-                                QStringLiteral("fieldLabel")));
     m_name = lineField(textOf(category, "name"), QStringLiteral("categoryNameField"), this);
-    column->addWidget(m_name);
+    ui::formRow(column,
+                ui::label(l10n->categoryName(), this, 13, 500, &ColourRoles::textFieldLabel,
+                          QStringLiteral("fieldLabel")),
+                m_name);
     column->addSpacing(6);
     m_save = menuwidgets::wideButton(l10n->save(), &ColourRoles::success,
                                      QStringLiteral("saveButton"), this);

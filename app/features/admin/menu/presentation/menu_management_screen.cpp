@@ -472,14 +472,28 @@ QCoro::Task<void> MenuManagementScreen::_saveCategory(QPointer<MenuCategoryForm>
 
 // ---- deletes
 
+// A category goes with its products, so each deletion asks first, as the editor's does; Enter
+// answers the safe button.
 QCoro::Task<void> MenuManagementScreen::_deleteCategory(qint64 id) {
-    const QString path = QStringLiteral("/categories/%1").arg(id);
-    co_await _delete(path);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    co_await _deleteAfterAsking(l10n->deleteCategory(), l10n->deleteCategoryConfirm(),
+                                QStringLiteral("/categories/%1").arg(id));
 }
 
 QCoro::Task<void> MenuManagementScreen::_deleteProduct(qint64 id) {
-    const QString path = QStringLiteral("/products/%1").arg(id);
-    co_await _delete(path);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    co_await _deleteAfterAsking(l10n->deleteProduct(), l10n->deleteProductConfirm(),
+                                QStringLiteral("/products/%1").arg(id));
+}
+
+QCoro::Task<void> MenuManagementScreen::_deleteAfterAsking(QString title, QString question,
+                                                           QString path) {
+    QPointer<MenuManagementScreen> self(this);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const bool yes =
+        co_await showConfirmDialog(this, title, question, l10n->deleteBtn(), l10n->cancel(), true);
+    if (!self || !yes) co_return;
+    co_await self->_delete(path);
 }
 
 QCoro::Task<void> MenuManagementScreen::_delete(QString path) {

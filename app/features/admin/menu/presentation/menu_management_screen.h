@@ -64,6 +64,7 @@ public:
     void _showProductForm(std::optional<Json> product = std::nullopt);
     QCoro::Task<void> _deleteCategory(qint64 id);
     QCoro::Task<void> _deleteProduct(qint64 id);
+    QCoro::Task<void> _deleteAfterAsking(QString title, QString question, QString path);
     QCoro::Task<void> _showDeleteAllConfirmation();
     QCoro::Task<void> _showBulkPriceUpdateDialog();
 

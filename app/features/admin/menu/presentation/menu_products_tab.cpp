@@ -31,6 +31,8 @@ MenuProductsTab::MenuProductsTab(QWidget* parent) : QWidget(parent) {
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("searchField"));
+    // No label stands before it: it is named by what its hint says.
+    ui::setSpokenName(m_search, &AppLocalizations::searchProducts);
     desktopinput::markSearchField(m_search);
     m_search->setFont(AppTheme::font(14));
     m_search->setMinimumHeight(44);

@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/fixed_turkish.h"
+#include "ui/accessible_names.h"
 #include "ui/bottom_sheet.h"
 #include "ui/busy_button.h"
 #include "ui/buttons.h"
@@ -115,11 +116,11 @@ QrCodeForm::QrCodeForm(std::optional<Json> record, Json categories, Reload onSav
     column->addWidget(ui::label(model ? FIXED_TURKISH("Düzenle") : l10n->newDaVavi(), this, 20, 700,
                                 {}, QStringLiteral("qrFormTitle")));
 
-    column->addWidget(fieldLabel(l10n->daVaviName(), this, QStringLiteral("nameFieldLabel")));
     m_name = new QLineEdit(model ? model->name() : QString(), this);
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setFont(AppTheme::font(14));
-    column->addWidget(m_name);
+    ui::formRow(column, fieldLabel(l10n->daVaviName(), this, QStringLiteral("nameFieldLabel")),
+                m_name);
 
     column->addWidget(fieldLabel(l10n->type(), this, QStringLiteral("typeLabel")));
     auto* tiles = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include "features/admin/restaurant/domain/restaurant_answers.h"
 #include "features/admin/restaurant/presentation/logo_avatar.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/busy_button.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
@@ -124,6 +125,7 @@ QLineEdit* RestaurantSettingsScreen::_field(const ui::ScrollColumn& form, const 
     edit->setFont(AppTheme::font(15));
     edit->addAction(icons::icon(icon, &ColourRoles::mutedText, 20), QLineEdit::LeadingPosition);
     layout->addWidget(edit);
+    ui::labelFor(*label, edit);
     if (required) {
         // "restaurantNameField" -> "restaurantNameError"
         const QString base =
@@ -213,6 +215,7 @@ void RestaurantSettingsScreen::_buildForm() {
     switchRow->addLayout(texts, 1);
     m_allowSwitch = new ToggleSwitch(switchCard);
     m_allowSwitch->setObjectName(QStringLiteral("customerCanOrderSwitch"));
+    ui::labelFor(m_switchTitle, m_allowSwitch);
     m_allowSwitch->setOnColor(&ColourRoles::accent);
     m_allowSwitch->setChecked(_allowCustomerOrders);
     // Only the local value changes; the next save sends it.

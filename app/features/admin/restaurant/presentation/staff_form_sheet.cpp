@@ -10,6 +10,7 @@
 
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
+#include "ui/accessible_names.h"
 #include "ui/busy_button.h"
 #include "ui/buttons.h"
 #include "ui/labels.h"
@@ -59,6 +60,7 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     m_name = field(json::string(fields, "name").value_or(QString()),
                    QStringLiteral("fullNameField"), this);
     column->addWidget(m_name);
+    ui::labelFor(m_nameLabel, m_name);
 
     m_phoneLabel = ui::label(QString(), this, 13, 500, {}, QStringLiteral("phoneLabel"));
     column->addWidget(m_phoneLabel);
@@ -69,6 +71,7 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     m_phone->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     column->addWidget(m_phone);
+    ui::labelFor(m_phoneLabel, m_phone);
 
     m_roleLabel = ui::label(QString(), this, 13, 500, {}, QStringLiteral("roleLabel"));
     column->addWidget(m_roleLabel);
@@ -81,6 +84,7 @@ StaffFormSheet::StaffFormSheet(std::optional<Json> record,
     if (m_role->findData(m_storedRole) < 0) m_role->addItem(m_storedRole, m_storedRole);
     m_role->setCurrentIndex(m_role->findData(m_storedRole));
     column->addWidget(m_role);
+    ui::labelFor(m_roleLabel, m_role);
 
     if (m_editing) {
         column->addSpacing(4);

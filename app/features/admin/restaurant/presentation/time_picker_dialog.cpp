@@ -29,10 +29,13 @@ protected:
 
 }  // namespace
 
-QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int hour, int minute) {
+QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int hour, int minute,
+                                                           QString what) {
     const AppLocalizations* l10n = AppLocalizations::of(context);
     auto* dialog = new AppDialog(context);
     dialog->setObjectName(QStringLiteral("timePickerDialog"));
+    // It shows no title; without a name it would read as its colon.
+    dialog->setAccessibleName(what.isEmpty() ? l10n->hour() : what);
     auto* content = new QWidget;
     // Hours before minutes, left to right, in every language.
     content->setLayoutDirection(Qt::LeftToRight);
@@ -48,7 +51,7 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         const char* name;
     } parts[] = {{hourBox, 23, hour, "hourSpinBox"}, {minuteBox, 59, minute, "minuteSpinBox"}};
     QList<QVBoxLayout*> columns;
-    QList<QWidget*> tabOrder;
+    QList<QWidget*> steps;
     for (const auto& part : parts) {
         part.box->setObjectName(QString::fromLatin1(part.name));
         part.box->setRange(0, part.maximum);
@@ -107,9 +110,10 @@ QCoro::Task<std::optional<std::pair<int, int>>> pickTime24(QWidget* context, int
         column->addWidget(part.box);
         column->addWidget(down);
         columns.append(column);
-        tabOrder << part.box << up << down;
+        steps << up << down;
     }
-    // Each number, then its two steps: hours before minutes.
+    // The hour, then the minute, then their steps: "09 Tab 30 Enter" is 09:30.
+    const QList<QWidget*> tabOrder = QList<QWidget*>{hourBox, minuteBox} + steps;
     for (int i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     row->addStretch(1);
     row->addLayout(columns[0]);

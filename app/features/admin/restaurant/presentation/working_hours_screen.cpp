@@ -96,6 +96,8 @@ void WorkingHoursScreen::retranslate() {
         m_days[i].closedBoxLabel->setText(l10n->closedLabel());
         m_days[i].closedLabel->setText(l10n->closedLabel());
     }
+    // The time buttons' names are in the language too.
+    if (!m_days.isEmpty()) _updateDays();
 }
 
 QStringList WorkingHoursScreen::_getDays() const {
@@ -182,6 +184,7 @@ void WorkingHoursScreen::_buildForm() {
     customRow->addWidget(m_customLabel, 1);
     m_customSwitch = new ToggleSwitch(customCard);
     m_customSwitch->setObjectName(QStringLiteral("customSwitch"));
+    ui::labelFor(m_customLabel, m_customSwitch);
     m_customSwitch->setOnColor(&ColourRoles::accent);
     m_customSwitch->setChecked(_hours.custom);
     connect(m_customSwitch, &ToggleSwitch::switched, this, [this](bool on) {
@@ -217,6 +220,8 @@ void WorkingHoursScreen::_buildForm() {
         closedRow->addWidget(day.closedBox);
         day.closedBoxLabel =
             ui::label(QString(), day.card, 13, 500, {}, QStringLiteral("closedBoxLabel"));
+        // The tick box is named by the text beside it ("Kapalı — Pazartesi").
+        day.closedBoxLabel->setBuddy(day.closedBox);
         closedRow->addWidget(day.closedBoxLabel);
         closedRow->addStretch(1);
         left->addLayout(closedRow);
@@ -301,8 +306,13 @@ void WorkingHoursScreen::_updateDays() {
         });
         card.closedLabel->setVisible(closed);
         card.times->setVisible(!closed);
+        const AppLocalizations* l10n = AppLocalizations::of(this);
         for (QPushButton* button : {card.open, card.close}) {
             button->setText(button == card.open ? day.open : day.close);
+            // What the time is, then the time; the row adds the day.
+            button->setAccessibleName(
+                (button == card.open ? l10n->openingTime() : l10n->closingTime()) +
+                QStringLiteral(" ") + button->text());
             styling::setStyleSheet(button, [custom] { return timeButtonStyle(custom); });
             button->setCursor(custom ? Qt::PointingHandCursor : Qt::ArrowCursor);
             // While the default schedule applies the times are only shown: no Tab stop.
@@ -321,7 +331,11 @@ QCoro::Task<void> WorkingHoursScreen::_pickTime(int day, QString which) {
         which == QLatin1String("open") ? _hours.days[day].open : _hours.days[day].close;
     const auto time = workinghours::parseTime(stored);
     if (!time) co_return;  // a stored time the picker cannot open
-    const auto picked = co_await pickTime24(this, time->first, time->second);
+    const AppLocalizations* l10n = AppLocalizations::of(this);
+    const QString what =
+        (which == QLatin1String("open") ? l10n->openingTime() : l10n->closingTime()) +
+        QStringLiteral(" — ") + _getDays().value(day);
+    const auto picked = co_await pickTime24(this, time->first, time->second, what);
     if (!self || !picked) co_return;
     const QString text = workinghours::timeText(picked->first, picked->second);
     if (which == QLatin1String("open"))

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -147,8 +146,8 @@ QWidget* EditorCategoriesTab::buildCard(const Json& category, QWidget* parent) {
     auto* active = new ToggleSwitch(card);
     active->setObjectName(QStringLiteral("activeSwitch"));
     card->activeSwitch = active;
-    // The switch is named by the card's title once it is laid out.
-    QTimer::singleShot(0, card, [card] { ui::nameFieldsByTheirLabels(card); });
+    // What it switches, and the row adds the category: "Aktif — Tatlılar".
+    ui::setSpokenName(active, &AppLocalizations::active);
     active->setChecked(editor::switchValue(category, "is_active"));
     // A category without an id has no address on the backend: it is shown, not changed.
     const bool addressable = json::integer(category, "id").has_value();

@@ -87,15 +87,13 @@ EditorCategoryDialog::EditorCategoryDialog(QWidget* context, const Json* categor
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(ui::label(FIXED_TURKISH("Kategori Adı"), form, 13, 500));
     m_name = lineField(category ? json::string(*category, "name").value_or(QString()) : QString(),
                        QStringLiteral("categoryNameField"), form);
-    column->addWidget(m_name);
+    ui::formRow(column, ui::label(FIXED_TURKISH("Kategori Adı"), form, 13, 500), m_name);
     column->addSpacing(8);
-    column->addWidget(ui::label(FIXED_TURKISH("İkon (emoji)"), form, 13, 500));
     m_icon = lineField(category ? json::string(*category, "icon").value_or(QString()) : QString(),
                        QStringLiteral("categoryIconField"), form);
-    column->addWidget(m_icon);
+    ui::formRow(column, ui::label(FIXED_TURKISH("İkon (emoji)"), form, 13, 500), m_icon);
     setContent(form);
     std::tie(m_cancel, m_save) = addDialogActions(this, m_isNew);
     connect(m_save, &QPushButton::clicked, this, &EditorCategoryDialog::saveRequested);
@@ -272,8 +270,10 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     column->addLayout(top);
     column->addSpacing(6);
 
-    beside->addWidget(ui::label(FIXED_TURKISH("Kategori"), form, 13, 500));
+    QLabel* categoryLabel = ui::label(FIXED_TURKISH("Kategori"), form, 13, 500);
+    beside->addWidget(categoryLabel);
     m_category = new QComboBox(form);
+    ui::labelFor(categoryLabel, m_category);
     m_category->setObjectName(QStringLiteral("categoryCombo"));
     m_category->setFont(AppTheme::font(14));
     // The product's own category; without one (always for a new product) the first one. A
@@ -293,26 +293,25 @@ EditorProductDialog::EditorProductDialog(QWidget* context, const Json* product,
     beside->addWidget(m_category);
     beside->addSpacing(6);
 
-    beside->addWidget(ui::label(FIXED_TURKISH("Ürün Adı"), form, 13, 500));
     m_name = lineField(json::string(record, "name").value_or(QString()),
                        QStringLiteral("productNameField"), form);
-    beside->addWidget(m_name);
+    ui::formRow(beside, ui::label(FIXED_TURKISH("Ürün Adı"), form, 13, 500), m_name);
     column->addSpacing(6);
-    column->addWidget(ui::label(FIXED_TURKISH("Kısa Açıklama"), form, 13, 500));
     m_description = linesField(json::string(record, "description").value_or(QString()), 2,
                                QStringLiteral("descriptionField"), form);
-    column->addWidget(m_description);
+    ui::formRow(column, ui::label(FIXED_TURKISH("Kısa Açıklama"), form, 13, 500), m_description);
     column->addSpacing(6);
-    column->addWidget(ui::label(FIXED_TURKISH("Detaylı Bilgi"), form, 13, 500));
     m_details = linesField(json::string(record, "details").value_or(QString()), 4,
                            QStringLiteral("detailsField"), form);
     m_details->setPlaceholderText(QStringLiteral("Malzemeler, alerjenler vb."));
-    column->addWidget(m_details);
+    ui::formRow(column, ui::label(FIXED_TURKISH("Detaylı Bilgi"), form, 13, 500), m_details);
     column->addSpacing(6);
-    column->addWidget(ui::label(FIXED_TURKISH("Fiyat (₺)"), form, 13, 500));
+    QLabel* priceLabel = ui::label(FIXED_TURKISH("Fiyat (₺)"), form, 13, 500);
+    column->addWidget(priceLabel);
     const Json* price = json::member(record, "price");
     m_price =
         lineField(price ? json::asReceived(*price) : QString(), QStringLiteral("priceField"), form);
+    ui::labelFor(priceLabel, m_price);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     QAction* currency = m_price->addAction(QIcon(), QLineEdit::LeadingPosition);
     styling::restyle(currency, [currency] {

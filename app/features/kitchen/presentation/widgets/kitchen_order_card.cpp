@@ -198,9 +198,11 @@ KitchenOrderCard::KitchenOrderCard(const Json& order, QWidget* parent) : TintedC
             QLabel* info = iconLabel(QStringLiteral("info_outline"), kNotesIconSize,
                                      &ColourRoles::warning, QStringLiteral("lineNotesIcon"), this);
             info->setToolTip(plainToolTip(notes));
-            // Read as text, not only shown on hover: with the line it belongs to.
+            // Read as text, not only shown on hover: with the line it belongs to. Tab reaches
+            // it, and the note shows while it has the keyboard.
             info->setAccessibleName(notes);
             label->setAccessibleDescription(notes);
+            ui::showToolTipOnFocus(info);
             row->addWidget(info);
         }
         row->addStretch(1);

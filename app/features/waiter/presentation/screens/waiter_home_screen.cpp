@@ -34,6 +34,7 @@
 #include "ui/lazy_column.h"
 #include "ui/plain_label.h"
 #include "ui/pull_to_refresh.h"
+#include "ui/scroll_column.h"
 #include "ui/snack_bar.h"
 #include "ui/state_pages.h"
 #include "ui/styling.h"
@@ -135,7 +136,8 @@ WaiterHomeScreen::WaiterHomeScreen(QWidget* parent)
 
     m_gridPage = new PullToRefreshArea([this] { return _loadData(); }, m_tablesPage);
     m_gridPage->setObjectName(QStringLiteral("tableGrid"));
-    m_gridPage->setFocusPolicy(Qt::NoFocus);
+    // Every table is a card Tab reaches: the grid itself is no stop.
+    ui::keepPaneOffTab(m_gridPage);
     m_tableArea->addWidget(m_gridPage);
     tables->addWidget(m_tableArea, 1);
     m_body->addWidget(m_tablesPage);
