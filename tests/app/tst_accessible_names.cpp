@@ -161,6 +161,7 @@ QStringList focusedReadings(QWidget* window) {
 
 using testing::adminTab;
 using testing::editorTab;
+using testing::menuTab;
 using testing::orderSheet;
 using testing::route;
 using testing::settingsEntry;
