@@ -304,6 +304,8 @@ QWidget* CurrencyPriceManagementScreen::_buildProductRow(int shownAt) {
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setLayoutDirection(Qt::LeftToRight);
     field->setMinimumWidth(90);
+    // The price field reads the product it prices.
+    ui::labelFor(name, field);
     if (product.hasSavedPrice)
         styling::setStyleSheet(field, [=] {
             return QStringLiteral("QLineEdit#priceField { background: %1; }")
