@@ -1,8 +1,8 @@
 // The program's messages: a later one shows at once whatever stays on the screen, each fades
-// in its time and only what must be copied stays; failures, warnings and what must be copied
-// reach a screen reader as alerts; a kept message lies in a strip of its own that covers no
-// control of a page or a layer, and the keyboard reaches, copies and dismisses it on every
-// page.
+// in its time and only what must be copied stays; failures (those on the plain bar too),
+// warnings and what must be copied reach a screen reader as alerts; a kept message lies in a
+// strip of its own that covers no control of a page or a layer, and the keyboard reaches,
+// copies and dismisses it on every page; it goes when the session that made it ends.
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -22,14 +22,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "app_fixture.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "features/admin/restaurant/presentation/reports_screen.h"
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "features/admin/restaurant/presentation/staff_management_screen.h"
+#include "features/editor/presentation/screens/editor_home_screen.h"
+#include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "l10n/app_localizations.h"
 #include "look_contrast.h"
 #include "main.h"
@@ -37,6 +42,9 @@
 #include "router/app_router.h"
 #include "ui/overlay.h"
 #include "ui/snack_bar.h"
+#include "ui/switch.h"
+
+using devserver::Fault;
 
 namespace {
 
@@ -71,6 +79,23 @@ QLabel* textOf(QFrame* bar) {
 QFrame* shownWith(ScaffoldMessenger* messenger, const QString& text) {
     for (QFrame* bar : messenger->bars())
         if (bar->isVisible() && textOf(bar) && textOf(bar)->text() == text) return bar;
+    return nullptr;
+}
+
+// The shown message whose text begins with `start`, or null.
+QFrame* shownStarting(ScaffoldMessenger* messenger, const QString& start) {
+    for (QFrame* bar : messenger->bars())
+        if (bar->isVisible() && textOf(bar) && textOf(bar)->text().startsWith(start)) return bar;
+    return nullptr;
+}
+
+// The visible control named `name` within the first of `screen`'s widgets whose `property`
+// is `id`.
+template <class Control>
+Control* controlOf(QWidget* screen, const char* property, qint64 id, const QString& name) {
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (w->property(property).isValid() && w->property(property).toLongLong() == id)
+            if (auto* control = w->findChild<Control*>(name)) return control;
     return nullptr;
 }
 
@@ -371,6 +396,108 @@ private Q_SLOTS:
                 ++alerts;
         QCOMPARE(alerts, alert ? 1 : 0);
         w.messenger->clearSnackBars();
+    }
+
+    // A failure that a screen shows on the plain dark bar keeps that look and is announced as
+    // an alert all the same; a success on the same bar stays a notification.
+    void plainFailuresAreAlerts_data() {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("start");  // of the message's text
+        QTest::newRow("kitchen status refused") << "kitchen" << true << "Durum güncellenemedi: ";
+        QTest::newRow("kitchen status updated")
+            << "kitchen" << false << "Sipariş durumu güncellendi";
+        QTest::newRow("editor category switch refused") << "editor" << true << "Güncellenemedi: ";
+        QTest::newRow("menu management load failure") << "menu" << true << "Hata: ";
+        QTest::newRow("reports load failure") << "reports" << true << "Hata: ";
+    }
+    void plainFailuresAreAlerts() {
+        QFETCH(QString, site);
+        QFETCH(bool, fails);
+        QFETCH(QString, start);
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        const Fault fault = Fault::withStatus(500, Json{{"message", "Sunucu hatası"}});
+        ScreenReader listening;
+        if (site == QLatin1String("kitchen")) {
+            f->signIn(QStringLiteral("kitchen"));
+            if (fails) f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), fault);
+            QWidget* screen = f->go(QStringLiteral("/kitchen"));
+            QVERIFY(screen);
+            QPushButton* ready = nullptr;
+            QTRY_VERIFY((ready = controlOf<QPushButton>(screen, "orderId", 2,
+                                                        QStringLiteral("readyButton"))));
+            ready->click();
+        } else if (site == QLatin1String("editor")) {
+            f->signIn(QStringLiteral("editor"));
+            f->server.injectFault("PUT", QStringLiteral("/categories/<id>"), fault);
+            auto* screen = qobject_cast<EditorHomeScreen*>(f->go(QStringLiteral("/editor")));
+            QVERIFY(screen);
+            QTRY_VERIFY(!screen->isLoading());
+            ToggleSwitch* active = nullptr;
+            QTRY_VERIFY((active = controlOf<ToggleSwitch>(screen, "categoryId", 1,
+                                                          QStringLiteral("activeSwitch"))));
+            active->click();
+        } else if (site == QLatin1String("menu")) {
+            f->signIn(QStringLiteral("admin"));
+            f->server.injectFault("GET", QStringLiteral("/products"), fault);
+            QVERIFY(testing::pushPage<MenuManagementScreen>(*f));
+        } else {
+            f->server.injectFault("GET", QStringLiteral("/restaurant/dashboard"), fault);
+            QVERIFY(testing::openAboveHome<ReportsScreen>(*f));
+        }
+        ScaffoldMessenger* messenger = ScaffoldMessenger::rootMessenger();
+        QVERIFY(messenger);
+        QFrame* shown = nullptr;
+        QTRY_VERIFY((shown = shownStarting(messenger, start)));
+        const QString text = textOf(shown)->text();
+        // Its look is the plain bar's.
+        const QList<SnackBar>& made = ScaffoldMessenger::shownForTests();
+        const auto spec = std::find_if(made.cbegin(), made.cend(),
+                                       [&](const SnackBar& bar) { return bar.text == text; });
+        QVERIFY(spec != made.cend());
+        QCOMPARE(spec->kind, MessageKind::plain);
+        QCOMPARE(spec->background, SnackBar().background);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(shown);
+        QVERIFY(read);
+        QCOMPARE(read->role(), fails ? QAccessible::AlertMessage : QAccessible::Notification);
+        int alerts = 0;
+        for (const Heard& h : std::as_const(heard()))
+            if (h.type == QAccessible::Alert && h.name == text) ++alerts;
+        QCOMPARE(alerts, fails ? 1 : 0);
+    }
+
+    // A new account's password, kept until it is dismissed, goes when the administrator
+    // signs out and when the backend ends the session: the sign-in screen does not show it.
+    void keptMessageGoesWithTheSession_data() {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("signed out") << true;
+        QTest::newRow("session ended by the backend") << false;
+    }
+    void keptMessageGoesWithTheSession() {
+        QFETCH(bool, signOut);
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QWidget* staff = openPage(QStringLiteral("staff"));
+        QVERIFY(staff);
+        const QString text = AppLocalizations::of(staff)->staffAdded(QStringLiteral("jb6s5gdm"));
+        showSnackBar(staff, message(QStringLiteral("toCopy"), text));
+        ScaffoldMessenger* messenger = ScaffoldMessenger::of(staff);
+        QPointer<QFrame> kept = shownWith(messenger, text);
+        QVERIFY(kept);
+        leave(staff);
+        QVERIFY(kept && kept->isVisible());
+        if (signOut) {
+            QWidget* home = AppRouter::router()->currentPage();
+            auto* logout = home->findChild<QAbstractButton*>(QStringLiteral("logoutButton"));
+            QVERIFY(logout);
+            logout->click();
+        } else {
+            f->server.injectFault("GET", QStringLiteral("/restaurant/dashboard"),
+                                  Fault::withStatus(401));
+            QVERIFY(testing::pushPage<ReportsScreen>(*f));
+        }
+        QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
+        QTRY_VERIFY(!kept || !kept->isVisible());
+        QVERIFY(!shownWith(messenger, text));
     }
 
     // A kept message on a page: Tab reaches its text, which is selected whole and copied by
