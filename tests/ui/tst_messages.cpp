@@ -33,8 +33,6 @@
 #include "features/admin/restaurant/presentation/reports_screen.h"
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "features/admin/restaurant/presentation/staff_management_screen.h"
-#include "features/editor/presentation/screens/editor_home_screen.h"
-#include "features/kitchen/presentation/screens/kitchen_home_screen.h"
 #include "l10n/app_localizations.h"
 #include "look_contrast.h"
 #include "main.h"
@@ -42,7 +40,6 @@
 #include "router/app_router.h"
 #include "ui/overlay.h"
 #include "ui/snack_bar.h"
-#include "ui/switch.h"
 
 using devserver::Fault;
 
@@ -401,48 +398,63 @@ private Q_SLOTS:
     // A failure that a screen shows on the plain dark bar keeps that look and is announced as
     // an alert all the same; a success on the same bar stays a notification.
     void plainFailuresAreAlerts_data() {
+        // A role's home ("/kitchen"), where the control named `control` of the row whose
+        // `holder` property is `row` is pressed, or an administrator's page that fails to load.
         QTest::addColumn<QString>("site");
-        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<qint64>("row");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QByteArray>("method");  // of the request that fails, empty for none
+        QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("start");  // of the message's text
-        QTest::newRow("kitchen status refused") << "kitchen" << true << "Durum güncellenemedi: ";
+        QTest::newRow("kitchen status refused")
+            << "/kitchen"
+            << "orderId" << qint64(2) << "readyButton" << QByteArray("PUT") << "/orders/<id>/status"
+            << "Durum güncellenemedi: ";
         QTest::newRow("kitchen status updated")
-            << "kitchen" << false << "Sipariş durumu güncellendi";
-        QTest::newRow("editor category switch refused") << "editor" << true << "Güncellenemedi: ";
-        QTest::newRow("menu management load failure") << "menu" << true << "Hata: ";
-        QTest::newRow("reports load failure") << "reports" << true << "Hata: ";
+            << "/kitchen"
+            << "orderId" << qint64(2) << "readyButton" << QByteArray() << ""
+            << "Sipariş durumu güncellendi";
+        QTest::newRow("editor category switch refused")
+            << "/editor"
+            << "categoryId" << qint64(1) << "activeSwitch" << QByteArray("PUT")
+            << "/categories/<id>"
+            << "Güncellenemedi: ";
+        QTest::newRow("menu management load failure")
+            << "menu"
+            << "" << qint64(0) << "" << QByteArray("GET") << "/products"
+            << "Hata: ";
+        QTest::newRow("reports load failure")
+            << "reports"
+            << "" << qint64(0) << "" << QByteArray("GET") << "/restaurant/dashboard"
+            << "Hata: ";
     }
     void plainFailuresAreAlerts() {
         QFETCH(QString, site);
-        QFETCH(bool, fails);
+        QFETCH(QString, holder);
+        QFETCH(qint64, row);
+        QFETCH(QString, control);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
         QFETCH(QString, start);
+        const bool fails = !method.isEmpty();
         f = std::make_unique<AppFixture>(QStringLiteral("tr"));
-        const Fault fault = Fault::withStatus(500, Json{{"message", "Sunucu hatası"}});
+        if (fails)
+            f->server.injectFault(method, path,
+                                  Fault::withStatus(500, Json{{"message", "Sunucu hatası"}}));
         ScreenReader listening;
-        if (site == QLatin1String("kitchen")) {
-            f->signIn(QStringLiteral("kitchen"));
-            if (fails) f->server.injectFault("PUT", QStringLiteral("/orders/<id>/status"), fault);
-            QWidget* screen = f->go(QStringLiteral("/kitchen"));
+        if (site.startsWith(QLatin1Char('/'))) {
+            f->signIn(site.mid(1));
+            QWidget* screen = f->go(site);
             QVERIFY(screen);
-            QPushButton* ready = nullptr;
-            QTRY_VERIFY((ready = controlOf<QPushButton>(screen, "orderId", 2,
-                                                        QStringLiteral("readyButton"))));
-            ready->click();
-        } else if (site == QLatin1String("editor")) {
-            f->signIn(QStringLiteral("editor"));
-            f->server.injectFault("PUT", QStringLiteral("/categories/<id>"), fault);
-            auto* screen = qobject_cast<EditorHomeScreen*>(f->go(QStringLiteral("/editor")));
-            QVERIFY(screen);
-            QTRY_VERIFY(!screen->isLoading());
-            ToggleSwitch* active = nullptr;
-            QTRY_VERIFY((active = controlOf<ToggleSwitch>(screen, "categoryId", 1,
-                                                          QStringLiteral("activeSwitch"))));
-            active->click();
+            QAbstractButton* pressed = nullptr;
+            QTRY_VERIFY(
+                (pressed = controlOf<QAbstractButton>(screen, qPrintable(holder), row, control)));
+            pressed->click();
         } else if (site == QLatin1String("menu")) {
             f->signIn(QStringLiteral("admin"));
-            f->server.injectFault("GET", QStringLiteral("/products"), fault);
             QVERIFY(testing::pushPage<MenuManagementScreen>(*f));
         } else {
-            f->server.injectFault("GET", QStringLiteral("/restaurant/dashboard"), fault);
             QVERIFY(testing::openAboveHome<ReportsScreen>(*f));
         }
         ScaffoldMessenger* messenger = ScaffoldMessenger::rootMessenger();
@@ -480,9 +492,7 @@ private Q_SLOTS:
         QVERIFY(staff);
         const QString text = AppLocalizations::of(staff)->staffAdded(QStringLiteral("jb6s5gdm"));
         showSnackBar(staff, message(QStringLiteral("toCopy"), text));
-        ScaffoldMessenger* messenger = ScaffoldMessenger::of(staff);
-        QPointer<QFrame> kept = shownWith(messenger, text);
-        QVERIFY(kept);
+        QPointer<QFrame> kept = shownWith(ScaffoldMessenger::of(staff), text);
         leave(staff);
         QVERIFY(kept && kept->isVisible());
         if (signOut) {
@@ -497,7 +507,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
         QTRY_VERIFY(!kept || !kept->isVisible());
-        QVERIFY(!shownWith(messenger, text));
+        QVERIFY(!shownWith(ScaffoldMessenger::rootMessenger(), text));
     }
 
     // A kept message on a page: Tab reaches its text, which is selected whole and copied by
