@@ -14,6 +14,7 @@
 #include "scanner/scanner_module.h"
 #include "ui/overlay.h"
 #include "ui/settings_page.h"
+#include "ui/snack_bar.h"
 
 namespace {
 GoRouter* g_router = nullptr;
@@ -93,10 +94,20 @@ bool isSessionless(const QString& path) {
            path == QLatin1String("/") || path.startsWith(QLatin1String("/menu/"));
 }
 
+// What a message to copy carries (a new account's password) is the ended session's: it does
+// not stay on the sign-in screen.
+void forgetSessionMessages() {
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::rootMessenger())
+        messenger->clearSnackBarsToCopy();
+}
+
 // Signing out anywhere leads to the sign-in screen of this table; so does a session the
 // backend ended, closing every sheet and dialog on the way.
 const bool g_signInShowerInstalled = [] {
-    setSignInScreenShower([] { AppRouter::router()->go(QStringLiteral("/phone-login")); });
+    setSignInScreenShower([] {
+        forgetSessionMessages();
+        AppRouter::router()->go(QStringLiteral("/phone-login"));
+    });
     setRefusedSignInHandler([] {
         GoRouter* router = AppRouter::router();
         // Later, from the event loop: the refused call reports its failure first, on a screen
@@ -114,6 +125,7 @@ const bool g_signInShowerInstalled = [] {
                 if (path.isEmpty() || isSessionless(path)) return;
                 QStackedWidget* pages = router->navigator();
                 while (Overlay* layer = Overlay::top(pages)) layer->close();
+                forgetSessionMessages();
                 router->go(QStringLiteral("/phone-login"),
                            QVariantMap{{QStringLiteral("signInEnded"), true}});
             },

@@ -164,7 +164,8 @@ private:
 };
 
 bool isAlert(const SnackBar& bar) {
-    if (bar.toCopy || bar.kind == MessageKind::error || bar.kind == MessageKind::warning)
+    if (bar.alert || bar.toCopy || bar.kind == MessageKind::error ||
+        bar.kind == MessageKind::warning)
         return true;
     // A failure drawn in a red of its own (the guest menu's, a receipt that did not print).
     if (bar.kind != MessageKind::plain) return false;
@@ -346,6 +347,13 @@ void ScaffoldMessenger::clearSnackBars() {
     while (QFrame* bar = currentBar()) remove(bar);
     m_shown.clear();
     place();
+}
+
+void ScaffoldMessenger::clearSnackBarsToCopy() {
+    QList<QFrame*> kept;
+    for (const Shown& shown : std::as_const(m_shown))
+        if (shown.spec.toCopy) kept.append(shown.frame);
+    for (QFrame* frame : std::as_const(kept)) remove(frame);
 }
 
 void ScaffoldMessenger::stepOut(bool next) {
@@ -598,6 +606,14 @@ void showKind(QWidget* context, const QString& text, MessageKind kind, int durat
 
 void showErrorSnackBar(QWidget* context, const QString& text, int durationMs) {
     showKind(context, text, MessageKind::error, durationMs);
+}
+
+void showPlainFailure(QWidget* context, const QString& text, int durationMs) {
+    SnackBar bar;
+    bar.text = text;
+    bar.durationMs = durationMs;
+    bar.alert = true;
+    showSnackBar(context, bar);
 }
 
 void showWarningSnackBar(QWidget* context, const QString& text, int durationMs) {

@@ -44,14 +44,17 @@ struct SnackBar {
     // and layers leave free, so that it covers nothing. Its text can be selected and copied,
     // and Tab reaches it and its close button from every page.
     bool toCopy = false;
+    // A failure drawn in the plain look (a refusal told on the dark bar): a screen reader
+    // hears it as an alert, as it does a red one.
+    bool alert = false;
 };
 
 // The background a bar shows in the look now shown, and the ink on it.
 QColor messageBackground(const SnackBar& bar);
 QColor messageInk(const SnackBar& bar);
 
-// Whether a screen reader hears the message as an alert: a failure, a warning, or what must be
-// copied.
+// Whether a screen reader hears the message as an alert: a failure (in red or marked as one),
+// a warning, or what must be copied.
 bool isAlert(const SnackBar& bar);
 
 // The application-wide snack-bar host. A message shows at once, whatever else shows: a new
@@ -81,6 +84,9 @@ public:
     void hideCurrentSnackBar();
     // Hides every message.
     void clearSnackBars();
+    // Hides the messages to copy: what they carry (a new account's password) belongs to the
+    // session that made it, and goes when that session ends.
+    void clearSnackBarsToCopy();
     // The newest message shown, or null.
     QFrame* currentBar() const;
     // The messages shown, the oldest first.
@@ -130,6 +136,8 @@ private:
 // Shorthands for the conventions: failures as "<error>: <text>" in red, green successes.
 void showSnackBar(QWidget* context, const SnackBar& bar);
 void showErrorSnackBar(QWidget* context, const QString& text, int durationMs = 4000);
+// A failure on the plain dark bar, where a screen calls for the plain look: heard as an alert.
+void showPlainFailure(QWidget* context, const QString& text, int durationMs = 4000);
 void showSuccessSnackBar(QWidget* context, const QString& text);
 // Something the user should know before going on, that is neither a failure nor a success
 // (a bill another terminal had already closed).

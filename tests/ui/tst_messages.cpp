@@ -1,8 +1,8 @@
 // The program's messages: a later one shows at once whatever stays on the screen, each fades
-// in its time and only what must be copied stays; failures, warnings and what must be copied
-// reach a screen reader as alerts; a kept message lies in a strip of its own that covers no
-// control of a page or a layer, and the keyboard reaches, copies and dismisses it on every
-// page.
+// in its time and only what must be copied stays; failures (those on the plain bar too),
+// warnings and what must be copied reach a screen reader as alerts; a kept message lies in a
+// strip of its own that covers no control of a page or a layer, and the keyboard reaches,
+// copies and dismisses it on every page; it goes when the session that made it ends.
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -22,12 +22,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "app_fixture.h"
 #include "core/theme/app_theme.h"
 #include "features/admin/home/presentation/admin_home_screen.h"
+#include "features/admin/menu/presentation/menu_management_screen.h"
+#include "features/admin/restaurant/presentation/reports_screen.h"
 #include "features/admin/restaurant/presentation/staff_form_sheet.h"
 #include "features/admin/restaurant/presentation/staff_management_screen.h"
 #include "l10n/app_localizations.h"
@@ -37,6 +40,8 @@
 #include "router/app_router.h"
 #include "ui/overlay.h"
 #include "ui/snack_bar.h"
+
+using devserver::Fault;
 
 namespace {
 
@@ -71,6 +76,23 @@ QLabel* textOf(QFrame* bar) {
 QFrame* shownWith(ScaffoldMessenger* messenger, const QString& text) {
     for (QFrame* bar : messenger->bars())
         if (bar->isVisible() && textOf(bar) && textOf(bar)->text() == text) return bar;
+    return nullptr;
+}
+
+// The shown message whose text begins with `start`, or null.
+QFrame* shownStarting(ScaffoldMessenger* messenger, const QString& start) {
+    for (QFrame* bar : messenger->bars())
+        if (bar->isVisible() && textOf(bar) && textOf(bar)->text().startsWith(start)) return bar;
+    return nullptr;
+}
+
+// The visible control named `name` within the first of `screen`'s widgets whose `property`
+// is `id`.
+template <class Control>
+Control* controlOf(QWidget* screen, const char* property, qint64 id, const QString& name) {
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (w->property(property).isValid() && w->property(property).toLongLong() == id)
+            if (auto* control = w->findChild<Control*>(name)) return control;
     return nullptr;
 }
 
@@ -371,6 +393,121 @@ private Q_SLOTS:
                 ++alerts;
         QCOMPARE(alerts, alert ? 1 : 0);
         w.messenger->clearSnackBars();
+    }
+
+    // A failure that a screen shows on the plain dark bar keeps that look and is announced as
+    // an alert all the same; a success on the same bar stays a notification.
+    void plainFailuresAreAlerts_data() {
+        // A role's home ("/kitchen"), where the control named `control` of the row whose
+        // `holder` property is `row` is pressed, or an administrator's page that fails to load.
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<qint64>("row");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QByteArray>("method");  // of the request that fails, empty for none
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("start");  // of the message's text
+        QTest::newRow("kitchen status refused")
+            << "/kitchen"
+            << "orderId" << qint64(2) << "readyButton" << QByteArray("PUT") << "/orders/<id>/status"
+            << "Durum güncellenemedi: ";
+        QTest::newRow("kitchen status updated")
+            << "/kitchen"
+            << "orderId" << qint64(2) << "readyButton" << QByteArray() << ""
+            << "Sipariş durumu güncellendi";
+        QTest::newRow("editor category switch refused")
+            << "/editor"
+            << "categoryId" << qint64(1) << "activeSwitch" << QByteArray("PUT")
+            << "/categories/<id>"
+            << "Güncellenemedi: ";
+        QTest::newRow("menu management load failure")
+            << "menu"
+            << "" << qint64(0) << "" << QByteArray("GET") << "/products"
+            << "Hata: ";
+        QTest::newRow("reports load failure")
+            << "reports"
+            << "" << qint64(0) << "" << QByteArray("GET") << "/restaurant/dashboard"
+            << "Hata: ";
+    }
+    void plainFailuresAreAlerts() {
+        QFETCH(QString, site);
+        QFETCH(QString, holder);
+        QFETCH(qint64, row);
+        QFETCH(QString, control);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QString, start);
+        const bool fails = !method.isEmpty();
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        if (fails)
+            f->server.injectFault(method, path,
+                                  Fault::withStatus(500, Json{{"message", "Sunucu hatası"}}));
+        ScreenReader listening;
+        if (site.startsWith(QLatin1Char('/'))) {
+            f->signIn(site.mid(1));
+            QWidget* screen = f->go(site);
+            QVERIFY(screen);
+            QAbstractButton* pressed = nullptr;
+            QTRY_VERIFY(
+                (pressed = controlOf<QAbstractButton>(screen, qPrintable(holder), row, control)));
+            pressed->click();
+        } else if (site == QLatin1String("menu")) {
+            f->signIn(QStringLiteral("admin"));
+            QVERIFY(testing::pushPage<MenuManagementScreen>(*f));
+        } else {
+            QVERIFY(testing::openAboveHome<ReportsScreen>(*f));
+        }
+        ScaffoldMessenger* messenger = ScaffoldMessenger::rootMessenger();
+        QVERIFY(messenger);
+        QFrame* shown = nullptr;
+        QTRY_VERIFY((shown = shownStarting(messenger, start)));
+        const QString text = textOf(shown)->text();
+        // Its look is the plain bar's.
+        const QList<SnackBar>& made = ScaffoldMessenger::shownForTests();
+        const auto spec = std::find_if(made.cbegin(), made.cend(),
+                                       [&](const SnackBar& bar) { return bar.text == text; });
+        QVERIFY(spec != made.cend());
+        QCOMPARE(spec->kind, MessageKind::plain);
+        QCOMPARE(spec->background, SnackBar().background);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(shown);
+        QVERIFY(read);
+        QCOMPARE(read->role(), fails ? QAccessible::AlertMessage : QAccessible::Notification);
+        int alerts = 0;
+        for (const Heard& h : std::as_const(heard()))
+            if (h.type == QAccessible::Alert && h.name == text) ++alerts;
+        QCOMPARE(alerts, fails ? 1 : 0);
+    }
+
+    // A new account's password, kept until it is dismissed, goes when the administrator
+    // signs out and when the backend ends the session: the sign-in screen does not show it.
+    void keptMessageGoesWithTheSession_data() {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("signed out") << true;
+        QTest::newRow("session ended by the backend") << false;
+    }
+    void keptMessageGoesWithTheSession() {
+        QFETCH(bool, signOut);
+        f = std::make_unique<AppFixture>(QStringLiteral("tr"));
+        QWidget* staff = openPage(QStringLiteral("staff"));
+        QVERIFY(staff);
+        const QString text = AppLocalizations::of(staff)->staffAdded(QStringLiteral("jb6s5gdm"));
+        showSnackBar(staff, message(QStringLiteral("toCopy"), text));
+        QPointer<QFrame> kept = shownWith(ScaffoldMessenger::of(staff), text);
+        leave(staff);
+        QVERIFY(kept && kept->isVisible());
+        if (signOut) {
+            QWidget* home = AppRouter::router()->currentPage();
+            auto* logout = home->findChild<QAbstractButton*>(QStringLiteral("logoutButton"));
+            QVERIFY(logout);
+            logout->click();
+        } else {
+            f->server.injectFault("GET", QStringLiteral("/restaurant/dashboard"),
+                                  Fault::withStatus(401));
+            QVERIFY(testing::pushPage<ReportsScreen>(*f));
+        }
+        QTRY_COMPARE(f->location(), QStringLiteral("/phone-login"));
+        QTRY_VERIFY(!kept || !kept->isVisible());
+        QVERIFY(!shownWith(ScaffoldMessenger::rootMessenger(), text));
     }
 
     // A kept message on a page: Tab reaches its text, which is selected whole and copied by

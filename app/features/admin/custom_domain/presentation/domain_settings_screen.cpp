@@ -607,6 +607,7 @@ QCoro::Task<bool> DomainSettingsScreen::_updateDomain(QString domain) {
                          // alone then.
                          bar.text = words.isEmpty() ? l10n->error()
                                                     : l10n->error() + QStringLiteral(": ") + words;
+                         bar.alert = true;
                          showSnackBar(this, bar);
                          _isLoading = false;
                          _showBody();

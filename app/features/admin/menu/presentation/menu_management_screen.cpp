@@ -252,6 +252,7 @@ QCoro::Task<bool> MenuManagementScreen::_load() {
 void MenuManagementScreen::_showFailure(const QString& failure) {
     SnackBar bar;
     bar.text = AppLocalizations::of(this)->errorWithMessage(failure);
+    bar.alert = true;
     showSnackBar(this, bar);
 }
 
@@ -291,6 +292,7 @@ QCoro::Task<void> MenuManagementScreen::_sendReorder(QString path, Json body) {
                                         SnackBar bar;
                                         bar.text = AppLocalizations::of(self)->sortingError() +
                                                    QStringLiteral(": ") + refusal.description();
+                                        bar.alert = true;
                                         showSnackBar(self, bar);
                                         return Next::reload;
                                     },

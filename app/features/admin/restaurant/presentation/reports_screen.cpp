@@ -74,6 +74,7 @@ QCoro::Task<void> ReportsScreen::_load() {
     if (!failure.isEmpty()) {
         SnackBar bar;
         bar.text = AppLocalizations::of(this)->errorWithMessage(failure);
+        bar.alert = true;
         showSnackBar(this, bar);
     }
     _loading = false;

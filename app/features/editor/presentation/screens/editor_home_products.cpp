@@ -17,6 +17,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/fixed_turkish.h"
 #include "ui/save_outcome.h"
+#include "ui/snack_bar.h"
 
 QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool value) {
     QPointer<EditorHomeScreen> self(this);
@@ -31,8 +32,8 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     std::optional<bool> answered;
     QString failure;
     bool movedOn = false;
-    const QString path =
-        QStringLiteral("/products/") + ApiConstants::segment(key) + QStringLiteral("/toggle-availability");
+    const QString path = QStringLiteral("/products/") + ApiConstants::segment(key) +
+                         QStringLiteral("/toggle-availability");
     const ChangeOutcome outcome = co_await api->post(path);
     const bool uncertain = outcome.match(
         [&answered](const ApiResponse& done) {
@@ -75,7 +76,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleProductAvailability(Json id, bool val
     const int now = editor::indexOfId(*_products, id);
     if (now >= 0) (*_products)[now]["is_available"] = shown;
     m_productsTab->setAvailabilityShown(id, shown, false);
-    if (!failure.isEmpty()) showMessage(FIXED_TURKISH("Güncellenemedi: ") + failure);
+    if (!failure.isEmpty()) showPlainFailure(this, FIXED_TURKISH("Güncellenemedi: ") + failure);
     // Gone or changed meanwhile: the lists show what the backend holds.
     if (movedOn) co_await _loadData();
 }
@@ -96,7 +97,7 @@ QCoro::Task<void> EditorHomeScreen::_saveProduct(QPointer<EditorProductDialog> d
     // the product on the menu for free.
     const std::optional<double> price = menurules::parsePrice(dialog->priceText());
     if (!price) {
-        showMessage(FIXED_TURKISH("Hata: ") + editor::invalidPriceReason());
+        showPlainFailure(this, FIXED_TURKISH("Hata: ") + editor::invalidPriceReason());
         co_return;
     }
     const editor::ProductInput input = dialog->input(*price);

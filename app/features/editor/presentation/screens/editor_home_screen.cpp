@@ -376,7 +376,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
         case Next::putBack:
             break;
         case Next::reload:
-            showMessage(FIXED_TURKISH("Güncellenemedi: ") + refusal);
+            showPlainFailure(this, FIXED_TURKISH("Güncellenemedi: ") + refusal);
             co_await _loadData();
             co_return;
         case Next::uncertain: {
@@ -395,7 +395,7 @@ QCoro::Task<void> EditorHomeScreen::_toggleCategoryActive(Json id, bool value) {
     }
     const bool shown = now >= 0 ? editor::switchValue(_categories[now], "is_active") : !value;
     m_categoriesTab->setActiveShown(id, shown);
-    showMessage(FIXED_TURKISH("Güncellenemedi: ") + refusal);
+    showPlainFailure(this, FIXED_TURKISH("Güncellenemedi: ") + refusal);
 }
 
 void EditorHomeScreen::_showCategoryDialog(const Json* category) {
@@ -450,7 +450,7 @@ QCoro::Task<void> EditorHomeScreen::_endSave(ChangeOutcome outcome, QPointer<App
                           // An edited record that is gone or changed meanwhile is read again; a new
                           // one refused was only not valid.
                           setSaving(false);
-                          showMessage(FIXED_TURKISH("Hata: ") + refusal.description());
+                          showPlainFailure(this, FIXED_TURKISH("Hata: ") + refusal.description());
                           return edited && refusal.recordMovedOn() ? Next::reload : Next::stay;
                       },
                       [&](const auto&) {
@@ -510,15 +510,16 @@ QCoro::Task<void> EditorHomeScreen::_deleteRecord(QString dialogName, QString ti
     const ChangeOutcome outcome = co_await api->delete_(path);
     if (!self) co_return;
     enum class Next { deleted, stay, reload, uncertain };
-    const Next next = outcome.match([](const ApiResponse&) { return Next::deleted; },
-                                    [&](const auto& refusal) {
-                                        showMessage(AppLocalizations::of(this)->couldNotDelete() +
-                                                    QStringLiteral(": ") + refusal.description());
-                                        // Gone already, or changed: the lists show what the backend
-                                        // holds.
-                                        return refusal.recordMovedOn() ? Next::reload : Next::stay;
-                                    },
-                                    [](const auto&) { return Next::uncertain; });
+    const Next next =
+        outcome.match([](const ApiResponse&) { return Next::deleted; },
+                      [&](const auto& refusal) {
+                          showPlainFailure(this, AppLocalizations::of(this)->couldNotDelete() +
+                                                     QStringLiteral(": ") + refusal.description());
+                          // Gone already, or changed: the lists show what the backend
+                          // holds.
+                          return refusal.recordMovedOn() ? Next::reload : Next::stay;
+                      },
+                      [](const auto&) { return Next::uncertain; });
     if (next == Next::stay) co_return;
     const bool read = co_await _loadData();
     if (!self) co_return;

@@ -216,6 +216,7 @@ QCoro::Task<void> KitchenHomeScreen::_updateOrderStatus(qint64 orderId, QString 
                                         SnackBar bar;
                                         bar.text = l10n->statusCouldNotUpdate() +
                                                    QStringLiteral(": ") + refusal.description();
+                                        bar.alert = true;
                                         showSnackBar(this, bar);
                                         // An order closed, cancelled or gone meanwhile leaves the
                                         // board now, not at the next tick.
@@ -348,6 +349,7 @@ KitchenOrderCard* KitchenHomeScreen::_buildOrderCard(const Json& order) {
         // An order the backend sent without its id cannot be addressed.
         SnackBar bar;
         bar.text = AppLocalizations::of(this)->statusCouldNotUpdate() + QStringLiteral(": \"id\"");
+        bar.alert = true;
         showSnackBar(this, bar);
     });
     return card;

@@ -445,7 +445,7 @@ QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
         },
         [&](const auto& refusal) {
             _showTableBusy(_tableCard(tableId), false);
-            showPlainSnackBar(this, l10n->couldNotCreateOrder(refusal.description()));
+            showPlainFailure(this, l10n->couldNotCreateOrder(refusal.description()));
             // A table that is gone is shown gone.
             return refusal.recordMovedOn() ? Next::reload : Next::stay;
         },
@@ -476,8 +476,8 @@ QCoro::Task<void> WaiterHomeScreen::_createOrder(qint64 tableId) {
     if (!self) co_return;
     const Json* order = json::member(created, "order");
     if (!order || !order->is_object() || !json::integer(*order, "id")) {
-        showPlainSnackBar(this, AppLocalizations::of(this)->couldNotCreateOrder(QStringLiteral(
-                                    "the answer carries no \"order\" with an \"id\"")));
+        showPlainFailure(this, AppLocalizations::of(this)->couldNotCreateOrder(QStringLiteral(
+                                   "the answer carries no \"order\" with an \"id\"")));
         co_return;
     }
     _showProductSelectionModal(*order);
@@ -545,10 +545,10 @@ QCoro::Task<void> WaiterHomeScreen::_changeOrder(_OrderChange change) {
         outcome.match([](const ApiResponse&) { return Next::changed; },
                       [&](const auto& refusal) {
                           const QString& why = refusal.description();
-                          showPlainSnackBar(this, adds ? l10n->couldNotAddProduct(why)
-                                                  : change.kind == _OrderChange::Kind::quantity
-                                                      ? l10n->quantityUpdateError(why)
-                                                      : l10n->couldNotRemoveProduct(why));
+                          showPlainFailure(this, adds ? l10n->couldNotAddProduct(why)
+                                                 : change.kind == _OrderChange::Kind::quantity
+                                                     ? l10n->quantityUpdateError(why)
+                                                     : l10n->couldNotRemoveProduct(why));
                           // The order was closed, cancelled or its line removed meanwhile: the
                           // lists show it as it now is, after the message.
                           return refusal.recordMovedOn() ? Next::reload : Next::stay;
