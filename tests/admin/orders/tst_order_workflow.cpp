@@ -314,8 +314,8 @@ private Q_SLOTS:
                                      << ""
                                      << "";
         QTest::newRow("close answered with a web page")
-            << Setup::closeAnsweredWithPage << "refused" << QStringLiteral("Yanıt okunamadı")
-            << 1 << 0 << "served"
+            << Setup::closeAnsweredWithPage << "refused" << QStringLiteral("Yanıt okunamadı") << 1
+            << 0 << "served"
             << ""
             << "order 4: the close was answered unreadably; the order does not read closed";
         // Closed, but nothing says by whom: no receipt number comes, and the cashier decides.
@@ -325,8 +325,8 @@ private Q_SLOTS:
             << ""
             << "order 4: the cashier decides whether to print";
         QTest::newRow("close answer cut, order unreadable")
-            << Setup::closeUnreadableAndOrderUnreadable << "notKnown" << QStringLiteral("Yanıt okunamadı") << 1 << 0
-            << "closed"
+            << Setup::closeUnreadableAndOrderUnreadable << "notKnown"
+            << QStringLiteral("Yanıt okunamadı") << 1 << 0 << "closed"
             << ""
             << "order 4 could not be read";
         QTest::newRow("cancelled order")
