@@ -307,6 +307,21 @@ class KeyboardReachTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(f->root()));
     }
 
+    // Starts in `language` and opens the administrator's settings entry `key` by Enter; the
+    // entry, or null when the home or the entry is not there.
+    QAbstractButton* enterSettingsEntry(const QString& language, const QString& key) {
+        start(language);
+        AdminHomeScreen* home = adminHome(*f);
+        if (!home) return nullptr;
+        home->selectTab(AdminHomeScreen::settingsTab);
+        QCoreApplication::processEvents();
+        QAbstractButton* entry = settingsEntry(home, key);
+        if (!entry) return nullptr;
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_Return);
+        return entry;
+    }
+
     // Opens the row's deletion confirmation; its dialog, with the keyboard in it.
     AppDialog* openDeletion() {
         QFETCH(QString, deletion);
@@ -475,15 +490,8 @@ private Q_SLOTS:
     void theLanguageSwitchKeepsItsEntry() {
         QFETCH(QString, from);
         QFETCH(QString, to);
-        start(from);
-        AdminHomeScreen* home = adminHome(*f);
-        QVERIFY(home);
-        home->selectTab(AdminHomeScreen::settingsTab);
-        QCoreApplication::processEvents();
-        QAbstractButton* entry = settingsEntry(home, QStringLiteral("language"));
+        QAbstractButton* entry = enterSettingsEntry(from, QStringLiteral("language"));
         QVERIFY(entry);
-        entry->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(entry, Qt::Key_Return);
         QPointer<Overlay> sheet;
         QTRY_VERIFY((sheet = Overlay::top(f->root())));
         QWidget* row = nullptr;
@@ -661,15 +669,9 @@ private Q_SLOTS:
     }
     void escapeLeavesEveryPageBackToItsEntry() {
         QFETCH(QString, key);
-        start(QStringLiteral("tr"));
-        AdminHomeScreen* home = adminHome(*f);
-        QVERIFY(home);
-        home->selectTab(AdminHomeScreen::settingsTab);
-        QCoreApplication::processEvents();
-        QAbstractButton* entry = settingsEntry(home, key);
+        QAbstractButton* entry = enterSettingsEntry(QStringLiteral("tr"), key);
         QVERIFY(entry);
-        entry->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(entry, Qt::Key_Return);
+        AdminHomeScreen* home = adminHome(*f);
         QTRY_VERIFY(AppRouter::router()->currentPage() != home || Overlay::top(f->root()));
         const QPointer<QWidget> opened = Overlay::top(f->root())
                                              ? static_cast<QWidget*>(Overlay::top(f->root()))
@@ -698,15 +700,9 @@ private Q_SLOTS:
     }
     void escapeAfterAQuestionGoesBackToTheEntry() {
         QFETCH(QString, language);
-        start(language);
-        AdminHomeScreen* home = adminHome(*f);
-        QVERIFY(home);
-        home->selectTab(AdminHomeScreen::settingsTab);
-        QCoreApplication::processEvents();
-        QAbstractButton* entry = settingsEntry(home, QStringLiteral("menuManagement"));
+        QAbstractButton* entry = enterSettingsEntry(language, QStringLiteral("menuManagement"));
         QVERIFY(entry);
-        entry->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(entry, Qt::Key_Return);
+        AdminHomeScreen* home = adminHome(*f);
         QTRY_VERIFY(qobject_cast<MenuManagementScreen*>(AppRouter::router()->currentPage()));
         auto* screen = static_cast<MenuManagementScreen*>(AppRouter::router()->currentPage());
         QTRY_VERIFY(!screen->isLoading());
