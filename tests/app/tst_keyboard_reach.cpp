@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <utility>
 
 #include "app_fixture.h"
 #include "core/json/json.h"
@@ -307,19 +308,20 @@ class KeyboardReachTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(f->root()));
     }
 
-    // Starts in `language` and opens the administrator's settings entry `key` by Enter; the
-    // entry, or null when the home or the entry is not there.
-    QAbstractButton* enterSettingsEntry(const QString& language, const QString& key) {
+    // Starts in `language` and opens the administrator's settings entry `key` by Enter: the
+    // home and the entry, the entry null when the home or the entry is not there.
+    std::pair<AdminHomeScreen*, QAbstractButton*> enterSettingsEntry(const QString& language,
+                                                                     const QString& key) {
         start(language);
         AdminHomeScreen* home = adminHome(*f);
-        if (!home) return nullptr;
+        if (!home) return {nullptr, nullptr};
         home->selectTab(AdminHomeScreen::settingsTab);
         QCoreApplication::processEvents();
         QAbstractButton* entry = settingsEntry(home, key);
-        if (!entry) return nullptr;
+        if (!entry) return {home, nullptr};
         entry->setFocus(Qt::TabFocusReason);
         QTest::keyClick(entry, Qt::Key_Return);
-        return entry;
+        return {home, entry};
     }
 
     // Opens the row's deletion confirmation; its dialog, with the keyboard in it.
@@ -490,7 +492,7 @@ private Q_SLOTS:
     void theLanguageSwitchKeepsItsEntry() {
         QFETCH(QString, from);
         QFETCH(QString, to);
-        QAbstractButton* entry = enterSettingsEntry(from, QStringLiteral("language"));
+        QAbstractButton* entry = enterSettingsEntry(from, QStringLiteral("language")).second;
         QVERIFY(entry);
         QPointer<Overlay> sheet;
         QTRY_VERIFY((sheet = Overlay::top(f->root())));
@@ -669,9 +671,8 @@ private Q_SLOTS:
     }
     void escapeLeavesEveryPageBackToItsEntry() {
         QFETCH(QString, key);
-        QAbstractButton* entry = enterSettingsEntry(QStringLiteral("tr"), key);
+        const auto [home, entry] = enterSettingsEntry(QStringLiteral("tr"), key);
         QVERIFY(entry);
-        AdminHomeScreen* home = adminHome(*f);
         QTRY_VERIFY(AppRouter::router()->currentPage() != home || Overlay::top(f->root()));
         const QPointer<QWidget> opened = Overlay::top(f->root())
                                              ? static_cast<QWidget*>(Overlay::top(f->root()))
@@ -700,9 +701,8 @@ private Q_SLOTS:
     }
     void escapeAfterAQuestionGoesBackToTheEntry() {
         QFETCH(QString, language);
-        QAbstractButton* entry = enterSettingsEntry(language, QStringLiteral("menuManagement"));
+        const auto [home, entry] = enterSettingsEntry(language, QStringLiteral("menuManagement"));
         QVERIFY(entry);
-        AdminHomeScreen* home = adminHome(*f);
         QTRY_VERIFY(qobject_cast<MenuManagementScreen*>(AppRouter::router()->currentPage()));
         auto* screen = static_cast<MenuManagementScreen*>(AppRouter::router()->currentPage());
         QTRY_VERIFY(!screen->isLoading());
