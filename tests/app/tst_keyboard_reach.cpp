@@ -308,6 +308,26 @@ class KeyboardReachTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(f->root()));
     }
 
+    // The rows of a test run for each of `roles` in Turkish and Arabic ("admin, tr").
+    static void addRolesInLanguages(std::initializer_list<const char*> roles) {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("role");
+        for (const char* language : {"tr", "ar"})
+            for (const char* role : roles)
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2").arg(QLatin1String(role), QLatin1String(language))))
+                    << QString::fromLatin1(language) << QString::fromLatin1(role);
+    }
+    // Starts in the row's language, signed in as its role, on that role's home; the home, or
+    // null.
+    QWidget* startAtHome() {
+        QFETCH(QString, language);
+        QFETCH(QString, role);
+        start(language);
+        f->signIn(role);
+        return f->go(QLatin1Char('/') + role);
+    }
+
     // Starts in `language` and opens the administrator's settings entry `key` by Enter: the
     // home and the entry, the entry null when the home or the entry is not there.
     std::pair<AdminHomeScreen*, QAbstractButton*> enterSettingsEntry(const QString& language,
@@ -449,19 +469,10 @@ private Q_SLOTS:
     // A home opened after sign-in starts with the keyboard on a control that says what it
     // is, from which Tab goes on; not on the page's holder.
     void aHomeStartsOnANamedControl_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("role");
-        for (const char* language : {"tr", "ar"})
-            for (const char* role : {"admin", "waiter", "kitchen", "editor"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(role, language)))
-                    << QString::fromLatin1(language) << QString::fromLatin1(role);
+        addRolesInLanguages({"admin", "waiter", "kitchen", "editor"});
     }
     void aHomeStartsOnANamedControl() {
-        QFETCH(QString, language);
-        QFETCH(QString, role);
-        start(language);
-        f->signIn(role);
-        QWidget* screen = f->go(QLatin1Char('/') + role);
+        QWidget* screen = startAtHome();
         QVERIFY(screen);
         const auto named = [] {
             QAccessibleInterface* reading =
@@ -1037,22 +1048,11 @@ private Q_SLOTS:
     // Tab goes as a person reads: top to bottom and from the start of a line to its end
     // (mirrored in right-to-left), the content before the bottom bar, the chips before the
     // grid.
-    void tabFollowsTheEye_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("role");
-        for (const char* language : {"tr", "ar"}) {
-            for (const char* role : {"admin", "waiter", "editor"})
-                QTest::newRow(qPrintable(
-                    QStringLiteral("%1, %2").arg(QLatin1String(role), QLatin1String(language))))
-                    << QString::fromLatin1(language) << QString::fromLatin1(role);
-        }
-    }
+    void tabFollowsTheEye_data() { addRolesInLanguages({"admin", "waiter", "editor"}); }
     void tabFollowsTheEye() {
         QFETCH(QString, language);
         QFETCH(QString, role);
-        start(language);
-        f->signIn(role);
-        QWidget* screen = f->go(QLatin1Char('/') + role);
+        QWidget* screen = startAtHome();
         QVERIFY(screen);
         QTest::qWait(300);
         QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("refreshButton")));
