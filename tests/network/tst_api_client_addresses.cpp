@@ -186,6 +186,26 @@ private Q_SLOTS:
         QCOMPARE(server->requests().size(), 1);
     }
 
+    // A 303 says the change was taken even when the read it sends on to is never made: one
+    // with no place to read, or past the redirects allowed.
+    void seeOtherWithoutAReadIsUncertain_data() {
+        QTest::addColumn<int>("redirects");
+        QTest::newRow("no Location") << 0;
+        QTest::newRow("past the last redirect") << 6;
+    }
+    void seeOtherWithoutAReadIsUncertain() {
+        QFETCH(int, redirects);
+        if (redirects == 0) {
+            ScriptedHttpServer::Reply seeOther;
+            seeOther.status = 303;
+            server->enqueue(seeOther);
+        } else {
+            for (int i = 0; i < redirects; ++i) server->enqueue(redirect(303, "/api/orders/7"));
+        }
+        const ChangeOutcome outcome = await(api->post(QStringLiteral("/orders"), Json::object()));
+        QCOMPARE(endWord(outcome), QStringLiteral("uncertain"));
+    }
+
     // "." and ".." are steps to other paths; a scanned code or a backend value holding one,
     // as it stands or percent-encoded, sends nothing anywhere. Any other text stays in its
     // one segment.

@@ -510,6 +510,8 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
                                        where(method, url) + answer.error);
             }
             const int status = answer.status;
+            // A 303 of a change says it was taken, whatever becomes of the read it sends on to.
+            if (status == 303 && isChange(method)) taken = true;
 
             // Sent on (post, redirect, get) or moved: the change may have been stored.
             if (isChange(method) && (status == 301 || status == 302))
@@ -523,7 +525,6 @@ QCoro::Task<ApiResponse> ApiClient::send(QByteArray method, QString path,
                     throw ApiException(ApiException::Type::Unknown,
                                        uiTexts().tooManyRedirects(maxRedirects));
                 const QUrl target = url.resolved(QUrl::fromEncoded(*answer.location));
-                if (status == 303 && isChange(method)) taken = true;
                 // The same request elsewhere: only within the origin it was sent to, so that
                 // its body never leaves it. The backend has seen the request (or its body);
                 // whether it kept it is not known.
