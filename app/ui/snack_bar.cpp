@@ -323,12 +323,8 @@ void ScaffoldMessenger::remove(QFrame* frame) {
     m_shown.removeAt(at);
     QWidget* focused = QApplication::focusWidget();
     const bool hadKeyboard = frame && focused && (frame == focused || frame->isAncestorOf(focused));
-    if (frame) {
-        frame->hide();
-        frame->deleteLater();
-    }
-    place();
-    // The keyboard goes back where it came from.
+    // The keyboard goes back where it came from before the message hides, so that Qt does
+    // not pass it on to a control of its own choosing first.
     if (hadKeyboard) {
         if (m_cameFrom && m_cameFrom->isVisible() && m_cameFrom->isEnabled())
             m_cameFrom->setFocus(Qt::OtherFocusReason);
@@ -337,6 +333,11 @@ void ScaffoldMessenger::remove(QFrame* frame) {
         else if (m_host)
             m_host->setFocus(Qt::OtherFocusReason);
     }
+    if (frame) {
+        frame->hide();
+        frame->deleteLater();
+    }
+    place();
 }
 
 void ScaffoldMessenger::hideCurrentSnackBar() {
@@ -393,8 +394,9 @@ void ScaffoldMessenger::showSnackBar(const SnackBar& bar) {
     // One to copy goes only when the person has taken what it says.
     if (!bar.toCopy) {
         QPointer<QFrame> timed(frame);
-        QTimer::singleShot(bar.durationMs, Qt::PreciseTimer, frame,
-                           [this, timed] { remove(timed); });
+        QTimer::singleShot(bar.durationMs, Qt::PreciseTimer, this, [this, timed] {
+            if (timed) remove(timed);
+        });
     }
 }
 
